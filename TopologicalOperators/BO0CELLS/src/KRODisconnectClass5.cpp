@@ -24,6 +24,7 @@
 #include "KROInter.h"
 #include "KROKernelTolerances.h"
 #include "KROLoop.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
@@ -141,7 +142,8 @@ void KeepInWindow(const KROSurface* surface, const KROPointOnEdgeCurve* p1, cons
 // with the given side. An edge on the closing line of the surface carries
 // a pcurve on each side of the parameter window: the use runs on the one
 // that has the face (and so the other pcurve) on its left.
-bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D& uv) {
+bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D& uv,
+           KROMathPoint2D* inward = nullptr) {
   auto* e = static_cast<KROEdge*>(cell);
   int16_t o = 1;
   KROSurface* surface = static_cast<KROFace*>(x)->GetSurface(&o);
@@ -155,13 +157,19 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   curve->GetPCurvesOn(surface, pcurves);
   KeepInWindow(surface, p1, p2, pcurves);
   std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
+  std::vector<KROMathPoint2D> quarters;
   for (int i = 1; i <= pcurves.Size(); ++i) {
     KROCrvParam t1(0.0), t2(0.0);
     if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
-    KROMathPoint2D a, b;
+    KROMathPoint2D a, b, q;
     pcurves[i]->EvaluateUV(t1.GetParam(), &a);
     pcurves[i]->EvaluateUV(t2.GetParam(), &b);
     ends.push_back({a, b});
+    if (inward) {
+      const double from = at == v1 ? t1.GetParam() : t2.GetParam(), to = at == v1 ? t2.GetParam() : t1.GetParam();
+      pcurves[i]->EvaluateUV(from + 0.25 * (to - from), &q);
+      quarters.push_back(q);
+    }
   }
   if (ends.empty()) return false;
   size_t pick = 0;
@@ -173,6 +181,7 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
     if (-dv * toOtherU + du * toOtherV < 0) pick = 1;
   }
   uv = at == v1 ? ends[pick].first : ends[pick].second;
+  if (inward) *inward = quarters[pick];
   return true;
 }
 // Of the two pcurves of an edge on the closing line of a closed surface,
@@ -564,6 +573,76 @@ struct KRODisconnectClass5::Cut {
     return nullptr;
   }
 
+  // At a vertex of the region's border where a cut ends, the walk turns
+  // about the vertex in the face's parameters: from `cur` towards the
+  // border cell `border` continuing it (the sense that meets the other
+  // border cell `other` last, or, from a border cell, the sense that meets
+  // a cut first), it takes the first cell met. Where a cut touches X's
+  // border, two of its pieces end at one vertex of it, and the first cut
+  // found there may lie on the far side of the other (the regions either
+  // side of it were walked as one). Directions are read a quarter of the
+  // way along each cell, where cells tangent at the vertex have parted.
+  // Null when the cells' parameters cannot be read, no cut but `cur` ends
+  // there, or the face has a seam (its walk steps by the sides of the
+  // window, SameSideAt, and is left as it is).
+  KROCell* NextAroundVertex(KROCell* cur, KROCell* e, KROCell* border, const std::set<KROCell*>& tb,
+                            const std::set<KROCell*>& tf, int16_t s) {
+    Cells cuts;
+    KROCell* other = nullptr;
+    for (auto& k : Bounded(e, body)) {
+      KROCell* c = k.first;
+      if (c->GetDimension() != 1) continue;
+      if (tf.count(c)) {
+        if (!Contains(cuts, c)) cuts.push_back(c);
+      } else if (c != cur && c != border && tb.count(c) && !other) {
+        other = c;
+      }
+    }
+    const bool fromCut = tf.count(cur) != 0;
+    const size_t others = cuts.size() - (fromCut && Contains(cuts, cur) ? 1 : 0);
+    if (others == 0 || !border || !seamUses.empty()) return nullptr;
+    const auto angle = [&](KROCell* c, int16_t side, double& a) {
+      KROMathPoint2D end, quarter;
+      if (!UseUV(x, c, side, e, end, &quarter)) return false;
+      const double du = quarter.GetX() - end.GetX(), dv = quarter.GetY() - end.GetY();
+      if (du == 0.0 && dv == 0.0) return false;
+      a = std::atan2(dv, du);
+      return true;
+    };
+    double from = 0.0;
+    if (!angle(cur, s, from)) return nullptr;
+    struct Around {
+      KROCell* cell;
+      double turn;  // counterclockwise from cur, in (0, 2 pi]
+    };
+    std::vector<Around> around;
+    const auto add = [&](KROCell* c, int16_t side) {
+      double a = 0.0;
+      if (!angle(c, side, a)) return false;
+      double t = std::fmod(a - from, 2.0 * KROPI);
+      if (t <= 0.0) t += 2.0 * KROPI;
+      around.push_back({c, t});
+      return true;
+    };
+    for (KROCell* c : cuts)
+      if (c != cur && (!SameSideAt(cur, s, c, 1, e) || !add(c, 2))) return nullptr;
+    if (!add(border, W(border)->side)) return nullptr;
+    if (other && !add(other, W(other)->side)) return nullptr;
+    std::sort(around.begin(), around.end(), [](const Around& a, const Around& b) { return a.turn < b.turn; });
+    // Counterclockwise unless the other border cell, or (from a border
+    // cell) the continuing one, comes first that way.
+    bool counter = true;
+    if (fromCut && other) {
+      for (const Around& a : around) {
+        if (a.cell == border) break;
+        if (a.cell == other) counter = false;
+      }
+    } else if (!fromCut) {
+      counter = around.front().cell != border;
+    }
+    return counter ? around.front().cell : around.back().cell;
+  }
+
   bool WalkFromComponent(std::vector<KROCell*>* k, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
                          Cells& right, Cells& left, Cells& scars, bool acrossSeams = false) {
     std::set<KROCell*> kTable(k->begin(), k->end());
@@ -600,10 +679,19 @@ struct KRODisconnectClass5::Cut {
         if (twice ? visitedEnds.count({c, b.first}) != 0 : visitedBorders.count(b.first) != 0) continue;
         const std::set<KROCell*>* skip = twice && w->bounding == 1 ? &visited : nullptr;
         KROCell* next = nullptr;
-        if (!outerBounding) {
+        // A cut ending at the vertex: the cell next to c about it.
+        const std::set<KROCell*>& borders = outerBounding ? kTable : tb;
+        KROCell* border = NextBoundingCell(c, b.first, borders, w->side, b.second, skip);
+        if (KROCell* turned = NextAroundVertex(c, b.first, border, borders, tf, w->side)) {
+          if (turned == border)
+            next = border;
+          else if ((next = NextFullCell(c, b.first, {turned}, w->side, b.second)))
+            ++reached;
+        }
+        if (!next && !outerBounding) {
           next = NextBoundingCell(c, b.first, tb, w->side, b.second, skip);
           if (!next && (next = NextFullCell(c, b.first, tf, w->side, b.second))) ++reached;
-        } else {
+        } else if (!next) {
           if ((next = NextFullCell(c, b.first, tf, w->side, b.second))) ++reached;
           if (!next) next = NextBoundingCell(c, b.first, kTable, w->side, b.second, skip);
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "KROAttributeStore.h"
@@ -326,32 +327,72 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
       }
     }
   }
-  KROIntersectionSurSurWithInits op(_factory, s1, s2);
-  KROSetOfSurParams set1(s1), set2(s2);
-  std::vector<KROIntersectionSign> signs;
-  for (const Entry& e : registry.entries) {
-    set1.Append(e.uv1);
-    set2.Append(e.uv2);
-    signs.push_back(static_cast<KROIntersectionSign>(e.signature));
-  }
-  if (!signs.empty()) op.SetStartingPoints(set1, set2, signs.data(), nullptr);
   KROSurLimits box1, box2;
   f1->Get2DBoundingBox(box1);
   f2->Get2DBoundingBox(box2);
-  op.HoldDomain(box1, box2);
   // Where the faces touch tangentially at a point their curves run through
   // (a sphere and a cylinder touching inside, tori whose tubes touch), the
   // points found on the faces' borders do not lie on both surfaces within
   // the resolution: the contact is not resolved, and the operation refuses
   // it rather than cutting wrongly.
-  bool unresolved = false;
-  KRO_TRY { op.Run(); }
-  KRO_CATCH(KROError, e) {
-    if (std::string(e->GetMsgId()) != "GeoOpInStartPoint") e->Throw(nullptr, 0, nullptr);
-    unresolved = true;
+  const auto run = [&]() {
+    auto made = std::make_unique<KROIntersectionSurSurWithInits>(_factory, s1, s2);
+    KROSetOfSurParams set1(s1), set2(s2);
+    std::vector<KROIntersectionSign> signs;
+    for (const Entry& e : registry.entries) {
+      set1.Append(e.uv1);
+      set2.Append(e.uv2);
+      signs.push_back(static_cast<KROIntersectionSign>(e.signature));
+    }
+    if (!signs.empty()) made->SetStartingPoints(set1, set2, signs.data(), nullptr);
+    made->HoldDomain(box1, box2);
+    bool unresolved = false;
+    KRO_TRY { made->Run(); }
+    KRO_CATCH(KROError, e) {
+      if (std::string(e->GetMsgId()) != "GeoOpInStartPoint") e->Throw(nullptr, 0, nullptr);
+      unresolved = true;
+    }
+    KRO_ENDTRY
+    if (unresolved)
+      (new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+    return made;
+  };
+  std::unique_ptr<KROIntersectionSurSurWithInits> running = run();
+  // A start lies within ten resolutions of the solution, and the marching
+  // puts it on it: where a border edge of one face grazes the other surface
+  // (a box's edge touching a cylinder within the resolution while the
+  // plane's curve with the cylinder passes 0.0018 by), the start of that
+  // contact moves farther than the resolution, and a curve ending there
+  // would get a vertex off its end. Such starts are not on the solution:
+  // the faces are intersected again without them, their curves passing by
+  // (each round drops one start at least).
+  for (size_t round = 0; round < registry.entries.size(); ++round) {
+    std::set<KROCell*> off;
+    const int count = static_cast<int>(registry.entries.size());
+    running->BeginningCurve();
+    while (running->NextCurve()) {
+      KROEdgeCurve* curve = running->GetEdgeCurve();
+      int ends[2];
+      running->GetStartingPointsIndex(ends[0], ends[1]);
+      for (int k = 0; k < 2; ++k) {
+        if (ends[k] < 0 || ends[k] >= count) continue;
+        const int index = StartAtCurveEnd(registry, ends[k], curve, k == 0);
+        KROCell* vertex = registry.entries[static_cast<size_t>(index)].vertex;
+        KROMathPoint end;
+        curve->Evaluate((k == 0 ? curve->GetStartParam() : curve->GetEndParam()).GetParam(), &end);
+        auto* v = static_cast<KROVertex*>(vertex);
+        if (v && v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(end) > _factory->GetResolution())
+          off.insert(vertex);
+      }
+    }
+    if (off.empty()) break;
+    std::vector<Entry> kept;
+    for (const Entry& e : registry.entries)
+      if (!off.count(e.vertex)) kept.push_back(e);
+    registry.entries.swap(kept);
+    running = run();
   }
-  KRO_ENDTRY
-  if (unresolved) (new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  KROIntersectionSurSurWithInits& op = *running;
   FaceLocationData* loc1 = GetFaceLocationData(_factory, f1);
   FaceLocationData* loc2 = GetFaceLocationData(_factory, f2);
   std::map<int, KROCell*> made;

@@ -300,21 +300,46 @@ KROBody* Seed436B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxi
 KROBody* Seed462A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.90340185670649187, 0.23485550356114995, 0.35875894099841171), KROMathDirection(-0.02345716792529523, -0.80834691629492561, 0.58823891760866098), KROMathDirection(0.42815283085854722, -0.5398315990783823, -0.7247530600585893)), 4.2091018658668222).body; }
 KROBody* Seed462B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-3.4037673273376421, 4.1078648114473229, 5.3085254937957238), KROMathVector(3.8580802789516362, 2.2757399470286939, -2.9478901311182737), KROMathVector(4.7458881450572417, -2.6315735768781661, 4.1796809915147177), KROMathVector(0.47281196672060344, -8.1168235581687895, -5.6473044616272592), -1.5376408405841113).body; }
 
-// Seed 565, still open: the cylinder's face passes through the ball's pole
-// (within 0.0003), and the surface/surface intersection cannot put that
-// start on both surfaces (its correction fails where the sphere's
-// parameters degenerate): every operation is refused in both orders
-// ("TopOpIntNotImplemented"), clearly. Disabled until the start at a pole
-// is refined.
+// Seed 565, every operation refused in both orders
+// ("TopOpIntNotImplemented"): the cylinder's face passes 0.0003 from the
+// ball's pole, a vertex of the ball, and the surface/surface intersection
+// could not put that start on both surfaces (Newton's step in the sphere's
+// parameters runs out of them at the pole). Such a start is now put on
+// the solution in closed form, on the cylinder's ruling through it. The bounds
+// are the harness's.
 // Seed 565: sphere and cylinder.
 KROBody* Seed565A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.54944033035167594, -0.66070456730099258, 0.51145361288258528), KROMathDirection(-0.6900900004829178, 0.01374135406847682, -0.72359309450951192), KROMathDirection(0.47105319722567202, -0.75052025284863089, -0.46349566928667119)), 2.1873902406408616).body; }
 KROBody* Seed565B(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-2.8734246251548905, -0.0010668935398383071, -6.4402013801333355), KROMathPoint(-0.67174444689941937, 0.030375054956758976, 4.7784440445110592), 3.2413921424899121).body; }
 
-// Seed 586, still open: a turned box crossing a seamed cylinder; the cell
-// disconnection fails ("TopOpIntDisconnect") in every operation, both orders.
+// Seed 586, "TopOpIntDisconnect" in every operation, both orders: an edge
+// of the turned box grazes the seamed cylinder (within the resolution), so
+// that on one box face the cylinder's curve touches the edge at a vertex:
+// two cuts end there, and the region walk took the one on the far side of
+// the other, walking two regions as one. On the other box face the plane's
+// curve passes 0.0018 from that vertex: its start, more than a resolution
+// off the solution, gave the curve a vertex off its end. The walk now turns
+// about the vertex in the face's parameters, and the faces are intersected
+// again without a start off the solution. The bounds are the harness's.
 // Seed 586: turned box and seamed cylinder.
 KROBody* Seed586A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(3.8376474673625376, 1.8028331142230105, -2.4305889619761731), KROMathPoint(1.5406712550668686, 1.2545251942550011, -4.4651995077895101), KROMathPoint(4.0068238880319722, -2.3630798959919614, -1.4989075218399959), KROMathPoint(-1.7098476757363033, 2.9113878159599711, 3.5335180676533322)).body; }
 KROBody* Seed586B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-3.2573817062059334, 2.429055067122146, 1.6336640937661349), KROMathPoint(3.4189606119147555, -2.3426008023457996, -1.6283297866723179), 3.9267236656947091).body; }
+
+// Seed 773, open shells in the union and the difference: a seamed cylinder
+// crossing a cylinder of two halves. It failed while the intersection put
+// every start of a cylinder and a plane or quadric on the cylinder's ruling
+// through it (a ruling nearly along the solution slides the start along);
+// the ruling now serves only where Newton cannot correct a start. The
+// bounds are the harness's.
+// Seed 773: seamed cylinder and cylinder.
+KROBody* Seed773A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(0.52634896770867357, 4.1406037745591284, -0.69007617283528833), KROMathPoint(-0.52634896770867357, -4.1406037745591284, 0.69007617283528833), 3.412115150499694).body; }
+KROBody* Seed773B(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-2.7893542613267255, -0.73900685045509684, -0.3264956995762307), KROMathPoint(4.3085798129768804, -3.8344959106620924, 3.0554966708238256), 2.645825104507455).body; }
+
+// Seed 687, still open: a turned box crossing a cylinder of two halves; the
+// cell disconnection fails ("TopOpIntDisconnect", its loop not using every
+// edge of a region) in every operation, both orders. Not yet traced.
+// Seed 687: turned box and cylinder.
+KROBody* Seed687A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-3.6860755158946712, -3.7088071424474278, 0.79271110081862006), KROMathPoint(-3.9667261954944935, 2.9179962233005798, -1.9290348231407404), KROMathPoint(1.899353370156446, -1.9323888953472488, 4.5419295404621023), KROMathPoint(-1.6187026905566237, -4.6944144704007584, -1.8201836165027416)).body; }
+KROBody* Seed687B(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(0.12125374464919304, 1.814879187381099, 1.0914321980547033), KROMathPoint(-0.01619038532806906, -2.078699711888766, -0.86043928005455927), 3.9261489180865867).body; }
 
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
@@ -401,13 +426,15 @@ SeedPair{"seed_217", Seed217A, Seed217B, 180.0, 194.6},
 SeedPair{"seed_176", Seed176A, Seed176B, 116.9, 123.9},
 SeedPair{"seed_21", Seed21A, Seed21B, 10.36, 12.20},
 SeedPair{"seed_436", Seed436A, Seed436B, 162.8, 178.6},
-SeedPair{"seed_462", Seed462A, Seed462B, 132.6, 141.6}),
+SeedPair{"seed_462", Seed462A, Seed462B, 132.6, 141.6},
+SeedPair{"seed_565", Seed565A, Seed565B, 40.39, 42.12},
+SeedPair{"seed_586", Seed586A, Seed586B, 104.15, 113.80},
+SeedPair{"seed_773", Seed773A, Seed773B, 116.36, 126.05}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 // The pairs still failing, run with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, HarnessCellPairTest,
-                         ::testing::Values(SeedPair{"seed_565", Seed565A, Seed565B},
-                                           SeedPair{"seed_586", Seed586A, Seed586B}),
+                         ::testing::Values(SeedPair{"seed_687", Seed687A, Seed687B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -413,13 +413,27 @@ void SurSurIntersector::Run() {
 }
 
 void SurSurIntersector::RefineStarts() {
-  // Starting points: refined onto both surfaces.
+  // Starting points: refined onto both surfaces, by Newton's least step.
+  // Where it fails, two quadrics (one of them a cylinder or a cone) put the
+  // start on the solution in closed form, on the ruling through it: at a
+  // sphere's pole Newton's step in the parameters cannot move the start
+  // off sideways (the longitude does not move the point, the latitude runs
+  // out of the sphere's limits), the ruling's root can. Newton comes first
+  // elsewhere: it moves the start across the solution, where a ruling
+  // nearly along the solution would slide it along.
+  std::unique_ptr<QuadricPairCurves> quadrics;
   for (KROSSStart& s : _starts) {
     KROMathPoint p1 = _s1->EvalPoint(s.x[0], s.x[1]), p2 = _s2->EvalPoint(s.x[2], s.x[3]);
     if (p1.DistanceTo(p2) > ga::kNearSolution * _res)
       KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
     KROUV4 y = s.x;
-    if (!Refine(y)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point cannot be put on both surfaces");
+    if (!Refine(y)) {
+      if (!quadrics) quadrics = std::make_unique<QuadricPairCurves>(_s1, _s2, _res);
+      KROSSPoint exact;
+      if (!quadrics->IsValid() || !quadrics->OnRuling(s.x, exact))
+        KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point cannot be put on both surfaces");
+      y = exact.x;
+    }
     s.x = y;
     s.p = _s1->EvalPoint(y[0], y[1]);
     if (s.p.DistanceTo(p1) > ga::kNearSolution * _res)

@@ -1569,7 +1569,6 @@ TEST_F(SurSur, OffsetSpherePlaneStartsBesideThePole) {
   }
 }
 
-
 namespace {
 
 // Bernstein coefficients of the polynomial with the given ascending power
@@ -1656,5 +1655,103 @@ TEST_F(SurSur, OneSplineSurfaceWrittenTwiceHasNoCurve) {
     std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s, other, 0, 1));
     EXPECT_EQ(op->GetNumberOfCurves(), 0);
     EXPECT_EQ(op->GetNumberOfPoints(), 0);
+  }
+}
+
+// A ball whose pole lies a fraction of the resolution off a cylinder or a
+// cone crossing it (the pole a vertex the face of the other passes by):
+// the start given there, the sphere's parameters at the pole on either
+// meridian, is put on the solution beside the pole. Newton in the
+// parameters cannot do it: at the pole the longitude does not move the
+// point, and its step in the latitude runs out of the sphere's limits. The
+// ruling of the cylinder or cone through the start meets the ball at the
+// solution in closed form. Every curve lies on both surfaces, and one runs
+// from the start.
+TEST_F(SurSur, StartAtAPoleBesideTheSolution) {
+  const double radius = 2.2, d = 0.0003;
+  struct Row {
+    const char* name;
+    bool cone;
+    double offset;     // signed distance of the pole from the other surface, along its normal
+    double longitude;  // of the meridian the start's sphere parameters name
+  };
+  const Row rows[] = {{"cylinder, pole outside", false, d, 0.3},
+                      {"cylinder, pole outside, other meridian", false, d, 0.3 + kPi},
+                      {"cylinder, pole inside", false, -d, 0.3},
+                      {"cylinder, pole inside, other meridian", false, -d, 0.3 + kPi},
+                      {"cylinder through the pole", false, 0.0, 2.0},
+                      {"cone, pole outside", true, d, 1.1},
+                      {"cone, pole inside, other meridian", true, -d, 1.1 + kPi}};
+  // The ball turned; the other's axis oblique to the ball's.
+  const KROMathDirection n(0.3, -0.5, 0.81), e1 = KROMathDirection(KROMathVector(n) ^ KROMathVector(1, 0, 0)),
+                         e2 = KROMathDirection(KROMathVector(n) ^ KROMathVector(e1));
+  const KROMathPoint centre(0.4, -1.2, 0.7);
+  const KROMathPoint pole = centre + KROMathVector(n) * radius;
+  const double a = 1.05, b = 0.5;
+  const KROMathVector axis = KROMathVector(n) * std::cos(a) + KROMathVector(e1) * std::sin(a);
+  const KROMathVector across = KROMathVector(n) * -std::sin(a) + KROMathVector(e1) * std::cos(a);
+  // Normal to the axis: the other surface's normal at the pole.
+  const KROMathVector m = KROMathVector(e2) * std::cos(b) + across * std::sin(b);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROSphere* sphere = f->CreateSphere(KROMathAxis(centre, e1, e2, n), radius);
+    const double r = 3.1, alpha = 0.35;
+    KROSurface* other = nullptr;
+    // The point of the other surface beside the pole, and its axis frame.
+    const KROMathPoint foot = pole - m * row.offset;
+    if (!row.cone) {
+      const KROMathPoint o = foot - m * r;
+      other = f->CreateCylinder(KROMathAxis(o, KROMathDirection(m), KROMathDirection(KROMathVector(axis) ^ m),
+                                            KROMathDirection(axis)),
+                                r, -10.0, 10.0, 0.0, 2.0 * kPi);
+    } else {
+      // The cone's normal at the foot leans from m by alpha: the foot on
+      // the circle of radius r, moved so that the pole is off its normal
+      // there by the offset.
+      const KROMathVector normal = m * std::cos(alpha) - axis * std::sin(alpha);
+      const KROMathPoint onCone = pole - normal * row.offset;
+      const KROMathPoint o = onCone - m * r;
+      other = f->CreateCone(KROMathAxis(o, KROMathDirection(m), KROMathDirection(KROMathVector(axis) ^ m),
+                                        KROMathDirection(axis)),
+                            r, 0.5 * kPi - alpha, 0.0, 2.0 * kPi, -5.0, 5.0);
+    }
+    KROSurLimits ml;
+    sphere->GetMaxLimits(ml);
+    KROSurParam onSphere(radius * row.longitude, ml.GetVMax(), sphere), onOther;
+    ASSERT_LT(sphere->EvalPoint(onSphere.GetU(), onSphere.GetV()).DistanceTo(pole), 1.0e-12);
+    ASSERT_TRUE(other->GetParamOfPoint(pole, onOther));
+    ASSERT_NEAR(other->EvalPoint(onOther.GetU(), onOther.GetV()).DistanceTo(pole), std::fabs(row.offset), 1.0e-9);
+    KROSetOfSurParams set1, set2;
+    set1.AddParam(onSphere);
+    set2.AddParam(onOther);
+    const KROIntersectionSign sign = KROIntersectionSignBoth;
+    KROIntersectionSurSurWithInits op(f, sphere, other);
+    op.SetStartingPoints(set1, set2, &sign, nullptr, 0);
+    ASSERT_NO_THROW(op.Run());
+    const std::vector<CurveInfo> curves = Curves(&op, sphere);
+    ASSERT_FALSE(curves.empty());
+    int fromStart = 0;
+    for (const CurveInfo& c : curves) {
+      for (const KROMathPoint& p : Samples(c.edge)) {
+        // The march that closes the loop inside the pole's zone ends on
+        // the pole, within the resolution of the solution: the curve's last
+        // span bends to it within the fit's half resolution.
+        const double tol = p.DistanceTo(pole) <= 0.5 ? 0.0005 : 1.0e-7;
+        EXPECT_NEAR(p.DistanceTo(centre), radius, tol);
+        KROSurParam q;
+        double off = 1.0;
+        ASSERT_TRUE(other->GetParamOfPoint(p, q, nullptr, &off));
+        EXPECT_LT(off, tol);
+      }
+      KROCrvLimits l;
+      c.edge->GetLimits(l);
+      // The pole, a vertex, lies on the curve's end within the resolution.
+      if (c.start == 0) {
+        ++fromStart;
+        EXPECT_LT(c.edge->EvalPoint(l.GetLowValue()).DistanceTo(pole), 0.001);
+      }
+      if (c.end == 0) EXPECT_LT(c.edge->EvalPoint(l.GetHighValue()).DistanceTo(pole), 0.001);
+    }
+    EXPECT_GE(fromStart, 1);
   }
 }

@@ -56,6 +56,13 @@ class QuadricPairCurves {
   // its traces, with its parameters next to a's; false when there is none.
   bool Between(const KROUV4& a, const KROUV4& b, double fraction, KROSSPoint& out) const;
 
+  // The point of the solution on the ruling through x's point of the
+  // cylinder or cone (its angle held), the root of the quadratic there
+  // nearer x's, with its parameters next to x's; false when the ruling
+  // meets the other quadric nowhere. Exact wherever the sphere's
+  // parameters degenerate (a pole), as the ruled surface's never do.
+  bool OnRuling(const KROUV4& x, KROSSPoint& out) const { return Between(x, x, 0.0, out); }
+
  private:
   struct Impl;
   std::unique_ptr<Impl> _impl;
