@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "KROMathConstants.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 
@@ -149,7 +150,8 @@ struct Chart {
 
 std::vector<Chart> ChartsOf(const KROConicPoints& c, double lo, double hi) {
   std::vector<Chart> charts;
-  const double slack = 1.0e-3;  // the ellipse's charts overlap a little
+  // The ellipse's two charts overlap a little.
+  const double slack = ga::kFineShare;
   switch (c.kind) {
     case KROConicPoints::Line:
       charts.push_back({{0, 1, 0, 0, 0}, Zero(), {1, 0, 0, 0, 0}, lo, hi, 0});
@@ -186,7 +188,7 @@ double NearestParam(const KROConicPoints& o, const gp_XYZ& q) {
       return xx > 0.0 ? w.Dot(o.x) / xx : 0.0;
     case KROConicPoints::Ellipse:
       t = std::atan2(yy > 0.0 ? w.Dot(o.y) / yy : 0.0, xx > 0.0 ? w.Dot(o.x) / xx : 0.0);
-      if (std::fabs(xx - yy) <= 1.0e-15 * (xx + yy)) return t;  // a circle: the foot at once
+      if (std::fabs(xx - yy) <= ga::kRelativeRounding * (xx + yy)) return t;  // a circle: the foot at once
       break;
     case KROConicPoints::Parabola:
       t = yy > 0.0 ? w.Dot(o.y) / yy : 0.0;
@@ -202,7 +204,7 @@ double NearestParam(const KROConicPoints& o, const gp_XYZ& q) {
     if (!(h > 0.0)) break;
     const double step = std::max(-0.5, std::min(0.5, g / h));
     t -= step;
-    if (std::fabs(step) <= 1.0e-15 * (1.0 + std::fabs(t))) break;
+    if (std::fabs(step) <= ga::kDoubleRounding * (1.0 + std::fabs(t))) break;
   }
   return t;
 }
@@ -251,7 +253,7 @@ std::vector<double> LineCandidates(const KROConicPoints& l, const KROConicPoints
     const double xx = l.x.SquareModulus(), yy = c.x.SquareModulus(), xy = l.x.Dot(c.x);
     const gp_XYZ w = l.p - c.p;
     const double den = xx * yy - xy * xy;
-    if (den <= 1.0e-24 * xx * yy) return out;  // parallel: they do not cross
+    if (den <= ga::kSquaredRounding * xx * yy) return out;  // parallel: they do not cross
     out.push_back((xy * w.Dot(c.x) - yy * w.Dot(l.x)) / den);
     return out;
   }
