@@ -368,8 +368,11 @@ class Projector {
     const KROMathVector r = f.c - f.s;
     const double past = kro_platform::ga::kSlackShare * _tol;
     const double lu = su.Norm(), lv = sv.Norm();
-    if (bu && lu > 0.0 && bu * (r * su) / lu > past) return true;
-    return bv && lv > 0.0 && bv * (r * sv) / lv > past;
+    // A border collapsed to a point (a pole: the derivative along it
+    // vanishes) is passed over, not left.
+    const double flat = kro_platform::ga::kSlackShare;
+    if (bu && lu > 0.0 && lv > flat * lu && bu * (r * su) / lu > past) return true;
+    return bv && lv > 0.0 && lu > flat * lv && bv * (r * sv) / lv > past;
   }
 
   // Curve parameters, within [t0, t1], from which every branch of
