@@ -563,6 +563,146 @@ void CheckBallCornerOfABox(Case& c) {
       if (std::fabs(sphere->GetRadius() - r) < kTrack && sphere->GetCenter().DistanceTo(centre) < kTrack) ++balls;
   c.Near("faces on the ball", balls, 1, 0);
 }
+
+// The corner O of a solid whose faces at O meet at no right angle, turned
+// at random: the cone of the unit edge directions d1 = (1, 0, 0), d2 at an
+// angle in [65, 115] degrees from it in the first two axes' plane, d3 tilted
+// from the third axis by up to 0.35 either way on both, cut by the planes
+// d_k . x = L_k (L_k in [18, 30]) across its edges; the three edges at O,
+// one radius r, through the driver in a random order. With n_k the
+// outward normals of the faces at O, the ball's centre C solves n_k . C =
+// -r; the closed form: along edge k (faces i, j, interior angle t) the
+// section r^2 (cot(t/2) - (pi - t) / 2) over L_k - d_k . C; at the corner
+// the solid of the points C + y, y in the cone of the normals with n_k . y
+// <= r for all k (three pyramids of height r on its faces), keeps the
+// ball's part W r^3 / 3, W the spherical triangle of the normals. One
+// closed shell of 10 faces passing the body checker, one face of it on the
+// sphere of radius r about C.
+void CheckBallCornerOfObliquePlanes(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  auto unit = [](const KROMathVector& v) { return v / v.Norm(); };
+  auto det = [](const KROMathVector& a, const KROMathVector& b, const KROMathVector& d) { return (a ^ b) * d; };
+  const double angle = rnd.Uniform(65, 115) * KROPI / 180;
+  const KROMathVector d[3] = {KROMathVector(1, 0, 0), KROMathVector(std::cos(angle), std::sin(angle), 0),
+                              unit(KROMathVector(rnd.Uniform(-0.35, 0.35), rnd.Uniform(-0.35, 0.35), 1))};
+  const double L[3] = {rnd.Uniform(18, 30), rnd.Uniform(18, 30), rnd.Uniform(18, 30)};
+  const double r = rnd.Uniform(0.5, 3);
+  const int order = static_cast<int>(rnd.Uniform(0, 6));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  auto place = [&](const KROMathVector& x) { return o + x.GetX() * u + x.GetY() * v + x.GetZ() * w; };
+  c.Describe("corner " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + ", edges " + Code(d[1]) +
+             ", " + Code(d[2]) + " of " + Code(L[0]) + ", " + Code(L[1]) + ", " + Code(L[2]) + ", r = " + Code(r) +
+             ", order " + std::to_string(order));
+  KROMathVector n[3];
+  for (int k = 0; k < 3; ++k) n[k] = unit(d[(k + 1) % 3] ^ d[(k + 2) % 3]) * -1;
+  KROMathVector normals[6];
+  double offsets[6];
+  for (int k = 0; k < 3; ++k) {
+    normals[k] = n[k];
+    offsets[k] = 0;
+    normals[k + 3] = d[k];
+    offsets[k + 3] = L[k];
+  }
+  std::vector<KROMathVector> corners;
+  for (int i = 0; i < 6; ++i)
+    for (int j = i + 1; j < 6; ++j)
+      for (int k = j + 1; k < 6; ++k) {
+        const double D = det(normals[i], normals[j], normals[k]);
+        if (std::fabs(D) < 1e-9) continue;
+        const KROMathVector x = ((normals[j] ^ normals[k]) * offsets[i] + (normals[k] ^ normals[i]) * offsets[j] +
+                                 (normals[i] ^ normals[j]) * offsets[k]) /
+                                D;
+        bool inside = true;
+        for (int m = 0; m < 6; ++m) inside = inside && normals[m] * x <= offsets[m] + 1e-9;
+        for (const KROMathVector& y : corners) inside = inside && (y - x).Norm() > 1e-6;
+        if (inside) corners.push_back(x);
+      }
+  std::vector<std::vector<int>> faces;
+  double volume = 0;
+  for (int m = 0; m < 6; ++m) {
+    std::vector<int> face;
+    KROMathVector mean(0, 0, 0);
+    for (size_t i = 0; i < corners.size(); ++i)
+      if (std::fabs(normals[m] * corners[i] - offsets[m]) < 1e-9) {
+        face.push_back(static_cast<int>(i));
+        mean = mean + corners[i];
+      }
+    if (face.size() < 3) {
+      c.Fail("the solid's faces");
+      return;
+    }
+    mean = mean / static_cast<double>(face.size());
+    const KROMathVector e0 = unit(corners[static_cast<size_t>(face[0])] - mean), e1 = normals[m] ^ e0;
+    auto at = [&](int i) {
+      const KROMathVector x = corners[static_cast<size_t>(i)] - mean;
+      return std::atan2(x * e1, x * e0);
+    };
+    std::sort(face.begin(), face.end(), [&](int p, int q) { return at(p) < at(q); });
+    for (size_t i = 1; i + 1 < face.size(); ++i)
+      volume += det(corners[static_cast<size_t>(face[0])], corners[static_cast<size_t>(face[i])],
+                    corners[static_cast<size_t>(face[i + 1])]) /
+                6;
+    faces.push_back(face);
+  }
+  const KROMathVector centre = ((n[1] ^ n[2]) + (n[2] ^ n[0]) + (n[0] ^ n[1])) * (-r / det(n[0], n[1], n[2]));
+  const KROMathVector q = centre * -1;
+  for (int k = 0; k < 3; ++k) {
+    const KROMathVector ni = n[(k + 1) % 3], nj = n[(k + 2) % 3];
+    const double g = ni * nj;
+    volume -= r * r * (std::sqrt((1 - g) / (1 + g)) - std::acos(g) / 2) * (L[k] - d[k] * centre);
+    const KROMathVector pa = (n[k] + ni) * (r / (1 + n[k] * ni)), pb = (n[k] + nj) * (r / (1 + n[k] * nj));
+    volume -= r * ((q - n[k] * r) ^ (pb - pa)).Norm() / 6;
+  }
+  const double omega =
+      2 * std::atan2(std::fabs(det(n[0], n[1], n[2])), 1 + n[0] * n[1] + n[1] * n[2] + n[2] * n[0]);
+  volume += omega * r * r * r / 3;
+  kro_fixtures::FactoryScope f;
+  std::vector<KROMathPoint> points;
+  for (const KROMathVector& x : corners) points.push_back(place(x));
+  const kro_test::Solid solid = kro_test::BuildPolyhedron(f, points, faces, 0);
+  std::vector<KROEdge*> edges;
+  for (int k = 0; k < 3; ++k) {
+    const KROMathPoint p = place(KROMathVector(0, 0, 0)), e = place(d[k] * L[k]);
+    KROEdge* found = nullptr;
+    for (KROEdge* edge : solid.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
+      if ((a.DistanceTo(p) < kTrack && b.DistanceTo(e) < kTrack) ||
+          (a.DistanceTo(e) < kTrack && b.DistanceTo(p) < kTrack))
+        found = edge;
+    }
+    if (!found) {
+      c.Fail("the edges at the corner");
+      return;
+    }
+    edges.push_back(found);
+  }
+  std::rotate(edges.begin(), edges.begin() + order % 3, edges.end());
+  if (order >= 3) std::swap(edges[1], edges[2]);
+  {
+    KROMultiRibbonFillet driver(solid.body, solid.body, nullptr);
+    for (KROEdge* e : edges) driver.AppendEdgeFilletLazy(r, e, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  }
+  c.Near("one domain", solid.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", solid.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell cells;
+  solid.shell->GetAllCells(cells, 2);
+  c.Near("faces", cells.Size(), static_cast<int32_t>(faces.size()) + 4, 0);
+  KROBodyChecker checker(solid.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(solid.body));
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+  const KROMathPoint ball = place(centre);
+  int balls = 0;
+  for (int32_t i = 1; i <= cells.Size(); ++i)
+    if (auto* sphere = dynamic_cast<KROSphere*>(static_cast<KROFace*>(cells[i])->GetSurface()))
+      if (std::fabs(sphere->GetRadius() - r) < kTrack && sphere->GetCenter().DistanceTo(ball) < kTrack) ++balls;
+  c.Near("faces on the ball", balls, 1, 0);
+}
 void CheckFilletsRoundATopOfABox(Case& c) { CheckFilletsMeetingOnABox(c, true); }
 
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
@@ -573,6 +713,8 @@ const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6
 const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6), CheckFailingRunLeavesABox});
 const bool registeredCorners = Register({"CornerFilletsOfABox", "", Seeds(1, 8), CheckCornerFilletsOfABox});
 const bool registeredBall = Register({"BallCornerOfABox", "", Seeds(1, 8), CheckBallCornerOfABox});
+const bool registeredObliqueBall =
+    Register({"BallCornerOfObliquePlanes", "", Seeds(1, 8), CheckBallCornerOfObliquePlanes});
 const bool registeredTopRing =
     Register({"FilletsRoundATopOfABox", "", Seeds(1, 8), CheckFilletsRoundATopOfABox});
 

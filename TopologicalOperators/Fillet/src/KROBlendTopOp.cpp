@@ -28,6 +28,7 @@
 #include "KROPlane.h"
 #include "KROPLine.h"
 #include "KROPLXJournalList.h"
+#include "KROProjectionOperators.h"
 #include "KROPoint.h"
 #include "KRORibInit.h"
 #include "KRORibTopoCleanUp.h"
@@ -288,16 +289,19 @@ bool KROBlendTopOp::CutAtBallCorner() {
     normals[k] = n;
     rhs[k] = n * (corner - KROMathPoint(0, 0, 0)) - r;
   }
-  // One plane at right angles to the other two (the ball's pole): the
-  // ball's face is then the spherical triangle bounded by its sphere's
-  // equator, between the contacts with the other two planes, and the two
-  // meridians from there to the pole.
+  // The ball's face is the spherical triangle of the three contacts,
+  // bounded by the great circles through the ball's centre across the
+  // edges. With one plane at right angles to the other two (the ball's
+  // pole), it is bounded by its sphere's equator between the contacts with
+  // the other two planes and the two meridians from there to the pole.
   int pole = -1;
   for (int k = 0; k < 3 && pole < 0; ++k)
     if (std::fabs(normals[k] * normals[(k + 1) % 3]) * r <= resolution &&
         std::fabs(normals[k] * normals[(k + 2) % 3]) * r <= resolution)
       pole = k;
-  if (pole < 0) return false;
+  // Any other convex corner: the pole at the first contact, the arc
+  // opposite it laid on the sphere.
+  if (pole < 0) pole = 0;
   KROMathVector centre;
   if (!Solve3(normals, rhs, centre)) return false;
   const KROMathPoint c = KROMathPoint(0, 0, 0) + centre;
@@ -421,42 +425,78 @@ KROFace* KROBlendTopOp::FillBallCorner() {
   }
   for (KROEdge* edge : ends)
     if (!edge) return nullptr;
-  // The sphere with its pole at contact 2 and its equator through contacts
-  // 0 and 1, longitude growing from a to b over the angle between their
-  // normals (the supplement of their planes' angle): u = r * longitude,
-  // v = r * latitude.
+  // The sphere with its pole at contact 2, its seam opposite the contacts
+  // 0 and 1, longitude growing from a to b: u = r * longitude, v = r *
+  // latitude. The arcs from the pole are meridians; the arc between a and
+  // b is the equator when both lie on it (their planes at right angles to
+  // the pole's), else the lay-on of the blend face's end edge.
   int a = 0, b = 1;
   if (((normals[0] ^ normals[1]) * normals[2]) < 0) std::swap(a, b);
-  const KROMathVector across = normals[b] - normals[a] * (normals[a] * normals[b]);
-  const KROMathAxis axis(c, KROMathDirection(normals[a]), KROMathDirection(across),
-                         KROMathDirection(normals[a] ^ across));
-  KROSphere* sphere = factory->CreateSphere(axis, r);
+  const KROMathVector z = normals[2];
+  KROMathVector feet[2] = {normals[a] - z * (normals[a] * z), normals[b] - z * (normals[b] * z)};
+  for (KROMathVector& foot : feet) {
+    if (foot.Norm() * r <= resolution) return nullptr;
+    foot = foot / foot.Norm();
+  }
+  const KROMathVector mid = feet[0] + feet[1];
+  if (mid.Norm() * r <= resolution) return nullptr;
+  const KROMathVector x = mid / -mid.Norm();
+  const KROMathVector y = z ^ x;
+  KROSphere* sphere =
+      factory->CreateSphere(KROMathAxis(c, KROMathDirection(x), KROMathDirection(y), KROMathDirection(z)), r);
   const double quarter = r * KROPI / 2;
-  const double span = r * std::acos(std::max(-1.0, std::min(1.0, normals[a] * normals[b])));
-  const KROSurParam uv[3] = {KROSurParam(0, 0), KROSurParam(span, 0), KROSurParam(0, quarter)};
+  auto onSphere = [&](const KROMathVector& n, const KROMathVector& foot) {
+    double longitude = std::atan2(foot * y, foot * x);
+    if (longitude < 0) longitude += 2 * KROPI;
+    return KROSurParam(r * longitude, r * std::asin(std::max(-1.0, std::min(1.0, n * z))));
+  };
+  const KROSurParam ua = onSphere(normals[a], feet[0]), ub = onSphere(normals[b], feet[1]);
+  const bool equator = std::fabs(ua.GetV()) <= resolution && std::fabs(ub.GetV()) <= resolution;
   // The corners of the triangle in the order of the loop: a, b, pole; the
   // pole reached along the meridian of b and left along that of a.
   const int order[3] = {a, b, 2};
-  const KROSurParam from[3] = {uv[0], uv[1], KROSurParam(0, quarter)};
-  const KROSurParam to[3] = {uv[1], KROSurParam(span, quarter), uv[0]};
-  KROFace* face = body->CreateFace();
-  KROLoop* loop = body->CreateLoop(1);
-  face->AddDomain(loop);
-  face->SetSurface(sphere, 1);
+  const KROSurParam from[3] = {ua, ub, KROSurParam(ua.GetU(), quarter)};
+  const KROSurParam to[3] = {ub, KROSurParam(ub.GetU(), quarter), ua};
+  std::vector<std::pair<KROEdge*, KROPCurve*>> bounds;
   for (int s = 0; s < 3; ++s) {
     const int k0 = order[s], k1 = order[(s + 1) % 3];
     KROEdge* edge = ends[3 - k0 - k1];
     KROVertex *e0 = nullptr, *e1 = nullptr;
     edge->GetVertices(&e0, &e1);
     const bool forward = e0 == at[k0];
-    // The line runs from the edge's start to its end; the edge curve's
-    // parameter grows that way or the other.
-    KROPLine* line =
-        forward ? factory->CreatePLine(from[s], to[s], sphere) : factory->CreatePLine(to[s], from[s], sphere);
     KROCrvParam p0, p1;
     edge->GetVerticesParamsOnEdgeCurve(&p0, &p1);
-    edge->GetCurve()->AddCurve(line, 0.0, static_cast<int16_t>(p0.GetParam() <= p1.GetParam() ? 1 : -1));
-    face->AddBoundingCell(edge, static_cast<int16_t>(forward ? 1 : -1), loop, line);
+    KROPCurve* pcurve = nullptr;
+    int16_t sense = 1;
+    if (s > 0 || equator) {
+      // The line runs from the edge's start to its end; the edge curve's
+      // parameter grows that way or the other.
+      pcurve = forward ? factory->CreatePLine(from[s], to[s], sphere) : factory->CreatePLine(to[s], from[s], sphere);
+      sense = static_cast<int16_t>(p0.GetParam() <= p1.GetParam() ? 1 : -1);
+    } else {
+      // The end edge's curve laid on the sphere, over the edge: one piece,
+      // in the curve's own parameter.
+      const KROCrvLimits range(std::min(p0.GetParam(), p1.GetParam()), std::max(p0.GetParam(), p1.GetParam()));
+      std::unique_ptr<KROProjectionCrvSur> lay(
+          CreateProjection(factory, edge->GetCurve(), sphere, nullptr, 1, 0, &range));
+      if (!lay || lay->GetNumberOfSolutions() != 1) return nullptr;
+      lay->Beginning();
+      lay->NextSolution();
+      if (lay->GetDistance() > resolution) return nullptr;
+      pcurve = lay->GetPCurve();
+    }
+    bounds.emplace_back(edge, pcurve);
+    edge->GetCurve()->AddCurve(pcurve, 0.0, sense);
+  }
+  KROFace* face = body->CreateFace();
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  face->SetSurface(sphere, 1);
+  for (int s = 0; s < 3; ++s) {
+    const auto& bound = bounds[static_cast<size_t>(s)];
+    KROVertex *e0 = nullptr, *e1 = nullptr;
+    bound.first->GetVertices(&e0, &e1);
+    face->AddBoundingCell(bound.first, static_cast<int16_t>(e0 == at[order[s]] ? 1 : -1), loop, bound.second);
   }
   loop->Done();
   _skin->AddCell(face, 1);

@@ -549,7 +549,8 @@ void KROMultiRibbonFillet::Run(bool preview) {
   // A failed run leaves the body, the factory and the caller's journal as
   // they were: what the run made goes, the shells the operators replaced
   // come back, the run's reports are dropped; the operators and
-  // initialisations go and the error passes unchanged.
+  // initialisations go and the error passes unchanged (a kernel's internal
+  // error in an operator's topology as the relimitation's, 26).
   KROFactoryTransaction made(_result ? _result->GetFactory() : nullptr);
   const BodyLayout layout(_result);
   _held.RemoveAll();
@@ -589,7 +590,15 @@ void KROMultiRibbonFillet::Run(bool preview) {
     KROBlendTopOp* op = _edgeOperators.back().get();
     op->SetHeldShells(&_held);
     for (KRORibInit* init : group) op->Append(init);
-    RunEdgeFillet(op, edgeInits);
+    try {
+      RunEdgeFillet(op, edgeInits);
+    } catch (const KROErrorThrow& e) {
+      // A kernel's internal error in the operator's topology (the split of
+      // a sliver edge near the radius's limit) is the relimitation's
+      // failure to the caller.
+      if (!e.Get()->IsAKindOf("KROTopObIntError")) throw;
+      (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+    }
   }
   CleanUp();
   // Blend faces the relimitation cut away (the pieces beyond a mitre) are

@@ -985,8 +985,9 @@ TEST_P(Driver, ThreeFilletsAtACornerMeetInABall) {
 // their other ends, area 400 tan(t/2)), the three edges at (0, 0, 30), one
 // radius r: the ball of radius r about (r cot(t/2), r, 30 - r) touches the
 // three planes. The sides' normals make the angle pi - t, both at right
-// angles to the top's: the ball's face is the spherical triangle with two right angles and pi - t at the pole (its
-// contact with the top), of area (pi - t) r^2. The closed form: the
+// angles to the top's: the ball's face is the spherical triangle with two
+// right angles and pi - t at the pole (its contact with the top), of area
+// (pi - t) r^2. The closed form: the
 // vertical edge loses r^2 (cot(t/2) - (pi - t)/2) over 30 - r, each top
 // edge r^2 (1 - pi/4) over 20 - r cot(t/2) (up to the section through the
 // ball's centre); at the corner the prism r cot(t/2) r^2 (the kite of the
@@ -1053,6 +1054,160 @@ TEST_P(Driver, ThreeFilletsAtAnOblongCornerMeetInABall) {
   }
 }
 
+// The corner O of solids whose faces at O meet at no right angle: the cone
+// of the unit edge directions d1, d2, d3 cut by the planes d_k . x = L_k
+// across its edges (their vertices where three of the six planes meet),
+// the three edges at O, one radius r. With n1, n2, n3 the outward normals
+// of the faces at O (n_k opposite d_k), the ball's centre C solves n_k . C
+// = -r; its face is the spherical triangle of the contacts C + r n_k, of
+// area W r^2 (tan(W/2) = |n1 . n2 x n3| / (1 + n1 . n2 + n2 . n3 + n3 .
+// n1)), whose side opposite the first contact is no iso-line of its
+// sphere. The closed form, from the nearest points on the solid shrunk by
+// r: along edge k (faces i, j, interior angle t) the section, the kite of
+// 0, r n_i, r (n_i + n_j) / (1 + n_i . n_j), r n_j (area r^2 cot(t/2))
+// less the ball's sector (angle pi - t), over L_k - d_k . C; at the corner
+// the solid T of the points C + y, y in the cone of the normals with n_k .
+// y <= r for all k (three pyramids of height r on its faces n_k . y = r)
+// keeps the ball's part W r^3 / 3. Each blend face is the arc (pi - t) r
+// over L_k - d_k . C.
+TEST_P(Driver, ThreeFilletsAtAnObliqueCornerMeetInABall) {
+  const double r = 2;
+  auto unit = [](const KROMathVector& v) { return v / v.Norm(); };
+  const struct {
+    KROMathVector d[3];
+    double L[3];
+  } cases[] = {
+      {{{1, 0, 0}, {std::cos(75 * KROPI / 180), std::sin(75 * KROPI / 180), 0}, unit({0.2, 0.15, 1})}, {20, 20, 25}},
+      {{unit({1, 0.1, 0}), unit({0.3, 1, 0.1}), unit({-0.2, 0.25, 1})}, {25, 20, 20}},
+  };
+  auto det = [](const KROMathVector& a, const KROMathVector& b, const KROMathVector& c) { return (a ^ b) * c; };
+  for (const auto& cs : cases) {
+    const KROMathVector* d = cs.d;
+    ASSERT_GT(det(d[0], d[1], d[2]), 0);
+    KROMathVector n[3];
+    for (int k = 0; k < 3; ++k) n[k] = unit(d[(k + 1) % 3] ^ d[(k + 2) % 3]) * -1;
+    for (int k = 0; k < 3; ++k) ASSERT_GT(std::fabs(n[k] * n[(k + 1) % 3]), 0.05);  // no right angle
+    // The solid: n_k . x <= 0 and d_k . x <= L_k.
+    KROMathVector normals[6];
+    double offsets[6];
+    for (int k = 0; k < 3; ++k) {
+      normals[k] = n[k];
+      offsets[k] = 0;
+      normals[k + 3] = d[k];
+      offsets[k + 3] = cs.L[k];
+    }
+    std::vector<KROMathVector> corners;
+    for (int i = 0; i < 6; ++i)
+      for (int j = i + 1; j < 6; ++j)
+        for (int k = j + 1; k < 6; ++k) {
+          const double D = det(normals[i], normals[j], normals[k]);
+          if (std::fabs(D) < 1e-9) continue;
+          const KROMathVector x = ((normals[j] ^ normals[k]) * offsets[i] + (normals[k] ^ normals[i]) * offsets[j] +
+                                   (normals[i] ^ normals[j]) * offsets[k]) /
+                                  D;
+          bool inside = true;
+          for (int m = 0; m < 6; ++m) inside = inside && normals[m] * x <= offsets[m] + 1e-9;
+          if (!inside) continue;
+          bool seen = false;
+          for (const KROMathVector& y : corners) seen = seen || (y - x).Norm() < 1e-9;
+          ASSERT_FALSE(seen) << "four planes through a vertex";
+          corners.push_back(x);
+        }
+    std::vector<std::vector<int>> faces;
+    for (int m = 0; m < 6; ++m) {
+      std::vector<int> face;
+      KROMathVector mean(0, 0, 0);
+      for (size_t i = 0; i < corners.size(); ++i)
+        if (std::fabs(normals[m] * corners[i] - offsets[m]) < 1e-9) {
+          face.push_back(static_cast<int>(i));
+          mean = mean + corners[i];
+        }
+      ASSERT_GE(face.size(), 3u);
+      mean = mean / static_cast<double>(face.size());
+      const KROMathVector u = unit(corners[static_cast<size_t>(face[0])] - mean), v = normals[m] ^ u;
+      auto angle = [&](int i) {
+        const KROMathVector w = corners[static_cast<size_t>(i)] - mean;
+        return std::atan2(w * v, w * u);
+      };
+      std::sort(face.begin(), face.end(), [&](int p, int q) { return angle(p) < angle(q); });
+      faces.push_back(face);
+    }
+    const KROMathVector centre = ((n[1] ^ n[2]) + (n[2] ^ n[0]) + (n[0] ^ n[1])) * (-r / det(n[0], n[1], n[2]));
+    for (int k = 0; k < 3; ++k) ASSERT_NEAR(n[k] * centre, -r, 1e-12);
+    const KROMathVector q = centre * -1;  // O - C, in the cone of the normals
+    for (int k = 0; k < 3; ++k)
+      ASSERT_GT(det(q, n[(k + 1) % 3], n[(k + 2) % 3]) / det(n[k], n[(k + 1) % 3], n[(k + 2) % 3]), 0);
+    // The solid's volume: pyramids from O on its faces.
+    double volume = 0;
+    for (const auto& face : faces)
+      for (size_t i = 1; i + 1 < face.size(); ++i)
+        volume += det(corners[static_cast<size_t>(face[0])], corners[static_cast<size_t>(face[i])],
+                      corners[static_cast<size_t>(face[i + 1])]) /
+                  6;
+    double areas[4], blend = 0;
+    std::function<double(const KROMathPoint&)> surfaces[4];
+    const KROMathPoint c = KROMathPoint(0, 0, 0) + centre;
+    for (int k = 0; k < 3; ++k) {
+      const KROMathVector ni = n[(k + 1) % 3], nj = n[(k + 2) % 3];  // the faces through edge k
+      const double g = ni * nj, beta = std::acos(g);                   // beta = pi - t
+      const double kite = r * r * std::sqrt((1 - g) / (1 + g)), sector = beta * r * r / 2;
+      const double length = cs.L[k] - d[k] * centre;
+      volume -= (kite - sector) * length;
+      areas[k] = beta * r * length;
+      const KROMathVector dk = d[k];
+      surfaces[k] = [=](const KROMathPoint& x) { return ((x - c) ^ dk).Norm() - r; };
+    }
+    double corner = 0;
+    for (int k = 0; k < 3; ++k) {
+      const KROMathVector na = n[(k + 1) % 3], nb = n[(k + 2) % 3];
+      const KROMathVector pa = (n[k] + na) * (r / (1 + n[k] * na)), pb = (n[k] + nb) * (r / (1 + n[k] * nb));
+      corner += r * ((q - n[k] * r) ^ (pb - pa)).Norm() / 2 / 3;
+    }
+    const double omega =
+        2 * std::atan2(std::fabs(det(n[0], n[1], n[2])), 1 + n[0] * n[1] + n[1] * n[2] + n[2] * n[0]);
+    volume -= corner - omega * r * r * r / 3;
+    areas[3] = omega * r * r;
+    surfaces[3] = [=](const KROMathPoint& x) { return x.DistanceTo(c) - r; };
+    for (double area : areas) blend += area;
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "case " << (&cs - cases) << ", order " << order[0] << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+      std::vector<KROMathPoint> points;
+      for (const KROMathVector& x : corners) points.push_back(place.At(x.GetX(), x.GetY(), x.GetZ()));
+      b = kro_test::BuildPolyhedron(f, points, faces, 0);
+      KROEdge* edges[3];
+      for (int k = 0; k < 3; ++k) {
+        const KROMathVector end = d[k] * cs.L[k];
+        edges[k] = EdgeThrough(0, 0, 0, end.GetX(), end.GetY(), end.GetZ());
+        ASSERT_NE(edges[k], nullptr);
+      }
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int i : order) driver.AppendEdgeFilletLazy(r, edges[i], KROBody::KROPropagationTangent);
+        EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string(), -1));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
+      }
+      ExpectClosedSolid(static_cast<int>(faces.size()) + 4, volume, blend);
+      ExpectJournalAccounts(journal, 4, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 4u);
+      int found[4] = {0, 0, 0, 0};
+      for (KROFace* face : made) {
+        int at = -1;
+        for (int i = 0; i < 4 && at < 0; ++i)
+          if (WorstOnSurface(face, surfaces[i]) <= kResolution / 10) at = i;
+        ASSERT_GE(at, 0);
+        ++found[at];
+        EXPECT_NEAR(Area(face), areas[at], kAreaRelative * blend) << at;
+      }
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(found[i], 1) << i;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
 // Corners the run refuses, in any order of the requests, B keeping its
 // cells and its domain, the factory its objects: with the edge along x
 // given r = 3 (the others 2) the ribbons close round the vertex but no one
@@ -1085,6 +1240,36 @@ TEST_P(Driver, CornersRefused) {
       }
       ExpectUnchanged(before);
     } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// The ball corner of B near the radius's limit (r = 9.99, 0.01 short of
+// the edge along x): the run either rounds the corner (the closed form of
+// ThreeFilletsAtACornerMeetInABall) or refuses it as the relimitation's
+// failure (26 "TopOpIntRibbonRelimitation"), B keeping its cells and its
+// domain; a kernel's internal error (the split of the sliver edge left
+// along x, turned) never reaches the caller.
+TEST_P(Driver, BallCornerNearTheLimitSucceedsOrIsRefused) {
+  ASSERT_NE(e, nullptr);
+  const double r = 9.99, a = 10, w = 20, h = 30;
+  const double volume = a * w * h - r * r * (1 - KROPI / 4) * (a + w + h - 3 * r) - r * r * r * (1 - KROPI / 6);
+  const double blend = KROPI * r * (a + w + h - 3 * r) / 2 + KROPI * r * r / 2;
+  KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
+  for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+  const Snapshot before = Take();
+  std::pair<std::string, int> kind;
+  {
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    for (KROEdge* edge : edges) driver.AppendEdgeFilletLazy(r, edge, KROBody::KROPropagationTangent);
+    kind = Kind([&] { driver.Run(false); });
+    if (kind.second != -1) EXPECT_EQ(journal.Next(), nullptr);
+  }
+  if (kind.second == -1) {
+    ExpectClosedSolid(10, volume, blend);
+  } else {
+    EXPECT_EQ(kind, std::make_pair(std::string("KROTopOpIntError"), 26));
+    ExpectUnchanged(before);
   }
 }
 
