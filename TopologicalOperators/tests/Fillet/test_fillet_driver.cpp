@@ -179,6 +179,23 @@ class Driver : public ::testing::TestWithParam<bool> {
     std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
     return mp->GetArea();
   }
+  // Each face made lies on one of the surfaces (`off` within a tenth of the
+  // resolution over it), one face on each, with that surface's area.
+  using Off = std::function<double(const KROMathPoint&)>;
+  void ExpectOneFaceOnEach(const std::vector<KROFace*>& made, const Off (&surfaces)[4], const double (&areas)[4],
+                           double blend) const {
+    ASSERT_EQ(made.size(), 4u);
+    int found[4] = {0, 0, 0, 0};
+    for (KROFace* face : made) {
+      int on = -1;
+      for (int k = 0; k < 4 && on < 0; ++k)
+        if (WorstOnSurface(face, surfaces[k]) <= kResolution / 10) on = k;
+      ASSERT_GE(on, 0);
+      ++found[on];
+      EXPECT_NEAR(Area(face), areas[on], kAreaRelative * blend) << on;
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
+  }
   // The faces of B's shell that the journal reports created (21), through
   // their last images.
   std::vector<KROFace*> Created(KROPLXJournalList& journal) const {
@@ -810,18 +827,9 @@ TEST_P(Driver, FilletsRoundATopFaceMitred) {
         [](const KROMathPoint& p) { return std::hypot(p.GetY() - 18, p.GetZ() - 28) - 2; },
         [](const KROMathPoint& p) { return std::hypot(p.GetX() - 2, p.GetZ() - 28) - 2; }};
     const double expected[4] = {6 * KROPI + 8, 16 * KROPI + 8, 6 * KROPI + 8, 16 * KROPI + 8};
-    int found[4] = {0, 0, 0, 0};
+    ExpectOneFaceOnEach(made, cylinders, expected, blend);
     double area = 0;
-    for (KROFace* face : made) {
-      area += Area(face);
-      int on = -1;
-      for (int k = 0; k < 4 && on < 0; ++k)
-        if (WorstOnSurface(face, cylinders[k]) <= kResolution / 10) on = k;
-      ASSERT_GE(on, 0);
-      ++found[on];
-      EXPECT_NEAR(Area(face), expected[on], kAreaRelative * blend);
-    }
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
+    for (KROFace* face : made) area += Area(face);
     EXPECT_NEAR(area, blend, kAreaRelative * blend);
   }
 }
@@ -964,18 +972,7 @@ TEST_P(Driver, ThreeFilletsAtACornerMeetInABall) {
       }
       ExpectClosedSolid(10, volume, blend);
       ExpectJournalAccounts(journal, 4, 6);
-      const std::vector<KROFace*> made = Created(journal);
-      ASSERT_EQ(made.size(), 4u);
-      int found[4] = {0, 0, 0, 0};
-      for (KROFace* face : made) {
-        int on = -1;
-        for (int k = 0; k < 4 && on < 0; ++k)
-          if (WorstOnSurface(face, surfaces[k]) <= kResolution / 10) on = k;
-        ASSERT_GE(on, 0);
-        ++found[on];
-        EXPECT_NEAR(Area(face), areas[on], kAreaRelative * blend) << on;
-      }
-      for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
+      ExpectOneFaceOnEach(Created(journal), surfaces, areas, blend);
     } while (r == 2.0 && std::next_permutation(order.begin(), order.end()));
   }
 }
@@ -1038,18 +1035,7 @@ TEST_P(Driver, ThreeFilletsAtAnOblongCornerMeetInABall) {
       }
       ExpectClosedSolid(10, volume, blend);
       ExpectJournalAccounts(journal, 4, 6);
-      const std::vector<KROFace*> made = Created(journal);
-      ASSERT_EQ(made.size(), 4u);
-      int found[4] = {0, 0, 0, 0};
-      for (KROFace* face : made) {
-        int on = -1;
-        for (int i = 0; i < 4 && on < 0; ++i)
-          if (WorstOnSurface(face, surfaces[i]) <= kResolution / 10) on = i;
-        ASSERT_GE(on, 0);
-        ++found[on];
-        EXPECT_NEAR(Area(face), areas[on], kAreaRelative * blend) << on;
-      }
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(found[i], 1) << i;
+      ExpectOneFaceOnEach(Created(journal), surfaces, areas, blend);
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }
@@ -1192,18 +1178,7 @@ TEST_P(Driver, ThreeFilletsAtAnObliqueCornerMeetInABall) {
       }
       ExpectClosedSolid(static_cast<int>(faces.size()) + 4, volume, blend);
       ExpectJournalAccounts(journal, 4, 6);
-      const std::vector<KROFace*> made = Created(journal);
-      ASSERT_EQ(made.size(), 4u);
-      int found[4] = {0, 0, 0, 0};
-      for (KROFace* face : made) {
-        int at = -1;
-        for (int i = 0; i < 4 && at < 0; ++i)
-          if (WorstOnSurface(face, surfaces[i]) <= kResolution / 10) at = i;
-        ASSERT_GE(at, 0);
-        ++found[at];
-        EXPECT_NEAR(Area(face), areas[at], kAreaRelative * blend) << at;
-      }
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(found[i], 1) << i;
+      ExpectOneFaceOnEach(Created(journal), surfaces, areas, blend);
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }

@@ -373,6 +373,20 @@ bool CircleCircleAngles(const Carrier& A, const Carrier& B, std::vector<double>&
   return true;
 }
 
+// The places as seeds with their distances, those farther than reach (when
+// given) left out.
+void AddSeeds(const ParamObject& a, const ParamObject& b, const std::vector<std::pair<double, double>>& places,
+              double reach, std::vector<PairSeedPlace>& seeds) {
+  for (const auto& p : places) {
+    PairSeedPlace s;
+    s.x[0] = p.first;
+    s.x[1] = p.second;
+    s.distance = a.Value(&s.x[0]).DistanceTo(b.Value(&s.x[1]));
+    if (reach >= 0.0 && s.distance > reach) continue;
+    seeds.push_back(s);
+  }
+}
+
 // Two coaxial arcs: their distance grows with the angle between their
 // points about the axis (from 0 to a half turn), so that they are nearest
 // along a continuum wherever they face each other. Seeds: each end of one
@@ -408,14 +422,7 @@ bool CoaxialSeeds(const ParamObject& a, const Carrier& ca, const ParamObject& b,
       const double inA = (x == a.Lo(0) ? 1.0 : -1.0) / ca.a, inB = sense * (y == b.Lo(0) ? 1.0 : -1.0) / cb.a;
       if (delta * -inA > 0.0 && delta * inB > 0.0) places.push_back({x, y});
     }
-  for (const auto& p : places) {
-    PairSeedPlace s;
-    s.x[0] = p.first;
-    s.x[1] = p.second;
-    s.distance = a.Value(&s.x[0]).DistanceTo(b.Value(&s.x[1]));
-    if (reach >= 0.0 && s.distance > reach) continue;
-    seeds.push_back(s);
-  }
+  AddSeeds(a, b, places, reach, seeds);
   return true;
 }
 
@@ -520,14 +527,7 @@ bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reac
     if (!Feet(ca, a, b.Value(&y), xs)) return false;
     for (double x : xs) places.push_back({x, y});
   }
-  for (const auto& p : places) {
-    PairSeedPlace s;
-    s.x[0] = p.first;
-    s.x[1] = p.second;
-    s.distance = a.Value(&s.x[0]).DistanceTo(b.Value(&s.x[1]));
-    if (reach >= 0.0 && s.distance > reach) continue;
-    seeds.push_back(s);
-  }
+  AddSeeds(a, b, places, reach, seeds);
   return true;
 }
 
