@@ -19,6 +19,7 @@
 #include "KROFilletErrors.h"
 #include "KROGeoFactory.h"
 #include "KROIntersectRib.h"
+#include "KROKernelTolerances.h"
 #include "KROLoop.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -63,10 +64,11 @@ bool IsVolume(KRODomain* d) {
 
 KROMathPoint PointOf(const KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 
-// The x with rows[k] . x = rhs[k]; false for rows too close to dependent.
+// The x with rows[k] . x = rhs[k]; false for rows too close to dependent
+// (the rows are unit normals: their triple product is a singular share).
 bool Solve3(const KROMathVector rows[3], const double rhs[3], KROMathVector& x) {
   const double det = rows[0] * (rows[1] ^ rows[2]);
-  if (std::fabs(det) < 1.0e-6) return false;
+  if (std::fabs(det) < kro_tol::kSingularShare) return false;
   x = ((rows[1] ^ rows[2]) * rhs[0] + (rows[2] ^ rows[0]) * rhs[1] + (rows[0] ^ rows[1]) * rhs[2]) / det;
   return true;
 }
