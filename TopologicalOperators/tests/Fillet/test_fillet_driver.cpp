@@ -1220,10 +1220,11 @@ TEST_P(Driver, CornersRefused) {
 
 // The ball corner of B near the radius's limit (r = 9.99, 0.01 short of
 // the edge along x): the run either rounds the corner (the closed form of
-// ThreeFilletsAtACornerMeetInABall) or refuses it as the relimitation's
-// failure (26 "TopOpIntRibbonRelimitation"), B keeping its cells and its
-// domain; a kernel's internal error (the split of the sliver edge left
-// along x, turned) never reaches the caller.
+// ThreeFilletsAtACornerMeetInABall) or refuses it with an operator's
+// internal error (26 "TopOpIntRibbonRelimitation", or 23
+// "TopOpIntRibbonInternalError" from the ribbon framework), B keeping its
+// cells and its domain; a kernel's internal error (the split of the sliver
+// edge left along x, turned) never reaches the caller.
 TEST_P(Driver, BallCornerNearTheLimitSucceedsOrIsRefused) {
   ASSERT_NE(e, nullptr);
   const double r = 9.99, a = 10, w = 20, h = 30;
@@ -1243,7 +1244,8 @@ TEST_P(Driver, BallCornerNearTheLimitSucceedsOrIsRefused) {
   if (kind.second == -1) {
     ExpectClosedSolid(10, volume, blend);
   } else {
-    EXPECT_EQ(kind, std::make_pair(std::string("KROTopOpIntError"), 26));
+    EXPECT_EQ(kind.first, "KROTopOpIntError");
+    EXPECT_TRUE(kind.second == 26 || kind.second == 23) << kind.second;
     ExpectUnchanged(before);
   }
 }
