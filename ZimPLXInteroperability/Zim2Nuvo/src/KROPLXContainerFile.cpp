@@ -1,6 +1,7 @@
 // Files of newer geometry: encoding, decoding, saving and reading.
 #include "KROPLXContainerFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -421,6 +422,11 @@ KROGeometry* Make(const Record& r, KROGeoFactory* f, const std::vector<KROGeomet
       if (r.kind == kEllipse && !in.Real(minor)) return nullptr;
       double lo, hi;
       if (!in.Real(lo) || !in.Real(hi) || !(major > 0)) return nullptr;
+      // An ellipse keeps the larger semi-axis as its major one and saves
+      // its limits in that one's units: angles that collapse there would
+      // not read back.
+      const double kept = std::max(major, minor);
+      if (r.kind == kEllipse && !(hi / kept > lo / kept)) return nullptr;
       KROCurve* c = r.kind == kCircle
                         ? static_cast<KROCurve*>(f->CreateCircle(Frame(o, a, b), major, lo / major, hi / major))
                         : static_cast<KROCurve*>(
