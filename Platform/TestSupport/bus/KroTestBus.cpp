@@ -228,6 +228,25 @@ uint16_t UnusedPort() {
   return port;
 }
 
+uint16_t RefusingPort() {
+  // Bound without SO_REUSEADDR and never listened on; the descriptor is kept
+  // open until the process ends.
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sin_family = AF_INET;
+  sa.sin_port = 0;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+    close(fd);
+    return 0;
+  }
+  return ntohs(sa.sin_port);
+}
+
 // ------------------------------------------------------------------ daemon
 
 Daemon::Daemon() = default;

@@ -219,8 +219,15 @@ class StartService {
   std::function<void()> _onConnect;
 };
 
-// A free loopback port at the time of the call (nothing listens on it).
+// A free loopback port at the time of the call (nothing listens on it). Another
+// process may take it afterwards: for a port that must stay silent, use
+// RefusingPort.
 uint16_t UnusedPort();
+
+// A loopback port held by this process until it exits, bound and never
+// listened on: every connection to it is refused, and no other process (a
+// test running beside this one) can listen on it or connect from it.
+uint16_t RefusingPort();
 
 }  // namespace kro_test_bus
 

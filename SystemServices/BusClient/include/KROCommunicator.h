@@ -110,6 +110,8 @@ class KRO_BUSCLIENT_EXPORT KROCommunicator : public KROBaseUnknown {
   uint32_t _counter;
   unsigned char _sid[16];
   int _cookie;
+  int _queuedHandle;  // the handle registered with the main thread's queue under _cookie
+  int _waitHandle;    // the handle this connection put in the common wait table, -1 if none
   int _inMainQueue;
   int _loopMark;
   KROBusReceiverTable* _receivers;

@@ -119,6 +119,8 @@ KROCommunicator::KROCommunicator(KROSockets* busSocket, BusContact* contact)
       _contact(contact),
       _counter(0),
       _cookie(0),
+      _queuedHandle(-1),
+      _waitHandle(-1),
       _inMainQueue(0),
       _loopMark(0),
       _receivers(new KROBusReceiverTable),
@@ -130,12 +132,12 @@ KROCommunicator::KROCommunicator(KROSockets* busSocket, BusContact* contact)
 }
 
 KROCommunicator::~KROCommunicator() {
-  if (__atomic_load_n(&_inMainQueue, __ATOMIC_ACQUIRE) || _busSocket) RmvFDFromCommonWait();
+  RmvFDFromCommonWait();
   // The main thread's queue may still be in a call-back on this connection
   // that took it out of the common wait itself (its peer closed): asking the
   // queue once more to forget the registration returns when that call-back
   // is over, before the locks it holds go.
-  if (g_rmvCB && _cookie) g_rmvCB(_busSocket ? _busSocket->GetHandler() : -1, _cookie);
+  if (g_rmvCB && _cookie) g_rmvCB(_queuedHandle, _cookie);
   {
     KROMutexLocker hold(S_Lock);
     if (S_DefaultCommunicator == this) S_DefaultCommunicator = nullptr;
@@ -450,24 +452,32 @@ HRESULT KROCommunicator::AddFDForCommonWait() {
   LookUpAdd();
   int handle = _busSocket ? _busSocket->GetHandler() : -1;
   if (g_addCB && handle >= 0 && !__atomic_load_n(&_inMainQueue, __ATOMIC_ACQUIRE) && !_loopMark) {
-    if (g_addCB(handle, this, &KROCommunicator::CallbackSocket, &_cookie) == 0)
+    if (g_addCB(handle, this, &KROCommunicator::CallbackSocket, &_cookie) == 0) {
+      _queuedHandle = handle;
       __atomic_store_n(&_inMainQueue, 1, __ATOMIC_RELEASE);
+    }
   }
   KROMutexLocker hold(S_Lock);
   if (handle < 0 || S_FdTb.count >= 64) return S_OK;
+  _waitHandle = handle;
   for (uint32_t i = 0; i < S_FdTb.count; ++i)
     if (S_FdTb.fd[i] == handle) return S_OK;
   S_FdTb.fd[S_FdTb.count++] = handle;
   return S_OK;
 }
 
+// Leaves the common wait by the handle the connection entered it with: the
+// socket may have been closed since (its handle is then -1), and its number
+// may already belong to another socket.
 HRESULT KROCommunicator::RmvFDFromCommonWait() {
   LookUpRmv();
-  int handle = _busSocket ? _busSocket->GetHandler() : -1;
   if (g_rmvCB && __atomic_exchange_n(&_inMainQueue, 0, __ATOMIC_ACQ_REL)) {
-    g_rmvCB(handle, _cookie);
+    g_rmvCB(_queuedHandle, _cookie);
   }
   KROMutexLocker hold(S_Lock);
+  int handle = _waitHandle;
+  _waitHandle = -1;
+  if (handle < 0) return S_OK;
   for (uint32_t i = 0; i < S_FdTb.count; ++i)
     if (S_FdTb.fd[i] == handle) {
       for (uint32_t k = i + 1; k < S_FdTb.count; ++k) S_FdTb.fd[k - 1] = S_FdTb.fd[k];
@@ -499,7 +509,7 @@ HRESULT KROCommunicator::WaitingLoop(int common, int timeoutMs, int* keepGoing) 
   // From now on this thread alone reads the connection.
   LookUpRmv();
   if (g_rmvCB && __atomic_exchange_n(&_inMainQueue, 0, __ATOMIC_ACQ_REL)) {
-    g_rmvCB(_busSocket ? _busSocket->GetHandler() : -1, _cookie);
+    g_rmvCB(_queuedHandle, _cookie);
   }
   for (;;) {
     int rc = _busSocket ? _busSocket->Wait(timeoutMs) : KRO_SOCKET_NOT_WAITABLE;

@@ -542,6 +542,25 @@ TEST(CommonWait, ADeclaredConnectionIsWaitedOnOnceAndLeavesWhenClosed) {
   EXPECT_EQ(MainQueueCount(), before);
 }
 
+// A caller may close the socket under the connection: the connection still
+// leaves the common wait and the main thread's queue by the handle it entered
+// them with, before that number is given to another socket.
+TEST(CommonWait, AConnectionWhoseSocketWasClosedUnderItLeavesByItsFirstHandle) {
+  int before = -1;
+  int handle = -1;
+  {
+    Link link;
+    before = MainQueueCount();
+    ASSERT_EQ(link.comm->Declare("CwClosed", 1), S_OK);
+    handle = link.client->GetHandler();
+    ASSERT_TRUE(InCommonWait(handle));
+    link.client->Close();
+  }
+  ASSERT_GE(before, 0) << "the main thread's queue was not loaded";
+  EXPECT_FALSE(InCommonWait(handle));
+  EXPECT_EQ(MainQueueCount(), before);
+}
+
 TEST(Dispatch, OnTheMainThreadOrOnTheLoopThread) {
   Link link;
   Catcher* catcher = new Catcher;

@@ -280,7 +280,7 @@ TEST(Contacts, NamedBusesAskTheDefaultDaemonForTheirPort) {
   EXPECT_TRUE(second->WaitForDeclaration("AppOnT1", 5000));
 
   // A bus whose daemon does not answer gives no connection and no contact.
-  w.daemon.SetBusPort("BusDead", kro_test_bus::UnusedPort());
+  w.daemon.SetBusPort("BusDead", kro_test_bus::RefusingPort());
   KROBusDescriptor dead = f->GetBusDescriptor("BusDead", nullptr);
   EXPECT_EQ(f->GetConnection(dead), nullptr);
   EXPECT_EQ(KROBusContactSlot(dead), -1);
@@ -316,7 +316,7 @@ TEST_F(ContactsInChild, WithoutTheServiceTheDefaultBusIsOnPort6666) {
           std::fprintf(stderr, "port 6666 busy: nothing to check\n");
           std::exit(0);
         }
-        bus_tests::UseServices(NewDirectory() + "/services", {{"novrapyxrun", kro_test_bus::UnusedPort()}});
+        bus_tests::UseServices(NewDirectory() + "/services", {{"novrapyxrun", kro_test_bus::RefusingPort()}});
         KROICommunicator* bus = KROICommunicatorFactory::GetConnection(KROGetDefaultBus());
         bool ok = bus && KROBusDefaultPort() == 6666 && bus->Declare("On6666", 1) == S_OK &&
                   d.WaitForDeclaration("On6666", 5000);
@@ -330,7 +330,7 @@ TEST_F(ContactsInChild, NoDaemonAndNoStartServiceGivesNoConnection) {
   EXPECT_EXIT(
       {
         bus_tests::UseServices(NewDirectory() + "/services",
-                               {{"novrapyxbb", kro_test_bus::UnusedPort()}, {"novrapyxrun", kro_test_bus::UnusedPort()}});
+                               {{"novrapyxbb", kro_test_bus::RefusingPort()}, {"novrapyxrun", kro_test_bus::RefusingPort()}});
         KROICommunicator* bus = KROICommunicatorFactory::GetConnection(KROGetDefaultBus());
         std::exit(bus == nullptr && KROBusContactSlot(KROGetDefaultBus()) == -1 ? 0 : 1);
       },
@@ -342,14 +342,21 @@ TEST_F(ContactsInChild, AStartServiceThatStartsNothingIsTriedABoundedTime) {
       {
         kro_test_bus::StartService starter;
         if (!starter.Start(nullptr)) std::exit(3);
-        uint16_t port = kro_test_bus::UnusedPort();
+        uint16_t port = kro_test_bus::RefusingPort();
         bus_tests::UseServices(NewDirectory() + "/services", {{"novrapyxbb", port}, {"novrapyxrun", starter.Port()}});
         setenv("KROPLT_BUS_START_RETRIES", "5", 1);
         auto start = std::chrono::steady_clock::now();
         KROICommunicator* bus = KROICommunicatorFactory::GetConnection(KROGetDefaultBus());
         long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                            .count());
-        bool ok = bus == nullptr && starter.Connections() == 1 && ms >= 500 && ms < 5000;
+        // The start service counts its connection on a thread of its own: on a
+        // loaded machine it may not have run yet.
+        for (int i = 0; i < 100 && starter.Connections() == 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Five tries a tenth of a second apart; the default hundred would take
+        // ten seconds at least, which the upper bound tells apart however
+        // loaded the machine is.
+        bool ok = bus == nullptr && starter.Connections() == 1 && ms >= 500 && ms < 9500;
         std::fprintf(stderr, "elapsed %ld ms, %d start requests\n", ms, starter.Connections());
         std::exit(ok ? 0 : 1);
       },

@@ -31,7 +31,7 @@ World& World::Get() {
     if (!world->daemon.Start(0)) std::abort();
     world->servicesFile = world->directory + "/services";
     UseServices(world->servicesFile, {{"novrapyxbb", world->daemon.Port()},
-                                      {"novrapyxrun", kro_test_bus::UnusedPort()}});
+                                      {"novrapyxrun", kro_test_bus::RefusingPort()}});
     setenv("KROPLT_BUS_ANSWER_TIMEOUT", "10000", 1);
     setenv("KROPLT_BUS_START_RETRIES", "10", 1);
     return world;
