@@ -334,11 +334,10 @@ TEST(TopParallel, LatitudeCrossingTheSeamInsideAnEdge) {
 // A latitude about the horizontal axis (1, -1, 0) of the sphere in place:
 // its plane is oblique to the sphere's axis and it crosses the seam twice,
 // at z = +-5 sqrt 2, the meridian plane of a point about that axis still
-// its normal plane; started on and off the seam. Disabled: the ribbon's
-// Hermite track across the seam gets a pcurve that leaves its 3D curve by
-// 19.9 between the few parameters its map was once checked at, which the
-// edge curve's proven gap now refuses ("GeoObInGap" out of MakeTrack).
-TEST(TopParallel, DISABLED_ObliqueLatitudeCrossingTheSeam) {
+// its normal plane; started on and off the seam. The ribbon's tracks turn
+// back in u next to the seam (a track's middle guess a period off), their
+// pcurves run on continuously all the same.
+TEST(TopParallel, ObliqueLatitudeCrossingTheSeam) {
   const KROMathAxis frame(KROMathPoint(0, 0, 0));
   const KROMathAxis oblique(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 1, 0),
                             KROMathDirection(1, -1, 0));

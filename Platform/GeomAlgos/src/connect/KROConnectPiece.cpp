@@ -568,11 +568,22 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   std::vector<TrackNode> nodes(1);
   if (!TrackNodeAt(track, lo, nullptr, nodes[0])) fail();
   // Periodic parameters are taken next to the value the neighbour's
-  // derivative predicts.
+  // derivative predicts; over a long span that guess may miss by a period,
+  // so the nodes are accepted from the start on and each span starts at the
+  // last node accepted, with the parameters it was accepted with: the
+  // pcurve runs on continuously across a seam, a turn past the period
+  // included.
   auto predicted = [](const TrackNode& from, double wq, double ref[2]) {
     for (int j = 0; j < 2; ++j) ref[j] = from.uv[j] + from.duv[j] * (wq - from.w);
   };
-  std::function<void(const TrackNode&, TrackNode, int)> split = [&](const TrackNode& a, TrackNode b, int depth) {
+  const bool periodic[2] = {support->IsUPeriodic() != 0, support->IsVPeriodic() != 0};
+  const double period[2] = {periodic[0] ? support->GetUPeriod() : 0.0, periodic[1] ? support->GetVPeriod() : 0.0};
+  // The span from the last node to b: b taken next to the middle's
+  // prediction; accepted when the cubic's middle also lies within a quarter
+  // period of the middle's periodic parameters (ends a period apart make a
+  // middle half a period off, whatever the surface's point there).
+  std::function<void(TrackNode, int)> split = [&](TrackNode b, int depth) {
+    const TrackNode a = nodes.back();
     TrackNode m;
     const double wm = 0.5 * (a.w + b.w);
     double ref[2];
@@ -583,16 +594,18 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
     double h[2];
     KROMathPoint hp;
     hermiteMiddle(a, b, h, hp);
-    if (depth >= minDepth && support->EvalPoint(h[0], h[1]).DistanceTo(m.p) <= tol && hp.DistanceTo(m.p) <= tol) {
+    bool inPhase = depth >= minDepth;
+    for (int j = 0; inPhase && j < 2; ++j) inPhase = !(period[j] > 0.0) || std::fabs(h[j] - m.uv[j]) <= 0.25 * period[j];
+    if (inPhase && support->EvalPoint(h[0], h[1]).DistanceTo(m.p) <= tol && hp.DistanceTo(m.p) <= tol) {
       nodes.push_back(b);
       return;
     }
-    split(a, m, depth + 1);
-    split(m, b, depth + 1);
+    split(m, depth + 1);
+    split(b, depth + 1);
   };
   TrackNode last;
   if (!TrackNodeAt(track, hi, nodes[0].uv, last)) fail();
-  split(nodes[0], last, 0);
+  split(last, 0);
   double spread = 0.0;
   for (const TrackNode& n : nodes) spread = std::max(spread, n.p.DistanceTo(nodes[0].p));
   // Cubic pieces with triple inner knots: the Hermite cubics exactly.
