@@ -14,6 +14,8 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
+#include "KROCrvLimits.h"
+#include "KROLine.h"
 #include "KROEdgeCurve.h"
 #include "KROMacroPoint.h"
 #include "KRONurbsCurve.h"
@@ -459,6 +461,12 @@ struct TrackSplines {
   std::vector<KROMathPoint> poles3;
   const std::vector<double>* weights3 = nullptr;
   std::vector<KROMathPoint2D> poles2;
+  // A straight track at unit speed: its 3D curve is the line origin + w dir
+  // over [lo, hi] instead of the spline.
+  bool straight = false;
+  KROMathPoint origin;
+  KROMathVector dir;
+  double lo = 0.0, hi = 0.0;
 };
 
 // A track created in the factory: a macro point at `at` on the support when
@@ -487,7 +495,12 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
     answer = f->CreateMacroPoint(point);
   } else {
     KROCurve* curves[2];
-    curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
+    if (s.straight) {
+      const KROCrvLimits range(s.lo, s.hi);
+      curves[0] = f->CreateLine(s.origin, s.dir, &range);
+    } else {
+      curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
+    }
     made.push_back(curves[0]);
     curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
     made.push_back(curves[1]);
@@ -633,6 +646,40 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
     }
   }
   if (nodes.size() >= 2) splines.knots3 = splines.knots2 = KROKnotVector(3, 0, knots, mults);
+  // A contact running straight at unit speed along the piece's parameter
+  // (the parallel of a straight guide on a plane, whose parameter is the
+  // length along it) is a line, made as one: its meetings and overlaps
+  // with other curves are then read in closed form. Each node and each
+  // span's cubic middle lie within the track's tolerance of the line's point
+  // at the same parameter; the merged curve's gap to the pcurve is proven
+  // as for the spline.
+  if (nodes.size() >= 2 && spread > res) {
+    const TrackNode &a = nodes.front(), &b = nodes.back();
+    const KROMathVector chord = b.p - a.p;
+    const double length = chord.Norm();
+    if (std::fabs(length - (b.w - a.w)) <= tol) {
+      const KROMathVector dir = chord / length;
+      const KROMathPoint origin = a.p - dir * a.w;
+      auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * wq) <= tol; };
+      bool straight = true;
+      for (size_t i = 0; i < nodes.size() && straight; ++i) {
+        straight = onLine(nodes[i].p, nodes[i].w);
+        if (straight && i > 0) {
+          double h[2];
+          KROMathPoint hp;
+          hermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+          straight = onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w));
+        }
+      }
+      if (straight) {
+        splines.straight = true;
+        splines.origin = origin;
+        splines.dir = dir;
+        splines.lo = a.w;
+        splines.hi = b.w;
+      }
+    }
+  }
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
 }
 

@@ -126,6 +126,33 @@ TEST(EuclidianParallel, LawAlongASegment) {
   EXPECT_NEAR(PathLength(*t.connect, 0, floor), std::sqrt(104.0), kLength * std::sqrt(104.0));
 }
 
+// A straight parallel's track is a line along the piece's parameter (the
+// length along it), so that it meets other curves in closed form: the
+// segment's parallels at a constant distance and at a linear law; the
+// circle's stays a spline. The tracks are checked against their contacts.
+TEST(EuclidianParallel, StraightTrackIsALine) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROPCurve* segment = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), floor);
+  KROPCurve* circle = g.f->CreatePCircle(10.0, KROSurParam(0.0, 0.0), 0.0, KRO2PI, floor);
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0};
+  const struct {
+    KROPCurve* guide;
+    KROLaw* law;
+    bool line;
+  } rows[] = {{segment, g.f->CreateConstantLaw(3.0), true},
+              {segment, g.f->CreateLawFromSpline(g.f->CreateSplineLaw(2, xs, ys)), true},
+              {circle, g.f->CreateConstantLaw(3.0), false}};
+  for (const auto& row : rows) {
+    const Traced t = Parallel(g.f, row.guide, floor, 1, row.law);
+    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1);
+    std::unique_ptr<KROConnectPiece> piece(t.connect->GetPiece(0));
+    KROEdgeCurve* track = CheckedTrack(*piece, 1, floor);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetReferenceCurve()->IsATypeOf(KROTypeLine) != 0, row.line);
+  }
+}
+
 // The latitude 30 degrees of the sphere R = 10 at d = 2: the latitudes
 // 30 +- 2 asin(d / 2R) degrees, toward the pole on the side N x G'.
 TEST(EuclidianParallel, LatitudeOfASphere) {
