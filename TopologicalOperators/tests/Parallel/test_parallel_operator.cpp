@@ -34,6 +34,8 @@
 #include "KROTopCheckJournal.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROEllipse.h"
+#include "KROMathPlane.h"
 #include "KROTorus.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSplineLaw.h"
@@ -334,11 +336,10 @@ TEST(TopParallel, LatitudeCrossingTheSeamInsideAnEdge) {
 // A latitude about the horizontal axis (1, -1, 0) of the sphere in place:
 // its plane is oblique to the sphere's axis and it crosses the seam twice,
 // at z = +-5 sqrt 2, the meridian plane of a point about that axis still
-// its normal plane; started on and off the seam. Disabled: the ribbon's
-// Hermite track across the seam gets a pcurve that leaves its 3D curve by
-// 19.9 between the few parameters its map was once checked at, which the
-// edge curve's proven gap now refuses ("GeoObInGap" out of MakeTrack).
-TEST(TopParallel, DISABLED_ObliqueLatitudeCrossingTheSeam) {
+// its normal plane; started on and off the seam. The ribbon's tracks turn
+// back in u next to the seam (a track's middle guess a period off), their
+// pcurves run on continuously all the same.
+TEST(TopParallel, ObliqueLatitudeCrossingTheSeam) {
   const KROMathAxis frame(KROMathPoint(0, 0, 0));
   const KROMathAxis oblique(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 1, 0),
                             KROMathDirection(1, -1, 0));
@@ -450,6 +451,135 @@ TEST(TopParallel, VillarceauCircleOfATorus) {
   }
   ASSERT_EQ(firsts.size(), 2u);
   EXPECT_GT(firsts[0].DistanceTo(firsts[1]), 1.0);
+}
+
+// Guides crossing a closed surface's seam at an angle, or whose parallels
+// cross a seam the guide keeps off, with no closed form for the parallels:
+// each side's parallel is one closed wire on the surface, each point of it
+// d from the guide (measured to the guide's nearest point: d is below the
+// guide's least radius of curvature), and the two sides lie apart.
+struct OffClosedFormCase {
+  const char* name;
+  std::function<KROSurface*(KROGeoFactory*)> surface;
+  std::function<KROBody*(KROGeoFactory*)> guide;
+  double distance;
+  std::function<double(const KROMathPoint&)> offSurface;  // the point's distance to the surface
+  std::function<double(const KROMathPoint&)> fromGuide;   // the point's distance to the guide
+};
+
+// The distance from p to the closed curve c(t), t in [0, 2 pi): the
+// least over the roots of (p - c) . c' found between the samples of a fine
+// grid (each sign change bisected to the last digits; the grid shifted off
+// the curve's vertices, where a foot falls on a sample).
+double DistanceToClosedCurve(const std::function<KROMathPoint(double)>& c, const KROMathPoint& p) {
+  const int n = 2000;
+  const double e = 1e-7;
+  auto g = [&](double t) { return (p - c(t)) * ((c(t + e) - c(t - e)) / (2.0 * e)); };
+  double best = HUGE_VAL;
+  const double shift = 0.3183;
+  for (int i = 0; i < n; ++i) {
+    double a = KRO2PI * (i + shift) / n, b = KRO2PI * (i + 1 + shift) / n;
+    double ga = g(a);
+    if ((ga > 0.0) == (g(b) > 0.0)) continue;
+    for (int k = 0; k < 60; ++k) {
+      const double m = 0.5 * (a + b);
+      if ((g(m) > 0.0) == (ga > 0.0)) {
+        a = m;
+        ga = g(m);
+      } else {
+        b = m;
+      }
+    }
+    best = std::min(best, p.DistanceTo(c(0.5 * (a + b))));
+  }
+  return best;
+}
+
+std::vector<OffClosedFormCase> OffClosedFormCases() {
+  std::vector<OffClosedFormCase> cases;
+  // The cylinder r = 5 about the turned frame's third direction, cut by the
+  // plane through its centre tilted by 30 degrees about the horizontal
+  // direction `beta` round from the frame's first: an ellipse of semi-axes
+  // 5 / cos 30 and 5 (least radius of curvature 5 cos 30), crossing the
+  // seam at its start for beta = 0 (square to the rulings), at an angle
+  // inside its second edge for beta = 1.
+  for (double beta : {0.0, 1.0}) {
+    const KROMathAxis& fr = TurnedFrame();
+    const KROMathPoint o = fr.GetOrigin();
+    const KROMathVector x = fr.GetFirstDirection(), y = fr.GetSecondDirection(), z = fr.GetThirdDirection();
+    const double tilt = KROPI / 6.0;
+    const KROMathVector a = std::cos(beta) * x + std::sin(beta) * y, b = z ^ a;
+    const KROMathVector e1 = std::cos(tilt) * a + std::sin(tilt) * z;
+    auto ellipse = [=](double t) { return o + (5.0 / std::cos(tilt)) * std::cos(t) * e1 + 5.0 * std::sin(t) * b; };
+    cases.push_back({beta == 0.0 ? "cylinder's ellipse from the seam" : "cylinder's ellipse across the seam",
+                     [](KROGeoFactory* f) { return f->CreateCylinder(TurnedFrame(), 5.0, -20.0, 20.0, 0.0, KRO2PI); },
+                     [=](KROGeoFactory* f) {
+                       const KROMathPlane plane(o, e1, b);
+                       const double s1 = 5.0 / std::cos(tilt);
+                       return WireBody(f, {f->CreateEllipse(s1, 5.0, plane, 0.0, KROPI),
+                                           f->CreateEllipse(s1, 5.0, plane, KROPI, KRO2PI)},
+                                       true);
+                     },
+                     1.0,
+                     [=](const KROMathPoint& p) {
+                       const KROMathVector w = p - o;
+                       return std::fabs((w - (w * z) * z).Norm() - 5.0);
+                     },
+                     [=](const KROMathPoint& p) { return DistanceToClosedCurve(ellipse, p); }});
+  }
+  // The torus R = 10, r = 3 in place, its minor circle at the angle 0.1
+  // about the axis, started on the minor seam and a radian past it: the
+  // parallel at d = 1 toward the major seam lies at the angle about
+  // 0.1 - 1 / (10 + 3 cos v), so it crosses the major seam twice (at
+  // v = +-90 degrees about) while the guide keeps off it.
+  for (double turn : {0.0, 1.0}) {
+    const double theta = 0.1;
+    const KROMathPoint c(10.0 * std::cos(theta), 10.0 * std::sin(theta), 0.0);
+    const KROMathVector radial(std::cos(theta), std::sin(theta), 0.0), up(0, 0, 1), n = radial ^ up;
+    cases.push_back({turn == 0.0 ? "torus's minor circle from the seam" : "torus's minor circle off the seam",
+                     [](KROGeoFactory* f) {
+                       return f->CreateTorus(KROMathAxis(KROMathPoint(0, 0, 0)), 10.0, 0.0, KRO2PI, 3.0, 0.0, KRO2PI);
+                     },
+                     [=](KROGeoFactory* f) {
+                       const KROMathVector a = std::cos(turn) * radial + std::sin(turn) * up;
+                       return Circle(f, KROMathAxis(c, a, n ^ a, n), 3.0);
+                     },
+                     1.0,
+                     [](const KROMathPoint& p) {
+                       return std::fabs(std::hypot(std::hypot(p.GetX(), p.GetY()) - 10.0, p.GetZ()) - 3.0);
+                     },
+                     [=](const KROMathPoint& p) {
+                       const KROMathVector w = p - c;
+                       const double h = w * n;
+                       return std::hypot(h, (w - h * n).Norm() - 3.0);
+                     }});
+  }
+  return cases;
+}
+
+TEST(TopParallel, GuidesAndParallelsCrossingASeamAtAnAngle) {
+  for (const OffClosedFormCase& c : OffClosedFormCases()) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, c.surface(f));
+    KROBody* wire = c.guide(f);
+    std::vector<KROMathPoint> firsts;
+    for (short side : {1, -1}) {
+      KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(c.distance), side);
+      ASSERT_NE(result, nullptr) << side;
+      ASSERT_EQ(result->GetNbDomains(), 1) << side;
+      EXPECT_TRUE(result->GetDomain(1)->IsClosed()) << side;
+      bool first = true;
+      ForEachSample(result, [&](const KROMathPoint& p) {
+        EXPECT_NEAR(c.offSurface(p), 0.0, kPointTol) << side;
+        EXPECT_NEAR(c.fromGuide(p), c.distance, kPointTol) << side;
+        if (first) firsts.push_back(p);
+        first = false;
+      });
+    }
+    ASSERT_EQ(firsts.size(), 2u);
+    EXPECT_GT(firsts[0].DistanceTo(firsts[1]), c.distance);
+  }
 }
 
 // The journal: each parallel edge created (21) from its guiding edge, the

@@ -14,6 +14,8 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
+#include "KROCrvLimits.h"
+#include "KROLine.h"
 #include "KROEdgeCurve.h"
 #include "KROMacroPoint.h"
 #include "KRONurbsCurve.h"
@@ -459,6 +461,12 @@ struct TrackSplines {
   std::vector<KROMathPoint> poles3;
   const std::vector<double>* weights3 = nullptr;
   std::vector<KROMathPoint2D> poles2;
+  // A straight track at unit speed: its 3D curve is the line origin + w dir
+  // over [lo, hi] instead of the spline.
+  bool straight = false;
+  KROMathPoint origin;
+  KROMathVector dir;
+  double lo = 0.0, hi = 0.0;
 };
 
 // A track created in the factory: a macro point at `at` on the support when
@@ -487,7 +495,12 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
     answer = f->CreateMacroPoint(point);
   } else {
     KROCurve* curves[2];
-    curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
+    if (s.straight) {
+      const KROCrvLimits range(s.lo, s.hi);
+      curves[0] = f->CreateLine(s.origin, s.dir, &range);
+    } else {
+      curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
+    }
     made.push_back(curves[0]);
     curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
     made.push_back(curves[1]);
@@ -568,11 +581,22 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   std::vector<TrackNode> nodes(1);
   if (!TrackNodeAt(track, lo, nullptr, nodes[0])) fail();
   // Periodic parameters are taken next to the value the neighbour's
-  // derivative predicts.
+  // derivative predicts; over a long span that guess may miss by a period,
+  // so the nodes are accepted from the start on and each span starts at the
+  // last node accepted, with the parameters it was accepted with: the
+  // pcurve runs on continuously across a seam, a turn past the period
+  // included.
   auto predicted = [](const TrackNode& from, double wq, double ref[2]) {
     for (int j = 0; j < 2; ++j) ref[j] = from.uv[j] + from.duv[j] * (wq - from.w);
   };
-  std::function<void(const TrackNode&, TrackNode, int)> split = [&](const TrackNode& a, TrackNode b, int depth) {
+  const bool periodic[2] = {support->IsUPeriodic() != 0, support->IsVPeriodic() != 0};
+  const double period[2] = {periodic[0] ? support->GetUPeriod() : 0.0, periodic[1] ? support->GetVPeriod() : 0.0};
+  // The span from the last node to b: b taken next to the middle's
+  // prediction; accepted when the cubic's middle also lies within a quarter
+  // period of the middle's periodic parameters (ends a period apart make a
+  // middle half a period off, whatever the surface's point there).
+  std::function<void(TrackNode, int)> split = [&](TrackNode b, int depth) {
+    const TrackNode a = nodes.back();
     TrackNode m;
     const double wm = 0.5 * (a.w + b.w);
     double ref[2];
@@ -583,16 +607,18 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
     double h[2];
     KROMathPoint hp;
     hermiteMiddle(a, b, h, hp);
-    if (depth >= minDepth && support->EvalPoint(h[0], h[1]).DistanceTo(m.p) <= tol && hp.DistanceTo(m.p) <= tol) {
+    bool inPhase = depth >= minDepth;
+    for (int j = 0; inPhase && j < 2; ++j) inPhase = !(period[j] > 0.0) || std::fabs(h[j] - m.uv[j]) <= 0.25 * period[j];
+    if (inPhase && support->EvalPoint(h[0], h[1]).DistanceTo(m.p) <= tol && hp.DistanceTo(m.p) <= tol) {
       nodes.push_back(b);
       return;
     }
-    split(a, m, depth + 1);
-    split(m, b, depth + 1);
+    split(m, depth + 1);
+    split(b, depth + 1);
   };
   TrackNode last;
   if (!TrackNodeAt(track, hi, nodes[0].uv, last)) fail();
-  split(nodes[0], last, 0);
+  split(last, 0);
   double spread = 0.0;
   for (const TrackNode& n : nodes) spread = std::max(spread, n.p.DistanceTo(nodes[0].p));
   // Cubic pieces with triple inner knots: the Hermite cubics exactly.
@@ -620,6 +646,40 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
     }
   }
   if (nodes.size() >= 2) splines.knots3 = splines.knots2 = KROKnotVector(3, 0, knots, mults);
+  // A contact running straight at unit speed along the piece's parameter
+  // (the parallel of a straight guide on a plane, whose parameter is the
+  // length along it) is a line, made as one: its meetings and overlaps
+  // with other curves are then read in closed form. Each node and each
+  // span's cubic middle lie within the track's tolerance of the line's point
+  // at the same parameter; the merged curve's gap to the pcurve is proven
+  // as for the spline.
+  if (nodes.size() >= 2 && spread > res) {
+    const TrackNode &a = nodes.front(), &b = nodes.back();
+    const KROMathVector chord = b.p - a.p;
+    const double length = chord.Norm();
+    if (std::fabs(length - (b.w - a.w)) <= tol) {
+      const KROMathVector dir = chord / length;
+      const KROMathPoint origin = a.p - dir * a.w;
+      auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * wq) <= tol; };
+      bool straight = true;
+      for (size_t i = 0; i < nodes.size() && straight; ++i) {
+        straight = onLine(nodes[i].p, nodes[i].w);
+        if (straight && i > 0) {
+          double h[2];
+          KROMathPoint hp;
+          hermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+          straight = onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w));
+        }
+      }
+      if (straight) {
+        splines.straight = true;
+        splines.origin = origin;
+        splines.dir = dir;
+        splines.lo = a.w;
+        splines.hi = b.w;
+      }
+    }
+  }
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
 }
 

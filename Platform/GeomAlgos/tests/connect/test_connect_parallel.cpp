@@ -13,6 +13,7 @@
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
+#include "KROCircle.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
 #include "KROCylinder.h"
@@ -125,6 +126,33 @@ TEST(EuclidianParallel, LawAlongASegment) {
   EXPECT_NEAR(PathLength(*t.connect, 0, floor), std::sqrt(104.0), kLength * std::sqrt(104.0));
 }
 
+// A straight parallel's track is a line along the piece's parameter (the
+// length along it), so that it meets other curves in closed form: the
+// segment's parallels at a constant distance and at a linear law; the
+// circle's stays a spline. The tracks are checked against their contacts.
+TEST(EuclidianParallel, StraightTrackIsALine) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROPCurve* segment = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), floor);
+  KROPCurve* circle = g.f->CreatePCircle(10.0, KROSurParam(0.0, 0.0), 0.0, KRO2PI, floor);
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0};
+  const struct {
+    KROPCurve* guide;
+    KROLaw* law;
+    bool line;
+  } rows[] = {{segment, g.f->CreateConstantLaw(3.0), true},
+              {segment, g.f->CreateLawFromSpline(g.f->CreateSplineLaw(2, xs, ys)), true},
+              {circle, g.f->CreateConstantLaw(3.0), false}};
+  for (const auto& row : rows) {
+    const Traced t = Parallel(g.f, row.guide, floor, 1, row.law);
+    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1);
+    std::unique_ptr<KROConnectPiece> piece(t.connect->GetPiece(0));
+    KROEdgeCurve* track = CheckedTrack(*piece, 1, floor);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetReferenceCurve()->IsATypeOf(KROTypeLine) != 0, row.line);
+  }
+}
+
 // The latitude 30 degrees of the sphere R = 10 at d = 2: the latitudes
 // 30 +- 2 asin(d / 2R) degrees, toward the pole on the side N x G'.
 TEST(EuclidianParallel, LatitudeOfASphere) {
@@ -152,6 +180,48 @@ TEST(EuclidianParallel, LatitudeOfASphere) {
       EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, kPoint) << side;
     }
     EXPECT_NEAR(PathLength(*t.connect, 0, sphere), KRO2PI * r, kLength * KRO2PI * r) << side;
+  }
+}
+
+// The latitude 30 degrees about the horizontal axis n = (1, -1, 0) of the
+// sphere R = 10 (the circle of radius R cos 30 about 5 n), its halves from
+// the top (z = R cos 30) down either side and the whole circle, at d = 2:
+// the parallels are the latitudes 30 +- 2 asin(d / 2R) about n, the meridian
+// planes about n being the guide's normal planes. The equatorward track of
+// the half toward azimuth 225 degrees runs from azimuth 315 down to 243.5
+// and back up, next to the seam's values a period away: its pcurve runs on
+// continuously, so the track is made and checked.
+TEST(EuclidianParallel, ObliqueLatitudeOfASphere) {
+  Factory g;
+  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 10.0);
+  const KROMathVector n = KROMathVector(1, -1, 0) * (1.0 / std::sqrt(2.0)), z(0, 0, 1);
+  const KROMathAxis frame(KROMathPoint(0, 0, 0) + 5.0 * n, KROMathDirection(z), KROMathDirection(n ^ z),
+                          KROMathDirection(n));
+  const double shift = 2.0 * std::asin(2.0 / 20.0);
+  const double ranges[3][2] = {{0.0, KROPI}, {KROPI, KRO2PI}, {0.0, KRO2PI}};
+  for (const auto& range : ranges) {
+    KROCurve* guide = g.f->CreateCircle(frame, 10.0 * std::cos(KROPI / 6.0), range[0], range[1]);
+    std::vector<double> heights;
+    for (int side : {1, -1}) {
+      std::unique_ptr<KROEuclidianParallelTool> tool(
+          new KROEuclidianParallelTool(side, g.f->CreateConstantLaw(2.0), g.f->CreateLinearLaw()));
+      std::unique_ptr<KROConnect> c(CreateConnect(g.f, guide, 1, sphere, 1, tool.get(), 1));
+      c->Run();
+      ASSERT_EQ(c->GetNumberOfSolutions(), 1) << side << " " << range[0];
+      const std::vector<std::vector<double>>& points = c->GetSolutionPoints(0);
+      const double h = (c->GetCentre(points.front()) - KROMathPoint(0, 0, 0)) * n;
+      const double latitude = KROPI / 6.0 + (h > 5.0 ? shift : -shift);
+      for (const std::vector<double>& x : points) {
+        const KROMathVector w = c->GetCentre(x) - KROMathPoint(0, 0, 0);
+        EXPECT_NEAR(w * n, 10.0 * std::sin(latitude), kPoint) << side << " " << range[0];
+        EXPECT_NEAR(w.Norm(), 10.0, kPoint) << side << " " << range[0];
+      }
+      const double r = 10.0 * std::cos(latitude), turn = range[1] - range[0];
+      EXPECT_NEAR(PathLength(*c, 0, sphere), turn * r, kLength * turn * r) << side << " " << range[0];
+      heights.push_back(h);
+    }
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_LT((heights[0] - 5.0) * (heights[1] - 5.0), 0.0);
   }
 }
 
