@@ -1250,6 +1250,73 @@ TEST_P(Driver, BallCornerNearTheLimitSucceedsOrIsRefused) {
   }
 }
 
+
+// One edge of a box whose faces do not meet at right angles, its end faces
+// oblique to it: the parallelepiped spanned by U, V, W (the edge along one
+// of them from the corner s = i a + j c, a and c the other two), and a box
+// whose top is cut by an oblique plane. The contacts leave their faces at
+// the end faces one after the other. With t the edge's interior angle (of
+// the faces' directions away from the edge, square to it) the section
+// r^2 (cot(t/2) - (pi - t)/2) goes over the edge's length L between the
+// parallel end faces (a slanted prism), and the blend face is the arc
+// (pi - t) r over L; under the oblique top the section goes over the
+// height above its centroid (the section at a right angle: at r (5/6 -
+// pi/4) / (1 - pi/4) from both faces).
+struct ObliqueEdgeCase {
+  const char* name;
+  KROMathVector u, v, w;
+  int along;   // 0: U, 1: V, 2: W
+  int corner;  // bit 0: i, bit 1: j
+  double r;
+};
+
+TEST_P(Driver, EdgeOfAShearedBox) {
+  const ObliqueEdgeCase cases[] = {
+      {"acute, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 0, 2},
+      {"obtuse, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 1, 2},
+      {"along U, far corner", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 0, 3, 1.5},
+      {"along V", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 1, 2, 2},
+      {"right angle, ends leaning 27 degrees", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 0, 2},
+      {"right angle, ends leaning the other way", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 2, 2},
+      {"63 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 0, 2},
+      {"117 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 1, 1},
+  };
+  auto det = [](const KROMathVector& a, const KROMathVector& b, const KROMathVector& c) { return (a ^ b) * c; };
+  for (const ObliqueEdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    const KROMathVector dirs[3] = {c.u, c.v, c.w};
+    ASSERT_GT(det(c.u, c.v, c.w), 0);
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(c.u.GetX(), c.u.GetY(), c.u.GetZ()),
+                              place.At(c.v.GetX(), c.v.GetY(), c.v.GetZ()),
+                              place.At(c.w.GetX(), c.w.GetY(), c.w.GetZ()), 0);
+    const KROMathVector e = dirs[c.along], a = dirs[(c.along + 1) % 3], d = dirs[(c.along + 2) % 3];
+    const int i = c.corner & 1, j = (c.corner >> 1) & 1;
+    const KROMathVector s = a * double(i) + d * double(j), end = s + e;
+    KROEdge* edge = EdgeThrough(s.GetX(), s.GetY(), s.GetZ(), end.GetX(), end.GetY(), end.GetZ());
+    ASSERT_NE(edge, nullptr);
+    const KROMathVector unit = e / e.Norm();
+    auto square = [&](const KROMathVector& x) { return x - unit * (x * unit); };
+    const KROMathVector p = square(a * double(1 - 2 * i)), q = square(d * double(1 - 2 * j));
+    const double t = std::acos(p * q / (p.Norm() * q.Norm())), L = e.Norm();
+    const double section = c.r * c.r * (1 / std::tan(t / 2) - (KROPI - t) / 2);
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      driver.AppendEdgeFilletLazy(c.r, edge, KROBody::KROPropagationTangent);
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string(), -1));
+    }
+    const double blend = (KROPI - t) * c.r * L;
+    ExpectClosedSolid(7, det(c.u, c.v, c.w) - section * L, blend);
+    ExpectJournalAccounts(journal, 1, 4);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
+  }
+}
+
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace
