@@ -1252,34 +1252,36 @@ TEST_P(Driver, BallCornerNearTheLimitSucceedsOrIsRefused) {
 
 
 // One edge of a box whose faces do not meet at right angles, its end faces
-// oblique to it: the parallelepiped spanned by U, V, W (the edge along one
-// of them from the corner s = i a + j c, a and c the other two), and a box
-// whose top is cut by an oblique plane. The contacts leave their faces at
-// the end faces one after the other. With t the edge's interior angle (of
-// the faces' directions away from the edge, square to it) the section
-// r^2 (cot(t/2) - (pi - t)/2) goes over the edge's length L between the
-// parallel end faces (a slanted prism), and the blend face is the arc
-// (pi - t) r over L; under the oblique top the section goes over the
-// height above its centroid (the section at a right angle: at r (5/6 -
-// pi/4) / (1 - pi/4) from both faces).
+// oblique to it: the parallelepiped spanned by U, V, W, the edge along one
+// of them from the corner s = i a + j c (a and c the other two). The
+// contacts leave their faces at the end faces one after the other. With t
+// the edge's interior angle (of the faces' directions away from the edge,
+// square to it) the section r^2 (cot(t/2) - (pi - t)/2) goes over the
+// edge's length L between the parallel end faces (a slanted prism), and
+// the blend face is the arc (pi - t) r over L. A chamfer (d, d) takes the
+// section d^2 sin(t) / 2, its face the chord 2 d sin(t/2) over L.
 struct ObliqueEdgeCase {
   const char* name;
   KROMathVector u, v, w;
   int along;   // 0: U, 1: V, 2: W
   int corner;  // bit 0: i, bit 1: j
-  double r;
+  double r;    // the radius, or a chamfer's length
+  bool chamfer;
 };
 
 TEST_P(Driver, EdgeOfAShearedBox) {
   const ObliqueEdgeCase cases[] = {
-      {"acute, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 0, 2},
-      {"obtuse, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 1, 2},
-      {"along U, far corner", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 0, 3, 1.5},
-      {"along V", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 1, 2, 2},
-      {"right angle, ends leaning 27 degrees", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 0, 2},
-      {"right angle, ends leaning the other way", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 2, 2},
-      {"63 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 0, 2},
-      {"117 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 1, 1},
+      {"acute, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 0, 2, false},
+      {"obtuse, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 1, 2, false},
+      {"along U, far corner", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 0, 3, 1.5, false},
+      {"along V", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 1, 2, 2, false},
+      {"right angle, ends leaning 27 degrees", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 0, 2, false},
+      {"right angle, ends leaning the other way", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 2, 2, false},
+      {"63 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 0, 2, false},
+      {"117 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 1, 1, false},
+      {"chamfer, acute, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 0, 2, true},
+      {"chamfer, obtuse, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 1, 2, true},
+      {"chamfer, right angle, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 2, 3, true},
   };
   auto det = [](const KROMathVector& a, const KROMathVector& b, const KROMathVector& c) { return (a ^ b) * c; };
   for (const ObliqueEdgeCase& c : cases) {
@@ -1300,14 +1302,23 @@ TEST_P(Driver, EdgeOfAShearedBox) {
     auto square = [&](const KROMathVector& x) { return x - unit * (x * unit); };
     const KROMathVector p = square(a * double(1 - 2 * i)), q = square(d * double(1 - 2 * j));
     const double t = std::acos(p * q / (p.Norm() * q.Norm())), L = e.Norm();
-    const double section = c.r * c.r * (1 / std::tan(t / 2) - (KROPI - t) / 2);
+    const double section = c.chamfer ? c.r * c.r * std::sin(t) / 2
+                                     : c.r * c.r * (1 / std::tan(t / 2) - (KROPI - t) / 2);
     KROPLXJournalList journal;
     {
       KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      driver.AppendEdgeFilletLazy(c.r, edge, KROBody::KROPropagationTangent);
+      std::unique_ptr<KROChamferRibbon> chamfer;
+      if (c.chamfer) {
+        chamfer.reset(new KROChamferRibbon(c.r, edge, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                           nullptr));
+        ASSERT_TRUE(chamfer->AddSpec(c.r, edge));
+        driver.AppendChamfer(chamfer.get(), nullptr);
+      } else {
+        driver.AppendEdgeFilletLazy(c.r, edge, KROBody::KROPropagationTangent);
+      }
       EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string(), -1));
     }
-    const double blend = (KROPI - t) * c.r * L;
+    const double blend = c.chamfer ? 2 * c.r * std::sin(t / 2) * L : (KROPI - t) * c.r * L;
     ExpectClosedSolid(7, det(c.u, c.v, c.w) - section * L, blend);
     ExpectJournalAccounts(journal, 1, 4);
     const std::vector<KROFace*> made = Created(journal);
