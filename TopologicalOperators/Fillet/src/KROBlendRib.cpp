@@ -902,6 +902,7 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
         KROEdge* t = dynamic_cast<KROEdge*>(n->GetTrack(border));
         if (t && t != previous && along) {
           KROEdgeCurve* curve = t->GetCurve();
+          if (!curve) KRO_FILLET_RAISE(KROFilletInternal);
           if (curve->GetOrientation(along) == 0) curve->AddCurve(along, 0.0, SenseAgainst(curve, along, limits[2 * k]));
           // Walked on from where the walk stands; a track may run over
           // several steps (a contact's track goes on across the other

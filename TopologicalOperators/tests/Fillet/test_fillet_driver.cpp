@@ -1328,6 +1328,69 @@ TEST_P(Driver, EdgeOfAShearedBox) {
 }
 
 
+// Requests meeting at the far corner of the sheared box U = (10, 0, 0),
+// V = (4, 20, 0), W = (3, 5, 30), whose faces there meet at no right angle
+// and whose other ends lean over the edges: two fillets (a mitre), three
+// of one radius (the ball corner), three of two radii, two and three
+// chamfers. Each run either holds (one closed shell passing the body
+// checker) or is refused with an operator's internal error (23 or 26),
+// B keeping its cells, its domain and the factory its objects; no kernel
+// error and no other class reaches the caller.
+TEST_P(Driver, RequestsAtAShearedCornerHoldOrAreRefused) {
+  const KROMathVector U(10, 0, 0), V(4, 20, 0), W(3, 5, 30);
+  const KROMathVector far = U + V + W;
+  const struct {
+    const char* name;
+    int count;
+    double r[3];
+    bool chamfer;
+  } cases[] = {{"two fillets", 2, {2, 2, 2}, false},
+               {"three fillets", 3, {2, 2, 2}, false},
+               {"three fillets, two radii", 3, {3, 2, 2}, false},
+               {"two chamfers", 2, {2, 2, 2}, true},
+               {"three chamfers", 3, {2, 2, 2}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(U.GetX(), U.GetY(), U.GetZ()),
+                              place.At(V.GetX(), V.GetY(), V.GetZ()), place.At(W.GetX(), W.GetY(), W.GetZ()), 0);
+    const KROMathVector ends[3] = {far - U, far - V, far - W};
+    const Snapshot before = Take();
+    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+    std::pair<std::string, int> kind;
+    {
+      KROPLXJournalList journal;
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (int i = 0; i < c.count; ++i) {
+        KROEdge* edge =
+            EdgeThrough(ends[i].GetX(), ends[i].GetY(), ends[i].GetZ(), far.GetX(), far.GetY(), far.GetZ());
+        ASSERT_NE(edge, nullptr);
+        if (c.chamfer) {
+          chamfers.emplace_back(new KROChamferRibbon(c.r[i], edge, b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(c.r[i], edge));
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        } else {
+          driver.AppendEdgeFilletLazy(c.r[i], edge, KROBody::KROPropagationTangent);
+        }
+      }
+      kind = Kind([&] { driver.Run(false); });
+      if (kind.second != -1) EXPECT_EQ(journal.Next(), nullptr);
+    }
+    if (kind.second == -1) {
+      ASSERT_EQ(b.body->GetNbDomains(), 1);
+      EXPECT_TRUE(b.shell->IsClosed());
+      KROBodyChecker checker(b.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    } else {
+      EXPECT_EQ(kind.first, "KROTopOpIntError");
+      EXPECT_TRUE(kind.second == 23 || kind.second == 26) << kind.second;
+      ExpectUnchanged(before);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace
