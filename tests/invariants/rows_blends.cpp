@@ -705,6 +705,67 @@ void CheckBallCornerOfObliquePlanes(Case& c) {
 }
 void CheckFilletsRoundATopOfABox(Case& c) { CheckFilletsMeetingOnABox(c, true); }
 
+// One edge of a sheared box, turned at random: the parallelepiped spanned
+// by U = a u, V = b (v + s1 u), W = h (w + s2 u + s3 v), the shears from
+// -0.6 to 0.6, the edge along one of them from one of its four corners, so
+// that its faces meet at an acute or obtuse angle t and its end faces lean
+// over it; r up to 0.4 of the faces' widths across the edge times tan(t/2)
+// (the contacts r cot(t/2) from the edge). Through the driver: one closed
+// shell of 7 faces passing the body checker, V = det(U, V, W) - L r^2
+// (cot(t/2) - (pi - t)/2) (the section over the edge's length L, a
+// slanted prism between the parallel end faces).
+void CheckEdgeFilletOfAShearedBox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  const double a = rnd.Uniform(8, 30), b = rnd.Uniform(8, 30), h = rnd.Uniform(8, 30);
+  const double s1 = rnd.Uniform(-0.6, 0.6), s2 = rnd.Uniform(-0.6, 0.6), s3 = rnd.Uniform(-0.6, 0.6);
+  const KROMathVector dirs[3] = {a * u, b * (v + s1 * u), h * (w + s2 * u + s3 * v)};
+  const int along = rnd.Pick(3), corner = rnd.Pick(4);
+  const KROMathVector e = dirs[along], p = dirs[(along + 1) % 3], q = dirs[(along + 2) % 3];
+  const int i = corner & 1, j = corner >> 1;
+  const KROMathVector unit = e / e.Norm();
+  auto square = [&](const KROMathVector& x) { return x - unit * (x * unit); };
+  const KROMathVector pp = square(p * double(1 - 2 * i)), qq = square(q * double(1 - 2 * j));
+  const double t = std::acos(pp * qq / (pp.Norm() * qq.Norm()));
+  const double r = rnd.Uniform(0.5, std::max(0.6, 0.4 * std::min(pp.Norm(), qq.Norm()) * std::tan(t / 2)));
+  c.Describe("box " + Code(o) + " spanned by " + Code(dirs[0]) + ", " + Code(dirs[1]) + ", " + Code(dirs[2]) +
+             ", the edge along " + Code(e) + " from " + Code(o + double(i) * p + double(j) * q) + ", r = " + Code(r));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + dirs[0], o + dirs[1], o + dirs[2], 0);
+  const KROMathPoint s = o + double(i) * p + double(j) * q, end = s + e;
+  KROEdge* edge = nullptr;
+  for (KROEdge* x : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    x->GetVertices(&v0, &v1);
+    const KROMathPoint p0 = v0->GetPoint()->GetMathPoint(), p1 = v1->GetPoint()->GetMathPoint();
+    if ((p0.DistanceTo(s) < kTrack && p1.DistanceTo(end) < kTrack) ||
+        (p0.DistanceTo(end) < kTrack && p1.DistanceTo(s) < kTrack))
+      edge = x;
+  }
+  if (!edge) {
+    c.Fail("the edge");
+    return;
+  }
+  {
+    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+    driver.AppendEdgeFilletLazy(r, edge, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  }
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 7, 0);
+  KROBodyChecker checker(box.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume =
+      (dirs[0] ^ dirs[1]) * dirs[2] - e.Norm() * r * r * (1 / std::tan(t / 2) - (KROPI - t) / 2);
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
@@ -717,6 +778,8 @@ const bool registeredObliqueBall =
     Register({"BallCornerOfObliquePlanes", "", Seeds(1, 8), CheckBallCornerOfObliquePlanes});
 const bool registeredTopRing =
     Register({"FilletsRoundATopOfABox", "", Seeds(1, 8), CheckFilletsRoundATopOfABox});
+const bool registeredShearedEdge =
+    Register({"EdgeFilletOfAShearedBox", "", Seeds(1, 8), CheckEdgeFilletOfAShearedBox});
 
 }  // namespace
 }  // namespace kro_invariants

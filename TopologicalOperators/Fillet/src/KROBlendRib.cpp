@@ -893,6 +893,8 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
       const int border = k == 0 ? b1 : b2;
       KROPCurve* along = pcurves[2 * k];
       KROCell* previous = nullptr;
+      // The loop's walk reaches the border at S1 (border 1) or E2 (border 2).
+      KROVertex* at = k == 0 ? S1 : E2;
       const int32_t from = k == 0 ? first : last, to = k == 0 ? last : first, step = k == 0 ? 1 : -1;
       for (int32_t q = from;; q += step) {
         KROTopRibNuplet* n = GetNuplet(q);
@@ -900,11 +902,21 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
         KROEdge* t = dynamic_cast<KROEdge*>(n->GetTrack(border));
         if (t && t != previous && along) {
           KROEdgeCurve* curve = t->GetCurve();
+          if (!curve) KRO_FILLET_RAISE(KROFilletInternal);
           if (curve->GetOrientation(along) == 0) curve->AddCurve(along, 0.0, SenseAgainst(curve, along, limits[2 * k]));
-          // Walked from the step's -1 end to its +1 end along border 1.
+          // Walked on from where the walk stands; a track may run over
+          // several steps (a contact's track goes on across the other
+          // contact's exit), so that its first step in the walk need not
+          // start it. A closed track is walked from the step's -1 end to
+          // its +1 end along border 1.
           KROVertex *t0 = nullptr, *t1 = nullptr;
           t->GetVertices(&t0, &t1);
-          const int16_t use = static_cast<int16_t>((t0 == n->GetEndVertex(-1, border) ? 1 : -1) * step);
+          int16_t use = 0;
+          if (t0 != t1 && (t0 == at || t1 == at))
+            use = t0 == at ? 1 : -1;
+          else
+            use = static_cast<int16_t>((t0 == n->GetEndVertex(-1, border) ? 1 : -1) * step);
+          at = use == 1 ? t1 : t0;
           face->AddBoundingCell(t, use, loop, along);
           previous = t;
         }

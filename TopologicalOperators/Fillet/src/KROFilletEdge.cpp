@@ -271,19 +271,37 @@ void KROFilletEdge::SetInitSolution(int32_t count, KROListPtrKROTopRibNuplet* so
     }
     int32_t a = firsts[static_cast<size_t>(k)], b = lasts[static_cast<size_t>(k)];
     // The chosen steps go into the ribbon. When the chain is the one open
-    // edge, its ends are the ribbon's: the step just beyond each end, outside
-    // the faces, goes in too, so that the relimitation's tracks across the
-    // end faces are the blend face's own end edges (without it they only
-    // repeat them and the sewn shell stays open).
+    // edge, its ends are the ribbon's: the steps beyond each end, outside
+    // the faces, go in too, so that the relimitation's tracks across the
+    // end faces are the blend face's own end edges (without them they only
+    // repeat them and the sewn shell stays open). Where the end face is
+    // oblique to the edge the contacts leave their faces one after the
+    // other, and the step between the two exits (one contact still on its
+    // face) is not yet beyond: the steps go in up to the first one whose
+    // contacts have all left their faces, whose tracks start or end the
+    // contacts' tracks (a contact's track runs on across the other's exit).
     KROPropagationEdge* chain = _request ? _request->GetSA() : nullptr;
     const bool singleOpenEdge = chain && chain->GetNbEdges() == 1 && !chain->IsClosed();
     const auto outside = [&](int32_t i) {
       return singleOpenEdge && i >= 1 && i <= list.Size() && list[i] &&
              !(list[i]->GetSolType() & KROBlendNuplet::SolIn);
     };
-    const bool before = outside(a - 1), after = outside(b + 1);
-    if (before) --a;
-    if (after) ++b;
+    const auto allOut = [&](int32_t i) {
+      for (int32_t k = 1; k <= list[i]->GetDimension(); ++k)
+        if (list[i]->GetSolTypeOnSupport(k) & KROBlendNuplet::SolIn) return false;
+      return true;
+    };
+    int32_t before = 0, after = 0;
+    while (outside(a - 1)) {
+      --a;
+      ++before;
+      if (allOut(a)) break;
+    }
+    while (outside(b + 1)) {
+      ++b;
+      ++after;
+      if (allOut(b)) break;
+    }
     KROListPtrKROTopRibNuplet kept;
     for (int32_t i = 1; i <= list.Size(); ++i) {
       if (i >= a && i <= b)
@@ -307,11 +325,11 @@ void KROFilletEdge::SetInitSolution(int32_t count, KROListPtrKROTopRibNuplet* so
     ribbon->SetList(kept, 1, n, 1);
     LocalConfusionUpdate(ribbon);
     // The ribbon ends at the last of the steps inside that follow its first
-    // inside step, or at the step beyond it kept above.
-    int32_t end = ribbon->GetStartOfRib() + (before ? 1 : 0);
+    // inside step, or at the last step beyond it kept above.
+    int32_t end = ribbon->GetStartOfRib() + before;
     while (end + 1 <= ribbon->GetNbNuplets() && (ribbon->GetNuplet(end + 1)->GetSolType() & KROBlendNuplet::SolIn))
       ++end;
-    if (after && end + 1 == ribbon->GetNbNuplets()) ++end;
+    if (after && end + after == ribbon->GetNbNuplets()) end += after;
     ribbon->SetEndOfRib(end, 1);
     Trace("KROFilletEdge::SetInitSolution start ", ribbon->GetStartOfRib());
     Trace("KROFilletEdge::SetInitSolution end ", ribbon->GetEndOfRib());

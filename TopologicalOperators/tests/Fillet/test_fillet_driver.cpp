@@ -1250,6 +1250,147 @@ TEST_P(Driver, BallCornerNearTheLimitSucceedsOrIsRefused) {
   }
 }
 
+
+// One edge of a box whose faces do not meet at right angles, its end faces
+// oblique to it: the parallelepiped spanned by U, V, W, the edge along one
+// of them from the corner s = i a + j c (a and c the other two). The
+// contacts leave their faces at the end faces one after the other. With t
+// the edge's interior angle (of the faces' directions away from the edge,
+// square to it) the section r^2 (cot(t/2) - (pi - t)/2) goes over the
+// edge's length L between the parallel end faces (a slanted prism), and
+// the blend face is the arc (pi - t) r over L. A chamfer (d, d) takes the
+// section d^2 sin(t) / 2, its face the chord 2 d sin(t/2) over L.
+struct ObliqueEdgeCase {
+  const char* name;
+  KROMathVector u, v, w;
+  int along;   // 0: U, 1: V, 2: W
+  int corner;  // bit 0: i, bit 1: j
+  double r;    // the radius, or a chamfer's length
+  bool chamfer;
+};
+
+TEST_P(Driver, EdgeOfAShearedBox) {
+  const ObliqueEdgeCase cases[] = {
+      {"acute, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 0, 2, false},
+      {"obtuse, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 1, 2, false},
+      {"along U, far corner", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 0, 3, 1.5, false},
+      {"along V", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 1, 2, 2, false},
+      {"right angle, ends leaning 27 degrees", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 0, 2, false},
+      {"right angle, ends leaning the other way", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 2, 2, false},
+      {"63 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 0, 2, false},
+      {"117 degrees, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 0, 1, 1, false},
+      {"chamfer, acute, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 0, 2, true},
+      {"chamfer, obtuse, oblique ends", {10, 0, 0}, {4, 20, 0}, {3, 5, 30}, 2, 1, 2, true},
+      {"chamfer, right angle, ends leaning", {10, 0, 0}, {0, 20, 0}, {0, 15, 30}, 1, 2, 3, true},
+  };
+  auto det = [](const KROMathVector& a, const KROMathVector& b, const KROMathVector& c) { return (a ^ b) * c; };
+  for (const ObliqueEdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    const KROMathVector dirs[3] = {c.u, c.v, c.w};
+    ASSERT_GT(det(c.u, c.v, c.w), 0);
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(c.u.GetX(), c.u.GetY(), c.u.GetZ()),
+                              place.At(c.v.GetX(), c.v.GetY(), c.v.GetZ()),
+                              place.At(c.w.GetX(), c.w.GetY(), c.w.GetZ()), 0);
+    const KROMathVector e = dirs[c.along], a = dirs[(c.along + 1) % 3], d = dirs[(c.along + 2) % 3];
+    const int i = c.corner & 1, j = (c.corner >> 1) & 1;
+    const KROMathVector s = a * double(i) + d * double(j), end = s + e;
+    KROEdge* edge = EdgeThrough(s.GetX(), s.GetY(), s.GetZ(), end.GetX(), end.GetY(), end.GetZ());
+    ASSERT_NE(edge, nullptr);
+    const KROMathVector unit = e / e.Norm();
+    auto square = [&](const KROMathVector& x) { return x - unit * (x * unit); };
+    const KROMathVector p = square(a * double(1 - 2 * i)), q = square(d * double(1 - 2 * j));
+    const double t = std::acos(p * q / (p.Norm() * q.Norm())), L = e.Norm();
+    const double section = c.chamfer ? c.r * c.r * std::sin(t) / 2
+                                     : c.r * c.r * (1 / std::tan(t / 2) - (KROPI - t) / 2);
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      std::unique_ptr<KROChamferRibbon> chamfer;
+      if (c.chamfer) {
+        chamfer.reset(new KROChamferRibbon(c.r, edge, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                           nullptr));
+        ASSERT_TRUE(chamfer->AddSpec(c.r, edge));
+        driver.AppendChamfer(chamfer.get(), nullptr);
+      } else {
+        driver.AppendEdgeFilletLazy(c.r, edge, KROBody::KROPropagationTangent);
+      }
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string(), -1));
+    }
+    const double blend = c.chamfer ? 2 * c.r * std::sin(t / 2) * L : (KROPI - t) * c.r * L;
+    ExpectClosedSolid(7, det(c.u, c.v, c.w) - section * L, blend);
+    ExpectJournalAccounts(journal, 1, 4);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
+  }
+}
+
+
+// Requests meeting at the far corner of the sheared box U = (10, 0, 0),
+// V = (4, 20, 0), W = (3, 5, 30), whose faces there meet at no right angle
+// and whose other ends lean over the edges: two fillets (a mitre), three
+// of one radius (the ball corner), three of two radii, two and three
+// chamfers. Each run either holds (one closed shell passing the body
+// checker) or is refused with an operator's internal error (23 or 26),
+// B keeping its cells, its domain and the factory its objects; no kernel
+// error and no other class reaches the caller.
+TEST_P(Driver, RequestsAtAShearedCornerHoldOrAreRefused) {
+  const KROMathVector U(10, 0, 0), V(4, 20, 0), W(3, 5, 30);
+  const KROMathVector far = U + V + W;
+  const struct {
+    const char* name;
+    int count;
+    double r[3];
+    bool chamfer;
+  } cases[] = {{"two fillets", 2, {2, 2, 2}, false},
+               {"three fillets", 3, {2, 2, 2}, false},
+               {"three fillets, two radii", 3, {3, 2, 2}, false},
+               {"two chamfers", 2, {2, 2, 2}, true},
+               {"three chamfers", 3, {2, 2, 2}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(U.GetX(), U.GetY(), U.GetZ()),
+                              place.At(V.GetX(), V.GetY(), V.GetZ()), place.At(W.GetX(), W.GetY(), W.GetZ()), 0);
+    const KROMathVector ends[3] = {far - U, far - V, far - W};
+    const Snapshot before = Take();
+    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+    std::pair<std::string, int> kind;
+    {
+      KROPLXJournalList journal;
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (int i = 0; i < c.count; ++i) {
+        KROEdge* edge =
+            EdgeThrough(ends[i].GetX(), ends[i].GetY(), ends[i].GetZ(), far.GetX(), far.GetY(), far.GetZ());
+        ASSERT_NE(edge, nullptr);
+        if (c.chamfer) {
+          chamfers.emplace_back(new KROChamferRibbon(c.r[i], edge, b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(c.r[i], edge));
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        } else {
+          driver.AppendEdgeFilletLazy(c.r[i], edge, KROBody::KROPropagationTangent);
+        }
+      }
+      kind = Kind([&] { driver.Run(false); });
+      if (kind.second != -1) EXPECT_EQ(journal.Next(), nullptr);
+    }
+    if (kind.second == -1) {
+      ASSERT_EQ(b.body->GetNbDomains(), 1);
+      EXPECT_TRUE(b.shell->IsClosed());
+      KROBodyChecker checker(b.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    } else {
+      EXPECT_EQ(kind.first, "KROTopOpIntError");
+      EXPECT_TRUE(kind.second == 23 || kind.second == 26) << kind.second;
+      ExpectUnchanged(before);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace

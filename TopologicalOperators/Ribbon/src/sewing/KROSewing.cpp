@@ -2,6 +2,7 @@
 #include "KROSewing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "KROAttributeStore.h"
@@ -16,7 +17,10 @@
 #include "KROKernelErrors.h"
 #include "KROObjectArgument.h"
 #include "KROLoop.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
+#include "KROMathVector.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPointOnEdgeCurve.h"
@@ -90,6 +94,39 @@ bool EdgeSamples(KROEdge* edge, KROMathPoint points[3]) {
   for (int i = 0; i < 3; ++i)
     curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, (i + 1) / 4.0), &points[i]);
   return true;
+}
+
+// Where the skin crosses the face across the edge (at the edge's middle,
+// the skin's normal and the face's normal apart by more than the angular
+// resolution), the side of the edge on the face that the skin's normal
+// points to: +1 along (face normal x edge tangent), -1 against; 0 where the
+// skin touches the face (a contact track) or nothing can be read.
+int SideOfSkinNormal(KRODomain* skin, KROEdge* edge, KROFace* face) {
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  KROGeoFactory* f = edge ? edge->GetFactory() : nullptr;
+  if (!curve || !f || !face || !face->GetSurface()) return 0;
+  KROCrvParam a, b;
+  if (!edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return 0;
+  const KROCrvParam middle(0.5 * (a.GetParam() + b.GetParam()), curve);
+  const KROMathPoint p = curve->EvalPoint(middle);
+  KROMathVector t;
+  if (!KROTopTools::TangentToCurve(edge, middle, t)) return 0;
+  KROFace* skinFace = nullptr;
+  for (int32_t i = 1; i <= skin->GetNbCellUses() && !skinFace; ++i) {
+    KROCell* c = skin->GetCell(i);
+    if (c && c->GetDimension() == 2 && edge->IsOnBorder(c)) skinFace = static_cast<KROFace*>(c);
+  }
+  KROSurParam onSkin, onFace;
+  KROMathDirection skinNormal, faceNormal;
+  if (!skinFace || !skinFace->GetSurface()->GetParamOfPoint(p, onSkin) || !skinFace->EvalNormal(onSkin, skinNormal) ||
+      !face->GetSurface()->GetParamOfPoint(p, onFace) || !face->EvalNormal(onFace, faceNormal))
+    return 0;
+  const KROMathVector n(faceNormal), m(skinNormal);
+  const double crossing = (n ^ m).Norm(), across = (n ^ t).Norm();
+  if (crossing <= std::sin(f->GetResolution(1)) || across <= KROEpsilon) return 0;
+  const double value = ((n ^ t) / across) * m;
+  if (std::fabs(value) <= std::sin(f->GetResolution(1))) return 0;
+  return value > 0.0 ? 1 : -1;
 }
 
 [[noreturn]] void RaiseTooLargeImpact() {
@@ -527,7 +564,17 @@ void KROSewing::SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vecto
   KRORawCollint sides;
   for (int32_t i = 1; i <= edges.Size(); ++i) {
     int s = initial ? kinds[static_cast<size_t>(i - 1)] : 2;
-    if (s == 2) s = KROTopTools::GetSideEdgeVsShell(_body, _skin, edges[i]) * fs;
+    if (s == 2) {
+      s = KROTopTools::GetSideEdgeVsShell(_body, _skin, edges[i]);
+      // The side the skin leans over holds where it stands on the face it
+      // rolls on; where it crosses a face (a blend face cut by an end face
+      // oblique to its edge) the side away from its normal is kept, which
+      // may be the side it leans over: when the two disagree the edge
+      // keeps no side, and the removal decides.
+      const int crossing = SideOfSkinNormal(_skin, edges[i], face);
+      if ((s == 1 || s == -1) && crossing != 0 && crossing != s) s = 2;
+      if (s == 1 || s == -1) s *= fs;
+    }
     sides.Append(s == 1 || s == -1 ? s : 2);
   }
   face->DeleteAttribute(_splitKey);
