@@ -3,6 +3,7 @@
 // Shared pieces of the cutting services: the faces of a body with their
 // shells, interior points of faces, and the building of shells and volumes
 // from oriented faces.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -114,6 +115,9 @@ void KROTopDeleteCutState(KROTopCutState* state);
 // cell lies on, with the sides.
 KRO_TOPOOPS_EXPORT void KROTopRecordLyingOn(const KROTopEngineCell& record);
 KRO_TOPOOPS_EXPORT void KROTopGetLyingOn(const KROCell* cell, std::vector<KROTopEngineSupport>& supports);
+// How many lying-on records the factory keeps (those of removed cells go
+// when it reclaims them).
+KRO_TOPOOPS_EXPORT size_t KROTopCountLyingOn(const KROGeoFactory* factory);
 
 }  // namespace kro_topoops
 #endif

@@ -5,7 +5,9 @@
 // marks), the activation of those contexts, the origins of duplicated
 // bodies and cells, and the disconnection data kept on cutting edges.
 // Records are kept by factory and tags, so that a removed cell is never
-// read: a record naming a removed cell is skipped.
+// read: a record naming a removed cell is skipped, and forgotten when the
+// factory reclaims its removed objects.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -109,6 +111,15 @@ KRO_TOPOOPS_EXPORT void KROTopGetDisconnectSides(const KROCell* cell, std::vecto
 KRO_TOPOOPS_EXPORT bool KROTopHasDisconnectData(const KROCell* cell);
 KRO_TOPOOPS_EXPORT void KROTopMarkDisconnected(const KROCell* cell);
 KRO_TOPOOPS_EXPORT void KROTopClearDisconnectData(const KROCell* cell);
+
+// ---- the sizes of what is kept for a factory (all zero when nothing is):
+// carriers, marks on them, context settings, origins, cells with
+// disconnection data. What removed objects left goes when the factory
+// reclaims them (KROGeoFactory::ReclaimRemoved), everything when it closes.
+struct KROTopCuttingSizes {
+  size_t carriers = 0, marks = 0, contexts = 0, origins = 0, disconnect = 0;
+};
+KRO_TOPOOPS_EXPORT KROTopCuttingSizes KROTopGetCuttingSizes(const KROGeoFactory* factory);
 
 }  // namespace kro_topoops
 #endif

@@ -28,6 +28,7 @@
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopCutting.h"
 #include "KROTopCuttingMarks.h"
 #include "KROTestEngines.h"
 #include "KROTopEngineRegistry.h"
@@ -541,6 +542,54 @@ TEST_F(EngineBooleanTest, BoxesInGeneralPosition) {
   EXPECT_GT(volume[2], 0.0);
   EXPECT_NEAR(volume[1] + volume[2], 2000.0, 1e-6);
   EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-6);
+}
+
+// A session running booleans of one frozen box and one turned box over and
+// over, each result removed and the removed objects reclaimed: the cutting
+// records (marks, contexts, origins of the frozen box's duplicates,
+// disconnection data), the lying-on records and the factory's live objects
+// are the same after every run as after the first.
+TEST_F(EngineBooleanTest, RepeatedBooleansKeepTheRecordsBounded) {
+  ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
+  const kro_test::Solid frozen = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                                       KROMathPoint(0, 10, 0), KROMathPoint(0, 0, 10), 1);
+  const double a1 = 0.4, a2 = 0.25;
+  const KROMathVector u(std::cos(a1) * 8, std::sin(a1) * 8, 0);
+  const KROMathVector v(-std::sin(a1) * std::cos(a2) * 8, std::cos(a1) * std::cos(a2) * 8, std::sin(a2) * 8);
+  const KROMathVector w = (u ^ v) * (8.0 / (u ^ v).Norm());
+  const KROMathPoint o(6, 5, 4);
+  KROBody* turned = kro_test::BuildCuboid(f, o, o + u, o + v, o + w).body;
+  kro_topoops::KROTopCuttingSizes first;
+  size_t firstLyingOn = 0;
+  int firstObjects = 0;
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    const int operation = 1 + run % 3;
+    {
+      KROPLXJournalList journal;
+      KROTopologicalOperator op(f, &journal);
+      KROBody* r = operation == 1 ? op.Union(frozen.body, turned)
+                                  : operation == 2 ? op.Inter(frozen.body, turned) : op.Diff(frozen.body, turned);
+      ASSERT_NE(r, nullptr);
+      EXPECT_GT(KROBodyChecker::ComputeVolume(r), 0.0);
+      op.RemoveBody(r);
+    }
+    f->ReclaimRemoved();
+    const kro_topoops::KROTopCuttingSizes now = kro_topoops::KROTopGetCuttingSizes(f);
+    if (run == 0) {
+      first = now;
+      firstLyingOn = kro_topoops::KROTopCountLyingOn(f);
+      firstObjects = f->GetNbObjects();
+      continue;
+    }
+    EXPECT_EQ(now.carriers, first.carriers);
+    EXPECT_EQ(now.marks, first.marks);
+    EXPECT_EQ(now.contexts, first.contexts);
+    EXPECT_EQ(now.origins, first.origins);
+    EXPECT_EQ(now.disconnect, first.disconnect);
+    EXPECT_EQ(kro_topoops::KROTopCountLyingOn(f), firstLyingOn);
+    EXPECT_EQ(f->GetNbObjects(), firstObjects);
+  }
 }
 
 // The edges of a body's spherical faces are circles: every curve of their

@@ -23,6 +23,7 @@
 #include "KROSolidFixtures.h"
 #include "KROSubdBooleanCleaner.h"
 #include "KROTopBodyTools.h"
+#include "KROTopCutting.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopCuttingMarks.h"
 #include "KROTopTestRaise.h"
@@ -428,6 +429,131 @@ TEST_F(CuttingMarksTest, ClosedFactoryLeavesNoMarks) {
   std::vector<KROGeometry*> carriers;
   kro_topoops::KROTopGetCarriers(f, carriers);
   EXPECT_TRUE(carriers.empty());
+}
+
+// The sizes of the factory's cutting records, as text.
+std::string Sizes(KROGeoFactory* f) {
+  const kro_topoops::KROTopCuttingSizes s = kro_topoops::KROTopGetCuttingSizes(f);
+  return "carriers " + std::to_string(s.carriers) + ", marks " + std::to_string(s.marks) + ", contexts " +
+         std::to_string(s.contexts) + ", origins " + std::to_string(s.origins) + ", disconnect " +
+         std::to_string(s.disconnect);
+}
+
+// A session that cuts one skin again and again with bodies it removes
+// afterwards: each run marks the face with a new chord body, duplicates
+// that body and the skin (origins, copied marks), sets contexts of the
+// chord bodies and removes everything it made. Once the factory
+// reclaims the removed objects, what was kept for the factory is what it
+// was before the first run, run after run; the skin's own marks, the
+// first run's, stay.
+TEST_F(CuttingMarksTest, RepeatedRunsLeaveTheTablesAsTheyWereOnceReclaimed) {
+  kro_test::Solid s = Square(10.0);
+  {
+    KROTopologicalOperator op(f, nullptr, s.body);
+    MarkChord(op, s, 5.0, 10.0);  // a lasting cut, made by the fixture's tracks
+  }
+  KROTopCutting::ActivateCutting(s.body, tracks, 0);
+  f->ReclaimRemoved();
+  const kro_topoops::KROTopCuttingSizes before = kro_topoops::KROTopGetCuttingSizes(f);
+  const std::string beforeText = Sizes(f);
+  ASSERT_EQ(before.marks, 3u);
+  const size_t lyingOn = kro_topoops::KROTopCountLyingOn(f);
+  for (int run = 0; run < 12; ++run) {
+    SCOPED_TRACE(run);
+    KROBody* cutter = f->CreateBody();
+    KROWire* wire = cutter->CreateWire();
+    cutter->AddDomain(wire);
+    const double c = 1.0 + 0.5 * run, p[2] = {c, 0}, q[2] = {c, 10};
+    KROEdge* chord = Line(cutter, nullptr, nullptr, p, q);
+    wire->AddCell(chord, 1);
+    KROBody* copy = f->CreateBody();
+    {
+      KROTopologicalOperator op(f, nullptr, s.body);
+      op.SetCutting(s.faces[0], s.edges[0], 2, Start(chord), nullptr, chord);
+      op.SetCutting(s.faces[0], s.edges[2], 2, End(chord), nullptr, chord);
+      op.SetCutting(s.faces[0], chord, nullptr);
+      std::unique_ptr<KROSmartBodyDuplicator> dup(copy->CreateSmartDuplicator(cutter));
+      dup->Run();
+      KROTopCutting::ActivateCutting(s.body, copy, 1);
+      KROTopCutting::DesactivateCutting(cutter);
+      // A copy of the skin carries the face's marks (copied once more).
+      KROBody* skin = f->CreateBody();
+      std::unique_ptr<KROSmartBodyDuplicator> skinDup(skin->CreateSmartDuplicator(s.body));
+      skinDup->Run();
+      std::vector<kro_topoops::KROTopMark> copied;
+      kro_topoops::KROTopGetMarks(skinDup->GetDuplicateCell(s.faces[0]), copied);
+      EXPECT_EQ(copied.size(), 9u);
+      std::vector<kro_topoops::KROTopMark> active;
+      kro_topoops::KROTopGetActiveMarks(s.faces[0], active);
+      EXPECT_EQ(active.size(), 3u);  // the lasting cut's; the chord's and its copy's are off
+      const kro_topoops::KROTopCuttingSizes during = kro_topoops::KROTopGetCuttingSizes(f);
+      EXPECT_GT(during.marks, before.marks);
+      EXPECT_GT(during.origins, before.origins);
+      EXPECT_GT(during.contexts, before.contexts);
+      KROTopologicalOperator remover(f);
+      remover.RemoveBody(skin);
+      remover.RemoveBody(copy);
+      remover.RemoveBody(cutter);
+    }
+    f->ReclaimRemoved();
+    EXPECT_EQ(Sizes(f), beforeText);
+    EXPECT_EQ(kro_topoops::KROTopCountLyingOn(f), lyingOn);
+    // The lasting cut still cuts.
+    std::vector<kro_topoops::KROTopMark> marks;
+    kro_topoops::KROTopGetActiveMarks(s.faces[0], marks);
+    EXPECT_EQ(marks.size(), 3u);
+  }
+}
+
+// What a reclaim keeps: a context naming a removed body is still read
+// through a live duplicate of that body, and through a mark on a live face
+// naming the removed body; it goes with the last of them.
+TEST_F(CuttingMarksTest, ContextsOfRemovedBodiesStayWhileSomethingStillReadsThem) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  MarkChord(op, s, 3.0, 10.0);
+  KROBody* copy = f->CreateBody();
+  std::unique_ptr<KROSmartBodyDuplicator> dup(copy->CreateSmartDuplicator(tracks));
+  dup->Run();
+  // Off for the tracks: for their duplicate too, through its origin.
+  KROTopCutting::ActivateCutting(s.body, tracks, 1);
+  ASSERT_FALSE(kro_topoops::KROTopIsContextActive(s.body, copy));
+  // A mark of the face's own edge made by a body that then goes, its
+  // context off.
+  KROBody* gone = f->CreateBody();
+  kro_topoops::KROTopMark m;
+  m.kind = kro_topoops::KROTopMarkInside;
+  m.cell = s.edges[1];
+  m.markedBody = s.body;
+  m.markingBody = gone;
+  kro_topoops::KROTopAddMark(s.faces[0], m);
+  KROTopCutting::ActivateCutting(s.body, gone, 1);
+  KROTopologicalOperator remover(f);
+  remover.RemoveBody(tracks);
+  remover.RemoveBody(gone);
+  tracks = nullptr;
+  dup.reset();
+  f->ReclaimRemoved();
+  EXPECT_FALSE(kro_topoops::KROTopIsContextActive(s.body, copy));
+  std::vector<kro_topoops::KROTopMark> all, active;
+  kro_topoops::KROTopGetMarks(s.faces[0], all);
+  kro_topoops::KROTopGetActiveMarks(s.faces[0], active);
+  EXPECT_EQ(all.size(), 4u);  // the copy's three and the edge's
+  EXPECT_TRUE(active.empty());
+  EXPECT_EQ(kro_topoops::KROTopGetCuttingSizes(f).contexts, 4u);
+  // The duplicate gone: its marks and the tracks' context go; the edge's
+  // mark still reads its context.
+  remover.RemoveBody(copy);
+  f->ReclaimRemoved();
+  kro_topoops::KROTopGetMarks(s.faces[0], all);
+  kro_topoops::KROTopGetActiveMarks(s.faces[0], active);
+  EXPECT_EQ(all.size(), 1u);
+  EXPECT_TRUE(active.empty());
+  EXPECT_EQ(kro_topoops::KROTopGetCuttingSizes(f).contexts, 2u);
+  EXPECT_EQ(kro_topoops::KROTopGetCuttingSizes(f).origins, 0u);
+  kro_topoops::KROTopClearMarks(s.faces[0]);
+  f->ReclaimRemoved();
+  EXPECT_EQ(Sizes(f), "carriers 0, marks 0, contexts 0, origins 0, disconnect 0");
 }
 
 // A face held by two skins cut in one of them: the pieces replace it there

@@ -3,12 +3,23 @@
 // of several sets of initial solutions, and the relimitation's conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
+#include "KROBoundaryIterator.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROIntRibNuplet.h"
+#include "KROPoint.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KRORibInit.h"
 #include "KRORlmClasses.h"
 #include "KRORlmMacroTool.h"
@@ -574,5 +585,141 @@ TEST_P(RibbonConvertToOut, OutsidePiecesBecomeExitNuplets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RibbonConvertToOut, ::testing::Values(1, -1));
+
+// An intersection nuplet, as the pair family's tool makes it.
+class PairNuplet : public KROIntRibNuplet {
+ public:
+  explicit PairNuplet(int) {}
+};
+using PairMacroTool = ribbon_test::FamilyMacroTool<PairNuplet, int, 2>;
+
+// The distance from a point to a curve (its nearest point).
+double DistanceToCurve(KROCurve* curve, const KROMathPoint& p) {
+  KROCrvParam t;
+  if (!curve || !curve->GetParamOfPoint(p, t)) return 1e30;
+  return curve->EvalPoint(t).DistanceTo(p);
+}
+
+// The distance from a point to the boundary of a face (its edges' curves).
+double DistanceToBoundary(KROFace* face, const KROMathPoint& p) {
+  double best = 1e30;
+  std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+  while (KROCell* c = it->Next())
+    if (c->GetDimension() == 1) best = std::min(best, DistanceToCurve(static_cast<KROEdge*>(c)->GetCurve(), p));
+  return best;
+}
+
+// The steps of an intersection ribbon (or of a relimitation ribbon) past
+// its live range, outside both faces, become exit
+// nuplets of a relimitation ribbon; each keeps, support
+// by support, how its source's contacts were made (computed, or none: the
+// end vertex itself), and its border contacts are read that way on the
+// complementary faces it now rolls on. Truth independent of the reading:
+// every end vertex lies on its new support's surface; a computed contact
+// links to a cell of that face's boundary exactly when the vertex lies on
+// the boundary (its point on the link's curve, or the link is the vertex),
+// and is of kind "on link" then, "none" otherwise; a contact made as none
+// links the vertex itself. Both sources, both ends, every pair of types.
+class RibbonConvertIntersection : public RibbonConnect,
+                                  public ::testing::WithParamInterface<std::tuple<bool, int, int, int>> {};
+
+TEST_P(RibbonConvertIntersection, ExitNupletsReadTheirContactsAsTheSourceDid) {
+  const bool relimitationSource = std::get<0>(GetParam());
+  const int end = std::get<1>(GetParam());
+  const int types[2] = {std::get<2>(GetParam()), std::get<3>(GetParam())};
+  kro_test::Solid skin = ribbon_test::CornerSkinB(f);
+  ribbon_test::ParallelStep lines(f, skin, 1, 0);
+  ASSERT_EQ(lines.count, 1);
+  const int32_t inner = ribbon_test::InsidePiece(lines.lists[0]);
+  ASSERT_NE(inner, 0);
+  // The solved steps stay with a ribbon of their own; the intersection
+  // ribbon's steps take their supports and outputs.
+  KROTopRib solved;
+  solved.SetMacroTool(lines.macro.get());
+  solved.SetList(lines.lists[0], inner, inner, 1);
+  // Steps of the pair family, or relimitation nuplets.
+  std::unique_ptr<KROTopRibMacroTool> family(
+      relimitationSource
+          ? static_cast<KROTopRibMacroTool*>(
+                new KRORlmMacroTool(f->CreateBody(), 1, 1, lines.bodies, &lines.domains, nullptr))
+          : new PairMacroTool(f->CreateBody(), lines.bodies, lines.domains, 0));
+  KROListPtrKROTopRibNuplet steps;
+  for (int32_t k = 1; k <= solved.GetNbNuplets(); ++k) {
+    KROTopRibNuplet* from = solved.GetNuplet(k);
+    KROTopRibSupport* raw[2] = {from->GetSupp(1), from->GetSupp(2)};
+    KROTopRibTool* tool = family->GetTool(raw, 2);
+    auto* step = dynamic_cast<KROIntRibNuplet*>(tool->CreateNuplet(raw, 2));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(dynamic_cast<KRORlmNuplet*>(step) != nullptr, relimitationSource);
+    step->SetTool(tool);
+    step->DuplicateOutputs(from);
+    step->SetType(types[0], 1);
+    step->SetType(types[1], 2);
+    steps.Append(step);
+  }
+  KROTopRib two;
+  two.SetMacroTool(family.get());
+  two.SetList(steps, inner, inner, 1);
+  const int32_t held = two.GetNbNuplets();
+  const int32_t beyond = end == 1 ? held - inner : inner - 1;
+  ASSERT_GT(beyond, 0);
+
+  std::unique_ptr<KRORlmMacroTool> macro(
+      new KRORlmMacroTool(f->CreateBody(), 1, 1, lines.bodies, &lines.domains, nullptr));
+  KRORlmRib rlm(&two, 1);
+  rlm.SetMacroTool(macro.get());
+  bool converted = false;
+  ASSERT_EQ(Raised([&] { converted = ConvertToOutNuplet(end, &two, inner, &rlm); }), -1);
+  ASSERT_TRUE(converted);
+  ASSERT_EQ(rlm.GetNbNuplets(), beyond);
+  const double tol = 10 * f->GetResolution();
+  int onBoundary = 0, inside = 0, read = 0;
+  for (int32_t j = 1; j <= beyond; ++j) {
+    auto* n = dynamic_cast<KROIntRibNuplet*>(rlm.GetNuplet(j));
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(dynamic_cast<KRORlmOutNuplet*>(n), nullptr);
+    for (int32_t i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(::testing::Message() << "nuplet " << j << " support " << i);
+      EXPECT_EQ(n->GetType(i), types[i - 1]);
+      auto* face = dynamic_cast<KROFace*>(n->GetSupp(i)->GetSuppCell());
+      ASSERT_NE(face, nullptr);
+      for (int side : {-1, 1}) {
+        KROSupContact c;
+        ASSERT_EQ(Raised([&] { n->GetSupContact(side, 1, i, c); }), -1);
+        KROVertex* v = c.GetEndVertex();
+        if (!v) continue;
+        ++read;
+        const KROMathPoint p = v->GetPoint()->GetMathPoint();
+        KROSurParam uv;
+        ASSERT_TRUE(face->GetSurface()->GetParamOfPoint(p, uv));
+        EXPECT_LT(face->GetSurface()->EvalPoint(uv).DistanceTo(p), tol);
+        if (types[i - 1] == KROIntRibNuplet::TypeNone) {
+          EXPECT_EQ(c.GetLinkCell(), v);
+          continue;
+        }
+        const bool onEdge = DistanceToBoundary(face, p) < tol;
+        (onEdge ? onBoundary : inside)++;
+        KROCell* link = c.GetLinkCell();
+        EXPECT_EQ(link != nullptr, onEdge);
+        EXPECT_EQ(c.GetContactType(), onEdge ? KROContactOnLink : KROContactNone);
+        if (!link) continue;
+        if (link->GetDimension() == 1)
+          EXPECT_LT(DistanceToCurve(static_cast<KROEdge*>(link)->GetCurve(), p), tol);
+        else
+          EXPECT_EQ(link, v);
+      }
+    }
+  }
+  EXPECT_GE(read, 2 * beyond);
+  if (types[0] == KROIntRibNuplet::TypeComputed || types[1] == KROIntRibNuplet::TypeComputed)
+    EXPECT_GT(onBoundary, 0);  // the first converted step leaves the faces across their border
+  rlm.RemoveAllNuplets();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SourcesEndsAndTypes, RibbonConvertIntersection,
+    ::testing::Combine(::testing::Bool(), ::testing::Values(1, -1),
+                       ::testing::Values(KROIntRibNuplet::TypeComputed, KROIntRibNuplet::TypeNone),
+                       ::testing::Values(KROIntRibNuplet::TypeComputed, KROIntRibNuplet::TypeNone)));
 
 }  // namespace

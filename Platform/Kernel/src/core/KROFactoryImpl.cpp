@@ -143,6 +143,25 @@ void NotifyClose(const KROGeoFactory* factory) {
   }
   for (KROFactoryCloseFollower follower : list) follower(factory);
 }
+
+struct ReclaimFollowers {
+  std::mutex lock;
+  std::vector<KROFactoryReclaimFollower> list;
+};
+ReclaimFollowers& TheReclaimFollowers() {
+  static ReclaimFollowers* f = new ReclaimFollowers;  // never destroyed: factories may reclaim at exit
+  return *f;
+}
+
+void NotifyReclaim(const KROGeoFactory* factory) {
+  std::vector<KROFactoryReclaimFollower> list;
+  {
+    ReclaimFollowers& f = TheReclaimFollowers();
+    std::lock_guard<std::mutex> guard(f.lock);
+    list = f.list;
+  }
+  for (KROFactoryReclaimFollower follower : list) follower(factory);
+}
 }  // namespace
 
 FactoryImpl* FactoryImpl::Holder(const KROGeometry* object) {
@@ -338,6 +357,8 @@ int FactoryImpl::ReclaimRemoved() {
     }
   }
   _tombstones.erase(std::remove(_tombstones.begin(), _tombstones.end(), 0), _tombstones.end());
+  // What services outside the kernel keep about removed objects goes too.
+  NotifyReclaim(this);
   return freed;
 }
 
@@ -512,6 +533,19 @@ void KROAddFactoryCloseFollower(KROFactoryCloseFollower follower) {
 
 void KRORemoveFactoryCloseFollower(KROFactoryCloseFollower follower) {
   kro_kernel::CloseFollowers& f = kro_kernel::TheCloseFollowers();
+  std::lock_guard<std::mutex> guard(f.lock);
+  f.list.erase(std::remove(f.list.begin(), f.list.end(), follower), f.list.end());
+}
+
+void KROAddFactoryReclaimFollower(KROFactoryReclaimFollower follower) {
+  if (!follower) return;
+  kro_kernel::ReclaimFollowers& f = kro_kernel::TheReclaimFollowers();
+  std::lock_guard<std::mutex> guard(f.lock);
+  if (std::find(f.list.begin(), f.list.end(), follower) == f.list.end()) f.list.push_back(follower);
+}
+
+void KRORemoveFactoryReclaimFollower(KROFactoryReclaimFollower follower) {
+  kro_kernel::ReclaimFollowers& f = kro_kernel::TheReclaimFollowers();
   std::lock_guard<std::mutex> guard(f.lock);
   f.list.erase(std::remove(f.list.begin(), f.list.end(), follower), f.list.end());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KROCartesianPoint.h"
+#include "KROFactoryCloseFollower.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
 #include "KROLine.h"
@@ -153,6 +154,45 @@ TEST(StaleObjects, ReclaimFreesOnlyTombstonesNothingHolds) {
   held->Release();
   EXPECT_EQ(h.f->ReclaimRemoved(), 1);
   EXPECT_EQ(h.f->ReclaimRemoved(), 0);
+}
+
+// Services keeping data by tag outside the kernel hear of every reclaim, of
+// the factory and of its implicit factory, after the tombstones went: the
+// removed objects' tags answer nothing any more, the live ones still do.
+// A follower added twice is called once; once removed, it is not called.
+namespace {
+struct Heard {
+  const KROGeoFactory* factory;
+  bool removedGone, liveKept;
+};
+std::vector<Heard> heard;
+int32_t removedTag = 0, liveTag = 0;
+void Listen(const KROGeoFactory* f) {
+  heard.push_back({f, f->GetObjectByTag(removedTag) == nullptr, liveTag == 0 || f->GetObjectByTag(liveTag) != nullptr});
+}
+}  // namespace
+
+TEST(StaleObjects, ReclaimFollowersHearEachReclaimOfTheFactoryAndItsImplicitOne) {
+  Factory h;
+  KROGeoFactory* scratch = h.f->GetImplicitFactory();
+  KROGeometry* gone = MakeLine(h.f, 1);
+  KROGeometry* live = MakeLine(h.f, 2);
+  removedTag = gone->GetPersistentTag();
+  liveTag = live->GetPersistentTag();
+  h.f->Remove(gone, 0);
+  heard.clear();
+  KROAddFactoryReclaimFollower(&Listen);
+  KROAddFactoryReclaimFollower(&Listen);
+  EXPECT_EQ(h.f->ReclaimRemoved(), 1);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].factory, scratch);
+  EXPECT_EQ(heard[1].factory, h.f);
+  EXPECT_TRUE(heard[1].removedGone);
+  EXPECT_TRUE(heard[1].liveKept);
+  KRORemoveFactoryReclaimFollower(&Listen);
+  h.f->ReclaimRemoved();
+  EXPECT_EQ(heard.size(), 2u);
+  liveTag = 0;
 }
 
 // The registry of addresses grows and shrinks with thousands of objects in

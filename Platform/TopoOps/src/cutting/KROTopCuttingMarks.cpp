@@ -1,8 +1,10 @@
 // The store of cutting marks, their contexts, the origins of duplicates and
 // the disconnection data.
 //
-// Everything is kept by (factory, tag) with the object's address checked on
-// reading, so a removed object is never dereferenced. Marks follow smart
+// Everything is kept by factory, then by tag, with the object's address
+// checked on reading, so a removed object is never dereferenced; what was
+// kept about removed objects goes when the factory reclaims them, and all
+// of a factory's records when it closes. Marks follow smart
 // duplication through the kernel's duplication followers: the image of a
 // marked face (or shell) gets copies of its marks, the image of a cell that
 // made marks gets copies naming it, and the copies' contexts name the
@@ -13,7 +15,6 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <utility>
 
 #include "KROBody.h"
@@ -25,8 +26,6 @@
 namespace kro_topoops {
 
 namespace {
-
-using Key = std::pair<const KROGeoFactory*, int32_t>;
 
 // A record with every object by tag (0 for none).
 struct Stored {
@@ -55,12 +54,18 @@ struct Origin {
   int32_t source = 0;
 };
 
+// What is kept for one factory, by tag: every walk stays inside the
+// factory it is asked about.
+struct Tables {
+  std::map<int32_t, Carrier> carriers;
+  std::map<std::pair<int32_t, int32_t>, bool> contexts;
+  std::map<int32_t, Origin> origins;
+  std::map<int32_t, Disconnect> disconnect;
+};
+
 struct Store {
   std::mutex mutex;
-  std::map<Key, Carrier> carriers;
-  std::map<std::tuple<const KROGeoFactory*, int32_t, int32_t>, bool> contexts;
-  std::map<Key, Origin> origins;
-  std::map<Key, Disconnect> disconnect;
+  std::map<const KROGeoFactory*, Tables> factories;
 };
 
 Store& TheStore() {
@@ -68,9 +73,15 @@ Store& TheStore() {
   return *store;
 }
 
-int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
+// The tables of the factory, made on first writing; null on reading when
+// nothing was ever kept for it. Called with the store locked.
+Tables& TablesOf(Store& st, const KROGeoFactory* f) { return st.factories[f]; }
+Tables* FindTables(Store& st, const KROGeoFactory* f) {
+  auto it = st.factories.find(f);
+  return it == st.factories.end() ? nullptr : &it->second;
+}
 
-Key KeyOf(const KROGeometry* g) { return {g->GetFactory(), g->GetPersistentTag()}; }
+int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
 
 // The live object of the factory with that tag (null for 0, a removed
 // object or another kind).
@@ -79,11 +90,15 @@ T* Resolve(const KROGeoFactory* f, int32_t tag) {
   return tag ? dynamic_cast<T*>(f->GetObjectByTag(tag)) : nullptr;
 }
 
-// Whether the entry still describes the live object it was written for.
+// Whether the entry kept under the tag still describes the live object it
+// was written for.
 template <class Entry>
-bool Live(const Key& key, const Entry& e) {
-  return e.object && key.first->GetObjectByTag(key.second) == e.object;
+bool Live(const KROGeoFactory* f, int32_t tag, const Entry& e) {
+  return e.object && f->GetObjectByTag(tag) == e.object;
 }
+
+// A tag naming an object that is gone (tags are never given again).
+bool Dead(const KROGeoFactory* f, int32_t tag) { return tag && !f->GetObjectByTag(tag); }
 
 Stored ToStored(const KROTopMark& m) {
   return {m.kind,        Tag(m.cell),          Tag(m.along),     Tag(m.other),      Tag(m.other2), Tag(m.track),
@@ -112,11 +127,11 @@ bool Names(const Stored& s, int32_t tag) {
 
 // The chain of a body and the bodies it was duplicated from (tag 0 for a
 // null body), nearest first. Called with the store locked.
-std::vector<int32_t> ChainLocked(Store& st, const KROGeoFactory* f, int32_t tag) {
+std::vector<int32_t> ChainLocked(const Tables& t, const KROGeoFactory* f, int32_t tag) {
   std::vector<int32_t> chain{tag};
   while (tag) {
-    auto it = st.origins.find({f, tag});
-    if (it == st.origins.end() || !Live(it->first, it->second)) break;
+    auto it = t.origins.find(tag);
+    if (it == t.origins.end() || !Live(f, it->first, it->second)) break;
     tag = it->second.source;
     if (std::find(chain.begin(), chain.end(), tag) != chain.end()) break;
     chain.push_back(tag);
@@ -124,16 +139,16 @@ std::vector<int32_t> ChainLocked(Store& st, const KROGeoFactory* f, int32_t tag)
   return chain;
 }
 
-bool ActiveLocked(Store& st, const KROGeoFactory* f, int32_t marked, int32_t marking) {
-  if (st.contexts.empty()) return true;
-  const std::vector<int32_t> a = ChainLocked(st, f, marked), b = ChainLocked(st, f, marking);
+bool ActiveLocked(const Tables* t, const KROGeoFactory* f, int32_t marked, int32_t marking) {
+  if (!t || t->contexts.empty()) return true;
+  const std::vector<int32_t> a = ChainLocked(*t, f, marked), b = ChainLocked(*t, f, marking);
   // The setting nearest to the pair itself wins.
   for (size_t d = 0; d < a.size() + b.size(); ++d)
     for (size_t i = 0; i <= d && i < a.size(); ++i) {
       const size_t j = d - i;
       if (j >= b.size()) continue;
-      auto it = st.contexts.find({f, a[i], b[j]});
-      if (it != st.contexts.end()) return it->second;
+      auto it = t->contexts.find({a[i], b[j]});
+      if (it != t->contexts.end()) return it->second;
     }
   return true;
 }
@@ -144,12 +159,14 @@ void GetMarks(const KROGeometry* carrier, std::vector<KROTopMark>& marks, bool a
   const KROGeoFactory* f = carrier->GetFactory();
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  auto it = st.carriers.find(KeyOf(carrier));
-  if (it == st.carriers.end() || it->second.object != carrier) return;
+  Tables* t = FindTables(st, f);
+  if (!t) return;
+  auto it = t->carriers.find(Tag(carrier));
+  if (it == t->carriers.end() || it->second.object != carrier) return;
   for (const Stored& s : it->second.marks) {
     KROTopMark m = FromStored(f, s);
     if (!m.cell) continue;
-    if (activeOnly && !ActiveLocked(st, f, s.marked, s.marking)) continue;
+    if (activeOnly && !ActiveLocked(t, f, s.marked, s.marking)) continue;
     marks.push_back(m);
   }
 }
@@ -168,12 +185,13 @@ void FollowDuplication(const KRODuplicationEvent& event) {
   Store& st = TheStore();
   {
     std::lock_guard<std::mutex> lock(st.mutex);
+    Tables& t = TablesOf(st, f);
     for (const auto& pair : event.cells)
-      if (pair.first && pair.second) st.origins[KeyOf(pair.second)] = {pair.second, Tag(pair.first)};
+      if (pair.first && pair.second) t.origins[Tag(pair.second)] = {pair.second, Tag(pair.first)};
     if (event.target && !sources.empty() && sources.front() != target)
-      st.origins[KeyOf(event.target)] = {event.target, sources.front()};
-    for (const auto& entry : st.carriers)
-      if (entry.first.first == f && Live(entry.first, entry.second))
+      t.origins[target] = {event.target, sources.front()};
+    for (const auto& entry : t.carriers)
+      if (Live(f, entry.first, entry.second))
         for (const Stored& s : entry.second.marks) records.emplace_back(entry.second.object, s);
   }
   auto image = [&](int32_t tag, bool& mapped) -> int32_t {
@@ -205,8 +223,9 @@ void FollowDuplication(const KRODuplicationEvent& event) {
     copies.emplace_back(carrierImage ? carrierImage : r.first, s);
   }
   std::lock_guard<std::mutex> lock(st.mutex);
+  Tables& t = TablesOf(st, f);
   for (const auto& c : copies) {
-    Carrier& entry = st.carriers[KeyOf(c.first)];
+    Carrier& entry = t.carriers[Tag(c.first)];
     if (entry.object != c.first) {
       entry.object = c.first;
       entry.marks.clear();
@@ -217,22 +236,62 @@ void FollowDuplication(const KRODuplicationEvent& event) {
 
 // Everything kept for a closing factory goes: a factory made later at its
 // address must not find its records.
-template <class Map>
-void EraseFactory(Map& map, const KROGeoFactory* f) {
-  for (auto it = map.begin(); it != map.end();) it = std::get<0>(it->first) == f ? map.erase(it) : std::next(it);
-}
-
 void FollowClose(const KROGeoFactory* f) {
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  EraseFactory(st.carriers, f);
-  EraseFactory(st.contexts, f);
-  EraseFactory(st.origins, f);
-  EraseFactory(st.disconnect, f);
+  st.factories.erase(f);
 }
 
-const bool followerAdded =
-    (KROAddDuplicationFollower(&FollowDuplication), KROAddFactoryCloseFollower(&FollowClose), true);
+// When the factory reclaims its removed objects, what is kept about them
+// goes: the records of removed carriers, cells and duplicates, the marks
+// made by removed cells (never read again), the sides of removed pieces,
+// and the contexts no lookup can reach any longer. A context naming a
+// removed body is still read through a live duplicate of that body (its
+// origin) or through a mark that names it as marked or marking body; it
+// goes when neither is left.
+void FollowReclaim(const KROGeoFactory* f) {
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  Tables* t = FindTables(st, f);
+  if (!t) return;
+  for (auto it = t->origins.begin(); it != t->origins.end();)
+    it = Live(f, it->first, it->second) ? std::next(it) : t->origins.erase(it);
+  for (auto it = t->disconnect.begin(); it != t->disconnect.end();) {
+    if (!Live(f, it->first, it->second)) {
+      it = t->disconnect.erase(it);
+      continue;
+    }
+    auto& v = it->second.sides;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const StoredSide& s) { return Dead(f, s.piece); }), v.end());
+    ++it;
+  }
+  std::vector<int32_t> reached;
+  for (auto it = t->carriers.begin(); it != t->carriers.end();) {
+    auto& v = it->second.marks;
+    if (Live(f, it->first, it->second))
+      v.erase(std::remove_if(v.begin(), v.end(), [&](const Stored& s) { return !Resolve<KROCell>(f, s.cell); }),
+              v.end());
+    if (!Live(f, it->first, it->second) || v.empty()) {
+      it = t->carriers.erase(it);
+      continue;
+    }
+    for (const Stored& s : v) {
+      reached.push_back(s.marked);
+      reached.push_back(s.marking);
+    }
+    ++it;
+  }
+  for (const auto& o : t->origins) reached.push_back(o.second.source);
+  std::sort(reached.begin(), reached.end());
+  auto gone = [&](int32_t tag) { return Dead(f, tag) && !std::binary_search(reached.begin(), reached.end(), tag); };
+  for (auto it = t->contexts.begin(); it != t->contexts.end();)
+    it = gone(it->first.first) || gone(it->first.second) ? t->contexts.erase(it) : std::next(it);
+  if (t->carriers.empty() && t->contexts.empty() && t->origins.empty() && t->disconnect.empty())
+    st.factories.erase(f);
+}
+
+const bool followerAdded = (KROAddDuplicationFollower(&FollowDuplication), KROAddFactoryCloseFollower(&FollowClose),
+                            KROAddFactoryReclaimFollower(&FollowReclaim), true);
 
 }  // namespace
 
@@ -241,7 +300,7 @@ void KROTopAddMark(const KROGeometry* carrier, const KROTopMark& mark) {
   if (!carrier || !carrier->GetFactory() || !mark.cell) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  Carrier& entry = st.carriers[KeyOf(carrier)];
+  Carrier& entry = TablesOf(st, carrier->GetFactory()).carriers[Tag(carrier)];
   if (entry.object != carrier) {
     entry.object = carrier;
     entry.marks.clear();
@@ -267,7 +326,7 @@ void KROTopClearMarks(const KROGeometry* carrier) {
   if (!carrier || !carrier->GetFactory()) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.carriers.erase(KeyOf(carrier));
+  if (Tables* t = FindTables(st, carrier->GetFactory())) t->carriers.erase(Tag(carrier));
 }
 
 int KROTopRemoveMarksIf(const KROGeometry* carrier, const std::function<bool(const KROTopMark&)>& match) {
@@ -277,8 +336,10 @@ int KROTopRemoveMarksIf(const KROGeometry* carrier, const std::function<bool(con
   Store& st = TheStore();
   {
     std::lock_guard<std::mutex> lock(st.mutex);
-    auto it = st.carriers.find(KeyOf(carrier));
-    if (it == st.carriers.end() || it->second.object != carrier) return 0;
+    Tables* t = FindTables(st, f);
+    if (!t) return 0;
+    auto it = t->carriers.find(Tag(carrier));
+    if (it == t->carriers.end() || it->second.object != carrier) return 0;
     marks = it->second.marks;
   }
   // The match runs unlocked: it may read the kernel.
@@ -293,19 +354,22 @@ int KROTopRemoveMarksIf(const KROGeometry* carrier, const std::function<bool(con
   }
   if (removed) {
     std::lock_guard<std::mutex> lock(st.mutex);
-    auto it = st.carriers.find(KeyOf(carrier));
-    if (it != st.carriers.end()) it->second.marks.swap(kept);
+    if (Tables* t = FindTables(st, f)) {
+      auto it = t->carriers.find(Tag(carrier));
+      if (it != t->carriers.end()) it->second.marks.swap(kept);
+    }
   }
   return removed;
 }
 
 void KROTopRemoveMarks(const KROBody* markedBody, const KROBody* markingBody) {
-  if (!markedBody || !markingBody) return;
+  if (!markedBody || !markingBody || !markedBody->GetFactory()) return;
   const int32_t a = markedBody->GetPersistentTag(), b = markingBody->GetPersistentTag();
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  for (auto& entry : st.carriers) {
-    if (entry.first.first != markedBody->GetFactory()) continue;
+  Tables* t = FindTables(st, markedBody->GetFactory());
+  if (!t) return;
+  for (auto& entry : t->carriers) {
     auto& v = entry.second.marks;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const Stored& s) { return s.marked == a && s.marking == b; }),
             v.end());
@@ -314,24 +378,28 @@ void KROTopRemoveMarks(const KROBody* markedBody, const KROBody* markingBody) {
 
 void KROTopGetCarriers(const KROGeoFactory* factory, std::vector<KROGeometry*>& carriers) {
   carriers.clear();
+  if (!factory) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  for (const auto& entry : st.carriers)
-    if (entry.first.first == factory && !entry.second.marks.empty() && Live(entry.first, entry.second))
+  Tables* t = FindTables(st, factory);
+  if (!t) return;
+  for (const auto& entry : t->carriers)
+    if (!entry.second.marks.empty() && Live(factory, entry.first, entry.second))
       carriers.push_back(const_cast<KROGeometry*>(entry.second.object));
 }
 
 void KROTopForgetCell(const KROCell* cell) {
   if (!cell || !cell->GetFactory()) return;
-  const Key key = KeyOf(cell);
+  const int32_t tag = Tag(cell);
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.carriers.erase(key);
-  st.disconnect.erase(key);
-  for (auto& entry : st.carriers) {
-    if (entry.first.first != key.first) continue;
+  Tables* t = FindTables(st, cell->GetFactory());
+  if (!t) return;
+  t->carriers.erase(tag);
+  t->disconnect.erase(tag);
+  for (auto& entry : t->carriers) {
     auto& v = entry.second.marks;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const Stored& s) { return Names(s, key.second); }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const Stored& s) { return Names(s, tag); }), v.end());
   }
 }
 
@@ -352,21 +420,21 @@ void KROTopForgetCuttingData(const KROBody* body) {
   auto held = [&](int32_t tag) { return tag && std::binary_search(tags.begin(), tags.end(), tag); };
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  for (auto it = st.carriers.begin(); it != st.carriers.end();) {
-    if (it->first.first == f && held(it->first.second)) {
-      it = st.carriers.erase(it);
+  Tables* t = FindTables(st, f);
+  if (!t) return;
+  for (auto it = t->carriers.begin(); it != t->carriers.end();) {
+    if (held(it->first)) {
+      it = t->carriers.erase(it);
       continue;
     }
-    if (it->first.first == f) {
-      auto& v = it->second.marks;
-      v.erase(std::remove_if(v.begin(), v.end(),
-                             [&](const Stored& s) { return held(s.cell) || held(s.track) || held(s.other); }),
-              v.end());
-    }
+    auto& v = it->second.marks;
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const Stored& s) { return held(s.cell) || held(s.track) || held(s.other); }),
+            v.end());
     ++it;
   }
-  for (auto it = st.disconnect.begin(); it != st.disconnect.end();)
-    it = (it->first.first == f && held(it->first.second)) ? st.disconnect.erase(it) : std::next(it);
+  for (auto it = t->disconnect.begin(); it != t->disconnect.end();)
+    it = held(it->first) ? t->disconnect.erase(it) : std::next(it);
 }
 
 void KROTopSetContextActive(const KROBody* b1, const KROBody* b2, bool active) {
@@ -374,8 +442,9 @@ void KROTopSetContextActive(const KROBody* b1, const KROBody* b2, bool active) {
   if (!f) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.contexts[{f, Tag(b1), Tag(b2)}] = active;
-  st.contexts[{f, Tag(b2), Tag(b1)}] = active;
+  Tables& t = TablesOf(st, f);
+  t.contexts[{Tag(b1), Tag(b2)}] = active;
+  t.contexts[{Tag(b2), Tag(b1)}] = active;
 }
 
 bool KROTopIsContextActive(const KROBody* markedBody, const KROBody* markingBody) {
@@ -383,7 +452,7 @@ bool KROTopIsContextActive(const KROBody* markedBody, const KROBody* markingBody
   if (!f) return true;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  return ActiveLocked(st, f, Tag(markedBody), Tag(markingBody));
+  return ActiveLocked(FindTables(st, f), f, Tag(markedBody), Tag(markingBody));
 }
 
 void KROTopSetContextsOf(const KROBody* body, bool active) {
@@ -392,15 +461,15 @@ void KROTopSetContextsOf(const KROBody* body, bool active) {
   const int32_t tag = body->GetPersistentTag();
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
+  Tables* t = FindTables(st, f);
+  if (!t) return;
   std::vector<std::pair<int32_t, int32_t>> pairs;
-  for (const auto& entry : st.carriers)
-    if (entry.first.first == f)
-      for (const Stored& s : entry.second.marks)
-        if (s.marked == tag || s.marking == tag) pairs.emplace_back(s.marked, s.marking);
-  for (const auto& c : st.contexts)
-    if (std::get<0>(c.first) == f && (std::get<1>(c.first) == tag || std::get<2>(c.first) == tag))
-      pairs.emplace_back(std::get<1>(c.first), std::get<2>(c.first));
-  for (const auto& p : pairs) st.contexts[{f, p.first, p.second}] = active;
+  for (const auto& entry : t->carriers)
+    for (const Stored& s : entry.second.marks)
+      if (s.marked == tag || s.marking == tag) pairs.emplace_back(s.marked, s.marking);
+  for (const auto& c : t->contexts)
+    if (c.first.first == tag || c.first.second == tag) pairs.push_back(c.first);
+  for (const auto& p : pairs) t->contexts[p] = active;
 }
 
 void KROTopForgetContext(const KROBody* b1, const KROBody* b2) {
@@ -408,8 +477,10 @@ void KROTopForgetContext(const KROBody* b1, const KROBody* b2) {
   if (!f) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.contexts.erase({f, Tag(b1), Tag(b2)});
-  st.contexts.erase({f, Tag(b2), Tag(b1)});
+  Tables* t = FindTables(st, f);
+  if (!t) return;
+  t->contexts.erase({Tag(b1), Tag(b2)});
+  t->contexts.erase({Tag(b2), Tag(b1)});
 }
 
 KROGeometry* KROTopGetOrigin(const KROGeometry* object) {
@@ -417,8 +488,10 @@ KROGeometry* KROTopGetOrigin(const KROGeometry* object) {
   const KROGeoFactory* f = object->GetFactory();
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  auto it = st.origins.find(KeyOf(object));
-  if (it == st.origins.end() || it->second.object != object) return nullptr;
+  Tables* t = FindTables(st, f);
+  if (!t) return nullptr;
+  auto it = t->origins.find(Tag(object));
+  if (it == t->origins.end() || it->second.object != object) return nullptr;
   return Resolve<KROGeometry>(f, it->second.source);
 }
 
@@ -426,7 +499,7 @@ void KROTopAddDisconnectSide(const KROCell* cell, const KROTopDisconnectSide& da
   if (!cell || !cell->GetFactory()) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  Disconnect& d = st.disconnect[KeyOf(cell)];
+  Disconnect& d = TablesOf(st, cell->GetFactory()).disconnect[Tag(cell)];
   if (d.object != cell) {
     d.object = cell;
     d.sides.clear();
@@ -442,8 +515,10 @@ void KROTopGetDisconnectSides(const KROCell* cell, std::vector<KROTopDisconnectS
   const KROGeoFactory* f = cell->GetFactory();
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  auto it = st.disconnect.find(KeyOf(cell));
-  if (it == st.disconnect.end() || it->second.object != cell) return;
+  Tables* t = FindTables(st, f);
+  if (!t) return;
+  auto it = t->disconnect.find(Tag(cell));
+  if (it == t->disconnect.end() || it->second.object != cell) return;
   for (const StoredSide& s : it->second.sides)
     if (KROCell* piece = Resolve<KROCell>(f, s.piece)) data.push_back({piece, s.side, s.orientation});
 }
@@ -452,15 +527,31 @@ bool KROTopHasDisconnectData(const KROCell* cell) {
   if (!cell || !cell->GetFactory()) return false;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  auto it = st.disconnect.find(KeyOf(cell));
-  return it != st.disconnect.end() && it->second.object == cell;
+  Tables* t = FindTables(st, cell->GetFactory());
+  if (!t) return false;
+  auto it = t->disconnect.find(Tag(cell));
+  return it != t->disconnect.end() && it->second.object == cell;
 }
 
 void KROTopClearDisconnectData(const KROCell* cell) {
   if (!cell || !cell->GetFactory()) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.disconnect.erase(KeyOf(cell));
+  if (Tables* t = FindTables(st, cell->GetFactory())) t->disconnect.erase(Tag(cell));
+}
+
+KROTopCuttingSizes KROTopGetCuttingSizes(const KROGeoFactory* factory) {
+  KROTopCuttingSizes sizes;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  Tables* t = FindTables(st, factory);
+  if (!t) return sizes;
+  sizes.carriers = t->carriers.size();
+  for (const auto& entry : t->carriers) sizes.marks += entry.second.marks.size();
+  sizes.contexts = t->contexts.size();
+  sizes.origins = t->origins.size();
+  sizes.disconnect = t->disconnect.size();
+  return sizes;
 }
 
 }  // namespace kro_topoops

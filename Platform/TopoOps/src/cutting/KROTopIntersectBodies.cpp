@@ -50,9 +50,27 @@ void FollowClose(const KROGeoFactory* f) {
     it = it->first.first == f ? st.records.erase(it) : std::next(it);
 }
 
+// When the factory reclaims its removed objects, the records of removed
+// cells go (their tags are never given again), and the supports that are
+// gone from the others.
+void FollowReclaim(const KROGeoFactory* f) {
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  for (auto it = st.records.lower_bound({f, 0}); it != st.records.end() && it->first.first == f;) {
+    if (f->GetObjectByTag(it->first.second) != it->second.cell) {
+      it = st.records.erase(it);
+      continue;
+    }
+    auto& v = it->second.supports;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& s) { return !f->GetObjectByTag(s.first); }), v.end());
+    ++it;
+  }
+}
+
 Store& TheStore() {
   static Store* store = new Store;  // never destroyed: factories may close at exit
-  static const bool follower = (KROAddFactoryCloseFollower(&FollowClose), true);
+  static const bool follower =
+      (KROAddFactoryCloseFollower(&FollowClose), KROAddFactoryReclaimFollower(&FollowReclaim), true);
   (void)follower;
   return *store;
 }
@@ -68,6 +86,14 @@ void KROTopRecordLyingOn(const KROTopEngineCell& record) {
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
   st.records[{record.cell->GetFactory(), record.cell->GetPersistentTag()}] = r;
+}
+
+size_t KROTopCountLyingOn(const KROGeoFactory* factory) {
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  size_t n = 0;
+  for (auto it = st.records.lower_bound({factory, 0}); it != st.records.end() && it->first.first == factory; ++it) ++n;
+  return n;
 }
 
 void KROTopGetLyingOn(const KROCell* cell, std::vector<KROTopEngineSupport>& supports) {
