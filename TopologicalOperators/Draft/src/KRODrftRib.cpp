@@ -1206,8 +1206,8 @@ void KRODrftRib::CreateInitialRelimNuplets(int32_t first, int32_t last, KROFace*
         made->SwapTrack(2, track);
         made->LockSol();
         KROListPtrKROTopRibNuplet& list = *_relimLists[side].back();
-        const bool front = side == 0 ? ((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1))
-                                     : !((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1));
+        // A nuplet running against the draft ribbon's steps goes in front.
+        const bool front = nupletOrientation == -step->GetOrientation();
         if (front) {
           list.InsertAt(1, made.release());
           inserted[side] = true;

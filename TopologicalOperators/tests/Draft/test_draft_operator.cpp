@@ -198,9 +198,8 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // degrees = 5.7150262 lies below its top (38, never a body), B's side
 // x = 0 widened (its neighbours would have to grow onto their planes
 // beyond their edges, which the relimitation ribbon along the bottom edge
-// does not step onto: 38) or narrowed with its neighbour y = 20 (38), B's
-// opposite sides x = 0 and x = 10 (two ribbons, which the domain refuses:
-// 39).
+// does not step onto: 38), B's opposite sides x = 0 and x = 10 (two
+// ribbons, which the domain refuses: 39).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
@@ -230,8 +229,6 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
        2.5 * KROPI},
       {"one side widened", &box, {box.faces[2]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
        box.faces[0], 6000.0},
-      {"two adjacent sides", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, 5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"two opposite sides", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, 5.0, 39,
        "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
@@ -962,34 +959,46 @@ TEST(DraftOperatorApart, SecondLumpUntouchedAndQueuedDraftSkipped) {
   PLXCloseRootContainer(f);
 }
 
-// One side of a box drafted about its bottom face, narrowing: the side
-// x = 0 on the plane through its bottom edge leaning by the angle into the
-// box, its neighbours y = 0 and y = b and the top cut along that plane:
-// the prism of the trapezoid section, V = abh - b h^2 t / 2 (t the tangent
-// of the angle); B by 5 degrees 5212.602028, by 9 degrees 4574.540037,
-// the square box [0,20]^2 x [0,10] by 10 degrees 3823.673019. 6 faces, 12
-// edges, 8 vertices (the top corners on the side inset by h t), the body
-// checker's pass, the drafted face reported from the side with the
+// One side of a box drafted about its bottom face, narrowing, or two
+// adjacent ones: the side x = 0 (and y = b) on the plane through its
+// bottom edge leaning by the angle into the box, its neighbours and the
+// top cut along those planes, two drafted sides meeting along the line
+// where their planes cross. With t the tangent of the angle, V = abh -
+// (b + a [y = b drafted]) h^2 t / 2 + [both] h^3 t^2 / 3: one side of B by
+// 5 degrees 5212.602028, by 9 degrees 4574.540037, of the square box
+// [0,20]^2 x [0,10] by 10 degrees 3823.673019; B's sides x = 0 and y = 20
+// by 5 degrees 4887.791439 (B's bi draft's half). 6 faces, 12 edges, 8
+// vertices (the top corners on a drafted side inset by h t), the body
+// checker's pass, each drafted face reported from its side with the
 // information 1; in place and turned about an oblique axis.
-TEST_P(DraftOperator, OneSideDrafted) {
-  const BoxRow rows[] = {{"B narrowed by 5", 10.0, 20.0, 30.0, 5.0, 5212.602028},
-                         {"B narrowed by 9", 10.0, 20.0, 30.0, 9.0, 4574.540037},
-                         {"square box narrowed by 10", 20.0, 20.0, 10.0, 10.0, 3823.673019}};
-  for (const BoxRow& row : rows) {
+TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
+  struct SideRow {
+    BoxRow box;
+    bool adjacent;  // y = b drafted too
+  };
+  const SideRow sideRows[] = {{{"B narrowed by 5", 10.0, 20.0, 30.0, 5.0, 5212.602028}, false},
+                              {{"B narrowed by 9", 10.0, 20.0, 30.0, 9.0, 4574.540037}, false},
+                              {{"square box narrowed by 10", 20.0, 20.0, 10.0, 10.0, 3823.673019}, false},
+                              {{"B's sides x = 0 and y = 20 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, true}};
+  for (const SideRow& sideRow : sideRows) {
+    const BoxRow& row = sideRow.box;
+    const bool adjacent = sideRow.adjacent;
     SCOPED_TRACE(row.name);
-    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
+    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&sideRow - sideRows);
     const double t = std::tan(row.angle * KROPI / 180.0), h = row.h;
     const kro_test::Solid box = kro_test::BuildCuboid(f, at, at + x * row.a, at + y * row.b, at + z * h, 0);
     const std::vector<KROFace*> bottom = {box.faces[0]};
-    KROFace* side = box.faces[2];
+    std::vector<KROFace*> drafted = {box.faces[2]};
+    if (adjacent) drafted.push_back(box.faces[4]);
     KROPLXJournalList journal;
     KROMultiDraft multi(box.body, box.body, &journal);
     KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
-    multi.AppendMonoDraft({side}, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft(drafted, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
     multi.Run(1);
     EXPECT_EQ(multi.GetNbQueued(), 0);
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    const double closed = row.a * row.b * h - row.b * h * h * t / 2.0;
+    const double closed = row.a * row.b * h - (row.b + (adjacent ? row.a : 0.0)) * h * h * t / 2.0 +
+                          (adjacent ? h * h * h * t * t / 3.0 : 0.0);
     EXPECT_NEAR(closed, row.volume, 1e-6);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
     EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
@@ -997,16 +1006,17 @@ TEST_P(DraftOperator, OneSideDrafted) {
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
     ASSERT_EQ(box.shell->GetNbCellUses(), 6);
     KROListPtrKROCell edges, vertices;
-    int drafted = 0;
+    std::vector<int> reported(drafted.size(), 0);
     for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u) {
       auto* face = static_cast<KROFace*>(box.shell->GetCell(u));
       KROListPtrKROCell of;
       KROTopTools::GetAllEdges(face, of);
       for (int32_t e = 1; e <= of.Size(); ++e)
         if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
-      if (journal.FindFirsts(face).Locate(side) >= 1) ++drafted;
+      for (size_t k = 0; k < drafted.size(); ++k)
+        if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
     }
-    EXPECT_EQ(drafted, 1);
+    for (int count : reported) EXPECT_EQ(count, 1);
     for (int32_t e = 1; e <= edges.Size(); ++e) {
       KROVertex *p = nullptr, *q = nullptr;
       static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
@@ -1021,7 +1031,7 @@ TEST_P(DraftOperator, OneSideDrafted) {
       const bool top = std::fabs(pz - h) < 1e-9;
       EXPECT_TRUE(top || std::fabs(pz) < 1e-9) << pz;
       EXPECT_NEAR(std::min(std::fabs(px - (top ? h * t : 0.0)), std::fabs(px - row.a)), 0.0, 1e-9);
-      EXPECT_NEAR(std::min(std::fabs(py), std::fabs(py - row.b)), 0.0, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(py), std::fabs(py - (row.b - (top && adjacent ? h * t : 0.0)))), 0.0, 1e-9);
     }
   }
 }
