@@ -1035,3 +1035,37 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
     }
   }
 }
+
+// B's sides drafted one after another, each a draft of its own in one
+// queue, narrowing by 5 degrees: x = 0 then x = 10 give the prism of the
+// trapezoid narrowed on both sides, V = 6000 - 2 x 20 x 30^2 t / 2 =
+// 4425.204057 (the two opposite sides, which one draft refuses); with
+// y = 0 and y = 20 behind them the frustum of B's four sides, 3913.359670.
+// 6 faces, the body checker's pass; in place and turned.
+TEST_P(DraftOperator, SidesDraftedOneAfterAnother) {
+  struct Row {
+    const char* name;
+    std::vector<int> sides;
+    double volume;
+  };
+  const Row rows[] = {{"x = 0, x = 10", {2, 3}, 4425.204057}, {"x = 0, x = 10, y = 0, y = 20", {2, 3, 1, 4}, 3913.359670}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const kro_test::Solid box = Box(o + x * 100.0 * static_cast<double>(&row - rows));
+    const std::vector<KROFace*> bottom = {box.faces[0]};
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    for (int side : row.sides) multi.AppendMonoDraft({box.faces[side]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    const double t = std::tan(5.0 * KROPI / 180.0);
+    const double closed = row.sides.size() == 2 ? 6000.0 - 20.0 * 900.0 * t : 30.0 * (200.0 - 30.0 * 30.0 * t + 1200.0 * t * t);
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
+    EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+    KROBodyChecker checker(box.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+}
