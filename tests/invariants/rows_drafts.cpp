@@ -202,9 +202,71 @@ void CheckBiDraftOfBoxSides(Case& c) {
   }
 }
 
+// One side of a box a x b x h drafted about its bottom face, narrowing by
+// 1 to 8 degrees (h t within 0.8 of a): the prism of the trapezoid
+// section, V = abh - b h^2 t / 2, 6 faces, 12 edges, 8 vertices, the top
+// corners on the side inset by h t, the body checker's pass.
+void CheckOneSideOfBoxDrafted(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
+  const double degrees = rnd.Uniform(1, 8);
+  const double t = std::tan(degrees * KROPI / 180.0);
+  const double h = rnd.Uniform(5, std::min(30.0, 0.8 * a / t));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// the side opposite u drafted about the bottom, pull w, narrowing by the angle (degrees)");
+  c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
+             Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
+  c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
+  const double closed = a * b * h - b * h * h * t / 2.0;
+
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  const std::vector<KROFace*> bottom = {box.faces[0]};
+  KROPLXJournalList journal;
+  try {
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    multi.AppendMonoDraft({box.faces[2]}, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+    return;
+  }
+  KROBodyChecker checker(box.body);
+  if (checker.Run()) {
+    c.Fail("the body checker answers " + std::string(checker.GetKey()));
+    return;
+  }
+  if (box.body->GetNbDomains() != 1) c.Fail("one lump");
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+  const double volume = mass->GetVolume();
+  c.Note("a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees) + ": V " + Code(volume) +
+         " for " + Code(closed));
+  c.Near("the prism's volume", volume, closed, kVolumeRelative * closed);
+  KROListPtrKROCell faces, edges, vertices;
+  GatherCells(box, faces, edges, vertices);
+  if (faces.Size() != 6 || edges.Size() != 12 || vertices.Size() != 8)
+    c.Fail("6 faces, 12 edges, 8 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
+           Code(vertices.Size()));
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+    const double px = d * u, py = d * v, pz = d * w;
+    const bool top = std::fabs(pz - h) < kCorner;
+    if (!top) c.Near("a corner on the bottom or the top", pz, 0.0, kCorner);
+    c.Near("a corner on its side along a", std::min(std::fabs(px - (top ? h * t : 0.0)), std::fabs(px - a)), 0.0,
+           kCorner);
+    c.Near("a corner on its side along b", std::min(std::fabs(py), std::fabs(py - b)), 0.0, kCorner);
+  }
+}
+
 const bool registered[] = {
     Register({"DraftOfBoxSides", "", Seeds(1, 8), CheckBoxSidesDrafted}),
     Register({"BiDraftOfBoxSides", "", Seeds(1, 8), CheckBiDraftOfBoxSides}),
+    Register({"DraftOfOneBoxSide", "", Seeds(1, 8), CheckOneSideOfBoxDrafted}),
 };
 
 }  // namespace

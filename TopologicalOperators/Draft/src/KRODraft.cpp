@@ -547,6 +547,7 @@ void KRODraft::Sewing() {
     for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
       if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
     if (_type != Neutral) sewing.KeepCoveredFaces();
+    sewing.SidesFromSkinLoops();
     sewing.Run(side);
   }
   if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");

@@ -1077,6 +1077,44 @@ void KRODrftRib::DraftSurfExtr(KROTopRibGeoNuplet* geo, const KROCrvParam& start
 
 // ------------------------------------------------------------ relimitation nuplets and rule lines
 
+namespace {
+
+// The sense, along the track edge, in which the intersection of the
+// surfaces of a relimitation nuplet's two supports runs forwards: the
+// intersection step of the relimitation marches at direction +1 along
+// -(N1 ^ N2) when the supports' orientations (each times its face's on its
+// surface) agree, else along N1 ^ N2 (Ni the surfaces' normals). 0 where
+// the normals are parallel or the track cannot be read.
+int IntersectionSenseAlong(KROFace* left, int leftOrientation, KROFace* right, int rightOrientation, KROEdge* track) {
+  KROEdgeCurve* curve = track ? track->GetCurve() : nullptr;
+  KROCrvParam a, b;
+  if (!curve || !left || !right || !track->GetVerticesParamsOnEdgeCurve(&a, &b)) return 0;
+  const KROCrvParam middle(0.5 * (a.GetParam() + b.GetParam()), curve);
+  const KROMathPoint p = curve->EvalPoint(middle);
+  KROMathVector tangent;
+  if (!KROTopTools::TangentToCurve(track, middle, tangent)) return 0;
+  KROMathVector normals[2];
+  KROFace* faces[2] = {left, right};
+  int orientations[2] = {leftOrientation, rightOrientation};
+  for (int k = 0; k < 2; ++k) {
+    int16_t o = 2;
+    KROSurface* surface = faces[k]->GetSurface(&o);
+    KROSurParam uv;
+    if (!surface || (o != 1 && o != -1) || !surface->GetParamOfPoint(p, uv)) return 0;
+    KROMathDirection n;
+    if (!surface->EvaluateNormal(uv.GetU(), uv.GetV(), n)) return 0;
+    normals[k] = KROMathVector(n);
+    orientations[k] *= o;
+  }
+  const KROMathVector cross = normals[0] ^ normals[1];
+  if (cross.Norm() <= KROSqrtEpsg) return 0;
+  const double along = (cross * tangent) * (orientations[0] * orientations[1] == 1 ? -1.0 : 1.0);
+  if (std::fabs(along) <= KROSqrtEpsg * cross.Norm()) return 0;
+  return along > 0.0 ? 1 : -1;
+}
+
+}  // namespace
+
 void KRODrftRib::CreateInitialRelimNuplets(int32_t first, int32_t last, KROFace* const faces[2], int type,
                                            int states[2], int16_t orientation, bool inserted[2],
                                            int32_t& convexCount, int32_t& concaveCount) {
@@ -1151,13 +1189,25 @@ void KRODrftRib::CreateInitialRelimNuplets(int32_t first, int32_t last, KROFace*
         made->SetType(handed, index);
         made->SetType(handed, 3 - index);
         const int convexOrientation = step->GetOrientation() * orientation * (_invertRelim ? -1 : 1);
-        made->SetOrientation(side == 0 ? convexOrientation : -convexOrientation);
+        // On an open ribbon the relimitation steps off the nuplets' ends
+        // by intersecting the draft face with the faces beyond: the nuplets
+        // run the way those intersections run.
+        int nupletOrientation = side == 0 ? convexOrientation : -convexOrientation;
+        if (IsClosed() != KROTopRib::TypeClosed) {
+          const bool draftLeft = index == 1;
+          const int sense = IntersectionSenseAlong(
+              draftLeft ? faces[side] : supportFace, draftLeft ? draft.GetOrientation() : initialFace.GetOrientation(),
+              draftLeft ? supportFace : faces[side], draftLeft ? initialFace.GetOrientation() : draft.GetOrientation(),
+              static_cast<KROEdge*>(track));
+          if (sense) nupletOrientation = sense;
+        }
+        made->SetOrientation(nupletOrientation);
         made->SwapTrack(1, track);
         made->SwapTrack(2, track);
         made->LockSol();
         KROListPtrKROTopRibNuplet& list = *_relimLists[side].back();
-        const bool front = side == 0 ? ((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1))
-                                     : !((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1));
+        // A nuplet running against the draft ribbon's steps goes in front.
+        const bool front = nupletOrientation == -step->GetOrientation();
         if (front) {
           list.InsertAt(1, made.release());
           inserted[side] = true;

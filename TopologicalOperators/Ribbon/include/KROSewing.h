@@ -97,7 +97,14 @@ class KRO_BREPOPS_EXPORT KROSewingCompl {
 // those faces carry; faces carrying marks, or touched in the body, are the
 // faces to split. The side of the shell each border edge keeps follows
 // GetSideEdgeVsShell and the face's orientation in the shell, times the
-// side of the run.
+// side of the run. With SidesFromSkinLoops, each border edge keeps instead
+// the pieces that run it against the skin face it bounds once that face
+// joins the shell (its side on the skin face, times the face's orientation
+// in the skin, the cut face's in the shell and the side of the run): the
+// shell stays one oriented manifold whatever the angle between the skin
+// and the face it cuts (a face crossing the skin at right angles, or two
+// faces on either side of one border edge, which the geometric reading
+// cannot part).
 //
 // Refusals, checked before the body changes: a complement entry without
 // cutting edge, TopologicalOperatorsInternalError 0x20006; a skin that
@@ -119,6 +126,7 @@ class KRO_BREPOPS_EXPORT KROSewing {
   void SetComplement(KROSewingCompl& complement);
   void SetEdgeReporting(KROPLXJournalList* journal) { _edgeJournal = journal; }
   void KeepCoveredFaces() { _keepCovered = 1; }
+  void SidesFromSkinLoops() { _sidesFromLoops = true; }
   // Splitting edges ahead of the skin's free border, each with its kind
   // (the sizes must agree, else 0x20006). The lists are copied.
   void SetAdditionalSplittingEdges(KROListPtrKROEdge* edges, KRORawCollint* kinds);
@@ -137,6 +145,9 @@ class KRO_BREPOPS_EXPORT KROSewing {
 
  private:
   void Validate() const;
+  // The edge's side on the one skin face it bounds times that face's
+  // orientation in the skin; 0 when no single face tells.
+  int SideFromSkinLoop(KROEdge* edge) const;
   void UpdateComplement();
   void DupliSmartMAJ();
   void FindListPOfFace();
@@ -183,6 +194,7 @@ class KRO_BREPOPS_EXPORT KROSewing {
   // Faces cut while the faces to split are split, with their pieces.
   std::vector<std::pair<KROFace*, std::vector<KROFace*>>> _cuts;
   int _keepCovered = 0;
+  bool _sidesFromLoops = false;
   KROShell* _removedShell = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBodyChecker.h"
 #include "KROCellHashTable.h"
 #include "KRODomain.h"
 #include "KRODraft.h"
@@ -195,11 +196,10 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
 // degrees = 5.7150262 lies below its top (38, never a body), B's side
-// x = 0 alone or with its neighbour y = 20 (the ribbon along the bottom is
-// made and carried over the extended face at its open ends, but the
-// relimitation ribbon along the bottom edge does not pass its ends onto
-// the next sides, and the driver stays open: 38), B's opposite sides
-// x = 0 and x = 10 (two ribbons, which the domain refuses: 39).
+// x = 0 widened (its neighbours would have to grow onto their planes
+// beyond their edges, which the relimitation ribbon along the bottom edge
+// does not step onto: 38), B's opposite sides x = 0 and x = 10 (two
+// ribbons, which the domain refuses: 39).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
@@ -227,10 +227,8 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
        2.5 * KROPI},
-      {"one side", &box, {box.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", box.faces[0],
-       6000.0},
-      {"two adjacent sides", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, 5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"one side widened", &box, {box.faces[2]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
+       box.faces[0], 6000.0},
       {"two opposite sides", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, 5.0, 39,
        "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
@@ -959,4 +957,115 @@ TEST(DraftOperatorApart, SecondLumpUntouchedAndQueuedDraftSkipped) {
     EXPECT_NEAR(mass->GetVolume(), drafted + 1000.0, 1e-9 * (drafted + 1000.0));
   }
   PLXCloseRootContainer(f);
+}
+
+// One side of a box drafted about its bottom face, narrowing, or two
+// adjacent ones: the side x = 0 (and y = b) on the plane through its
+// bottom edge leaning by the angle into the box, its neighbours and the
+// top cut along those planes, two drafted sides meeting along the line
+// where their planes cross. With t the tangent of the angle, V = abh -
+// (b + a [y = b drafted]) h^2 t / 2 + [both] h^3 t^2 / 3: one side of B by
+// 5 degrees 5212.602028, by 9 degrees 4574.540037, of the square box
+// [0,20]^2 x [0,10] by 10 degrees 3823.673019; B's sides x = 0 and y = 20
+// by 5 degrees 4887.791439 (B's bi draft's half). 6 faces, 12 edges, 8
+// vertices (the top corners on a drafted side inset by h t), the body
+// checker's pass, each drafted face reported from its side with the
+// information 1; in place and turned about an oblique axis.
+TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
+  struct SideRow {
+    BoxRow box;
+    bool adjacent;  // y = b drafted too
+  };
+  const SideRow sideRows[] = {{{"B narrowed by 5", 10.0, 20.0, 30.0, 5.0, 5212.602028}, false},
+                              {{"B narrowed by 9", 10.0, 20.0, 30.0, 9.0, 4574.540037}, false},
+                              {{"square box narrowed by 10", 20.0, 20.0, 10.0, 10.0, 3823.673019}, false},
+                              {{"B's sides x = 0 and y = 20 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, true}};
+  for (const SideRow& sideRow : sideRows) {
+    const BoxRow& row = sideRow.box;
+    const bool adjacent = sideRow.adjacent;
+    SCOPED_TRACE(row.name);
+    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&sideRow - sideRows);
+    const double t = std::tan(row.angle * KROPI / 180.0), h = row.h;
+    const kro_test::Solid box = kro_test::BuildCuboid(f, at, at + x * row.a, at + y * row.b, at + z * h, 0);
+    const std::vector<KROFace*> bottom = {box.faces[0]};
+    std::vector<KROFace*> drafted = {box.faces[2]};
+    if (adjacent) drafted.push_back(box.faces[4]);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    multi.AppendMonoDraft(drafted, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    const double closed = row.a * row.b * h - (row.b + (adjacent ? row.a : 0.0)) * h * h * t / 2.0 +
+                          (adjacent ? h * h * h * t * t / 3.0 : 0.0);
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
+    KROBodyChecker checker(box.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    ASSERT_EQ(box.shell->GetNbCellUses(), 6);
+    KROListPtrKROCell edges, vertices;
+    std::vector<int> reported(drafted.size(), 0);
+    for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u) {
+      auto* face = static_cast<KROFace*>(box.shell->GetCell(u));
+      KROListPtrKROCell of;
+      KROTopTools::GetAllEdges(face, of);
+      for (int32_t e = 1; e <= of.Size(); ++e)
+        if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
+      for (size_t k = 0; k < drafted.size(); ++k)
+        if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
+    }
+    for (int count : reported) EXPECT_EQ(count, 1);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROVertex *p = nullptr, *q = nullptr;
+      static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+      for (KROVertex* v : {p, q})
+        if (vertices.Locate(v) == 0) vertices.Append(v);
+    }
+    EXPECT_EQ(edges.Size(), 12);
+    ASSERT_EQ(vertices.Size(), 8);
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - at;
+      const double px = d * x, py = d * y, pz = d * z;
+      const bool top = std::fabs(pz - h) < 1e-9;
+      EXPECT_TRUE(top || std::fabs(pz) < 1e-9) << pz;
+      EXPECT_NEAR(std::min(std::fabs(px - (top ? h * t : 0.0)), std::fabs(px - row.a)), 0.0, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(py), std::fabs(py - (row.b - (top && adjacent ? h * t : 0.0)))), 0.0, 1e-9);
+    }
+  }
+}
+
+// B's sides drafted one after another, each a draft of its own in one
+// queue, narrowing by 5 degrees: x = 0 then x = 10 give the prism of the
+// trapezoid narrowed on both sides, V = 6000 - 2 x 20 x 30^2 t / 2 =
+// 4425.204057 (the two opposite sides, which one draft refuses); with
+// y = 0 and y = 20 behind them the frustum of B's four sides, 3913.359670.
+// 6 faces, the body checker's pass; in place and turned.
+TEST_P(DraftOperator, SidesDraftedOneAfterAnother) {
+  struct Row {
+    const char* name;
+    std::vector<int> sides;
+    double volume;
+  };
+  const Row rows[] = {{"x = 0, x = 10", {2, 3}, 4425.204057}, {"x = 0, x = 10, y = 0, y = 20", {2, 3, 1, 4}, 3913.359670}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const kro_test::Solid box = Box(o + x * 100.0 * static_cast<double>(&row - rows));
+    const std::vector<KROFace*> bottom = {box.faces[0]};
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    for (int side : row.sides) multi.AppendMonoDraft({box.faces[side]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    const double t = std::tan(5.0 * KROPI / 180.0);
+    const double closed = row.sides.size() == 2 ? 6000.0 - 20.0 * 900.0 * t : 30.0 * (200.0 - 30.0 * 30.0 * t + 1200.0 * t * t);
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
+    EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+    KROBodyChecker checker(box.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
 }

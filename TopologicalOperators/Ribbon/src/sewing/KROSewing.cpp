@@ -532,6 +532,21 @@ void KROSewing::ReportCutting(KROFace* initial, KROFace* face, KROListPtrKROEdge
   if (SplitEdgesOf(face) != &edges) KRO_RIB_RAISE(kSewingInternal);
 }
 
+int KROSewing::SideFromSkinLoop(KROEdge* edge) const {
+  // The one skin face the edge bounds, on one side only (a seam, or an edge
+  // between two skin faces, tells nothing).
+  int found = 0;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) {
+    int16_t o = 0;
+    KROCell* cell = _skin->GetCell(u, &o);
+    if (!cell || cell->GetDimension() != 2 || !edge->IsOnBorder(cell)) continue;
+    const int16_t side = edge->GetSideOnFace(static_cast<KROFace*>(cell));
+    if (found || (side != 1 && side != -1) || (o != 1 && o != -1)) return 0;
+    found = side * o;
+  }
+  return found;
+}
+
 void KROSewing::SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vector<KROFace*>& removed,
                           KROFace* initial) {
   KROListPtrKROEdge edges;
@@ -564,6 +579,8 @@ void KROSewing::SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vecto
   KRORawCollint sides;
   for (int32_t i = 1; i <= edges.Size(); ++i) {
     int s = initial ? kinds[static_cast<size_t>(i - 1)] : 2;
+    if (s == 2 && _sidesFromLoops)
+      if (const int read = SideFromSkinLoop(edges[i])) s = read * fs;
     if (s == 2) {
       s = KROTopTools::GetSideEdgeVsShell(_body, _skin, edges[i]);
       // The side the skin leans over holds where it stands on the face it
