@@ -593,10 +593,13 @@ void KROMultiRibbonFillet::Run(bool preview) {
     try {
       RunEdgeFillet(op, edgeInits);
     } catch (const KROErrorThrow& e) {
-      // A kernel's internal error in the operator's topology (the split of
-      // a sliver edge near the radius's limit) is the relimitation's
-      // failure to the caller.
-      if (!e.Get()->IsAKindOf("KROTopObIntError")) throw;
+      // A kernel's error in the operator's topology or geometry (the split
+      // of a sliver edge near the radius's limit, a pcurve the blend face
+      // cannot merge along its track) is the relimitation's failure to the
+      // caller.
+      if (!e.Get()->IsAKindOf("KROTopObIntError") && !e.Get()->IsAKindOf("KROGeoObInError") &&
+          !e.Get()->IsAKindOf("KROGeoObIntError"))
+        throw;
       (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
     }
   }

@@ -182,6 +182,9 @@ class KRO_BREPOPS_EXPORT KROSewing {
   std::vector<std::unique_ptr<KROListPtrKROEdge>> _ownedLists;
   // Faces cut while the faces to split are split, with their pieces.
   std::vector<std::pair<KROFace*, std::vector<KROFace*>>> _cuts;
+  // The faces the journal knows: the shell's when the run starts, and
+  // those the sewing reported made; only their removal is reported.
+  std::vector<KROFace*> _known;
   int _keepCovered = 0;
   KROShell* _removedShell = nullptr;
 };
