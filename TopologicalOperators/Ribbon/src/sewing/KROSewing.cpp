@@ -209,17 +209,16 @@ void KROSewing::Run(int side) {
   // reportable too: those the sewing's removals take away are reported
   // deleted.
   std::vector<std::pair<KROEdge*, int32_t>> borders;
+  std::unordered_set<const KROEdge*> listed;
   for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r)
     if (auto* f = dynamic_cast<KROFace*>(_shell->GetCell(r))) {
-      _known.push_back(f);
+      _known.insert(f);
       KROListPtrKROCell edges;
       KROTopTools::GetAllEdges(f, edges);
       for (int32_t k = 1; k <= edges.Size(); ++k) {
         auto* e = dynamic_cast<KROEdge*>(edges[k]);
-        if (!e || e->GetNbBoundedCells(_body) > 1) continue;
-        bool listed = false;
-        for (const auto& b : borders) listed = listed || b.first == e;
-        if (!listed) borders.emplace_back(e, e->GetPersistentTag());
+        if (e && e->GetNbBoundedCells(_body) <= 1 && listed.insert(e).second)
+          borders.emplace_back(e, e->GetPersistentTag());
       }
     }
   UpdateComplement();
@@ -731,7 +730,7 @@ void KROSewing::Journal(int type, const std::vector<KROFace*>& old, const std::v
     std::unordered_set<const KROGeometry*> changed;
     ChangedCells(_journal, changed);
     for (KROFace* f : old) {
-      if (!Holds(_known, f) || changed.count(f) || Holds(covered, static_cast<const KROGeometry*>(f))) continue;
+      if (!_known.count(f) || changed.count(f) || Holds(covered, static_cast<const KROGeometry*>(f))) continue;
       KROListPtrKROGeometry one, none;
       one.Append(f);
       _journal->Report(26, one, none);
@@ -742,7 +741,7 @@ void KROSewing::Journal(int type, const std::vector<KROFace*>& old, const std::v
   for (KROFace* f : old) o.Append(f);
   for (KROFace* f : made) {
     n.Append(f);
-    if (!Holds(_known, f)) _known.push_back(f);
+    _known.insert(f);
   }
   _journal->Report(old.size() == made.size() ? 23 : 24, o, n);
 }
