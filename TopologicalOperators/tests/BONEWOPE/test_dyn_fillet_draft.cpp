@@ -502,11 +502,21 @@ TEST_P(DynBlendDraft, WithTheLogBookKeyedTheFilletsFacesAreNamed) {
 
 // A reflect domain reaches the draft driver: the sphere R = 10 drafted on
 // its reflect lines by half a degree either way is refused by the driver's
-// angle analysis (its initialisation error, 39), the sphere, the journal
-// and the factory as they were.
+// angle analysis (its initialisation error, 39); by 5 degrees the ribbon
+// is made, and the relimited skin is refused before the sewing (38: an
+// edge of its free border lies neither on the sphere nor on a
+// complementary face). The sphere, the journal and the factory as they
+// were.
 TEST_P(DynBlendDraft, ReflectDraftsReachTheDriver) {
   const kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathAxis(At(0, 0, 60), x, y, z), 10.0);
-  for (double angle : {5.0}) {
+  struct Row {
+    double angle;
+    const char* raised;
+  };
+  for (const Row& row : {Row{0.5, "KROTopOpIntError:TopOpIntDraftInitialization"},
+                         Row{-0.5, "KROTopOpIntError:TopOpIntDraftInitialization"},
+                         Row{5.0, "KROTopOpIntError:TopOpIntDraftRelimitation"}}) {
+    const double angle = row.angle;
     SCOPED_TRACE(angle);
     const Snapshot before = Take(sphere);
     KRODynDraftAngle all(Faces(sphere.faces), angle);
@@ -519,7 +529,7 @@ TEST_P(DynBlendDraft, ReflectDraftsReachTheDriver) {
     KROPLXJournalList journal;
     std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, sphere.body, KRODynDraftDefault, &journal));
     op->Add(&domain);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "KROTopOpIntError:TopOpIntDraftInitialization");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), row.raised);
     EXPECT_EQ(op->GetResult(), nullptr);
     EXPECT_EQ(journal.GetNbChildren(), 0);
     EXPECT_TRUE(Take(sphere) == before);
