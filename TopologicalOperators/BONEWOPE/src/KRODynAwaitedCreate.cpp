@@ -6,8 +6,8 @@
 // are given in place; the dynamic operators give a new body, as the shell
 // and the thickness do: the caller's body is copied whole (its geometry
 // too) and the driver runs on the copy, which is the result. The copy's
-// reports (each cell of the caller's body changed into its image) and the
-// driver's go into a journal of the run's own, which joins the operator's
+// reports (each reportable cell of the caller's body changed into its
+// image) and the driver's go into a journal of the run's own, which joins the operator's
 // journal only once the run holds; a failure removes whatever the run made
 // (factory transaction), so the caller's body, its journal and the factory
 // stay as they were.
@@ -18,8 +18,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,83 +83,22 @@ void CheckLength(KROGeoFactory* factory, double value) {
   if (!std::isfinite(value) || value <= factory->GetResolution()) RaiseBadValue(__LINE__);
 }
 
-void ActiveItems(KROPLXJournalList* list, std::vector<KROPLXJournalItem*>& items) {
-  for (KROPLXJournal* child = list->Next(); child; child = list->Next(child)) {
-    if (KROPLXJournalItem* item = child->CastToReportItem()) {
-      if (item->IsActive()) items.push_back(item);
-    } else if (KROPLXJournalList* nested = child->CastToReportList()) {
-      ActiveItems(nested, items);
-    }
-  }
-}
-
-bool IsCopyItem(int type) { return type == KROPLXJournal::CopyInherited || type == KROPLXJournal::CopyOther; }
-
-// The drivers also report what happens to cells they made for themselves
-// and never reported made (a draft's skin split and cut, faces of the
-// shell an operator replaced dropped): the journal of a run tells how the
-// result came from the caller's body, so an item naming such a cell among
-// its old cells is set inactive, and so, in turn, is any item naming the
-// new cells of one set inactive. A reportable cell of the result that no
-// item then makes is reported created from the caller's cells it comes from
-// (through the run's own items), and a cell made and then dropped without
-// report is reported deleted.
-void Tidy(KROPLXJournalList* work, KROBody* input, KROBody* result) {
-  std::vector<KROPLXJournalItem*> items;
-  ActiveItems(work, items);
+// The copy in the run's journal: each reportable cell of the caller's body
+// (one bounding at most one cell of it: its volumes, its faces, free
+// borders) changed into its image. Cells inside a domain are not reported:
+// the drivers change and drop them without report.
+void ReportCopy(KROBody* body, const KROSmartBodyDuplicator& images, KROPLXJournalList* work) {
   KROListPtrKROCell cells;
-  result->GetAllCells(cells, -1);
-  std::vector<std::pair<KROCell*, KROListPtrKROGeometry>> reportable;
+  body->GetAllCells(cells, -1);
   for (int32_t i = 1; i <= cells.Size(); ++i) {
-    if (cells[i]->GetNbBoundedCells(result) > 1) continue;
-    const KROListPtrKROGeometry firsts = work->FindFirsts(cells[i]);
-    KROListPtrKROGeometry origins;
-    for (int32_t k = 1; k <= firsts.Size(); ++k) {
-      const KROCell* first = dynamic_cast<const KROCell*>(firsts[k]);
-      if (first && first != cells[i] && input->HoldsCell(first)) origins.Append(firsts[k]);
-    }
-    reportable.emplace_back(cells[i], origins);
+    if (cells[i]->GetNbBoundedCells(body) > 1) continue;
+    KROCell* image = images.GetDuplicateCell(cells[i]);
+    if (!image) continue;
+    KROListPtrKROGeometry from, to;
+    from.Append(cells[i]);
+    to.Append(image);
+    work->Report(KROPLXJournal::Modification, from, to);
   }
-  std::unordered_set<const KROGeometry*> made;
-  std::vector<KROPLXJournalItem*> kept;
-  for (KROPLXJournalItem* item : items) {
-    if (IsCopyItem(item->GetType())) continue;
-    const KROListPtrKROGeometry& olds = item->GetOldObjects();
-    bool unknown = false;
-    for (int32_t k = 1; k <= olds.Size() && !unknown; ++k) {
-      const KROCell* cell = dynamic_cast<const KROCell*>(olds[k]);
-      unknown = cell && !input->HoldsCell(cell) && made.count(olds[k]) == 0;
-    }
-    if (unknown) {
-      item->SetActiveMode(0);
-      continue;
-    }
-    kept.push_back(item);
-    const KROListPtrKROGeometry& news = item->GetNewObjects();
-    for (int32_t k = 1; k <= news.Size(); ++k) made.insert(news[k]);
-  }
-  std::unordered_map<const KROGeometry*, size_t> lastOld;
-  for (size_t i = 0; i < kept.size(); ++i)
-    for (int32_t k = 1; k <= kept[i]->GetOldObjects().Size(); ++k) lastOld[kept[i]->GetOldObjects()[k]] = i;
-  KROListPtrKROGeometry dropped;
-  std::unordered_set<const KROGeometry*> seen;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    const KROListPtrKROGeometry& news = kept[i]->GetNewObjects();
-    for (int32_t k = 1; k <= news.Size(); ++k) {
-      const KROCell* cell = dynamic_cast<const KROCell*>(news[k]);
-      if (!cell || result->HoldsCell(cell) || !seen.insert(news[k]).second) continue;
-      auto last = lastOld.find(news[k]);
-      if (last == lastOld.end() || last->second <= i) dropped.Append(news[k]);
-    }
-  }
-  for (const auto& [cell, origins] : reportable) {
-    if (made.count(cell)) continue;
-    if (origins.Size())
-      work->ReportCreation(origins, cell);
-    else
-      work->ReportCreation(cell);
-  }
-  if (dropped.Size()) work->ReportDeletion(dropped);
 }
 
 // Runs `drive` on a full copy of the body (answered as the result): the
@@ -174,12 +111,12 @@ KROBody* RunOnCopy(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* jou
   auto work = std::make_unique<KROPLXJournalList>();
   KROBody* copy = factory->CreateBody();
   {
-    std::unique_ptr<KROSmartBodyDuplicator> duplicator(copy->CreateSmartDuplicator(body, work.get()));
+    std::unique_ptr<KROSmartBodyDuplicator> duplicator(copy->CreateSmartDuplicator(body, nullptr));
     duplicator->SetFullDuplication(1);
     duplicator->Run();
+    ReportCopy(body, *duplicator, work.get());
     drive(copy, *duplicator, work.get());
   }
-  Tidy(work.get(), body, copy);
   kro_dyn_solid::RemoveScratchSince(factory, made.GetMark());
   made.Commit();
   if (journal) journal->InsertJournal(work.release());

@@ -11,6 +11,7 @@
 // edges that bound them. KROSewing sews one skin domain into one shell.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,9 @@ class KRO_BREPOPS_EXPORT KROSewing {
   std::vector<std::unique_ptr<KROListPtrKROEdge>> _ownedLists;
   // Faces cut while the faces to split are split, with their pieces.
   std::vector<std::pair<KROFace*, std::vector<KROFace*>>> _cuts;
+  // The faces the journal knows: the shell's when the run starts, and
+  // those the sewing reported made; only their removal is reported.
+  std::unordered_set<const KROFace*> _known;
   int _keepCovered = 0;
   bool _sidesFromLoops = false;
   KROShell* _removedShell = nullptr;

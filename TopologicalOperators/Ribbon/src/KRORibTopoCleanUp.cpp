@@ -148,7 +148,9 @@ int DisconnectionShell(KRODomain* shell, KROBody* body, KROBlendRlm** relimitati
   }
   if (keep) toKeep.Append(*keep);
   KROTopologicalOperator op(body->GetFactory(), journal, body);
-  if (report) op.SetEdgeReporting(1);
+  // Edges are reported only when asked: the shell of a ribbon's own skin
+  // has edges the journal never heard of.
+  op.SetEdgeReporting(report ? 1 : 0);
   op.DisconnectShell(shell, disconnect ? 1 : 0);
   KROListPtrKROEdge groupPlus, groupMinus, groupZero;
   if (n > 0 && splitOrientation == 1) groupPlus.Append(splitting);

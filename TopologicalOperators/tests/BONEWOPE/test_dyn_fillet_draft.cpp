@@ -502,11 +502,21 @@ TEST_P(DynBlendDraft, WithTheLogBookKeyedTheFilletsFacesAreNamed) {
 
 // A reflect domain reaches the draft driver: the sphere R = 10 drafted on
 // its reflect lines by half a degree either way is refused by the driver's
-// angle analysis (its initialisation error, 39), the sphere, the journal
-// and the factory as they were.
+// angle analysis (its initialisation error, 39); by 5 degrees the ribbon
+// is made, and the relimited skin is refused before the sewing (38: an
+// edge of its free border lies neither on the sphere nor on a
+// complementary face). The sphere, the journal and the factory as they
+// were.
 TEST_P(DynBlendDraft, ReflectDraftsReachTheDriver) {
   const kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathAxis(At(0, 0, 60), x, y, z), 10.0);
-  for (double angle : {0.5, -0.5}) {
+  struct Row {
+    double angle;
+    const char* raised;
+  };
+  for (const Row& row : {Row{0.5, "KROTopOpIntError:TopOpIntDraftInitialization"},
+                         Row{-0.5, "KROTopOpIntError:TopOpIntDraftInitialization"},
+                         Row{5.0, "KROTopOpIntError:TopOpIntDraftRelimitation"}}) {
+    const double angle = row.angle;
     SCOPED_TRACE(angle);
     const Snapshot before = Take(sphere);
     KRODynDraftAngle all(Faces(sphere.faces), angle);
@@ -519,9 +529,266 @@ TEST_P(DynBlendDraft, ReflectDraftsReachTheDriver) {
     KROPLXJournalList journal;
     std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, sphere.body, KRODynDraftDefault, &journal));
     op->Add(&domain);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "KROTopOpIntError:TopOpIntDraftInitialization");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), row.raised);
     EXPECT_EQ(op->GetResult(), nullptr);
     EXPECT_EQ(journal.GetNbChildren(), 0);
     EXPECT_TRUE(Take(sphere) == before);
+  }
+}
+
+namespace {
+
+// A point of a meridian half-plane of a solid of revolution: the distance
+// from the axis and the height along it.
+struct Meridian {
+  double rho, z;
+};
+Meridian operator+(Meridian a, Meridian b) { return {a.rho + b.rho, a.z + b.z}; }
+Meridian operator*(double s, Meridian a) { return {s * a.rho, s * a.z}; }
+
+// The volume that a closed section of a meridian half-plane sweeps round
+// the axis (Pappus: 2 pi times its first moment about the axis), its
+// boundary given by straight pieces and circular arcs, integrated in closed
+// form by Green's theorem: the moment is the integral of rho^2 / 2 dz.
+class Sweep {
+ public:
+  void Line(Meridian p, Meridian q) {
+    _moment += (q.z - p.z) * (p.rho * p.rho + p.rho * q.rho + q.rho * q.rho) / 6.0;
+  }
+  // The arc about c of radius s from p to q, the short way.
+  void Arc(Meridian c, double s, Meridian p, Meridian q) {
+    const double t0 = std::atan2(p.z - c.z, p.rho - c.rho);
+    double t1 = std::atan2(q.z - c.z, q.rho - c.rho);
+    while (t1 - t0 > KROPI) t1 -= 2.0 * KROPI;
+    while (t1 - t0 < -KROPI) t1 += 2.0 * KROPI;
+    auto primitive = [&](double t) {
+      const double sn = std::sin(t);
+      return s / 2.0 *
+             (c.rho * c.rho * sn + 2.0 * c.rho * s * (t / 2.0 + std::sin(2.0 * t) / 4.0) + s * s * (sn - sn * sn * sn / 3.0));
+    };
+    _moment += primitive(t1) - primitive(t0);
+  }
+  double Volume() const { return 2.0 * KROPI * std::fabs(_moment); }
+
+ private:
+  double _moment = 0;
+};
+
+// What a fillet of radius r takes off the corner p of a meridian section
+// whose faces leave p along the unit directions u1 and u2 (straight in
+// the section): the kite p, t1, c, t2 less the ball's sector about c.
+double FilletSweep(Meridian p, Meridian u1, Meridian u2, double r) {
+  const double angle = std::acos(u1.rho * u2.rho + u1.z * u2.z);
+  const Meridian bisector = (1.0 / std::hypot(u1.rho + u2.rho, u1.z + u2.z)) * (u1 + u2);
+  const Meridian c = p + (r / std::sin(angle / 2.0)) * bisector;
+  const Meridian t1 = p + (r / std::tan(angle / 2.0)) * u1, t2 = p + (r / std::tan(angle / 2.0)) * u2;
+  Sweep sweep;
+  sweep.Line(p, t1);
+  sweep.Arc(c, r, t1, t2);
+  sweep.Line(t2, p);
+  return sweep.Volume();
+}
+
+// A chamfer cutting d1 along u1 and d2 along u2 off the corner p.
+double ChamferSweep(Meridian p, Meridian u1, Meridian u2, double d1, double d2) {
+  Sweep sweep;
+  const Meridian a = p + d1 * u1, b = p + d2 * u2;
+  sweep.Line(p, a);
+  sweep.Line(a, b);
+  sweep.Line(b, p);
+  return sweep.Volume();
+}
+
+Meridian Unit(double rho, double z) {
+  const double n = std::hypot(rho, z);
+  return {rho / n, z / n};
+}
+
+}  // namespace
+
+// The rims of solids of revolution through the dynamic fillet and chamfer,
+// in place and turned: a record on one arc of the rim (a closed tangent
+// chain of two arcs across the lateral halves' seams) rounds or bevels the
+// whole rim. The volume taken off is the section cut off the rim swept
+// round the axis (Pappus): for the cylinder R = 10, H = 20 filleted by
+// r = 2 the section r^2 (1 - pi/4) at c = r (5/6 - pi/4) / (1 - pi/4) from
+// both faces, 2 pi (R - c) r^2 (1 - pi/4) = 51.526; the cone's and the
+// frustum's rims meet at other angles (the cone of base radius 10 and
+// height 15, the frustum from 10 to 6 over 12). Each result is a new body
+// of one closed shell passing the body checker, its journal the journal
+// checker, the solid unchanged.
+TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
+  const double pi4 = 1.0 - KROPI / 4.0, c = 2.0 * (5.0 / 6.0 - KROPI / 4.0) / pi4;
+  EXPECT_NEAR(FilletSweep({10, 20}, {-1, 0}, {0, -1}, 2.0), 2.0 * KROPI * (10.0 - c) * 4.0 * pi4, 1e-9);
+  EXPECT_NEAR(2.0 * KROPI * (10.0 - c) * 4.0 * pi4, 51.526, 1e-3);
+  enum Shape { kCylinderTop, kCylinderBottom, kConeBase, kFrustumTop, kFrustumBottom };
+  const char* const initialisation = "KROTopOpIntError:TopOpIntRibbonInitialization";
+  const char* const relimitation = "KROTopOpIntError:TopOpIntRibbonRelimitation";
+  struct Row {
+    const char* name;
+    Shape shape;
+    bool chamfer;
+    double first, second;  // the radius, or the chamfer's lengths
+    int faces;
+    const char* refused;  // what the run raises when the driver refuses it
+  };
+  const Row rows[] = {
+      {"cylinder's top rim, r = 2", kCylinderTop, false, 2.0, 0, 6, nullptr},
+      {"cylinder's top rim, r = 3", kCylinderTop, false, 3.0, 0, 6, nullptr},
+      {"cylinder's top rim, r = 1", kCylinderTop, false, 1.0, 0, 6, nullptr},
+      {"cylinder's top rim, chamfer (2, 3)", kCylinderTop, true, 2.0, 3.0, 6, nullptr},
+      {"frustum's top rim (obtuse), r = 2", kFrustumTop, false, 2.0, 0, 6, nullptr},
+      {"frustum's top rim (obtuse), chamfer (1, 2)", kFrustumTop, true, 1.0, 2.0, 6, nullptr},
+      // Not built yet: the driver refuses them, the solid left as it was.
+      {"cylinder's top rim, r = 5", kCylinderTop, false, 5.0, 0, 6, relimitation},
+      {"cylinder's top rim, r = 7", kCylinderTop, false, 7.0, 0, 6, relimitation},
+      {"cylinder's bottom rim, r = 2", kCylinderBottom, false, 2.0, 0, 6, initialisation},
+      {"cone's base rim, r = 2", kConeBase, false, 2.0, 0, 5, initialisation},
+      {"cone's base rim, chamfer (2, 2)", kConeBase, true, 2.0, 2.0, 5, initialisation},
+      {"frustum's bottom rim (acute), r = 1.5", kFrustumBottom, false, 1.5, 0, 6, initialisation},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    double R = 10, top = 0, H = 0;
+    kro_test::Solid solid;
+    switch (row.shape) {
+      case kCylinderTop:
+      case kCylinderBottom:
+        H = 20, top = R;
+        solid = kro_test::BuildCylinder(factory, At(0, 0, 0), At(0, 0, H), R);
+        break;
+      case kConeBase:
+        H = 15, top = 0;
+        solid = kro_test::BuildCone(factory, At(0, 0, 0), At(0, 0, H), R);
+        break;
+      case kFrustumTop:
+      case kFrustumBottom:
+        H = 12, top = 6;
+        solid = kro_test::BuildCylinder(factory, At(0, 0, 0), At(0, 0, H), R, 1, top);
+        break;
+    }
+    const bool atTop = row.shape == kCylinderTop || row.shape == kFrustumTop;
+    // The rim's corner in the meridian half-plane and the directions of its
+    // two faces there: the disc towards the axis, the lateral face away
+    // from the disc.
+    const Meridian corner = atTop ? Meridian{top, H} : Meridian{R, 0};
+    const Meridian disc{-1, 0};
+    const Meridian side = atTop ? Unit(R - top, -H) : Unit(top - R, H);
+    const double removed = row.chamfer ? ChamferSweep(corner, disc, side, row.first, row.second)
+                                       : FilletSweep(corner, disc, side, row.first);
+    const double full = KROPI * H / 3.0 * (R * R + R * top + top * top);
+    // One arc of the rim: both its vertices on the rim's circle.
+    const double zRim = atTop ? H : 0.0;
+    KROEdge* rim = nullptr;
+    for (KROEdge* edge : solid.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (v0 != v1 && std::fabs(Local(v0).GetZ() - zRim) < kOnPlane && std::fabs(Local(v1).GetZ() - zRim) < kOnPlane)
+        rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    const Snapshot before = Take(solid);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynOperator> op;
+    KRODynFilletRadius radius(row.first, rim, nullptr, nullptr);
+    KROListPtrKRODynFilletRadius radii;
+    radii.Append(&radius);
+    KRODynEdgeFilletRibbon fillet(Edges({rim}), radii, KROBody::KROPropagationTangent, KROListPtrKROEdge(),
+                                  KRODynRolling);
+    // The first length on the disc.
+    KROFace* discFace = solid.faces[atTop ? 0 : 1];
+    if (row.shape == kConeBase) discFace = solid.faces[0];
+    KRODynChamferRibbon bevel(Edges({rim}), Faces({discFace}), KRODynd1d2, row.first, row.second,
+                              KROBody::KROPropagationTangent);
+    if (row.chamfer) {
+      KRODynChamfer* chamfer = KRODynCreateChamfer(factory, solid.body, &journal);
+      chamfer->Append(&bevel);
+      op.reset(chamfer);
+    } else {
+      KRODynFillet* dyn = KRODynCreateFillet(factory, solid.body, &journal);
+      dyn->Append(&fillet);
+      op.reset(dyn);
+    }
+    const std::string raised = Outcome([&] { op->Run(); });
+    if (row.refused) {
+      EXPECT_EQ(raised, row.refused);
+      EXPECT_EQ(op->GetResult(), nullptr);
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      EXPECT_TRUE(Take(solid) == before);
+      continue;
+    }
+    EXPECT_EQ(raised, "");
+    if (!raised.empty()) continue;
+    EXPECT_NEAR(Volume(solid.body), full, kPlanar * full);
+    ExpectResult(*op, journal, solid, before, row.faces, full - removed, kCurved);
+  }
+}
+
+// The equator of the hemisphere Rs = 10 (the sphere split through its
+// centre by the dynamic split), between its flat disc and its sphere, at
+// right angles: the ball of radius r touching both stands at r above the
+// disc and Rs - r from the centre, rho_c = sqrt((Rs - r)^2 - r^2) from the
+// axis; the section between the disc, the ball and the sphere swept round
+// the axis is what the fillet takes (Pappus). The driver seeds no ribbon
+// there yet: refused (28), the hemisphere, the journal and the factory as
+// they were.
+TEST_P(DynBlendDraft, EquatorOfAHemisphere) {
+  const char* const refused = "KROTopOpIntError:TopOpIntRibbonInitialization";
+  const double Rs = 10.0;
+  const kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathAxis(At(0, 0, 0), x, y, z), Rs);
+  KROPlane* plane = factory->CreatePlane(At(0, 0, 0), z);
+  std::unique_ptr<KRODynSplit> split(KRODynCreateSplit(factory, sphere.body, KRODynSplitDefault, nullptr));
+  split->SetSplit(plane);
+  split->Run();
+  kro_test::Solid half;
+  half.body = split->GetResult();
+  ASSERT_NE(half.body, nullptr);
+  KROListPtrKROCell cells;
+  half.body->GetAllCells(cells, -1);
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    if (auto* v = dynamic_cast<KROVolume*>(cells[i])) half.volume = v;
+    if (auto* e = dynamic_cast<KROEdge*>(cells[i])) half.edges.push_back(e);
+    if (auto* f = dynamic_cast<KROFace*>(cells[i])) half.faces.push_back(f);
+  }
+  ASSERT_NE(half.volume, nullptr);
+  half.shell = dynamic_cast<KROShell*>(half.volume->GetDomain(1));
+  ASSERT_NE(half.shell, nullptr);
+  const double full = 2.0 / 3.0 * KROPI * Rs * Rs * Rs;
+  ASSERT_NEAR(Volume(half.body), full, kCurved * full);
+  // An arc of the equator: both its vertices on the disc's plane.
+  KROEdge* equator = nullptr;
+  for (KROEdge* edge : half.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    if (v0 != v1 && std::fabs(Local(v0).GetZ()) < kOnPlane && std::fabs(Local(v1).GetZ()) < kOnPlane) equator = edge;
+  }
+  ASSERT_NE(equator, nullptr);
+  for (double r : {1.0, 2.0}) {
+    SCOPED_TRACE(r);
+    const Meridian corner{Rs, 0}, ball{std::sqrt((Rs - r) * (Rs - r) - r * r), r};
+    const Meridian onDisc{ball.rho, 0}, onSphere = (Rs / (Rs - r)) * ball;
+    Sweep sweep;
+    sweep.Line(corner, onDisc);
+    sweep.Arc(ball, r, onDisc, onSphere);
+    sweep.Arc({0, 0}, Rs, onSphere, corner);
+    const Snapshot before = Take(half);
+    KRODynFilletRadius radius(r, equator, nullptr, nullptr);
+    KROListPtrKRODynFilletRadius radii;
+    radii.Append(&radius);
+    KRODynEdgeFilletRibbon record(Edges({equator}), radii, KROBody::KROPropagationTangent, KROListPtrKROEdge(),
+                                  KRODynRolling);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(factory, half.body, &journal));
+    op->Append(&record);
+    const std::string raised = Outcome([&] { op->Run(); });
+    if (refused) {
+      EXPECT_EQ(raised, refused);
+      EXPECT_EQ(op->GetResult(), nullptr);
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      EXPECT_TRUE(Take(half) == before);
+      continue;
+    }
+    ASSERT_EQ(raised, "");
+    ExpectResult(*op, journal, half, before, static_cast<int>(half.faces.size()) + 2, full - sweep.Volume(), kCurved);
   }
 }

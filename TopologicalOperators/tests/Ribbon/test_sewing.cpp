@@ -126,7 +126,8 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
 // faces, 15 edges and 10 vertices; V = 6000 - d^2 L / 2 = 5940; the strip
 // face 60 sqrt(2); the four cut faces z = 0, z = 30 (200 - 2), x = 10
 // (600 - 60) and y = 20 (300 - 60), each journaled 23 into its kept piece;
-// the pieces cut away and the edge they held reported deleted and gone.
+// the pieces cut away and the edge they held gone, unreported (the journal
+// never made them: the cut faces went on in their kept pieces).
 TEST_F(SewStripIntoB, ClosedShellOfSevenFacesAndItsVolume) {
   for (const Placement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
@@ -157,8 +158,7 @@ TEST_F(SewStripIntoB, ClosedShellOfSevenFacesAndItsVolume) {
       EXPECT_NEAR(Area(kept), areas[i], 1e-4 * areas[i]) << i;
       EXPECT_EQ(kept->Check(), 0) << i;
     }
-    // The journal: each cut face into its kept piece (23), then the pieces
-    // cut away deleted (26).
+    // The journal: each cut face into its kept piece (23), nothing else.
     int cuts = 0, deleted = 0;
     for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child)) {
       const KROPLXJournalItem* item = child->CastToReportItem();
@@ -174,11 +174,10 @@ TEST_F(SewStripIntoB, ClosedShellOfSevenFacesAndItsVolume) {
         EXPECT_EQ(item->GetNewObjects()[1], KeptOn(i)) << i;
       } else if (item->GetType() == 26) {
         ++deleted;
-        EXPECT_EQ(item->GetOldObjects()[1]->IsValid(), 0);
       }
     }
     EXPECT_EQ(cuts, 4);
-    EXPECT_EQ(deleted, 4);
+    EXPECT_EQ(deleted, 0);
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     track.clear();
@@ -302,9 +301,11 @@ TEST_F(SewStripIntoB, CrossingStripsCutAtTheirCrossing) {
 
 // The bulging skin from (9, 0) to (9, 20) (leaning towards x = 10 at both
 // ends): the slices beyond it of y = 0 and y = 20 are cut away and reach
-// the face x = 10 and the outer pieces of z = 0 and z = 30, which go too,
-// reported deleted before the slices; with KeepCoveredFaces, a face that an earlier item (23, with
-// information) covers is removed without a deletion report. 6 faces, 12
+// the face x = 10 and the outer pieces of z = 0 and z = 30, which go too;
+// of those only x = 10 is reported deleted (the pieces were never reported
+// made: their faces go on in the pieces that stay); with KeepCoveredFaces,
+// a face that an earlier item (23, with information) covers is removed
+// without a deletion report. 6 faces, 12
 // edges, 8 vertices; V = 6000 - 30 (20 - s), s the circular segment
 // between the chord x = 9 and the arc.
 TEST_F(SewStripIntoB, FaceReachedByTheCutAwayPiecesGoesToo) {
@@ -345,11 +346,10 @@ TEST_F(SewStripIntoB, FaceReachedByTheCutAwayPiecesGoesToo) {
         if (item->GetType() == 26) deleted.push_back(item->GetOldObjects()[1]);
     // Reached: x = 10 and the outer pieces of z = 0 and z = 30 (both
     // pieces of those faces stay at first: the skin stands on them); cut
-    // away: the slices of y = 0 and y = 20, reported last.
-    ASSERT_EQ(deleted.size(), keepCovered ? 4u : 5u);
-    const auto at = std::find(deleted.begin(), deleted.end(), x10);
-    EXPECT_EQ(at == deleted.end(), keepCovered);
-    if (!keepCovered) EXPECT_LT(at - deleted.begin(), 3);
+    // away: the slices of y = 0 and y = 20. Only x = 10 was a face of the
+    // shell before the sewing.
+    ASSERT_EQ(deleted.size(), keepCovered ? 0u : 1u);
+    if (!keepCovered) EXPECT_EQ(deleted[0], x10);
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   }

@@ -889,6 +889,9 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   KRODomain* shell = t->GetSupportDomain(skin);
   if (!body || !shell) KRO_RIB_RAISE(KRORibBadTopology);
   KROTopologicalOperator op(body->GetFactory(), journal, body);
+  // The skin's edges are the ribbons' own, never reported made: the cut
+  // reports its faces only.
+  op.SetEdgeReporting(0);
   // The tracks cut their faces inside; where they end on a face's boundary
   // the boundary is cut too: on the skin before it is cut, and on the other
   // supports, for the sewing that follows, once it is cut (cutting the skin

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "KROAttributeStore.h"
 #include "KROBody.h"
@@ -134,6 +135,20 @@ int SideOfSkinNormal(KRODomain* skin, KROEdge* edge, KROFace* face) {
       ->Throw(__FILE__, __LINE__, nullptr);
 }
 
+// The old objects of the journal's active changes (22 to 26), nested lists
+// included.
+void ChangedCells(const KROPLXJournalList* journal, std::unordered_set<const KROGeometry*>& changed) {
+  for (KROPLXJournal* child = journal->Next(); child; child = journal->Next(child)) {
+    if (const KROPLXJournalList* list = child->CastToReportList()) {
+      ChangedCells(list, changed);
+      continue;
+    }
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item || !item->IsActive() || item->GetType() < 22 || item->GetType() > 26) continue;
+    for (int32_t i = 1; i <= item->GetOldObjects().Size(); ++i) changed.insert(item->GetOldObjects()[i]);
+  }
+}
+
 }  // namespace
 
 KROSewing::KROSewing(KRODomain* skin, KRODomain* initialShell, KROBody* body, KROBody* supportBody,
@@ -222,6 +237,27 @@ void KROSewing::Run(int side) {
   if (side != 1 && side != -1) KRO_RIB_RAISE(KRORibBadSide);
   Validate();
   _side = side;
+  // The faces the journal may know: those of the shell before the sewing
+  // (each made or kept by what ran before) and those the sewing reports
+  // made. A piece that a split makes and the sewing then removes was never
+  // reported: its removal is not reported either.
+  _known.clear();
+  // The shell's edges that bound one face (seams, free borders) are
+  // reportable too: those the sewing's removals take away are reported
+  // deleted.
+  std::vector<std::pair<KROEdge*, int32_t>> borders;
+  std::unordered_set<const KROEdge*> listed;
+  for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r)
+    if (auto* f = dynamic_cast<KROFace*>(_shell->GetCell(r))) {
+      _known.insert(f);
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(f, edges);
+      for (int32_t k = 1; k <= edges.Size(); ++k) {
+        auto* e = dynamic_cast<KROEdge*>(edges[k]);
+        if (e && e->GetNbBoundedCells(_body) <= 1 && listed.insert(e).second)
+          borders.emplace_back(e, e->GetPersistentTag());
+      }
+    }
   UpdateComplement();
   DupliSmartMAJ();
   FindListPOfFace();
@@ -259,13 +295,25 @@ void KROSewing::Run(int side) {
   // What the removed pieces reach goes too.
   std::vector<KROFace*> reached;
   Propagate(toDelete, reached);
-  // Each cut face into its pieces that stay, its kept pieces first, then
-  // those no sided edge bounds.
-  for (const auto& cut : _cuts) {
+  // Each cut face into its pieces that stay (one report a face: its kept
+  // pieces first, then those no sided edge bounds); a face that stays
+  // whole is not reported, one whose pieces all go is reported deleted.
+  std::vector<KROFace*> gone;
+  for (size_t i = 0; i < _cuts.size(); ++i) {
+    KROFace* face = _cuts[i].first;
+    bool first = true;
+    for (size_t k = 0; k < i && first; ++k) first = _cuts[k].first != face;
+    if (!first) continue;
     std::vector<KROFace*> staying;
-    for (KROFace* p : cut.second)
-      if (!Holds(toDelete, p) && !Holds(reached, p)) staying.push_back(p);
-    if (!staying.empty()) Journal(23, {cut.first}, staying);
+    for (size_t k = i; k < _cuts.size(); ++k) {
+      if (_cuts[k].first != face) continue;
+      for (KROFace* p : _cuts[k].second)
+        if (!Holds(toDelete, p) && !Holds(reached, p) && !Holds(staying, p)) staying.push_back(p);
+    }
+    if (staying.empty())
+      gone.push_back(face);
+    else if (staying.size() > 1 || staying[0] != face)
+      Journal(23, {face}, staying);
   }
   _cuts.clear();
   EnleveFaces(toDelete);
@@ -275,6 +323,8 @@ void KROSewing::Run(int side) {
     AppendAll(_deleted, reached);
     Journal(26, reached, {});
   }
+  for (KROFace* face : gone)
+    if (!Holds(toDelete, face) && !Holds(reached, face)) toDelete.push_back(face);
   if (!toDelete.empty()) Journal(26, toDelete, {});
   if (_shell->GetNbCellUses() == 0) RaiseTooLargeImpact();
 
@@ -290,6 +340,17 @@ void KROSewing::Run(int side) {
     AjouteFaces({face}, static_cast<int16_t>(-(o * _side)));
   }
   Clean();
+  if (_journal) {
+    KROGeoFactory* factory = _body->GetFactory();
+    std::unordered_set<const KROGeometry*> changed;
+    ChangedCells(_journal, changed);
+    KROListPtrKROGeometry lost;
+    for (const auto& [edge, tag] : borders) {
+      const bool alive = factory->IsValidObject(edge) && edge->GetPersistentTag() == tag && _body->HoldsCell(edge);
+      if (!alive && !changed.count(edge)) lost.Append(edge);
+    }
+    if (lost.Size()) _journal->ReportDeletion(lost);
+  }
 
   // Merged complementary faces simplified with their neighbours.
   if (!merged.empty()) {
@@ -729,8 +790,11 @@ void KROSewing::Journal(int type, const std::vector<KROFace*>& old, const std::v
   if (type == 26) {
     std::vector<const KROGeometry*> covered;
     if (_keepCovered) GetCoveredFaces(covered);
+    // A face the journal already changed into others has gone on in them.
+    std::unordered_set<const KROGeometry*> changed;
+    ChangedCells(_journal, changed);
     for (KROFace* f : old) {
-      if (Holds(covered, static_cast<const KROGeometry*>(f))) continue;
+      if (!_known.count(f) || changed.count(f) || Holds(covered, static_cast<const KROGeometry*>(f))) continue;
       KROListPtrKROGeometry one, none;
       one.Append(f);
       _journal->Report(26, one, none);
@@ -739,7 +803,10 @@ void KROSewing::Journal(int type, const std::vector<KROFace*>& old, const std::v
   }
   KROListPtrKROGeometry o, n;
   for (KROFace* f : old) o.Append(f);
-  for (KROFace* f : made) n.Append(f);
+  for (KROFace* f : made) {
+    n.Append(f);
+    _known.insert(f);
+  }
   _journal->Report(old.size() == made.size() ? 23 : 24, o, n);
 }
 
