@@ -37,8 +37,11 @@ struct ElementPoly {
 };
 
 // What a loop element's polygon depends on: the pcurve and its run, the
-// classifier's surface and tolerance.
-using OutlineKey = std::tuple<const KROPCurve*, double, double, const KROSurface*, double>;
+// classifier's surface and tolerance. Each object is named by its address
+// and its factory's tag, which no later object of the factory takes again:
+// a pcurve removed while the polygons are shared and another made at its
+// address is not taken for it.
+using OutlineKey = std::tuple<const KROPCurve*, int32_t, double, double, const KROSurface*, int32_t, double>;
 
 }  // namespace
 
@@ -81,7 +84,8 @@ void KROClassifier2D::Data::Polygonise(int e) {
   std::shared_ptr<const ElementPoly> poly;
   if (shared) {
     std::shared_ptr<const ElementPoly>& known =
-        shared->_d->polys[OutlineKey(el.pcurve, el.start, el.end, surface, tol)];
+        shared->_d->polys[OutlineKey(el.pcurve, el.pcurve->GetPersistentTag(), el.start, el.end, surface,
+                                     surface->GetPersistentTag(), tol)];
     if (!known) known = Outline(el);
     poly = known;
   } else {
