@@ -31,8 +31,15 @@ struct Vertex2D {
   KROMathVector su, sv;  // the classifier's surface's derivatives at (u, v), when read with p
 };
 
+// A polygon's vertex as kept: the derivatives served only its making.
+struct PolyVertex {
+  double u, v;
+  double t;  // pcurve parameter
+  KROMathPoint p;
+};
+
 struct ElementPoly {
-  std::vector<Vertex2D> pts;  // from start to end
+  std::vector<PolyVertex> pts;  // from start to end
   KROMathBox box3d;
 };
 
@@ -92,7 +99,7 @@ void KROClassifier2D::Data::Polygonise(int e) {
     poly = Outline(el);
   }
   polys[e] = poly;
-  for (const Vertex2D& v : poly->pts) {
+  for (const PolyVertex& v : poly->pts) {
     if (!hasBox) {
       umin = umax = v.u;
       vmin = vmax = v.v;
@@ -118,7 +125,7 @@ struct OutlineBuilder {
   // Vertices gathered in blocks, without moving them (a polygon may hold
   // very many), then copied once. Blocks grow from a few vertices (most
   // elements need a handful) to a bounded size.
-  std::vector<std::vector<Vertex2D>> blocks;
+  std::vector<std::vector<PolyVertex>> blocks;
   size_t count = 0;
 
   void Push(const Vertex2D& v) {
@@ -128,7 +135,7 @@ struct OutlineBuilder {
       blocks.emplace_back();
       blocks.back().reserve(size);
     }
-    blocks.back().push_back(v);
+    blocks.back().push_back({v.u, v.v, v.t, v.p});
     ++count;
   }
   // The pcurve's point is its surface's at its (u, v): evaluated once,
@@ -190,8 +197,8 @@ std::shared_ptr<const ElementPoly> KROClassifier2D::Data::Outline(const KROBound
   }
   auto poly = std::make_shared<ElementPoly>();
   poly->pts.reserve(out.count);
-  for (const std::vector<Vertex2D>& b : out.blocks) poly->pts.insert(poly->pts.end(), b.begin(), b.end());
-  for (const Vertex2D& v : poly->pts) poly->box3d.AddInside(v.p);
+  for (const std::vector<PolyVertex>& b : out.blocks) poly->pts.insert(poly->pts.end(), b.begin(), b.end());
+  for (const PolyVertex& v : poly->pts) poly->box3d.AddInside(v.p);
   poly->box3d.Inflate(2.0 * tol);
   return poly;
 }
@@ -272,12 +279,12 @@ KROSurLimits KROClassifier2D::GetBox() const {
 double KROClassifier2D::GetLoopArea(int loop) const {
   _d->Ready();
   double area = 0.0;
-  std::vector<const Vertex2D*> pts;
+  std::vector<const PolyVertex*> pts;
   for (int e : _d->loops.at(loop))
-    for (const Vertex2D& v : _d->polys[e]->pts) pts.push_back(&v);
+    for (const PolyVertex& v : _d->polys[e]->pts) pts.push_back(&v);
   for (size_t i = 0; i < pts.size(); ++i) {
-    const Vertex2D* a = pts[i];
-    const Vertex2D* b = pts[(i + 1) % pts.size()];
+    const PolyVertex* a = pts[i];
+    const PolyVertex* b = pts[(i + 1) % pts.size()];
     area += a->u * b->v - b->u * a->v;
   }
   return 0.5 * area;
@@ -345,16 +352,21 @@ int KROClassifier2D::Classify(double u, double v, int* element, double* param) c
   // (each loop closed by a segment from its last point to its first).
   bool inside = false;
   for (const std::vector<int>& loop : d.loops) {
-    std::vector<const Vertex2D*> pts;
-    for (int e : loop)
-      for (const Vertex2D& q : d.polys[e]->pts) pts.push_back(&q);
-    for (size_t i = 0; i < pts.size(); ++i) {
-      const Vertex2D* a = pts[i];
-      const Vertex2D* b = pts[(i + 1) % pts.size()];
-      if ((a->v > v) == (b->v > v)) continue;
+    // Each side from a vertex to the next, the last vertex's to the first.
+    const PolyVertex* first = nullptr;
+    const PolyVertex* prev = nullptr;
+    const auto side = [&](const PolyVertex* a, const PolyVertex* b) {
+      if ((a->v > v) == (b->v > v)) return;
       const double uc = a->u + (v - a->v) * (b->u - a->u) / (b->v - a->v);
       if (uc > u) inside = !inside;
-    }
+    };
+    for (int e : loop)
+      for (const PolyVertex& q : d.polys[e]->pts) {
+        if (prev) side(prev, &q);
+        else first = &q;
+        prev = &q;
+      }
+    if (prev) side(prev, first);
   }
   return inside ? 1 : -1;
 }
