@@ -302,9 +302,9 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
     } else {
       // Where no direction is decided (a pole, osculating surfaces: the
       // faces of one surface meet at every init), the init stays without.
-      double dirs[2][4];
-      const int count = KROTangentSurSurSingular::TryTangents(s1, uv1, s2, uv2, dirs);
       KRO_TRY {
+        double dirs[2][4];
+        const int count = KROTangentSurSurSingular::TryTangents(s1, uv1, s2, uv2, dirs);
         for (int k = 0; k < count; ++k) select(dirs[k][0], dirs[k][1], dirs[k][2], dirs[k][3]);
       }
       KRO_CATCH(KROError, e) { (void)e; }
