@@ -29,6 +29,12 @@ class KRO_GEOMALGOS_EXPORT KROTangentSurSurSingular : public KROGeoOperator {
   // (du2, dv2) on S2.
   void GetTangent(int i, double& du1, double& dv1) const;
   void GetTangent(int i, double& du1, double& dv1, double& du2, double& dv2) const;
+  // The same directions without raising, for callers that go on without
+  // them: -1 where the operator raises (a parameter not set, a pole,
+  // osculating surfaces), else the count, tangent i's (du1, dv1, du2, dv2)
+  // in dirs[i - 1].
+  static int TryTangents(const KROSurface* s1, const KROSurParam& uv1, const KROSurface* s2, const KROSurParam& uv2,
+                         double dirs[2][4]);
 
  private:
   KROSurface* _s1;

@@ -41,6 +41,7 @@
 #include "KROSimplifyOperator.h"
 #include "KROSurface.h"
 #include "KROSurParam.h"
+#include "KROTopClassifierScope.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
 #include "KROTopOpErrors.h"
@@ -629,6 +630,9 @@ void KRODraft::Run(int complete) {
   KROFactoryTransaction made(factory);
   int phase = Internal;
   try {
+    // The classifiers of the run's positions, splits and lying-on checks
+    // share their faces' outlines: no surface is moved in place meanwhile.
+    const KROTopClassifierScope outlines;
     KROScopeExit undo(KROOnError, [&] {
       // Nothing of a failed run stays: the objects it made go with their
       // reports.

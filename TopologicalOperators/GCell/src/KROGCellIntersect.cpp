@@ -300,13 +300,12 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
     if (ComputeDirection(s1, s2, uv1, uv2, duv)) {
       select(duv[0], duv[1], duv[2], duv[3]);
     } else {
+      // Where no direction is decided (a pole, osculating surfaces: the
+      // faces of one surface meet at every init), the init stays without.
       KRO_TRY {
-        KROTangentSurSurSingular tangents(_factory, s1, uv1, s2, uv2);
-        for (int k = 1; k <= tangents.GetNumberOfTangents(); ++k) {
-          double a, b, c, d;
-          tangents.GetTangent(k, a, b, c, d);
-          select(a, b, c, d);
-        }
+        double dirs[2][4];
+        const int count = KROTangentSurSurSingular::TryTangents(s1, uv1, s2, uv2, dirs);
+        for (int k = 0; k < count; ++k) select(dirs[k][0], dirs[k][1], dirs[k][2], dirs[k][3]);
       }
       KRO_CATCH(KROError, e) { (void)e; }
       KRO_ENDTRY

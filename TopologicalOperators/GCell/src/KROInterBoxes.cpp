@@ -3,6 +3,7 @@
 #include "KROInterBoxes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "KROAttributeStore.h"
 #include "KROBody.h"
@@ -100,9 +101,21 @@ Intersection::~Intersection() {
 }
 
 void Intersection::ListOfActiveBox() {
+  // Each domain's box is made once: a body's box is the union of its
+  // domains' boxes, in their order.
+  std::vector<KROMathBox> domains[2];
   KROMathBox box1, box2;
-  _body1->GetBoundingBox(box1);
-  _body2->GetBoundingBox(box2);
+  KROBody* bodies[2] = {_body1, _body2};
+  KROMathBox* boxes[2] = {&box1, &box2};
+  for (int b = 0; b < 2; ++b) {
+    boxes[b]->SetToEmpty();
+    for (int32_t i = 1; i <= bodies[b]->GetNbDomains(); ++i) {
+      KROMathBox d;
+      bodies[b]->GetDomain(i)->GetBoundingBox(d);
+      boxes[b]->AddInside(d);
+      domains[b].push_back(d);
+    }
+  }
   bool bypass = false;
   const KROMathBox all(-1e12, 1e12, -1e12, 1e12, -1e12, 1e12);
   if (box1.IsEmpty()) {
@@ -125,13 +138,11 @@ void Intersection::ListOfActiveBox() {
     _activeBoxes.push_back(common);
     return;
   }
-  for (int32_t i = 1; i <= _body1->GetNbDomains(); ++i) {
-    KROMathBox d1;
-    _body1->GetDomain(i)->GetBoundingBox(d1);
+  for (const KROMathBox& own1 : domains[0]) {
+    KROMathBox d1 = own1;
     d1.Inflate(tol);
-    for (int32_t j = 1; j <= _body2->GetNbDomains(); ++j) {
-      KROMathBox d2;
-      _body2->GetDomain(j)->GetBoundingBox(d2);
+    for (const KROMathBox& own2 : domains[1]) {
+      KROMathBox d2 = own2;
       d2.Inflate(tol);
       const KROMathBox c = d1.Intersection(d2);
       if (!c.IsEmpty()) _activeBoxes.push_back(c);

@@ -350,10 +350,21 @@ KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, 
   std::vector<double> params;
   std::vector<std::array<double, 2>> uv;
   double u = u0, v = v0;
+  // On a plane, cylinder, cone, sphere or torus each point's parameters in
+  // closed form seed the projection next to its foot (one step instead of
+  // a walk from the previous point's).
+  const KROElementaryInverse inverse(s);
   for (int i = 0; i <= n; ++i) {
     double t = t0 + (t1 - t0) * i / n;
     KROMathPoint p;
     piece->Evaluate(t, &p);
+    if (inverse.IsValid()) {
+      double iu = u, iv = v;
+      if (inverse.Params(p, iu, iv, true)) {
+        u = iu;
+        v = iv;
+      }
+    }
     if (LocalProjectOnSurface(s, p, u, v, ml, true) < 0.0)
       KRO_THROW(new KROGeoOpIntError(0, "GeoOpIntProjection", KRO_GEOMALGOS_CATALOG));
     params.push_back(t);

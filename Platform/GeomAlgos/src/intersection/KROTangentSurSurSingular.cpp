@@ -40,3 +40,12 @@ void KROTangentSurSurSingular::GetTangent(int i, double& du1, double& dv1, doubl
   du2 = _dirs[i - 1][2];
   dv2 = _dirs[i - 1][3];
 }
+
+int KROTangentSurSurSingular::TryTangents(const KROSurface* s1, const KROSurParam& uv1, const KROSurface* s2,
+                                          const KROSurParam& uv2, double dirs[2][4]) {
+  if (!s1 || !s2 || !uv1.IsValuable() || !uv2.IsValuable()) return -1;
+  kro_platform::SingularTangentsFailure failure = kro_platform::SingularTangentsFailure::None;
+  const int n =
+      kro_platform::TrySingularTangents(s1, uv1.GetU(), uv1.GetV(), s2, uv2.GetU(), uv2.GetV(), dirs, &failure);
+  return failure == kro_platform::SingularTangentsFailure::None ? n : -1;
+}

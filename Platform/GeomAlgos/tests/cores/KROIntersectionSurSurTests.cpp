@@ -721,6 +721,61 @@ TEST_F(SurSur, SingularTangentsAtContacts) {
   EXPECT_THROW(KROTangentSurSurSingular(f, big, pole, top, onTop), KROErrorThrow);
 }
 
+// The quiet query answers what the operator answers, and -1 where it
+// raises: the contacts above, osculating surfaces (a cylinder and a copy of
+// it, as two faces of one surface meet), a pole, a parameter not set.
+TEST_F(SurSur, SingularTangentsWithoutRaising) {
+  KROSphere* big = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROSphere* out = f->CreateSphere(KROMathPoint(8, 0, 0), 3.0);
+  KROCylinder* c1 = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROMathAxis ay(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0),
+                 KROMathDirection(0, 1, 0));
+  KROCylinder* c2 = f->CreateCylinder(ay, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCylinder* same = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROPlane* tangent = f->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0));
+  KROPlane* top = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 0, 1));
+  auto at = [](KROSurface* s, const KROMathPoint& p) {
+    KROSurParam uv;
+    EXPECT_TRUE(s->GetParamOfPoint(p, uv));
+    return uv;
+  };
+  const KROMathPoint x5(5, 0, 0), x5z2(5, 0, 2);
+  struct Case {
+    const char* name;
+    KROSurface *s1, *s2;
+    KROSurParam uv1, uv2;
+    int expected;  // -1: the operator raises
+  };
+  const Case cases[] = {
+      {"spheres touching outside", big, out, at(big, x5), at(out, x5), 0},
+      {"crossed cylinders", c1, c2, at(c1, x5), at(c2, x5), 2},
+      {"plane on a cylinder", tangent, c1, at(tangent, x5z2), at(c1, x5z2), 1},
+      {"one cylinder twice", c1, same, at(c1, x5z2), at(same, x5z2), -1},
+      {"pole of a sphere", big, top, KROSurParam(0.0, 5.0 * kPi / 2.0, big), KROSurParam(0.0, 0.0, top), -1},
+      {"parameter not set", c1, c2, KROSurParam(), at(c2, x5), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double dirs[2][4];
+    const int n = KROTangentSurSurSingular::TryTangents(c.s1, c.uv1, c.s2, c.uv2, dirs);
+    ASSERT_EQ(n, c.expected);
+    if (n < 0) {
+      EXPECT_THROW(KROTangentSurSurSingular(f, c.s1, c.uv1, c.s2, c.uv2), KROErrorThrow);
+      continue;
+    }
+    KROTangentSurSurSingular t(f, c.s1, c.uv1, c.s2, c.uv2);
+    ASSERT_EQ(t.GetNumberOfTangents(), n);
+    for (int i = 1; i <= n; ++i) {
+      double du1, dv1, du2, dv2;
+      t.GetTangent(i, du1, dv1, du2, dv2);
+      EXPECT_EQ(du1, dirs[i - 1][0]);
+      EXPECT_EQ(dv1, dirs[i - 1][1]);
+      EXPECT_EQ(du2, dirs[i - 1][2]);
+      EXPECT_EQ(dv2, dirs[i - 1][3]);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- marched pairs, seeded
 
 namespace {

@@ -958,13 +958,14 @@ KROBody* Boolean::Run() {
   // Everything made from here on goes again if the boolean fails; reports
   // go to a journal of their own, handed to the operator's at the end.
   KROFactoryTransaction made(_f);
-  Intersect();
-  _result = _f->CreateBody();
-  if (_op.GetJournal() && _op.GetJournalReporting()) _journal = std::make_unique<KROPLXJournalList>();
   {
-    // The faces' loops are outlined once for every classifier of the cut,
-    // the selection and the merge: no pcurve changes meanwhile.
+    // The faces' loops are outlined once for every classifier of the
+    // intersection, the cut, the selection and the merge: no pcurve changes
+    // meanwhile, and none made meanwhile is taken for one removed.
     const kro_platform::KROClassifierOutlines outlines;
+    Intersect();
+    _result = _f->CreateBody();
+    if (_op.GetJournal() && _op.GetJournalReporting()) _journal = std::make_unique<KROPLXJournalList>();
     CoincidentFaces();
     IdentifyVertices();
     SplitEdges();

@@ -31,14 +31,24 @@ struct Vertex2D {
   KROMathVector su, sv;  // the classifier's surface's derivatives at (u, v), when read with p
 };
 
+// A polygon's vertex as kept: the derivatives served only its making.
+struct PolyVertex {
+  double u, v;
+  double t;  // pcurve parameter
+  KROMathPoint p;
+};
+
 struct ElementPoly {
-  std::vector<Vertex2D> pts;  // from start to end
+  std::vector<PolyVertex> pts;  // from start to end
   KROMathBox box3d;
 };
 
 // What a loop element's polygon depends on: the pcurve and its run, the
-// classifier's surface and tolerance.
-using OutlineKey = std::tuple<const KROPCurve*, double, double, const KROSurface*, double>;
+// classifier's surface and tolerance. Each object is named by its address
+// and its factory's tag, which no later object of the factory takes again:
+// a pcurve removed while the polygons are shared and another made at its
+// address is not taken for it.
+using OutlineKey = std::tuple<const KROPCurve*, int32_t, double, double, const KROSurface*, int32_t, double>;
 
 }  // namespace
 
@@ -81,14 +91,15 @@ void KROClassifier2D::Data::Polygonise(int e) {
   std::shared_ptr<const ElementPoly> poly;
   if (shared) {
     std::shared_ptr<const ElementPoly>& known =
-        shared->_d->polys[OutlineKey(el.pcurve, el.start, el.end, surface, tol)];
+        shared->_d->polys[OutlineKey(el.pcurve, el.pcurve->GetPersistentTag(), el.start, el.end, surface,
+                                     surface->GetPersistentTag(), tol)];
     if (!known) known = Outline(el);
     poly = known;
   } else {
     poly = Outline(el);
   }
   polys[e] = poly;
-  for (const Vertex2D& v : poly->pts) {
+  for (const PolyVertex& v : poly->pts) {
     if (!hasBox) {
       umin = umax = v.u;
       vmin = vmax = v.v;
@@ -114,7 +125,7 @@ struct OutlineBuilder {
   // Vertices gathered in blocks, without moving them (a polygon may hold
   // very many), then copied once. Blocks grow from a few vertices (most
   // elements need a handful) to a bounded size.
-  std::vector<std::vector<Vertex2D>> blocks;
+  std::vector<std::vector<PolyVertex>> blocks;
   size_t count = 0;
 
   void Push(const Vertex2D& v) {
@@ -124,7 +135,7 @@ struct OutlineBuilder {
       blocks.emplace_back();
       blocks.back().reserve(size);
     }
-    blocks.back().push_back(v);
+    blocks.back().push_back({v.u, v.v, v.t, v.p});
     ++count;
   }
   // The pcurve's point is its surface's at its (u, v): evaluated once,
@@ -186,8 +197,8 @@ std::shared_ptr<const ElementPoly> KROClassifier2D::Data::Outline(const KROBound
   }
   auto poly = std::make_shared<ElementPoly>();
   poly->pts.reserve(out.count);
-  for (const std::vector<Vertex2D>& b : out.blocks) poly->pts.insert(poly->pts.end(), b.begin(), b.end());
-  for (const Vertex2D& v : poly->pts) poly->box3d.AddInside(v.p);
+  for (const std::vector<PolyVertex>& b : out.blocks) poly->pts.insert(poly->pts.end(), b.begin(), b.end());
+  for (const PolyVertex& v : poly->pts) poly->box3d.AddInside(v.p);
   poly->box3d.Inflate(2.0 * tol);
   return poly;
 }
@@ -268,12 +279,12 @@ KROSurLimits KROClassifier2D::GetBox() const {
 double KROClassifier2D::GetLoopArea(int loop) const {
   _d->Ready();
   double area = 0.0;
-  std::vector<const Vertex2D*> pts;
+  std::vector<const PolyVertex*> pts;
   for (int e : _d->loops.at(loop))
-    for (const Vertex2D& v : _d->polys[e]->pts) pts.push_back(&v);
+    for (const PolyVertex& v : _d->polys[e]->pts) pts.push_back(&v);
   for (size_t i = 0; i < pts.size(); ++i) {
-    const Vertex2D* a = pts[i];
-    const Vertex2D* b = pts[(i + 1) % pts.size()];
+    const PolyVertex* a = pts[i];
+    const PolyVertex* b = pts[(i + 1) % pts.size()];
     area += a->u * b->v - b->u * a->v;
   }
   return 0.5 * area;
@@ -341,16 +352,21 @@ int KROClassifier2D::Classify(double u, double v, int* element, double* param) c
   // (each loop closed by a segment from its last point to its first).
   bool inside = false;
   for (const std::vector<int>& loop : d.loops) {
-    std::vector<const Vertex2D*> pts;
-    for (int e : loop)
-      for (const Vertex2D& q : d.polys[e]->pts) pts.push_back(&q);
-    for (size_t i = 0; i < pts.size(); ++i) {
-      const Vertex2D* a = pts[i];
-      const Vertex2D* b = pts[(i + 1) % pts.size()];
-      if ((a->v > v) == (b->v > v)) continue;
+    // Each side from a vertex to the next, the last vertex's to the first.
+    const PolyVertex* first = nullptr;
+    const PolyVertex* prev = nullptr;
+    const auto side = [&](const PolyVertex* a, const PolyVertex* b) {
+      if ((a->v > v) == (b->v > v)) return;
       const double uc = a->u + (v - a->v) * (b->u - a->u) / (b->v - a->v);
       if (uc > u) inside = !inside;
-    }
+    };
+    for (int e : loop)
+      for (const PolyVertex& q : d.polys[e]->pts) {
+        if (prev) side(prev, &q);
+        else first = &q;
+        prev = &q;
+      }
+    if (prev) side(prev, first);
   }
   return inside ? 1 : -1;
 }
