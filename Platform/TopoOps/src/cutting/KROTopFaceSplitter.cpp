@@ -504,9 +504,13 @@ void Splitter::HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOn
       ec->AddCurve(h.pcurve, _tol, o);
       return;
     }
+    // The ends' parameters on the pcurve are the half's own (a piece of an
+    // edge on a longer curve, a closed pcurve: nothing to search for).
     KROEdgeCurve* own = _factory->CreateEdgeCurveWithPCurve(ec, h.pcurve, o, _tol);
-    start = _factory->CreatePointOnEdgeCurve(ec, a, own);
-    end = _factory->CreatePointOnEdgeCurve(ec, b, own);
+    KROCurve* const curves[2] = {ec, h.pcurve};
+    const KROCrvParam atStart[2] = {a, KROCrvParam(s0, h.pcurve)}, atEnd[2] = {b, KROCrvParam(s1, h.pcurve)};
+    start = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
+    end = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
   } catch (KROErrorThrow&) {
     // Beyond the resolution: the pcurve stays the face's only.
   }
