@@ -523,10 +523,6 @@ void Boolean::CutFaces() {
       if (_facePieces.count(u.face)) continue;
       KROTopFaceCut cut;
       cut.face = u.face;
-      // The pieces' edges are the operands' own, their pieces or the other
-      // operand's edges standing for them (all on the operands' curves):
-      // those curves stay as they are.
-      cut.ownEdgeCurves = true;
       bool changed = false;
       std::unique_ptr<KROBoundaryIterator> it(u.face->CreateBoundaryIterator());
       while (KROCell* b = it->Next()) {

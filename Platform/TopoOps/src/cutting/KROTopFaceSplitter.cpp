@@ -504,11 +504,30 @@ void Splitter::HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOn
       ec->AddCurve(h.pcurve, _tol, o);
       return;
     }
-    // The ends' parameters on the pcurve are the half's own (a piece of an
-    // edge on a longer curve, a closed pcurve: nothing to search for).
     KROEdgeCurve* own = _factory->CreateEdgeCurveWithPCurve(ec, h.pcurve, o, _tol);
+    // Each end's parameter on the pcurve: the one the new curve's map gives
+    // or the half's own, whichever puts the pcurve's point nearer the
+    // vertex (the map may carry a piece of a longer or closed curve to the
+    // wrong place; the half's ends may stand a period away on a closed
+    // pcurve).
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    h.edge->GetVertices(&v0, &v1);
+    auto endOn = [&](const KROCrvParam& at, double half, KROVertex* v) {
+      const double mapped = own->GetParamOnCurve(at, h.pcurve).GetParam();
+      if (!v || !v->GetPoint()) return mapped;
+      const KROMathPoint p = v->GetPoint()->GetMathPoint();
+      auto gap = [&](double t) {
+        KROMathPoint2D uv;
+        KROMathPoint q;
+        h.pcurve->EvaluateUV(t, &uv);
+        h.pcurve->GetSurface()->Evaluate(uv.GetX(), uv.GetY(), &q);
+        return q.DistanceTo(p);
+      };
+      return gap(half) < gap(mapped) ? half : mapped;
+    };
     KROCurve* const curves[2] = {ec, h.pcurve};
-    const KROCrvParam atStart[2] = {a, KROCrvParam(s0, h.pcurve)}, atEnd[2] = {b, KROCrvParam(s1, h.pcurve)};
+    const KROCrvParam atStart[2] = {a, KROCrvParam(endOn(a, s0, v0), h.pcurve)},
+                      atEnd[2] = {b, KROCrvParam(endOn(b, s1, v1), h.pcurve)};
     start = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
     end = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
   } catch (KROErrorThrow&) {
