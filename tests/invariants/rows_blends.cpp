@@ -58,6 +58,18 @@ double ToLine(const KROMathPoint& p, const KROMathPoint& o, const KROMathVector&
   return (d - (d * u) * u).Norm();
 }
 
+// The edge between p and e (either way), or null.
+KROEdge* EdgeBetween(const std::vector<KROEdge*>& edges, const KROMathPoint& p, const KROMathPoint& e) {
+  for (KROEdge* edge : edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
+    if ((a.DistanceTo(p) < kTrack && b.DistanceTo(e) < kTrack) || (a.DistanceTo(e) < kTrack && b.DistanceTo(p) < kTrack))
+      return edge;
+  }
+  return nullptr;
+}
+
 void CheckBlendOfAWedge(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -665,15 +677,7 @@ void CheckBallCornerOfObliquePlanes(Case& c) {
   std::vector<KROEdge*> edges;
   for (int k = 0; k < 3; ++k) {
     const KROMathPoint p = place(KROMathVector(0, 0, 0)), e = place(d[k] * L[k]);
-    KROEdge* found = nullptr;
-    for (KROEdge* edge : solid.edges) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      edge->GetVertices(&v0, &v1);
-      const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
-      if ((a.DistanceTo(p) < kTrack && b.DistanceTo(e) < kTrack) ||
-          (a.DistanceTo(e) < kTrack && b.DistanceTo(p) < kTrack))
-        found = edge;
-    }
+    KROEdge* found = EdgeBetween(solid.edges, p, e);
     if (!found) {
       c.Fail("the edges at the corner");
       return;
@@ -735,15 +739,7 @@ void CheckEdgeFilletOfAShearedBox(Case& c) {
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + dirs[0], o + dirs[1], o + dirs[2], 0);
   const KROMathPoint s = o + double(i) * p + double(j) * q, end = s + e;
-  KROEdge* edge = nullptr;
-  for (KROEdge* x : box.edges) {
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    x->GetVertices(&v0, &v1);
-    const KROMathPoint p0 = v0->GetPoint()->GetMathPoint(), p1 = v1->GetPoint()->GetMathPoint();
-    if ((p0.DistanceTo(s) < kTrack && p1.DistanceTo(end) < kTrack) ||
-        (p0.DistanceTo(end) < kTrack && p1.DistanceTo(s) < kTrack))
-      edge = x;
-  }
+  KROEdge* edge = EdgeBetween(box.edges, s, end);
   if (!edge) {
     c.Fail("the edge");
     return;

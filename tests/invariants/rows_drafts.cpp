@@ -64,6 +64,43 @@ void GatherCells(const kro_test::Solid& solid, KROListPtrKROCell& faces, KROList
   }
 }
 
+// Drafts the given faces of box about its bottom face, pull w, by degrees;
+// checks the run, the body checker, one lump and the volume against closed
+// (what names the solid in the failure), and gathers the cells. False when
+// the run or the checker failed.
+bool DraftAboutTheBottom(Case& c, const kro_test::Solid& box, const std::vector<KROFace*>& drafted,
+                         const KROMathVector& w, double degrees, double closed, const std::string& what,
+                         const std::string& sizes, KROListPtrKROCell& faces, KROListPtrKROCell& edges,
+                         KROListPtrKROCell& vertices) {
+  const std::vector<KROFace*> bottom = {box.faces[0]};
+  KROPLXJournalList journal;
+  try {
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    multi.AppendMonoDraft(drafted, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+    return false;
+  }
+  KROBodyChecker checker(box.body);
+  if (checker.Run()) {
+    c.Fail("the body checker answers " + std::string(checker.GetKey()));
+    return false;
+  }
+  if (box.body->GetNbDomains() != 1) c.Fail("one lump");
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+  const double volume = mass->GetVolume();
+  c.Note(sizes + ": V " + Code(volume) + " for " + Code(closed));
+  c.Near(what, volume, closed, kVolumeRelative * closed);
+  GatherCells(box, faces, edges, vertices);
+  if (faces.Size() != 6 || edges.Size() != 12 || vertices.Size() != 8)
+    c.Fail("6 faces, 12 edges, 8 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
+           Code(vertices.Size()));
+  return true;
+}
+
 void CheckBoxSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -84,37 +121,13 @@ void CheckBoxSidesDrafted(Case& c) {
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
-  const std::vector<KROFace*> bottom = {box.faces[0]};
-  KROPLXJournalList journal;
-  try {
-    KROMultiDraft multi(box.body, box.body, &journal);
-    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
-    multi.AppendMonoDraft(sides, w, degrees, KRODraft::Neutral, nullptr, &neutral);
-    multi.Run(1);
-    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
-  } catch (KROErrorThrow& e) {
-    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+  const std::string sizes = "a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees);
+  KROListPtrKROCell faces, edges, vertices;
+  if (!DraftAboutTheBottom(c, box, sides, w, degrees, closed, "the frustum's volume", sizes, faces, edges, vertices))
     return;
-  }
-  KROBodyChecker checker(box.body);
-  if (checker.Run()) {
-    c.Fail("the body checker answers " + std::string(checker.GetKey()));
-    return;
-  }
-  if (box.body->GetNbDomains() != 1) c.Fail("one lump");
-  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-  const double volume = mass->GetVolume();
-  c.Note("a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees) + ": V " + Code(volume) +
-         " for " + Code(closed));
-  c.Near("the frustum's volume", volume, closed, kVolumeRelative * closed);
 
   // The cells: 6 faces, 12 edges, 8 vertices, each a bottom corner or a
   // corner of the top inset by h t.
-  KROListPtrKROCell faces, edges, vertices;
-  GatherCells(box, faces, edges, vertices);
-  if (faces.Size() != 6 || edges.Size() != 12 || vertices.Size() != 8)
-    c.Fail("6 faces, 12 edges, 8 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
-           Code(vertices.Size()));
   for (int32_t k = 1; k <= vertices.Size(); ++k) {
     const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
     const double px = d * u, py = d * v, pz = d * w;
@@ -224,34 +237,11 @@ void CheckOneSideOfBoxDrafted(Case& c) {
   kro_fixtures::CapturedStreams quiet;
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
-  const std::vector<KROFace*> bottom = {box.faces[0]};
-  KROPLXJournalList journal;
-  try {
-    KROMultiDraft multi(box.body, box.body, &journal);
-    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
-    multi.AppendMonoDraft({box.faces[2]}, w, degrees, KRODraft::Neutral, nullptr, &neutral);
-    multi.Run(1);
-    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
-  } catch (KROErrorThrow& e) {
-    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
-    return;
-  }
-  KROBodyChecker checker(box.body);
-  if (checker.Run()) {
-    c.Fail("the body checker answers " + std::string(checker.GetKey()));
-    return;
-  }
-  if (box.body->GetNbDomains() != 1) c.Fail("one lump");
-  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-  const double volume = mass->GetVolume();
-  c.Note("a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees) + ": V " + Code(volume) +
-         " for " + Code(closed));
-  c.Near("the prism's volume", volume, closed, kVolumeRelative * closed);
+  const std::string sizes = "a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees);
   KROListPtrKROCell faces, edges, vertices;
-  GatherCells(box, faces, edges, vertices);
-  if (faces.Size() != 6 || edges.Size() != 12 || vertices.Size() != 8)
-    c.Fail("6 faces, 12 edges, 8 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
-           Code(vertices.Size()));
+  if (!DraftAboutTheBottom(c, box, {box.faces[2]}, w, degrees, closed, "the prism's volume", sizes, faces, edges,
+                           vertices))
+    return;
   for (int32_t k = 1; k <= vertices.Size(); ++k) {
     const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
     const double px = d * u, py = d * v, pz = d * w;

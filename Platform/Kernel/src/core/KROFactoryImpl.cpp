@@ -125,43 +125,42 @@ inline Registry& Held() {
   return *r;
 }
 
-struct CloseFollowers {
+// Functions told of each close (or each reclaim) of a factory, in the order
+// added; each is told outside the lock, so it may add or remove followers.
+struct Followers {
   std::mutex lock;
-  std::vector<KROFactoryCloseFollower> list;
+  std::vector<void (*)(const KROGeoFactory*)> list;
+
+  void Add(void (*follower)(const KROGeoFactory*)) {
+    if (!follower) return;
+    std::lock_guard<std::mutex> guard(lock);
+    if (std::find(list.begin(), list.end(), follower) == list.end()) list.push_back(follower);
+  }
+  void Remove(void (*follower)(const KROGeoFactory*)) {
+    std::lock_guard<std::mutex> guard(lock);
+    list.erase(std::remove(list.begin(), list.end(), follower), list.end());
+  }
+  void Notify(const KROGeoFactory* factory) {
+    std::vector<void (*)(const KROGeoFactory*)> copy;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      copy = list;
+    }
+    for (auto follower : copy) follower(factory);
+  }
 };
-CloseFollowers& TheCloseFollowers() {
-  static CloseFollowers* f = new CloseFollowers;  // never destroyed: factories may close at exit
+// Never destroyed: factories may close and reclaim at exit.
+Followers& TheCloseFollowers() {
+  static Followers* f = new Followers;
+  return *f;
+}
+Followers& TheReclaimFollowers() {
+  static Followers* f = new Followers;
   return *f;
 }
 
-void NotifyClose(const KROGeoFactory* factory) {
-  std::vector<KROFactoryCloseFollower> list;
-  {
-    CloseFollowers& f = TheCloseFollowers();
-    std::lock_guard<std::mutex> guard(f.lock);
-    list = f.list;
-  }
-  for (KROFactoryCloseFollower follower : list) follower(factory);
-}
-
-struct ReclaimFollowers {
-  std::mutex lock;
-  std::vector<KROFactoryReclaimFollower> list;
-};
-ReclaimFollowers& TheReclaimFollowers() {
-  static ReclaimFollowers* f = new ReclaimFollowers;  // never destroyed: factories may reclaim at exit
-  return *f;
-}
-
-void NotifyReclaim(const KROGeoFactory* factory) {
-  std::vector<KROFactoryReclaimFollower> list;
-  {
-    ReclaimFollowers& f = TheReclaimFollowers();
-    std::lock_guard<std::mutex> guard(f.lock);
-    list = f.list;
-  }
-  for (KROFactoryReclaimFollower follower : list) follower(factory);
-}
+void NotifyClose(const KROGeoFactory* factory) { TheCloseFollowers().Notify(factory); }
+void NotifyReclaim(const KROGeoFactory* factory) { TheReclaimFollowers().Notify(factory); }
 }  // namespace
 
 FactoryImpl* FactoryImpl::Holder(const KROGeometry* object) {
@@ -524,30 +523,18 @@ void KROFactoryRaiseAtCreation(KROGeoFactory* factory, int nth) {
   f->RaiseAtCreation(nth);
 }
 
-void KROAddFactoryCloseFollower(KROFactoryCloseFollower follower) {
-  if (!follower) return;
-  kro_kernel::CloseFollowers& f = kro_kernel::TheCloseFollowers();
-  std::lock_guard<std::mutex> guard(f.lock);
-  if (std::find(f.list.begin(), f.list.end(), follower) == f.list.end()) f.list.push_back(follower);
-}
+void KROAddFactoryCloseFollower(KROFactoryCloseFollower follower) { kro_kernel::TheCloseFollowers().Add(follower); }
 
 void KRORemoveFactoryCloseFollower(KROFactoryCloseFollower follower) {
-  kro_kernel::CloseFollowers& f = kro_kernel::TheCloseFollowers();
-  std::lock_guard<std::mutex> guard(f.lock);
-  f.list.erase(std::remove(f.list.begin(), f.list.end(), follower), f.list.end());
+  kro_kernel::TheCloseFollowers().Remove(follower);
 }
 
 void KROAddFactoryReclaimFollower(KROFactoryReclaimFollower follower) {
-  if (!follower) return;
-  kro_kernel::ReclaimFollowers& f = kro_kernel::TheReclaimFollowers();
-  std::lock_guard<std::mutex> guard(f.lock);
-  if (std::find(f.list.begin(), f.list.end(), follower) == f.list.end()) f.list.push_back(follower);
+  kro_kernel::TheReclaimFollowers().Add(follower);
 }
 
 void KRORemoveFactoryReclaimFollower(KROFactoryReclaimFollower follower) {
-  kro_kernel::ReclaimFollowers& f = kro_kernel::TheReclaimFollowers();
-  std::lock_guard<std::mutex> guard(f.lock);
-  f.list.erase(std::remove(f.list.begin(), f.list.end(), follower), f.list.end());
+  kro_kernel::TheReclaimFollowers().Remove(follower);
 }
 
 void PLXCloseRootContainer(KROGeoFactory* factory) {
