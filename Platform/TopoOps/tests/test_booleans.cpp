@@ -1518,7 +1518,34 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(1.5411063001596532, 9.7116057786940218, -3.4656939604776063),
                                  KROMathPoint(-5.6229750443021622, 2.3531589921364056, 0.8170654725467088))
                           .body;
-                    }}),
+                    }},
+        // A ball and a turned box whose face cuts the ball 0.002 from its
+        // pole: the arcs of the ball's closing meridian either side of the
+        // pole are straight to the resolution, and merging them into one
+        // edge raised "GeoObInNotMonotone" (the lines on the ball's two
+        // faces ran across the parameter window from either side of it) in
+        // the intersection and B - A. B - A is three corners of the box.
+        HarnessPair{"seed 637",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.88037412092351108, 0.31360988447668808, 0.35579523263623625),
+                                     KROMathDirection(0.42325048543050181, 0.18099408949619644, 0.88775005837808174),
+                                     KROMathDirection(0.21401035907404031, 0.93214268217154461, -0.29207804827312711)),
+                                 4.7974448208300373)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-4.2632300041452487, -0.25333536296192261, -0.73318461695063708),
+                                 KROMathPoint(-3.4274543604007759, -0.48358628452683122, 3.9745425563678705),
+                                 KROMathPoint(-0.27485564313342348, -4.8477393440457863, -1.665959975013545),
+                                 KROMathPoint(1.0755659567710811, 4.5262101326950246, -1.4472321291069639))
+                          .body;
+                    },
+                    {1, 3}}),
 
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
