@@ -1546,7 +1546,49 @@ INSTANTIATE_TEST_SUITE_P(
                           .body;
                     },
                     {1, 3}}),
+    [](const ::testing::TestParamInfo<HarnessPair>& info) {
+      std::string n = info.param.seed;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
+// Pairs the harness found that still fail, run with
+// --gtest_also_run_disabled_tests.
+//
+// Seed 663, a ball and a cylinder of two halves: the ball passes 0.003 from
+// the cylinder's bottom vertex where its halves meet, cutting the circle
+// 0.006 from it and the line between the halves 0.0013 from it. The corner
+// of that half cut off is a triangle of three edges and of height 0.0013 in
+// the face; the face splitter takes a loop whose area is within the
+// resolution times its extent for a slit (no area) and drops it, so its
+// three edges are used once in the union and in B - A ("TopObIntOpenShell"
+// in both orders; the intersection is right). Open: telling a slit from a
+// piece narrower than twice the resolution needs the loop's area to a
+// proven bound, which the polygonised area of a loop on a curved surface
+// does not give.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Open, HarnessPairTest,
+    ::testing::Values(
+        HarnessPair{"seed 663",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.49517001449392622, 0.75456402173868187, 0.43062720982728314),
+                                     KROMathDirection(-0.57600918915061017, 0.085930995244431513, -0.81291406561232415),
+                                     KROMathDirection(-0.65039993139616914, -0.6505758996103741, 0.39208535816325885)),
+                                 4.2003224938159835)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-0.957587142447752, -0.69333293716821709, -3.1023702352084879),
+                                 KROMathPoint(3.6240309829335167, 1.8023715818417014, 4.8386822305784731),
+                                 2.7423413371071388)
+                          .body;
+                    }}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)
