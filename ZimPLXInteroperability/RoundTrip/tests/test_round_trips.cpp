@@ -871,7 +871,7 @@ TEST_F(RoundTripShapes, TorusLessASplineSolidGoesDownAndBack) {
 // (0x20004 of the edge converter): in the boolean's result a vertex point
 // of one cut edge does not know its parameter on the pcurve its face uses
 // (the body checker does not look at it). The edge, a short piece of the
-// curve where the cone meets the spline top, keeps the whole curve's edge
+// curve where the cone meets the spline solid, keeps the whole curve's edge
 // curve; the pcurve the face splitter cut the spline solid's planar side
 // with covers the piece only, the kernel refuses it as a curve of the whole
 // edge curve, and the face keeps it as its own (the boolean's, open).
