@@ -1524,7 +1524,7 @@ INSTANTIATE_TEST_SUITE_P(
         // pole are straight to the resolution, and merging them into one
         // edge raised "GeoObInNotMonotone" (the lines on the ball's two
         // faces ran across the parameter window from either side of it) in
-        // the intersection and B - A. B - A is three corners of the box.
+        // the intersection and B - A. B - A is three pieces of the box.
         HarnessPair{"seed 637",
                     [](KROGeoFactory* f) {
                       return kro_test::BuildSphere(
