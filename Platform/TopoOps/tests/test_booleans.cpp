@@ -1625,8 +1625,77 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(1.5411063001596532, 9.7116057786940218, -3.4656939604776063),
                                  KROMathPoint(-5.6229750443021622, 2.3531589921364056, 0.8170654725467088))
                           .body;
-                    }}),
+                    }},
+        // A ball and a turned box whose face cuts the ball 0.002 from its
+        // pole: the arcs of the ball's closing meridian either side of the
+        // pole are straight to the resolution, and merging them into one
+        // edge raised "GeoObInNotMonotone" (the lines on the ball's two
+        // faces ran across the parameter window from either side of it) in
+        // the intersection and B - A. B - A is three pieces of the box.
+        HarnessPair{"seed 637",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.88037412092351108, 0.31360988447668808, 0.35579523263623625),
+                                     KROMathDirection(0.42325048543050181, 0.18099408949619644, 0.88775005837808174),
+                                     KROMathDirection(0.21401035907404031, 0.93214268217154461, -0.29207804827312711)),
+                                 4.7974448208300373)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-4.2632300041452487, -0.25333536296192261, -0.73318461695063708),
+                                 KROMathPoint(-3.4274543604007759, -0.48358628452683122, 3.9745425563678705),
+                                 KROMathPoint(-0.27485564313342348, -4.8477393440457863, -1.665959975013545),
+                                 KROMathPoint(1.0755659567710811, 4.5262101326950246, -1.4472321291069639))
+                          .body;
+                    },
+                    {1, 3}}),
+    [](const ::testing::TestParamInfo<HarnessPair>& info) {
+      std::string n = info.param.seed;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
+// Pairs the harness found that still fail, run with
+// --gtest_also_run_disabled_tests.
+//
+// Seed 663, a ball and a cylinder of two halves: the ball passes 0.003 from
+// the cylinder's bottom vertex where its halves meet, cutting the circle
+// 0.006 from it and the line between the halves 0.0013 from it. The corner
+// of that half cut off is a triangle of three edges and of height 0.0013 in
+// the face; the face splitter takes a loop whose area is within the
+// resolution times its extent for a slit (no area) and drops it, so its
+// three edges are used once in the union and in B - A ("TopObIntOpenShell"
+// in both orders; the intersection is right). Open: telling a slit from a
+// piece narrower than twice the resolution needs the loop's area to a
+// proven bound, which the polygonised area of a loop on a curved surface
+// does not give.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Open, HarnessPairTest,
+    ::testing::Values(
+        HarnessPair{"seed 663",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.49517001449392622, 0.75456402173868187, 0.43062720982728314),
+                                     KROMathDirection(-0.57600918915061017, 0.085930995244431513, -0.81291406561232415),
+                                     KROMathDirection(-0.65039993139616914, -0.6505758996103741, 0.39208535816325885)),
+                                 4.2003224938159835)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-0.957587142447752, -0.69333293716821709, -3.1023702352084879),
+                                 KROMathPoint(3.6240309829335167, 1.8023715818417014, 4.8386822305784731),
+                                 2.7423413371071388)
+                          .body;
+                    }}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)

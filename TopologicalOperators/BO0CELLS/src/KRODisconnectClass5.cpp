@@ -1363,6 +1363,10 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   bool haveLoopStartUV = false;
   KROMathPoint2D loopStartUV;
   const bool periodic = surface && (surface->IsUPeriodic() || surface->IsVPeriodic());
+  // The rings walked before the current one where the region's boundary
+  // passes a vertex twice, and the vertices they pass.
+  std::vector<KROLoop*> rings;
+  std::set<KROVertex*> ringVertices = {loopStart};
   while (true) {
     auto* e = static_cast<KROEdge*>(current);
     // The stand-in of a seam's second use gives the seam edge to the face.
@@ -1486,6 +1490,35 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
         continue;
       }
     }
+    if (!next && closes && count < cells.size() && location != -1 && !periodic) {
+      // A region whose boundary passes one vertex twice (a hole touching
+      // the outer boundary there, a curve of the other body through a
+      // vertex of the face): the walk came back to its start at that
+      // vertex with the other ring still to take. Each ring is walked on
+      // its own, the way the cut recorded; the rings are sorted once all
+      // are walked.
+      KROVertex *r1 = nullptr, *r2 = nullptr;
+      KROCell* again = nullptr;
+      for (KROCell* c : cells) {
+        if (again || usesLeft(c) <= 0 || !Work(c)) continue;
+        static_cast<KROEdge*>(c)->GetVertices(&r1, &r2);
+        if (ringVertices.count(r1) || ringVertices.count(r2)) again = c;
+      }
+      if (again) {
+        rings.push_back(loop);
+        loop = body->CreateLoop(1);
+        newCell->AddDomain(loop);
+        start = current = again;
+        a = Work(again)->side == -1 ? -1 : 1;
+        static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
+        end = a == 1 ? v2 : v1;
+        loopStart = a == 1 ? v1 : v2;
+        ringVertices.insert(loopStart);
+        haveUV = false;
+        haveLoopStartUV = false;
+        continue;
+      }
+    }
     if (!next && closes) break;
     if (!next) {
       for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
@@ -1493,6 +1526,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     }
     KROVertex *n1 = nullptr, *n2 = nullptr;
     static_cast<KROEdge*>(next)->GetVertices(&n1, &n2);
+    ringVertices.insert(end);
     if (n1 == end) {
       end = n2;
       a = 1;
@@ -1505,6 +1539,25 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   }
   for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
   if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
-  orient(loop);
+  if (rings.empty()) {
+    orient(loop);
+    return first;
+  }
+  // The rings of a region passing a vertex twice: the one of the largest
+  // area in the face's parameters is its outer loop, the others are holes
+  // in it. Walked the way the cut recorded, the outer one runs
+  // counterclockwise and the holes clockwise; rings that do not (two
+  // regions meeting at a vertex, or a side recorded wrong) are refused.
+  rings.push_back(loop);
+  std::vector<double> areas;
+  size_t outer = 0;
+  for (size_t i = 0; i < rings.size(); ++i) {
+    rings[i]->Done();
+    areas.push_back(rings[i]->CalcArea());
+    if (std::fabs(areas[i]) > std::fabs(areas[outer])) outer = i;
+  }
+  for (size_t i = 0; i < rings.size(); ++i)
+    if (i == outer ? !(areas[i] > 0.0) : !(areas[i] < 0.0)) KRODisconnectRaise(2, __LINE__);
+  for (size_t i = 0; i < rings.size(); ++i) rings[i]->SetLocation(i == outer ? 1 : -1);
   return first;
 }

@@ -334,9 +334,12 @@ KROBody* Seed586B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KR
 KROBody* Seed773A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(0.52634896770867357, 4.1406037745591284, -0.69007617283528833), KROMathPoint(-0.52634896770867357, -4.1406037745591284, 0.69007617283528833), 3.412115150499694).body; }
 KROBody* Seed773B(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-2.7893542613267255, -0.73900685045509684, -0.3264956995762307), KROMathPoint(4.3085798129768804, -3.8344959106620924, 3.0554966708238256), 2.645825104507455).body; }
 
-// Seed 687, still open: a turned box crossing a cylinder of two halves; the
-// cell disconnection fails ("TopOpIntDisconnect", its loop not using every
-// edge of a region) in every operation, both orders. Not yet traced.
+// Seed 687, "TopOpIntDisconnect" in every operation, both orders: a turned
+// box crossing a cylinder of two halves. On one box face the region to
+// build is a four-sided piece with a three-sided hole touching its outer
+// boundary at a vertex; the loop walk came back to its start there with the
+// other ring's edges left. Each ring is now walked on its own, the largest
+// the outer loop and the others its holes. The bounds are the harness's.
 // Seed 687: turned box and cylinder.
 KROBody* Seed687A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-3.6860755158946712, -3.7088071424474278, 0.79271110081862006), KROMathPoint(-3.9667261954944935, 2.9179962233005798, -1.9290348231407404), KROMathPoint(1.899353370156446, -1.9323888953472488, 4.5419295404621023), KROMathPoint(-1.6187026905566237, -4.6944144704007584, -1.8201836165027416)).body; }
 KROBody* Seed687B(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(0.12125374464919304, 1.814879187381099, 1.0914321980547033), KROMathPoint(-0.01619038532806906, -2.078699711888766, -0.86043928005455927), 3.9261489180865867).body; }
@@ -429,12 +432,8 @@ SeedPair{"seed_436", Seed436A, Seed436B, 162.8, 178.6},
 SeedPair{"seed_462", Seed462A, Seed462B, 132.6, 141.6},
 SeedPair{"seed_565", Seed565A, Seed565B, 40.39, 42.12},
 SeedPair{"seed_586", Seed586A, Seed586B, 104.15, 113.80},
-SeedPair{"seed_773", Seed773A, Seed773B, 116.36, 126.05}),
-                         [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
-
-// The pairs still failing, run with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Open, HarnessCellPairTest,
-                         ::testing::Values(SeedPair{"seed_687", Seed687A, Seed687B}),
+SeedPair{"seed_773", Seed773A, Seed773B, 116.36, 126.05},
+SeedPair{"seed_687", Seed687A, Seed687B, 116.46, 127.17}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "KROCell.h"
 #include "KROCylinder.h"
 #include "KRODomain.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIdentical.h"
@@ -504,7 +505,21 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         }
       }
       if (!ok) continue;
-      KROEdgeCurve* ec = factory->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, 0.0);
+      // The factory proves the lines on the faces run together within the
+      // resolution, or refuses them: then the edges stay as they are (two
+      // arcs of a ball's closing meridian meeting at its pole are straight
+      // to the resolution, but the lines on its two faces run across the
+      // parameter window from opposite sides of it).
+      KROEdgeCurve* ec = nullptr;
+      try {
+        ec = factory->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, 0.0);
+      } catch (KROErrorThrow&) {
+        ec = nullptr;
+      }
+      if (!ec) {
+        for (KROCurve* c : pcurves) factory->Remove(c, 0);
+        continue;
+      }
       KROPointOnEdgeCurve* p0 = factory->CreatePointOnEdgeCurve(ec, ec->GetStartParam(), ec);
       KROPointOnEdgeCurve* p1 = factory->CreatePointOnEdgeCurve(ec, ec->GetEndParam(), ec);
       KROEdge* e = body->CreateEdge();
