@@ -6,6 +6,7 @@
 // bounded by the older edges of its edges; an edge one older edge per face
 // side, the sides of one edge merged onto one older curve.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROCrvParam.h"
@@ -114,6 +115,9 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimEdge : public PyxToZimAssociation {
   void ConvertPieces();
 
   std::vector<KROPCurve*> _pcurves;
+  // Each pcurve's parameters at the edge's first and second vertex, as its
+  // face gave them.
+  std::vector<std::pair<KROCrvParam, KROCrvParam>> _ranges;
   std::vector<int> _sides;
   std::vector<KROFace*> _faces;
   std::vector<int> _zimCurves;

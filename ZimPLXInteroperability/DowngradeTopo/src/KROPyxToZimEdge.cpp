@@ -79,6 +79,7 @@ void PyxToZimEdge::AddPCurve(KROCurve* curve, const KROCrvParam& first, const KR
   KROSurface* support = pcurve->GetSurface();
   _subObjects.Append(support);
   _pcurves.push_back(pcurve);
+  _ranges.emplace_back(first, second);
   _sides.push_back(side);
   _faces.push_back(face);
   if (!FindAssociation(_key, _list, support)) CreateAssociation(_factory, _zimFactory, _key, support, _list, _buildMode);
@@ -220,9 +221,19 @@ void PyxToZimEdge::ConvertPieces() {
     if (!surface || surface->GetZimNumbers().size() != 1)
       PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
     KROPCurve* pcurve = _pcurves[i];
-    const short sense = static_cast<short>(edgeCurve->GetOrientation(pcurve));
+    short sense = static_cast<short>(edgeCurve->GetOrientation(pcurve));
     KROCrvParam start, end;
-    ends(pcurve, start, end);
+    if (sense == 0 && i < _ranges.size()) {
+      // A face's use holding its pcurve on an edge curve of its own (a merged
+      // face's, which leaves the edge's curve as it was): the ends the face
+      // gave, and the pcurve's sense along the edge's curve read from them.
+      start = _ranges[i].first;
+      end = _ranges[i].second;
+      sense = static_cast<short>((end.GetParam() >= start.GetParam() ? 1 : -1) * orientation);
+      if (orientation == -1) std::swap(start, end);
+    } else {
+      ends(pcurve, start, end);
+    }
     const KROMathPoint at[2] = {pcurve->EvalPoint(start.GetParam()), pcurve->EvalPoint(end.GetParam())};
     if (i > 0 && (at[0].DistanceTo(previous[0]) > pointTolerance || at[1].DistanceTo(previous[1]) > pointTolerance))
       apart = true;
