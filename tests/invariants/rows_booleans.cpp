@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "KROEdgeCurveTrees.h"
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KROBooleanCell.h"
@@ -125,6 +126,7 @@ void CheckBooleanVolumes(Case& c) {
     KROBody* a = solids[order]->build(f);
     KROBody* b = solids[1 - order]->build(f);
     const double va = Volume(a), vb = Volume(b);
+    const std::vector<kro_test::EdgeCurveTree> curvesA = kro_test::EdgeCurveTrees(a), curvesB = kro_test::EdgeCurveTrees(b);
     const double tolerance = kVolumeRelative * (va + vb);
     KROBody* results[3];
     for (int operation = 1; operation <= 3; ++operation)
@@ -144,6 +146,8 @@ void CheckBooleanVolumes(Case& c) {
     c.Near("V(A - B) = V(A) - V(A n B) " + name, diff, va - inters[order], tolerance);
     c.Near("the first operand unchanged " + name, Volume(a), va, tolerance);
     c.Near("the second operand unchanged " + name, Volume(b), vb, tolerance);
+    if (!(kro_test::EdgeCurveTrees(a) == curvesA)) c.Fail("the first operand's edge curves changed " + name);
+    if (!(kro_test::EdgeCurveTrees(b) == curvesB)) c.Fail("the second operand's edge curves changed " + name);
     failures[order] = c.GetNbFailures() - before;
   }
   SayWhichOrderFails(c, failures);

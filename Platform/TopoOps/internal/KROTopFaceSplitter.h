@@ -51,6 +51,12 @@ struct KROTopFaceCut {
   KROSurface* surface = nullptr;
   std::map<const KROEdge*, std::vector<KROTopEdgePiece>> pieces;
   std::vector<KROTopCuttingEdge> cuts;
+  // A pcurve that an edge's curve does not hold joins that curve, unless
+  // this is set: then the piece's use of the edge ends on points of an edge
+  // curve of its own, holding the edge's curve and the pcurve, and the
+  // edge's curve (which other bodies holding the edge, or pieces of one
+  // of their edges, may share) is left as it is.
+  bool ownEdgeCurves = false;
 };
 
 // Builds the pieces of the face as new faces of `body` on the face's surface

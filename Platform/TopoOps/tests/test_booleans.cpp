@@ -16,6 +16,7 @@
 #include "KROBoundaryIterator.h"
 #include "KROAnalyticPairs.h"
 #include "KROClosedFormVolumes.h"
+#include "KROEdgeCurveTrees.h"
 #include "KROError.h"
 #include "KROGeomAlgosCores.h"
 #include "KROLoop.h"
@@ -694,6 +695,63 @@ TEST_F(EngineBooleanTest, OperandEdgesOnOneLineStayApart) {
       EXPECT_NO_THROW(a->Check());
       EXPECT_NEAR(KROBodyChecker::ComputeVolume(a), 1000.0, 1e-9 * 1000.0);
     }
+}
+
+// Faces merged across two surface objects of one geometry take pcurves on
+// the kept face's surface for the other face's edges, which the result
+// holds as its operands' own cells: the operands' edge curves stay as they
+// were (no curve joins them), while the result exists and after it goes.
+// Boxes sharing a face (the second's sides merge into the first's planes),
+// a ball less a concentric ball (the cavity's faces lie on two spheres of
+// one geometry; nothing is cut), the same turned, and cylinders stacked on
+// one axis (their sides merge on a longer cylinder). Where the operands
+// share a face, the first operand's edges there stand for the second's in
+// the cut, which still adds the second's pcurves to their curves (see
+// TopoOps' notes): only the second operand is checked then.
+TEST_F(EngineBooleanTest, MergedFacesLeaveTheOperandsEdgeCurves) {
+  const KROMathAxis tilted(KROMathPoint(-2, 1, 4), KROMathVector(1, 0, 0), KROMathVector(0, 0.6, 0.8),
+                           KROMathVector(0, -0.8, 0.6));
+  struct Case {
+    const char* name;
+    int operation;
+    std::function<KROBody*()> a, b;
+    double volume;
+    bool cutAlongA;  // the first operand's edges stand for the second's in the cut
+  } cases[] = {
+      {"boxes sharing a face", 1, [&] { return Box(0, 0, 0, 10, 10, 10); }, [&] { return Box(10, 0, 0, 20, 10, 10); },
+       2000, true},
+      {"ball less a concentric ball", 3, [&] { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 10).body; },
+       [&] { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 9).body; }, 4 * KROPI * (1000 - 729) / 3, false},
+      {"turned ball less a concentric ball", 3, [&] { return kro_test::BuildSphere(f, tilted, 10).body; },
+       [&] { return kro_test::BuildSphere(f, tilted, 9).body; },
+       4 * KROPI * (1000 - 729) / 3, false},
+      {"stacked cylinders", 1,
+       [&] { return kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5).body; },
+       [&] { return kro_test::BuildCylinder(f, KROMathPoint(0, 0, 10), KROMathPoint(0, 0, 20), 5).body; },
+       500 * KROPI, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROBody* a = k.a();
+    KROBody* b = k.b();
+    const std::vector<kro_test::EdgeCurveTree> beforeA = kro_test::EdgeCurveTrees(a),
+                                               beforeB = kro_test::EdgeCurveTrees(b);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = nullptr;
+    EXPECT_EQ(Catch([&] { r = k.operation == 1 ? op.Union(a, b) : op.Diff(a, b); }), "");
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * k.volume);
+    EXPECT_NO_THROW(r->Check());
+    CheckJournal(journal, r, a, b);
+    EXPECT_TRUE(k.cutAlongA || kro_test::EdgeCurveTrees(a) == beforeA);
+    EXPECT_TRUE(kro_test::EdgeCurveTrees(b) == beforeB);
+    f->Remove(r, 0);
+    EXPECT_TRUE(k.cutAlongA || kro_test::EdgeCurveTrees(a) == beforeA);
+    EXPECT_TRUE(kro_test::EdgeCurveTrees(b) == beforeB);
+    EXPECT_NO_THROW(a->Check());
+    EXPECT_NO_THROW(b->Check());
+  }
 }
 
 TEST_F(EngineBooleanTest, PadsPocketsAndAThroughHole) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KROEdgeCurveTrees.h"
 #include "KROBody.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -100,6 +101,7 @@ TEST_P(ThickOperator, EveryFaceOffset) {
   KROGeometryVector before;
   f.Get()->GetObjects(before);
   const double inputVolume = VolumeOf(input);
+  const std::vector<kro_test::EdgeCurveTree> inputCurves = kro_test::EdgeCurveTrees(input);
   std::vector<int> attributes;
   for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
   KROPLXJournalList journal;
@@ -195,9 +197,6 @@ struct ShellCase {
   int faces, shells;
   // The box's face x = 0 at -2 on the internal side.
   bool special = false;
-  // Plines the run leaves in the factory once the result goes (the
-  // ball's: open, see the module's README).
-  int leftPLines = 0;
 };
 
 // The box hollowed between its internal and external offsets, open at its
@@ -215,7 +214,7 @@ struct ShellCase {
 // 200π/3. The results pass the body checker; the
 // journal reports the offset faces as creations with the information of
 // their side (1 internal, 2 external) and the checker accepts it; the
-// input is unchanged and, the operator gone, removing the result gives the
+// input is unchanged (its edges' curves too) and, the operator gone, removing the result gives the
 // factory back as it was (the offset bodies went after the difference).
 class ShellOperator : public ::testing::TestWithParam<ShellCase> {};
 // The cone hollowed by -1 with its base open: its volume less the cone of
@@ -255,6 +254,7 @@ TEST_P(ShellOperator, HollowsTheSolid) {
   KROGeometryVector before;
   f.Get()->GetObjects(before);
   const double inputVolume = VolumeOf(input);
+  const std::vector<kro_test::EdgeCurveTree> inputCurves = kro_test::EdgeCurveTrees(input);
   KROListPtrKROFace openings;
   if (c.solid == 5) {
     for (KROFace* face : kro_fixtures::FacesOf(input))
@@ -317,19 +317,17 @@ TEST_P(ShellOperator, HollowsTheSolid) {
   EXPECT_FALSE(e.raised) << e.key << " " << e.number;
   EXPECT_NEAR(VolumeOf(input), inputVolume, 1e-9 * inputVolume);
   EXPECT_NO_THROW(input->Check());
+  // The difference's face merge gives the result's uses of the input's
+  // edges pcurves of their own: no curve joins the input's edge curves.
+  EXPECT_TRUE(kro_test::EdgeCurveTrees(input) == inputCurves);
   static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  EXPECT_TRUE(kro_test::EdgeCurveTrees(input) == inputCurves);
   KROGeometryVector without;
   f.Get()->GetObjects(without);
-  int plines = 0;
   for (KROGeometry* g : without)
-    if (std::find(before.begin(), before.end(), g) == before.end()) {
-      if (g->GetTypeCode() == KROTypePLine && plines < c.leftPLines)
-        ++plines;
-      else
-        ADD_FAILURE() << "left type " << g->GetTypeCode() << " tag " << g->GetPersistentTag();
-    }
-  EXPECT_EQ(plines, c.leftPLines);
-  EXPECT_EQ(without.size(), before.size() + static_cast<size_t>(c.leftPLines));
+    if (std::find(before.begin(), before.end(), g) == before.end())
+      ADD_FAILURE() << "left type " << g->GetTypeCode() << " tag " << g->GetPersistentTag();
+  EXPECT_EQ(without.size(), before.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -345,9 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellCase{"CylinderCapsOpen", InPlace, 1, -1, 0, 2, 90 * KROPI, 0, 1},
                       ShellCase{"TurnedCylinderTopOpen", Placed, 1, -1, 0, 1, 106 * KROPI, 0, 1},
                       ShellCase{"ConeBaseOpen", InPlace, 2, -1, 0, 1, ConeShell(), 0, 1},
-                      ShellCase{"BallIn", InPlace, 3, -1, 0, 0, 4 * KROPI * 271 / 3, 0, 2, false, 2},
-                      ShellCase{"TurnedBallIn", Placed, 3, -1, 0, 0, 4 * KROPI * 271 / 3, 0, 2, false, 2},
-                      ShellCase{"BallOut", InPlace, 3, 0, 1, 0, 4 * KROPI * 331 / 3, 0, 2, false, 2},
+                      ShellCase{"BallIn", InPlace, 3, -1, 0, 0, 4 * KROPI * 271 / 3, 0, 2},
+                      ShellCase{"TurnedBallIn", Placed, 3, -1, 0, 0, 4 * KROPI * 271 / 3, 0, 2},
+                      ShellCase{"BallOut", InPlace, 3, 0, 1, 0, 4 * KROPI * 331 / 3, 0, 2},
                       ShellCase{"BallBothSides", InPlace, 3, -1, 1, 0, 4 * KROPI * 602 / 3, 0, 2},
                       ShellCase{"RingIn", InPlace, 4, -0.5, 0, 0, 35 * KROPI * KROPI, 0, 2},
                       ShellCase{"TurnedRingIn", Placed, 4, -0.5, 0, 0, 35 * KROPI * KROPI, 0, 2},

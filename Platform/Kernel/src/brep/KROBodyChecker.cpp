@@ -14,6 +14,7 @@
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROPCurveCourse.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
 
 using kro_kernel::BodyImpl;
@@ -192,9 +193,24 @@ Defect CheckPCurves(const std::vector<CellCore*>& cells, double resolution) {
 // KROPCurveCourse.h): the edge's range on its curve, across a periodic
 // curve's end in the edge's orientation; an edge whose range is unknown or
 // closes on one parameter value has no course to check.
+// The curve a use's pcurve is checked against: the edge's curve, or the
+// edge curve the use's end points lie on when that one holds the edge's
+// curve as its reference, in its sense (a merged face's use of an edge
+// another body holds: the pcurve joined an edge curve of the use's own,
+// the edge's curve staying as it was); the parameters are the same.
+const KROCurve* CourseCurve(const CellCore* edge, const CellUse& use) {
+  const KROCurve* curve = dynamic_cast<const KROCurve*>(edge->Geometry());
+  const KROPointOnEdgeCurve* p = dynamic_cast<const KROPointOnEdgeCurve*>(use.p1);
+  const KROEdgeCurve* own = p ? p->GetEdgeCurve() : nullptr;
+  if (curve && own && own != curve && own->GetNbCurves() > 0 && own->GetCurve(1) == curve &&
+      own->GetCurveOrientation(1) == 1)
+    return own;
+  return curve;
+}
+
 kro_kernel::PCurveCourse PCurveCourseOf(const CellCore* edge, const CellUse& use, KROPCurve* pc, double tolerance) {
   kro_kernel::PCurveCourse none;
-  const KROCurve* curve = dynamic_cast<const KROCurve*>(edge->Geometry());
+  const KROCurve* curve = CourseCurve(edge, use);
   KROCrvParam a, b;
   if (!curve || !edge->EdgeVertexParam(1, a) || !edge->EdgeVertexParam(-1, b)) return none;
   const double s0 = a.GetParam();
@@ -220,6 +236,8 @@ Defect CheckPCurveCourses(const std::vector<CellCore*>& cells, double resolution
         if (!pc) continue;
         double tolerance = resolution;
         if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(u.cell->Geometry()))
+          tolerance = std::max(tolerance, ec->GetTolerance());
+        if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(CourseCurve(u.cell, u)))
           tolerance = std::max(tolerance, ec->GetTolerance());
         const kro_kernel::PCurveCourse course = PCurveCourseOf(u.cell, u, pc, tolerance);
         // Undecided: a pcurve the edge curve holds over the edge's range

@@ -137,7 +137,7 @@ class Splitter {
   Key EndKey(const Half& h) const;
   int NextOf(int h) const;
   std::vector<KROFace*> Build(const std::vector<std::vector<int>>& loops);
-  void HoldPCurve(const Half& h);
+  void HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end);
 
   KROGeoFactory* _factory;
   KROBody* _body;
@@ -488,14 +488,48 @@ std::vector<KROFace*> Splitter::Run() {
 // A pcurve the edge's curve does not hold (an edge of another body lying on
 // the face, a translate across a seam) joins the edge's curve, with its
 // direction along it, so that the edge's ends have their parameters on it.
-void Splitter::HoldPCurve(const Half& h) {
+// With own edge curves the edge's curve stays as it is: the ends of the
+// piece's use are points of a new edge curve holding the edge's curve (its
+// reference, so the parameters agree) and the pcurve, which goes with the
+// piece. start and end receive the use's end points.
+void Splitter::HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end) {
+  h.edge->GetVerticesPointsOnEdgeCurve(&start, &end);
   KROEdgeCurve* ec = h.edge->GetCurve();
   KROCrvParam a, b;
   if (!ec || ec->IsHolding(h.pcurve) || !h.edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return;
   const double s0 = h.dir > 0 ? h.ta : h.tb, s1 = h.dir > 0 ? h.tb : h.ta;
   const int16_t o = (b.GetParam() - a.GetParam()) * (s1 - s0) >= 0.0 ? 1 : -1;
   try {
-    ec->AddCurve(h.pcurve, _tol, o);
+    if (!_cut.ownEdgeCurves) {
+      ec->AddCurve(h.pcurve, _tol, o);
+      return;
+    }
+    KROEdgeCurve* own = _factory->CreateEdgeCurveWithPCurve(ec, h.pcurve, o, _tol);
+    // Each end's parameter on the pcurve: the one the new curve's map gives
+    // or the half's own, whichever puts the pcurve's point nearer the
+    // vertex (the map may carry a piece of a longer or closed curve to the
+    // wrong place; the half's ends may stand a period away on a closed
+    // pcurve).
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    h.edge->GetVertices(&v0, &v1);
+    auto endOn = [&](const KROCrvParam& at, double half, KROVertex* v) {
+      const double mapped = own->GetParamOnCurve(at, h.pcurve).GetParam();
+      if (!v || !v->GetPoint()) return mapped;
+      const KROMathPoint p = v->GetPoint()->GetMathPoint();
+      auto gap = [&](double t) {
+        KROMathPoint2D uv;
+        KROMathPoint q;
+        h.pcurve->EvaluateUV(t, &uv);
+        h.pcurve->GetSurface()->Evaluate(uv.GetX(), uv.GetY(), &q);
+        return q.DistanceTo(p);
+      };
+      return gap(half) < gap(mapped) ? half : mapped;
+    };
+    KROCurve* const curves[2] = {ec, h.pcurve};
+    const KROCrvParam atStart[2] = {a, KROCrvParam(endOn(a, s0, v0), h.pcurve)},
+                      atEnd[2] = {b, KROCrvParam(endOn(b, s1, v1), h.pcurve)};
+    start = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
+    end = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
   } catch (KROErrorThrow&) {
     // Beyond the resolution: the pcurve stays the face's only.
   }
@@ -604,11 +638,13 @@ std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops
       face->AddDomain(loop);
       for (int hi : loops[li]) {
         const Half& h = _halves[static_cast<size_t>(hi)];
-        HoldPCurve(h);
         KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
-        h.edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
-        h.edge->SetGeometryOnFace(face, h.dir, h.pcurve, p0, p1);
+        HoldPCurve(h, p0, p1);
+        // The use first, then its geometry on it: geometry set for a face
+        // that does not hold the edge yet would stay with the edge (which
+        // another body may hold) after the piece goes.
         face->AddBoundingCell(h.edge, h.dir, loop, h.pcurve);
+        h.edge->SetGeometryOnFace(face, h.dir, h.pcurve, p0, p1);
       }
       loop->Done();
     }

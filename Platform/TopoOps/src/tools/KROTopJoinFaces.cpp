@@ -49,6 +49,10 @@ struct JoinUse {
   KROEdge* edge = nullptr;
   int16_t side = 1;
   KROPCurve* pcurve = nullptr;
+  // The use's own end points (on an edge curve of its own when the edge's
+  // curve does not hold the pcurve), null when it has none.
+  KROPointOnEdgeCurve* p0 = nullptr;
+  KROPointOnEdgeCurve* p1 = nullptr;
   double t0 = 0.0, t1 = 0.0;
   KROVertex* from = nullptr;
   KROVertex* to = nullptr;
@@ -103,6 +107,7 @@ bool ReadLoops(KROFace* face, KROSurface* surface, double resolution, std::vecto
       u.edge = static_cast<KROEdge*>(domain->GetCell(r, &u.side));
       u.pcurve = u.edge->GetGeometryOnFace(face, u.side);
       if (!u.pcurve || u.pcurve->GetSurface() != surface) return false;
+      u.edge->GetPointsOnFace(face, u.side, &u.p0, &u.p1);
       KROVertex *v0 = nullptr, *v1 = nullptr;
       u.edge->GetVertices(&v0, &v1);
       double r0 = 0.0, r1 = 0.0;
@@ -169,10 +174,12 @@ void BuildLoops(KROBody* body, KROFace* face, KROSurface* surface, int16_t orien
     KROLoop* loop = body->CreateLoop(location);
     face->AddDomain(loop);
     for (const JoinUse* u : uses) {
-      KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
-      u->edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
-      u->edge->SetGeometryOnFace(face, u->side, u->pcurve, p0, p1);
+      KROPointOnEdgeCurve *p0 = u->p0, *p1 = u->p1;
+      if (!p0 || !p1) u->edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+      // The use first, then its geometry on it: nothing stays pending on
+      // the edge, which another body may hold.
       face->AddBoundingCell(u->edge, u->side, loop, u->pcurve);
+      u->edge->SetGeometryOnFace(face, u->side, u->pcurve, p0, p1);
     }
     loop->Done();
   };

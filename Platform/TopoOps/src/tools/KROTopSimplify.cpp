@@ -298,6 +298,10 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROTopFaceCut cut;
         cut.face = a;
         cut.joined.push_back(b);
+        // The edges of the two faces may be another body's (a boolean's
+        // result holds its operands' uncut cells): their curves stay as
+        // they are.
+        cut.ownEdgeCurves = true;
         std::vector<KROFace*> merged;
         // Faces of one surface object join their loops directly; the others
         // go through the face splitter, on a's surface, or when b reaches
