@@ -70,6 +70,25 @@ KROEdge* EdgeBetween(const std::vector<KROEdge*>& edges, const KROMathPoint& p, 
   return nullptr;
 }
 
+// Fillets the edges of box by r in one run, then checks one closed lump of
+// that many faces (gathered in faces), the body checker and the volume.
+void FilletAndCheck(Case& c, const kro_test::Solid& box, const std::vector<KROEdge*>& edges, double r, int faceCount,
+                    double volume, KROListPtrKROCell& faces) {
+  {
+    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+    for (KROEdge* e : edges) driver.AppendEdgeFilletLazy(r, e, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  }
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), faceCount, 0);
+  KROBodyChecker checker(box.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
 void CheckBlendOfAWedge(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -553,21 +572,9 @@ void CheckBallCornerOfABox(Case& c) {
     }
   std::rotate(edges.begin(), edges.begin() + order % 3, edges.end());
   if (order >= 3) std::swap(edges[1], edges[2]);
-  {
-    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
-    for (KROEdge* e : edges) driver.AppendEdgeFilletLazy(r, e, KROBody::KROPropagationTangent);
-    driver.Run(false);
-  }
-  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
-  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
-  KROListPtrKROCell faces;
-  box.shell->GetAllCells(faces, 2);
-  c.Near("faces", faces.Size(), 10, 0);
-  KROBodyChecker checker(box.body);
-  c.Near("body checker", checker.Run(), 0, 0);
-  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
   const double volume = a * b * h - r * r * (1 - KROPI / 4) * (a + b + h - 3 * r) - r * r * r * (1 - KROPI / 6);
-  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+  KROListPtrKROCell faces;
+  FilletAndCheck(c, box, edges, r, 10, volume, faces);
   const KROMathPoint centre = o + (a - r) * u + (b - r) * v + (h - r) * w;
   int balls = 0;
   for (int32_t i = 1; i <= faces.Size(); ++i)
@@ -744,22 +751,10 @@ void CheckEdgeFilletOfAShearedBox(Case& c) {
     c.Fail("the edge");
     return;
   }
-  {
-    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
-    driver.AppendEdgeFilletLazy(r, edge, KROBody::KROPropagationTangent);
-    driver.Run(false);
-  }
-  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
-  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
-  KROListPtrKROCell faces;
-  box.shell->GetAllCells(faces, 2);
-  c.Near("faces", faces.Size(), 7, 0);
-  KROBodyChecker checker(box.body);
-  c.Near("body checker", checker.Run(), 0, 0);
-  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
   const double volume =
       (dirs[0] ^ dirs[1]) * dirs[2] - e.Norm() * r * r * (1 / std::tan(t / 2) - (KROPI - t) / 2);
-  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+  KROListPtrKROCell faces;
+  FilletAndCheck(c, box, {edge}, r, 7, volume, faces);
 }
 
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});

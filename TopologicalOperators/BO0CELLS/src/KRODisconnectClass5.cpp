@@ -1367,6 +1367,18 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   // passes a vertex twice, and the vertices they pass.
   std::vector<KROLoop*> rings;
   std::set<KROVertex*> ringVertices = {loopStart};
+  // A new loop of the face, walked from the edge from.
+  const auto beginLoopAt = [&](KROCell* from) {
+    loop = body->CreateLoop(1);
+    newCell->AddDomain(loop);
+    start = current = from;
+    a = Work(from)->side == -1 ? -1 : 1;
+    static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
+    end = a == 1 ? v2 : v1;
+    loopStart = a == 1 ? v1 : v2;
+    haveUV = false;
+    haveLoopStartUV = false;
+  };
   while (true) {
     auto* e = static_cast<KROEdge*>(current);
     // The stand-in of a seam's second use gives the seam edge to the face.
@@ -1478,15 +1490,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
         if (!again && usesLeft(c) > 0 && Work(c)) again = c;
       if (again) {
         orient(loop);
-        loop = body->CreateLoop(1);
-        newCell->AddDomain(loop);
-        start = current = again;
-        a = Work(again)->side == -1 ? -1 : 1;
-        static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
-        end = a == 1 ? v2 : v1;
-        loopStart = a == 1 ? v1 : v2;
-        haveUV = false;
-        haveLoopStartUV = false;
+        beginLoopAt(again);
         continue;
       }
     }
@@ -1506,16 +1510,8 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       }
       if (again) {
         rings.push_back(loop);
-        loop = body->CreateLoop(1);
-        newCell->AddDomain(loop);
-        start = current = again;
-        a = Work(again)->side == -1 ? -1 : 1;
-        static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
-        end = a == 1 ? v2 : v1;
-        loopStart = a == 1 ? v1 : v2;
+        beginLoopAt(again);
         ringVertices.insert(loopStart);
-        haveUV = false;
-        haveLoopStartUV = false;
         continue;
       }
     }
