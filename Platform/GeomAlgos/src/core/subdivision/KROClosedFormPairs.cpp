@@ -387,6 +387,25 @@ void AddSeeds(const ParamObject& a, const ParamObject& b, const std::vector<std:
   }
 }
 
+// Each end of a with its feet on b's carrier, then each end of b with its
+// feet on a's, added to places (with the four corners, each end of a paired
+// with each of b, when corners); false when a foot cannot be found.
+bool AddEndsAndFeet(const ParamObject& a, const Carrier& ca, const ParamObject& b, const Carrier& cb, bool corners,
+                    std::vector<std::pair<double, double>>& places) {
+  for (double x : {a.Lo(0), a.Hi(0)}) {
+    std::vector<double> ys;
+    if (corners) ys = {b.Lo(0), b.Hi(0)};
+    if (!Feet(cb, b, a.Value(&x), ys)) return false;
+    for (double y : ys) places.push_back({x, y});
+  }
+  for (double y : {b.Lo(0), b.Hi(0)}) {
+    std::vector<double> xs;
+    if (!Feet(ca, a, b.Value(&y), xs)) return false;
+    for (double x : xs) places.push_back({x, y});
+  }
+  return true;
+}
+
 // Two coaxial arcs: their distance grows with the angle between their
 // points about the axis (from 0 to a half turn), so that they are nearest
 // along a continuum wherever they face each other. Seeds: each end of one
@@ -397,16 +416,7 @@ void AddSeeds(const ParamObject& a, const ParamObject& b, const std::vector<std:
 bool CoaxialSeeds(const ParamObject& a, const Carrier& ca, const ParamObject& b, const Carrier& cb, double reach,
                   std::vector<PairSeedPlace>& seeds) {
   std::vector<std::pair<double, double>> places;
-  for (double x : {a.Lo(0), a.Hi(0)}) {
-    std::vector<double> ys;
-    if (!Feet(cb, b, a.Value(&x), ys)) return false;
-    for (double y : ys) places.push_back({x, y});
-  }
-  for (double y : {b.Lo(0), b.Hi(0)}) {
-    std::vector<double> xs;
-    if (!Feet(ca, a, b.Value(&y), xs)) return false;
-    for (double x : xs) places.push_back({x, y});
-  }
+  if (!AddEndsAndFeet(a, ca, b, cb, false, places)) return false;
   // The angles of the two circles are measured about one axis: B's angle
   // in A's frame is its angle plus the turn between the frames, reversed
   // when B turns the other way about the axis.
@@ -517,16 +527,7 @@ bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reac
       for (double y : ys) places.push_back(aCircle ? std::make_pair(x, y) : std::make_pair(y, x));
   }
   // On the borders: each end and its feet on the other curve, the corners.
-  for (double x : {a.Lo(0), a.Hi(0)}) {
-    std::vector<double> ys = {b.Lo(0), b.Hi(0)};
-    if (!Feet(cb, b, a.Value(&x), ys)) return false;
-    for (double y : ys) places.push_back({x, y});
-  }
-  for (double y : {b.Lo(0), b.Hi(0)}) {
-    std::vector<double> xs;
-    if (!Feet(ca, a, b.Value(&y), xs)) return false;
-    for (double x : xs) places.push_back({x, y});
-  }
+  if (!AddEndsAndFeet(a, ca, b, cb, true, places)) return false;
   AddSeeds(a, b, places, reach, seeds);
   return true;
 }
