@@ -74,6 +74,9 @@ class KRO_KERNEL_EXPORT KROBodyChecker {
   // Enclosed volume of the closed shells of the body's volumes, each face's
   // outward normal taken as minus its side times its face normal.
   static double ComputeVolume(const KROBody* body);
+  // The enclosed volume ComputeVolume answers, as the last Run with the
+  // geometric checks found it (valid when that Run answered 0).
+  double GetVolume() const { return _volume; }
 
  private:
   int Fail(int number, const char* key, const std::string& message, KROGeometry* faulty);
@@ -84,6 +87,7 @@ class KRO_KERNEL_EXPORT KROBodyChecker {
   std::string _key;
   std::string _message;
   KROGeometry* _faulty = nullptr;
+  double _volume = 0.0;
 };
 
 #endif

@@ -1,8 +1,8 @@
 // The thickness and shell operators timed beside the peer modeler's
 // offsets on the same solids and values, sharp edges joined by
 // intersection on both sides: every face of the box [0,10]x[0,20]x[0,30]
-// by +2, of the ball R = 10 by +2, of the cylinder r = 5, h = 10 by +1
-// (the peer's offset shape by join), and the box and the cylinder hollowed
+// by +2, of the ball R = 10 by +2, of the cylinder r = 5, h = 10 by +1,
+// of the ring R = 10, r = 2 by +1 (the peer's offset shape by join), and the box and the cylinder hollowed
 // by -1 with their top open (the peer's thick solid by join). Each
 // iteration runs the operator on a solid built once and removes its
 // result.
@@ -11,6 +11,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepPrim_Cylinder.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Shape.hxx>
@@ -48,9 +49,11 @@ KROFace* TopFace(KROBody* body, double z) {
   return nullptr;
 }
 
-KROBody* (*const kSolids[])(KROGeoFactory*) = {Box, Ball, Cylinder};
-const double kOffsets[] = {2, 2, 1};
-const double kTops[] = {30, 0, 10};
+KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
+
+KROBody* (*const kSolids[])(KROGeoFactory*) = {Box, Ball, Cylinder, Ring};
+const double kOffsets[] = {2, 2, 1, 1};
+const double kTops[] = {30, 0, 10, 0};
 
 void OffsetOurs(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
@@ -71,6 +74,8 @@ TopoDS_Shape PeerSolid(int k) {
       return BRepPrimAPI_MakeBox(10, 20, 30).Shape();
     case 1:
       return BRepPrimAPI_MakeSphere(10).Shape();
+    case 3:
+      return BRepPrimAPI_MakeTorus(10, 2).Shape();
     default:
       return BRepPrimAPI_MakeCylinder(5, 10).Shape();
   }
@@ -120,8 +125,8 @@ void ShellPeer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OffsetOurs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(OffsetPeer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(OffsetOurs)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(OffsetPeer)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShellOurs)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShellPeer)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -311,7 +311,10 @@ Defect CheckLoopAreas(const std::vector<CellCore*>& cells) {
 // The shells of the volumes: the outer one first, closed, oriented, of an
 // even Euler characteristic at most 2, and (geometric) enclosing the
 // material on the side their faces say.
-Defect CheckShells(const std::vector<CellCore*>& cells, bool geometric) {
+// With the geometric checks, the enclosed volumes of the shells are summed
+// into `enclosed`.
+Defect CheckShells(const std::vector<CellCore*>& cells, bool geometric, double& enclosed) {
+  enclosed = 0.0;
   for (CellCore* v : cells) {
     if (v->Dim() != 3) continue;
     bool first = true;
@@ -369,6 +372,7 @@ Defect CheckShells(const std::vector<CellCore*>& cells, bool geometric) {
                       const_cast<DomainCore*>(shell)->Domain());
       if (geometric) {
         const double vol = ShellVolume(shell);
+        enclosed += vol;
         const bool ok = shell->Location() == -1 ? vol < 0.0 : vol > 0.0;
         if (!ok)
           return Defect(11, "TopObIntFaceSide",
@@ -546,6 +550,7 @@ double KROBodyChecker::ComputeVolume(const KROBody* body) {
 
 int KROBodyChecker::Run() {
   _number = 0;
+  _volume = 0.0;
   _key.clear();
   _message.clear();
   _faulty = nullptr;
@@ -561,7 +566,7 @@ int KROBodyChecker::Run() {
   if (!d.number && _geometric) d = CheckPCurveCourses(cells, resolution);
   if (!d.number) d = CheckHeadToTail(body, cells);
   if (!d.number && _geometric) d = CheckLoopAreas(cells);
-  if (!d.number) d = CheckShells(cells, _geometric);
+  if (!d.number) d = CheckShells(cells, _geometric, _volume);
   if (!d.number && _geometric) d = CheckDegenerateFaces(cells, resolution);
   return d.number ? Fail(d.number, d.key, d.message, d.faulty) : 0;
 }

@@ -442,10 +442,17 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
   if (!(t1 > t0)) return false;
   const bool line2d = !Handle(Geom2d_Line)::DownCast(c2d).IsNull();
   const bool circle2d = !Handle(Geom2d_Circle)::DownCast(c2d).IsNull();
-  const bool plane = surface->IsATypeOf(KROTypePlane);
+  // An offset keeps its base's parameters, and the offset of a plane is a
+  // plane, of a surface of revolution whose meridians are lines or circles
+  // one whose meridians are lines or circles again: its parameter lines are
+  // the same kind of conic as the base's.
+  const KROSurface* kind = surface;
+  while (kind && kind->IsATypeOf(KROTypeOffsetSurface)) kind = static_cast<const KROOffsetSurface*>(kind)->GetBaseSurface();
+  if (!kind) return false;
+  const bool plane = kind->IsATypeOf(KROTypePlane);
   const bool iso = line2d && !plane && self->GetIsoType() != 0 &&
-                   (surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeSphere) ||
-                    surface->IsATypeOf(KROTypeCone) || surface->IsATypeOf(KROTypeTorus));
+                   (kind->IsATypeOf(KROTypeCylinder) || kind->IsATypeOf(KROTypeSphere) ||
+                    kind->IsATypeOf(KROTypeCone) || kind->IsATypeOf(KROTypeTorus));
   if (!(plane && (line2d || circle2d)) && !iso) return false;
   m.tr = 0.5 * (t0 + t1);
   KROMathVector D2;

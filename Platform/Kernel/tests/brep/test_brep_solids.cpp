@@ -38,6 +38,7 @@ TEST_F(BrepSolidTest, CylinderHalvesCloseAroundTheAxis) {
   ASSERT_EQ(checker.Run(), 0) << checker.GetMessage();
   EXPECT_EQ(KROBodyChecker::GetEulerCharacteristic(s.shell), 2);
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(s.body), KROPI * r * r * h, 1e-11 * KROPI * r * r * h);
+  EXPECT_EQ(checker.GetVolume(), KROBodyChecker::ComputeVolume(s.body));
   const double areas[4] = {KROPI * r * r, KROPI * r * r, KROPI * r * h, KROPI * r * h};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(LoopOf(s.faces[i])->CalcArea(), areas[i], 1e-9 * areas[i]) << "face " << i;
   // The seam at angle 0 bounds both halves, with opposite sides.
@@ -107,6 +108,7 @@ TEST_F(BrepSolidTest, SphereTrianglesMeetAtThePoles) {
   EXPECT_EQ(KROBodyChecker::GetEulerCharacteristic(s.shell), 2);
   const double volume = 4.0 / 3.0 * KROPI * r * r * r;
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(s.body), volume, 1e-11 * volume);
+  EXPECT_NEAR(checker.GetVolume(), volume, 1e-11 * volume);
   // Each face covers a quarter of the parameter box of the sphere.
   for (KROFace* f : s.faces) EXPECT_NEAR(LoopOf(f)->CalcArea(), KROPI * r * KROPI * r / 2, 1e-9);
   // At the north pole: E1 and E2 with the two northern faces.

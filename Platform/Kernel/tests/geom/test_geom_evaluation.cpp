@@ -16,6 +16,7 @@
 #include "KROMathPlane.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
+#include "KROOffsetSurface.h"
 #include "KROPCircle.h"
 #include "KROPEllipse.h"
 #include "KROPLine.h"
@@ -502,8 +503,8 @@ struct NamedPCurve {
 };
 
 // Lines and arcs of a tilted plane's parameters, and parameter lines of a
-// tilted sphere, cylinder, torus and cone, covering whole turns, arcs past a
-// turn, small arcs and backward runs.
+// tilted sphere, cylinder, torus and cone and of their offsets either way,
+// covering whole turns, arcs past a turn, small arcs and backward runs.
 std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
   const KROMathAxis ax = TiltedAxis(KROMathPoint(3.0, -2.0, 1.0));
   KROPlane* plane = f->CreatePlane(ax.GetOrigin(), ax.GetFirstDirection(), ax.GetSecondDirection());
@@ -533,6 +534,16 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
       {"torus parallel arc", pline(1.0, 3.0, 20.0, 3.0, torus)},
       {"cone ruling", pline(1.0, -0.5, 1.0, 2.5, cone)},
       {"cone section arc", pline(0.5, 1.0, 6.0, 1.0, cone)},
+      {"offset plane's circle", f->CreatePCircle(2.0, KROSurParam(0.5, 0.25), 0.0, KRO2PI, f->CreateOffsetSurface(plane, 1.0))},
+      {"offset plane's line", f->CreatePLine(KROSurParam(-1.0, 2.0), KROSurParam(4.0, -3.0), f->CreateOffsetSurface(plane, -0.5))},
+      {"outer offset sphere's meridian", pline(1.0, -3.0, 1.0, 2.0, f->CreateOffsetSurface(sph, 0.5))},
+      {"inner offset sphere's parallel", pline(0.5, 1.2, 12.0, 1.2, f->CreateOffsetSurface(sph, -0.8))},
+      {"offset cylinder's section arc", pline(2.0, -1.0, 7.0, -1.0, f->CreateOffsetSurface(cyl, 0.7))},
+      {"offset cylinder's ruling", pline(3.0, -2.5, 3.0, 4.0, f->CreateOffsetSurface(cyl, -0.7))},
+      {"offset torus tube arc", pline(2.0, 0.5, 2.0, 7.0, f->CreateOffsetSurface(torus, 0.4))},
+      {"offset torus parallel arc", pline(1.0, 3.0, 20.0, 3.0, f->CreateOffsetSurface(torus, -0.4))},
+      {"offset cone ruling", pline(1.0, -0.5, 1.0, 2.5, f->CreateOffsetSurface(cone, 0.3))},
+      {"offset of an offset cone's section", pline(0.5, 1.0, 6.0, 1.0, f->CreateOffsetSurface(f->CreateOffsetSurface(cone, 0.3), 0.2))},
   };
 }
 

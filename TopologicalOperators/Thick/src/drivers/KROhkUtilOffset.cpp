@@ -448,7 +448,7 @@ void KROManThick::Run() {
         // The enclosed volume by the faces' flux and by the mass properties
         // (the faces within their pcurves) agree on a body whose faces hold
         // together; far apart, the faces do not bound what their edges say.
-        const double flux = KROBodyChecker::ComputeVolume(_result);
+        const double flux = checker.GetVolume();
         std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(_result));
         const double integrated = mass->GetVolume();
         // Relative gap between the two volumes past which the faces are
