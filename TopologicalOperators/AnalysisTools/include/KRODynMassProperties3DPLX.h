@@ -149,6 +149,10 @@ class KRO_BREPOPS_EXPORT KRODynMassProperties3DPLX : public KRODynMassProperties
   void SetTargets(double volume, double area, double radius2, int pieces);
   // The targets of a face measured alone, from its box.
   void SetFaceTargets(KROClientFace* face);
+  // Frees the quantities nobody asked for from their targets (they are
+  // still summed, to no precision): the mass (volume in volume mode, area
+  // in area mode), the wet area, the first and the second moments.
+  void KeepTargets(bool volume, bool area, bool areaMass, bool first, bool second);
 
   const KROBody* _body;
   KROMath3x3Matrix _inertia;

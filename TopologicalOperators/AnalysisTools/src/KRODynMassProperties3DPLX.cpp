@@ -29,6 +29,7 @@
 #include "KROMathPoint2D.h"
 #include "KROMathVector2D.h"
 #include "KRONurbsSurface.h"
+#include "KROOffsetSurface.h"
 #include "KROPCurve.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
@@ -468,6 +469,18 @@ void KRODynMassProperties3DPLX::SetTargets(double volume, double area, double ra
   }
 }
 
+void KRODynMassProperties3DPLX::KeepTargets(bool volume, bool area, bool areaMass, bool first, bool second) {
+  for (int mode = 0; mode < 2; ++mode) {
+    double* t = mode == 0 ? _targetsVolume : _targetsArea;
+    if (mode == 0 ? !volume : true) t[kVolume] = KROMathInfinite;
+    if (!(mode == 0 ? area : areaMass)) t[kArea] = KROMathInfinite;
+    for (int i = 0; i < 3; ++i) {
+      if (!first) t[kFirst + i] = KROMathInfinite;
+      if (!second) t[kSecond + i] = t[kSecond + 3 + i] = KROMathInfinite;
+    }
+  }
+}
+
 void KRODynMassProperties3DPLX::SetFaceTargets(KROClientFace* face) {
   KROMathBox box;
   const KROSurface* s = face ? face->GetSurface() : nullptr;
@@ -539,6 +552,8 @@ void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMa
   } pass(_inBodyPass);
   for (int round = 0; round < 2; ++round) {
     SetTargets(estVolume, estArea, estRadius2, pieces);
+    // Skins weigh by their area; lumps add to the wet area.
+    KeepTargets(needVolume, wetArea != nullptr, wetArea || wantCentre, wantCentre, inertia != nullptr);
     lumps = skins = VectorIntegral();
     nbLumps = nbSkins = 0;
     for (int32_t i = 1; i <= _body->GetNbDomains(); ++i) {
@@ -825,7 +840,12 @@ void KRODynMassProperties3DPLX::CalculateOnClientFace(KROClientFace* face, doubl
     for (int i = 0; i < 6; ++i) secondMoments[i] = 0.0;
   if (!face) RaiseInvalidTopology(pos::kMass3DNoFace);
   // A face measured alone sets its targets from its own box.
-  if (!_inBodyPass) SetFaceTargets(face);
+  if (!_inBodyPass) {
+    SetFaceTargets(face);
+    // The moments about the origin need the mass and the moments below them.
+    const bool second = secondMoments != nullptr, first = second || firstMoments;
+    KeepTargets(volume || first, area != nullptr, area || first, first, second);
+  }
   VectorIntegral s;
   IntegrateFace(face, s);
   if (volume) *volume = s.value[kVolume];
@@ -860,17 +880,27 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
   if (surface->IsATypeOf(KROTypeNurbsSurface))
     if (const KRONurbsSurface* n = dynamic_cast<const KRONurbsSurface*>(surface))
       w.uKnots = n->GetUKnotVector().GetKnots();
-  // Faces whose normal has no z component bound no volume in volume mode.
+  // Faces whose normal has no z component bound no volume in volume mode;
+  // an offset's normals are its base's.
   if (_mode == 0) {
-    if (surface->IsATypeOf(KROTypePlane)) {
-      w.flat = std::fabs(static_cast<KROPlane*>(surface)->GetMathPlane().GetNormal().GetZ()) < KROEpsg;
-    } else if (surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeTabulatedCylinder)) {
-      const KROMathDirection d = surface->IsATypeOf(KROTypeCylinder)
-                                     ? static_cast<KROCylinder*>(surface)->GetAxis().GetThirdDirection()
-                                     : static_cast<KROTabulatedCylinder*>(surface)->GetDirection();
+    const KROSurface* base = surface;
+    while (base->IsATypeOf(KROTypeOffsetSurface)) {
+      const KROSurface* next = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
+      if (!next) break;
+      base = next;
+    }
+    if (base->IsATypeOf(KROTypePlane)) {
+      w.flat = std::fabs(static_cast<const KROPlane*>(base)->GetMathPlane().GetNormal().GetZ()) < KROEpsg;
+    } else if (base->IsATypeOf(KROTypeCylinder) || base->IsATypeOf(KROTypeTabulatedCylinder)) {
+      const KROMathDirection d = base->IsATypeOf(KROTypeCylinder)
+                                     ? static_cast<const KROCylinder*>(base)->GetAxis().GetThirdDirection()
+                                     : static_cast<const KROTabulatedCylinder*>(base)->GetDirection();
       w.flat = std::fabs(d.GetX()) < KROEpsg && std::fabs(d.GetY()) < KROEpsg;
     }
   }
+  // A face bounding no volume adds nothing but its area: when the area is
+  // not asked for, there is nothing to integrate.
+  if (w.flat && w.targets[kArea] >= KROMathInfinite) return;
   // The boundary, with the gaps between pcurves that do not meet.
   auto gap = [&](const KROSurParam& from, const KROSurParam& to) {
     const VectorIntegral r = AlongSegment(w, from, to);

@@ -166,6 +166,47 @@ TEST_F(MassTest, ResultsKeptAndComputedTogether) {
   EXPECT_EQ(cube.body->GetRefCount(), refs);
 }
 
+// A quantity asked alone is the one asked with all the others (each is
+// integrated to its own target; the others are then left to no precision),
+// on a ball, a ring and a cylinder, for the body and face by face; a face
+// of the cylinder's side bounds no volume and, its area not asked, answers
+// exactly 0.
+TEST_F(MassTest, QuantitiesAskedAloneAreThoseAskedTogether) {
+  const KROMathAxis tilted(KROMathPoint(1, -2, 3), KROMathDirection(1, 2, 2), KROMathDirection(2, 1, -2),
+                           KROMathDirection(-2, 2, -1));
+  const struct {
+    const char* name;
+    kro_test::Solid solid;
+    double volume;
+  } cases[] = {
+      {"ball", kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 4.0), 4.0 / 3.0 * KROPI * 64.0},
+      {"ring", kro_test::BuildTorus(f, tilted, 5.0, 1.5), 2.0 * KROPI * KROPI * 5.0 * 1.5 * 1.5},
+      {"cylinder", kro_test::BuildCylinder(f, KROMathPoint(0, 0, -1), KROMathPoint(0, 0, 5), 2.0), KROPI * 4.0 * 6.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KRODynMassProperties3DPLX alone(c.solid.body, 0.01), together(c.solid.body, 0.01);
+    double v = 0, w = 0;
+    KROMathPoint g;
+    KROMath3x3Matrix m;
+    together.Get(&v, &w, &g, &m);
+    EXPECT_NEAR(alone.GetVolume(), c.volume, 1e-9 * c.volume);
+    EXPECT_NEAR(v, c.volume, 1e-9 * c.volume);
+    for (KROFace* face : c.solid.faces) {
+      double fv = 0, all[2] = {0, 0}, fs[6];
+      KROMathPoint fm;
+      alone.CalculateOnFace(face, &fv, nullptr, nullptr, nullptr);
+      together.CalculateOnFace(face, &all[0], &all[1], &fm, fs);
+      EXPECT_NEAR(fv, all[0], 1e-9 * c.volume);
+      const KROSurface* s = face->GetSurface();
+      if (s->IsATypeOf(KROTypeCylinder)) {
+        EXPECT_EQ(fv, 0.0);
+        EXPECT_GT(std::fabs(all[1]), 1.0);
+      }
+    }
+  }
+}
+
 TEST_F(MassTest, SkinsAndWires) {
   // A skin: no volume; the centre is the area centroid of its faces.
   kro_test::Solid holed = kro_test::BuildHoledSquare(f, 10.0, 5.0, 5.0, 2.0);
