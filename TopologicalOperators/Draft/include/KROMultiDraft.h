@@ -45,7 +45,12 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   // or a second draft without journal, raise
   // TopologicalOperatorsInternalError 0x20002, nothing queued; a
   // parting element on the neutral element (same body, same faces in the
-  // same order) is that element.
+  // same order) is that element. A neutral draft (no parting element other
+  // than its neutral element) whose faces fall into chains that share no
+  // edge is queued as one draft per chain, the later ones joined to the
+  // first: each chain is drafted in turn about the neutral element, and a
+  // joined chain that can no longer run raises
+  // "TopOpIntDraftInitialization" (39).
   void AppendMonoDraft(const std::vector<KROFace*>& faces, const KROMathVector& pull, double angle,
                        KRODraft::KRODraftType type, const KROPartingData* parting, const KRONeutralData* neutral);
   // A draft on both sides of a parting element that is both directions'
