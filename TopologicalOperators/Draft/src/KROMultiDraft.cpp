@@ -5,6 +5,7 @@
 
 #include "KROBody.h"
 #include "KROCellHashTable.h"
+#include "KRODomain.h"
 #include "KROFace.h"
 #include "KROError.h"
 #include "KROFactoryTransaction.h"
@@ -30,6 +31,28 @@ bool AreEqual(KROBody* b1, const std::vector<KROFace*>* f1, KROBody* b2, const s
 }
 
 bool Tracing() { return KROTopRibObject::GetTraceOption() > 0; }
+
+// The shell of the body that holds the face, null when none does.
+KRODomain* ShellOf(KROBody* body, KROFace* face) {
+  for (int32_t d = 1; body && face && d <= body->GetNbDomains(); ++d) {
+    KRODomain* lump = body->GetDomain(d);
+    for (int32_t c = 1; lump && c <= lump->GetNbCellUses(); ++c) {
+      KROCell* volume = lump->GetCell(c);
+      for (int32_t k = 1; volume && volume->GetDimension() == 3 && k <= volume->GetNbDomains(); ++k)
+        if (KRODomain* shell = volume->GetDomain(k); shell && shell->Owns(face)) return shell;
+    }
+  }
+  return nullptr;
+}
+
+// Whether the faces all lie in one shell of the body.
+bool InOneShell(KROBody* body, const std::vector<KROFace*>& faces) {
+  KRODomain* first = faces.empty() ? nullptr : ShellOf(body, faces.front());
+  if (!first) return false;
+  for (KROFace* face : faces)
+    if (ShellOf(body, face) != first) return false;
+  return true;
+}
 
 // The faces to draft in chains, each the faces joined to one another
 // through the edges they share, in the order of their first face given
@@ -128,9 +151,11 @@ void KROMultiDraft::AppendMonoDraft(const std::vector<KROFace*>& faces, const KR
   // element, each relimited and sewn as a draft of its own: the chains
   // after the first are queued joined to it, remapped onto what the
   // chains before them left, and the whole is tried on copies first.
+  // Faces of several shells stay one draft, which refuses them.
   const std::vector<std::vector<KROFace*>> chains =
-      type == KRODraft::Neutral && (!hasParting || onNeutral) ? ChainsOfFaces(faces)
-                                                             : std::vector<std::vector<KROFace*>>{faces};
+      type == KRODraft::Neutral && (!hasParting || onNeutral) && InOneShell(_initialBody, faces)
+          ? ChainsOfFaces(faces)
+          : std::vector<std::vector<KROFace*>>{faces};
   if (chains.size() == 1) {
     Builder build = builderOf(faces);
     _queue.push_back(build(same, _journal));

@@ -960,6 +960,57 @@ TEST(DraftOperatorApart, SecondLumpUntouchedAndQueuedDraftSkipped) {
   PLXCloseRootContainer(f);
 }
 
+// B with a second lump [20,30]x[0,10]x[0,10] in its body: B's side x = 0
+// and the second lump's side x = 20 in one draft about their bottoms lie
+// in two shells, which one draft refuses (39, not drafted lump by lump),
+// the body and the factory as they were, nothing queued after the run.
+TEST(DraftOperatorApart, FacesOfTwoShellsRefused) {
+  KROGeoFactory *f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid solid;
+    kro_test::StartSolid(f, solid);
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    kro_test::AddPolyhedronShell(f, solid, solid.shell,
+                                 kro_test::BoxCorners(KROMathPoint(0, 0, 0), x * 10.0, y * 20.0, z * 30.0),
+                                 kro_test::BoxFaces());
+    KRODomain *lump = solid.body->CreateDomain(3, 3, 3);
+    KROVolume *volume = solid.body->CreateVolume();
+    KROShell *shell = solid.body->CreateShell(1);
+    lump->AddCell(volume, 1);
+    solid.body->AddDomain(lump);
+    volume->AddDomain(shell);
+    KROVolume *first = solid.volume;
+    solid.volume = volume;
+    const size_t before = solid.faces.size();
+    kro_test::AddPolyhedronShell(f, solid, shell,
+                                 kro_test::BoxCorners(KROMathPoint(20, 0, 0), x * 10.0, y * 10.0, z * 10.0),
+                                 kro_test::BoxFaces());
+    solid.volume = first;
+    solid.body->Completed(0, "KROTestTwoLumps");
+    ASSERT_EQ(solid.faces.size(), before + 6);
+    // The second lump's faces follow B's in the same order: its bottom,
+    // then its side x = 20.
+    KROFace *otherBottom = solid.faces[before], *otherSide = solid.faces[before + 2];
+    const std::vector<KROFace *> bottoms = {solid.faces[0], otherBottom};
+    const int objects = f->GetNbObjects(), uses = solid.shell->GetNbCellUses() + shell->GetNbCellUses();
+    KROPLXJournalList journal;
+    KROMultiDraft multi(solid.body, solid.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{solid.body, &bottoms};
+    multi.AppendMonoDraft({solid.faces[2], otherSide}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    EXPECT_EQ(multi.GetNbQueued(), 1);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 39);
+    EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(solid.shell->GetNbCellUses() + shell->GetNbCellUses(), uses);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(solid.body));
+    EXPECT_NEAR(mass->GetVolume(), 7000.0, 7000.0 * 1e-9);
+  }
+  PLXCloseRootContainer(f);
+}
+
 // One side of a box drafted about its bottom face, narrowing, or two
 // adjacent ones: the side x = 0 (and y = b) on the plane through its
 // bottom edge leaning by the angle into the box, its neighbours and the
