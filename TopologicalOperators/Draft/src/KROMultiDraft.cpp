@@ -128,22 +128,22 @@ void KROMultiDraft::AppendMonoDraft(const std::vector<KROFace*>& faces, const KR
   KROBody* initial = _initialBody;
   KROBody* result = _resultBody;
   auto builderOf = [=](const std::vector<KROFace*>& chosen) -> Builder {
-   return [=](const Images& to, KROPLXJournalList* journal) {
-    std::vector<KROFace*> drafted, neutrals, partings;
-    for (KROFace* face : chosen) drafted.push_back(to.face(face));
-    for (KROFace* face : neutralFaces) neutrals.push_back(to.face(face));
-    for (KROFace* face : partingFaces) partings.push_back(to.face(face));
-    std::unique_ptr<KRODraft> draft(new KRODraft(to.body(result), to.body(initial), drafted, type, journal));
-    draft->AddDirection(pull, angle, hasNeutral ? to.body(neutralBody) : nullptr, hasNeutral ? &neutrals : nullptr);
-    if (hasParting) {
-      const int side = given.side == 1 ? 1 : given.side == -1 ? -1 : 0;
-      if (onNeutral)
-        draft->SetPartingElement(to.body(neutralBody), nullptr, neutrals, side, 1, given.partingUntil);
-      else
-        draft->SetPartingElement(to.body(given.body), nullptr, partings, side, given.facesOrigin, given.partingUntil);
-    }
-    return draft;
-   };
+    return [=](const Images& to, KROPLXJournalList* journal) {
+      std::vector<KROFace*> drafted, neutrals, partings;
+      for (KROFace* face : chosen) drafted.push_back(to.face(face));
+      for (KROFace* face : neutralFaces) neutrals.push_back(to.face(face));
+      for (KROFace* face : partingFaces) partings.push_back(to.face(face));
+      std::unique_ptr<KRODraft> draft(new KRODraft(to.body(result), to.body(initial), drafted, type, journal));
+      draft->AddDirection(pull, angle, hasNeutral ? to.body(neutralBody) : nullptr, hasNeutral ? &neutrals : nullptr);
+      if (hasParting) {
+        const int side = given.side == 1 ? 1 : given.side == -1 ? -1 : 0;
+        if (onNeutral)
+          draft->SetPartingElement(to.body(neutralBody), nullptr, neutrals, side, 1, given.partingUntil);
+        else
+          draft->SetPartingElement(to.body(given.body), nullptr, partings, side, given.facesOrigin, given.partingUntil);
+      }
+      return draft;
+    };
   };
   const Images same{[](KROBody* b) { return b; }, [](KROFace* f) { return f; }};
   // A neutral draft whose faces fall into chains apart from one another
