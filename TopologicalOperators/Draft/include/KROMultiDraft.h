@@ -45,7 +45,12 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   // or a second draft without journal, raise
   // TopologicalOperatorsInternalError 0x20002, nothing queued; a
   // parting element on the neutral element (same body, same faces in the
-  // same order) is that element.
+  // same order) is that element. A neutral draft (no parting element other
+  // than its neutral element) whose faces fall into chains that share no
+  // edge is queued as one draft per chain, the later ones joined to the
+  // first: each chain is drafted in turn about the neutral element, and a
+  // joined chain that can no longer run raises
+  // "TopOpIntDraftInitialization" (39).
   void AppendMonoDraft(const std::vector<KROFace*>& faces, const KROMathVector& pull, double angle,
                        KRODraft::KRODraftType type, const KROPartingData* parting, const KRONeutralData* neutral);
   // A draft on both sides of a parting element that is both directions'
@@ -56,7 +61,9 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   void AppendBiDraft(const std::vector<KROFace*>& faces, const KROMathVector pulls[2], const double angles[2],
                      const KRODraft::KRODraftType types[2], const KROPartingData* parting,
                      const KRONeutralData* const neutral[2]);
-  int32_t GetNbQueued() const { return static_cast<int32_t>(_queue.size()); }
+  // The drafts queued (a draft whose faces fall into chains apart counts
+  // once).
+  int32_t GetNbQueued() const;
   // Runs the queued drafts in order; a draft whose faces an earlier one
   // drafted (or left ambiguous) is skipped. The queue is empty afterwards.
   // A failure raises the draft's error and leaves the bodies, the journal
@@ -80,18 +87,28 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   using Builder = std::function<std::unique_ptr<KRODraft>(const Images&, KROPLXJournalList*)>;
   // Runs the drafts in order on `result`, reporting into `journal`; their
   // lumps go to `lumps` when given. `sewn` tells whether one was sewn.
-  void RunQueue(std::vector<std::unique_ptr<KRODraft>>& queue, KROBody* result, KROPLXJournalList* journal,
-                bool trace, bool& sewn, bool keepLumps);
+  // A draft joined to the one before it (a later chain of its faces) that
+  // can no longer run raises the draft's initialization error.
+  void RunQueue(std::vector<std::unique_ptr<KRODraft>>& queue, const std::vector<bool>& joined, KROBody* result,
+                KROPLXJournalList* journal, bool trace, bool& sewn, bool keepLumps);
   // The queue run whole on copies of its bodies, all of which then goes;
   // raises the error of the draft that fails there.
-  void Trial(const std::vector<Builder>& builders, unsigned char complete);
+  void Trial(const std::vector<Builder>& builders, const std::vector<bool>& joined, bool reports,
+             unsigned char complete);
+  // The journal the queue reports into: the caller's, else its own.
+  KROPLXJournalList* Journal() const { return _journal ? _journal : _ownJournal.get(); }
 
   std::vector<std::unique_ptr<KRODraft>> _queue;
   // How each queued draft was built, in queue order.
   std::vector<Builder> _builders;
+  // Whether each queued draft is a later chain of the faces of the draft
+  // before it, in queue order.
+  std::vector<bool> _joined;
   KROBody* _initialBody;
   KROBody* _resultBody;
   KROPLXJournalList* _journal;
+  // The journal a draft queued in chains without the caller's reports into.
+  std::unique_ptr<KROPLXJournalList> _ownJournal;
   std::vector<KROLump*> _lumps;
 };
 

@@ -5,6 +5,7 @@
 
 #include "KROBody.h"
 #include "KROCellHashTable.h"
+#include "KRODomain.h"
 #include "KROFace.h"
 #include "KROError.h"
 #include "KROFactoryTransaction.h"
@@ -15,6 +16,7 @@
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopOpErrors.h"
 #include "KROTopRibObject.h"
+#include "KROTopTools.h"
 
 namespace {
 
@@ -30,12 +32,81 @@ bool AreEqual(KROBody* b1, const std::vector<KROFace*>* f1, KROBody* b2, const s
 
 bool Tracing() { return KROTopRibObject::GetTraceOption() > 0; }
 
+// The shell of the body that holds the face, null when none does.
+KRODomain* ShellOf(KROBody* body, KROFace* face) {
+  for (int32_t d = 1; body && face && d <= body->GetNbDomains(); ++d) {
+    KRODomain* lump = body->GetDomain(d);
+    for (int32_t c = 1; lump && c <= lump->GetNbCellUses(); ++c) {
+      KROCell* volume = lump->GetCell(c);
+      for (int32_t k = 1; volume && volume->GetDimension() == 3 && k <= volume->GetNbDomains(); ++k)
+        if (KRODomain* shell = volume->GetDomain(k); shell && shell->Owns(face)) return shell;
+    }
+  }
+  return nullptr;
+}
+
+// Whether the faces all lie in one shell of the body.
+bool InOneShell(KROBody* body, const std::vector<KROFace*>& faces) {
+  KRODomain* first = faces.empty() ? nullptr : ShellOf(body, faces.front());
+  if (!first) return false;
+  for (KROFace* face : faces)
+    if (ShellOf(body, face) != first) return false;
+  return true;
+}
+
+// The faces to draft in chains, each the faces joined to one another
+// through the edges they share, in the order of their first face given
+// (each chain keeps the order its faces were given in).
+std::vector<std::vector<KROFace*>> ChainsOfFaces(const std::vector<KROFace*>& faces) {
+  const size_t n = faces.size();
+  std::vector<size_t> root(n);
+  for (size_t i = 0; i < n; ++i) root[i] = i;
+  auto find = [&](size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  std::vector<KROListPtrKROCell> edges(n);
+  for (size_t i = 0; i < n; ++i)
+    if (faces[i]) KROTopTools::GetAllEdges(faces[i], edges[i]);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j) {
+      bool shared = faces[i] == faces[j];
+      for (int32_t e = 1; e <= edges[i].Size() && !shared; ++e) shared = edges[j].Locate(edges[i][e]) != 0;
+      if (shared) root[find(j)] = find(i);
+    }
+  std::vector<std::vector<KROFace*>> chains;
+  std::vector<size_t> rootOfChain;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t r = find(i);
+    const auto at = std::find(rootOfChain.begin(), rootOfChain.end(), r);
+    if (at == rootOfChain.end()) {
+      rootOfChain.push_back(r);
+      chains.push_back({faces[i]});
+    } else {
+      chains[static_cast<size_t>(at - rootOfChain.begin())].push_back(faces[i]);
+    }
+  }
+  return chains;
+}
+
+[[noreturn]] void RaiseDraftInitialization() {
+  (new KROTopOpIntError(39, "TopOpIntDraftInitialization", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  __builtin_unreachable();
+}
+
 }  // namespace
 
 KROMultiDraft::KROMultiDraft(KROBody* initialBody, KROBody* resultBody, KROPLXJournalList* journal)
     : _initialBody(initialBody), _resultBody(resultBody), _journal(journal) {}
 
-KROMultiDraft::~KROMultiDraft() = default;
+KROMultiDraft::~KROMultiDraft() {
+  // The drafts hold lists of the journal they report into.
+  _queue.clear();
+}
+
+int32_t KROMultiDraft::GetNbQueued() const {
+  return static_cast<int32_t>(std::count(_joined.begin(), _joined.end(), false));
+}
 
 void KROMultiDraft::AppendDraftLump(KROLump* lump) {
   // A draft whose sewing bounds no single volume has no lump.
@@ -56,25 +127,52 @@ void KROMultiDraft::AppendMonoDraft(const std::vector<KROFace*>& faces, const KR
   const std::vector<KROFace*> partingFaces = parting ? *parting->faces : std::vector<KROFace*>();
   KROBody* initial = _initialBody;
   KROBody* result = _resultBody;
-  Builder build = [=](const Images& to, KROPLXJournalList* journal) {
-    std::vector<KROFace*> drafted, neutrals, partings;
-    for (KROFace* face : faces) drafted.push_back(to.face(face));
-    for (KROFace* face : neutralFaces) neutrals.push_back(to.face(face));
-    for (KROFace* face : partingFaces) partings.push_back(to.face(face));
-    std::unique_ptr<KRODraft> draft(new KRODraft(to.body(result), to.body(initial), drafted, type, journal));
-    draft->AddDirection(pull, angle, hasNeutral ? to.body(neutralBody) : nullptr, hasNeutral ? &neutrals : nullptr);
-    if (hasParting) {
-      const int side = given.side == 1 ? 1 : given.side == -1 ? -1 : 0;
-      if (onNeutral)
-        draft->SetPartingElement(to.body(neutralBody), nullptr, neutrals, side, 1, given.partingUntil);
-      else
-        draft->SetPartingElement(to.body(given.body), nullptr, partings, side, given.facesOrigin, given.partingUntil);
-    }
-    return draft;
+  auto builderOf = [=](const std::vector<KROFace*>& chosen) -> Builder {
+    return [=](const Images& to, KROPLXJournalList* journal) {
+      std::vector<KROFace*> drafted, neutrals, partings;
+      for (KROFace* face : chosen) drafted.push_back(to.face(face));
+      for (KROFace* face : neutralFaces) neutrals.push_back(to.face(face));
+      for (KROFace* face : partingFaces) partings.push_back(to.face(face));
+      std::unique_ptr<KRODraft> draft(new KRODraft(to.body(result), to.body(initial), drafted, type, journal));
+      draft->AddDirection(pull, angle, hasNeutral ? to.body(neutralBody) : nullptr, hasNeutral ? &neutrals : nullptr);
+      if (hasParting) {
+        const int side = given.side == 1 ? 1 : given.side == -1 ? -1 : 0;
+        if (onNeutral)
+          draft->SetPartingElement(to.body(neutralBody), nullptr, neutrals, side, 1, given.partingUntil);
+        else
+          draft->SetPartingElement(to.body(given.body), nullptr, partings, side, given.facesOrigin, given.partingUntil);
+      }
+      return draft;
+    };
   };
   const Images same{[](KROBody* b) { return b; }, [](KROFace* f) { return f; }};
-  _queue.push_back(build(same, _journal));
-  _builders.push_back(std::move(build));
+  // A neutral draft whose faces fall into chains apart from one another
+  // (B's opposite sides) drafts each chain in turn about the same neutral
+  // element, each relimited and sewn as a draft of its own: the chains
+  // after the first are queued joined to it, remapped onto what the
+  // chains before them left, and the whole is tried on copies first.
+  // Faces of several shells stay one draft, which refuses them.
+  const std::vector<std::vector<KROFace*>> chains =
+      type == KRODraft::Neutral && (!hasParting || onNeutral) && InOneShell(_initialBody, faces)
+          ? ChainsOfFaces(faces)
+          : std::vector<std::vector<KROFace*>>{faces};
+  if (chains.size() == 1) {
+    Builder build = builderOf(faces);
+    _queue.push_back(build(same, _journal));
+    _builders.push_back(std::move(build));
+    _joined.push_back(false);
+    return;
+  }
+  // Joined chains are remapped through a journal: the caller's, else one
+  // of the queue's own (only a draft alone is queued without journal).
+  if (!_journal && !_ownJournal) _ownJournal.reset(new KROPLXJournalList());
+  KROPLXJournalList* journal = Journal();
+  for (size_t c = 0; c < chains.size(); ++c) {
+    Builder part = builderOf(chains[c]);
+    _queue.push_back(part(same, journal));
+    _builders.push_back(std::move(part));
+    _joined.push_back(c > 0);
+  }
 }
 
 void KROMultiDraft::AppendBiDraft(const std::vector<KROFace*>& faces, const KROMathVector pulls[2],
@@ -109,10 +207,11 @@ void KROMultiDraft::AppendBiDraft(const std::vector<KROFace*>& faces, const KROM
   const Images same{[](KROBody* b) { return b; }, [](KROFace* f) { return f; }};
   _queue.push_back(build(same, _journal));
   _builders.push_back(std::move(build));
+  _joined.push_back(false);
 }
 
-void KROMultiDraft::RunQueue(std::vector<std::unique_ptr<KRODraft>>& queue, KROBody* result,
-                             KROPLXJournalList* journal, bool trace, bool& sewn, bool keepLumps) {
+void KROMultiDraft::RunQueue(std::vector<std::unique_ptr<KRODraft>>& queue, const std::vector<bool>& joined,
+                             KROBody* result, KROPLXJournalList* journal, bool trace, bool& sewn, bool keepLumps) {
   const size_t n = queue.size();
   for (size_t j = 0; j < n; ++j) {
     KROPLXOutput& out = KROPLXOutput::_std_out;
@@ -124,6 +223,10 @@ void KROMultiDraft::RunQueue(std::vector<std::unique_ptr<KRODraft>>& queue, KROB
       if (keepLumps) AppendDraftLump(draft.GetDraftLump());
       std::unique_ptr<KROCellHashTable> faces(result->GetAllCells(2));
       for (size_t k = j + 1; k < n; ++k) queue[k]->Update(result, journal, *faces);
+    } else if (j < joined.size() && joined[j]) {
+      // A chain of a draft that the chains before it left without its
+      // faces or its neutral element: the draft's ribbons cannot be made.
+      RaiseDraftInitialization();
     } else if (trace) {
       out << "Cette etape ne peut pas etre jouee (Draft deja passe)\n";
     }
@@ -131,7 +234,8 @@ void KROMultiDraft::RunQueue(std::vector<std::unique_ptr<KRODraft>>& queue, KROB
   }
 }
 
-void KROMultiDraft::Trial(const std::vector<Builder>& builders, unsigned char complete) {
+void KROMultiDraft::Trial(const std::vector<Builder>& builders, const std::vector<bool>& joined, bool reports,
+                          unsigned char complete) {
   KROGeoFactory* factory = _resultBody->GetFactory();
   // Everything the trial makes goes, whatever its end.
   KROFactoryTransaction scratch(factory);
@@ -158,12 +262,12 @@ void KROMultiDraft::Trial(const std::vector<Builder>& builders, unsigned char co
                         return f;
                       }};
   // The journal outlives the drafts, whose own lists it holds.
-  std::unique_ptr<KROPLXJournalList> journal(_journal ? new KROPLXJournalList() : nullptr);
+  std::unique_ptr<KROPLXJournalList> journal(reports ? new KROPLXJournalList() : nullptr);
   std::vector<std::unique_ptr<KRODraft>> queue;
   for (const Builder& build : builders) queue.push_back(build(images, journal.get()));
   KROBody* result = images.body(_resultBody);
   bool sewn = false;
-  RunQueue(queue, result, journal.get(), false, sewn, false);
+  RunQueue(queue, joined, result, journal.get(), false, sewn, false);
   result->Completed(complete, "KROMultiDraft");
   queue.clear();
   journal.reset();
@@ -171,10 +275,14 @@ void KROMultiDraft::Trial(const std::vector<Builder>& builders, unsigned char co
 }
 
 void KROMultiDraft::Run(unsigned char complete) {
+  // The queue's own journal goes with the run, after the drafts.
+  std::unique_ptr<KROPLXJournalList> own(std::move(_ownJournal));
   std::vector<std::unique_ptr<KRODraft>> queue;
   queue.swap(_queue);
   std::vector<Builder> builders;
   builders.swap(_builders);
+  std::vector<bool> joined;
+  joined.swap(_joined);
   KROFactoryTransaction made(_resultBody->GetFactory());
   // Whether a draft was sewn into the result body: it changed the body in
   // place, which a later failure cannot undo.
@@ -193,8 +301,8 @@ void KROMultiDraft::Run(unsigned char complete) {
       _lumps.clear();
       made.RollBack();
     });
-    if (queue.size() > 1) Trial(builders, complete);
-    RunQueue(queue, _resultBody, _journal, Tracing(), sewn, true);
+    if (queue.size() > 1) Trial(builders, joined, _journal || own, complete);
+    RunQueue(queue, joined, _resultBody, _journal ? _journal : own.get(), Tracing(), sewn, true);
     _resultBody->Completed(complete, "KROMultiDraft");
   }
   made.Commit();

@@ -312,6 +312,40 @@ TEST_P(DynBlendDraft, FourSidesOfB) {
   }
 }
 
+// One side of B, and its two opposite sides x = 0 and x = 10 (two chains
+// of faces apart, drafted in turn), narrowed by 5 degrees about its bottom
+// under +z: the prism of the trapezoid, V = abh - n b h^2 t / 2 for n sides
+// along b = 20 (t = tan 5 degrees): 5212.602028 and 4425.204057. A new body
+// of six faces passing the body checker, its journal passing the journal
+// checker, B as it was.
+TEST_P(DynBlendDraft, OneSideAndOppositeSidesOfB) {
+  const double t = std::tan(5.0 * KROPI / 180.0), h = 30.0;
+  struct Row {
+    std::vector<KROFace*> sides;
+    double volume;
+  };
+  const Row rows[] = {{{b.faces[2]}, 5212.602028}, {{b.faces[2], b.faces[3]}, 4425.204057}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.sides.size());
+    const double closed = 6000.0 - static_cast<double>(row.sides.size()) * 20.0 * h * h * t / 2.0;
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    const Snapshot before = Take(b);
+    KRODynDraftAngle sides(Faces(row.sides), 5.0);
+    KROListPtrKRODynDraftAngle angles;
+    angles.Append(&sides);
+    KRODynDraftRibbon ribbon(angles);
+    KROListPtrKRODynDraftRibbon ribbons;
+    ribbons.Append(&ribbon);
+    KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainNeutral, b.faces[0]);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, b.body, KRODynDraftDefault, &journal));
+    op->Add(&domain);
+    const std::string raised = kro_test_support::RaisedError([&] { op->Run(); });
+    ASSERT_EQ(raised, "");
+    ExpectResult(*op, journal, b, before, 6, closed, kPlanar);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DynBlendDraft, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
 

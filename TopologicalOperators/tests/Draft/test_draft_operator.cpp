@@ -198,8 +198,9 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // degrees = 5.7150262 lies below its top (38, never a body), B's side
 // x = 0 widened (its neighbours would have to grow onto their planes
 // beyond their edges, which the relimitation ribbon along the bottom edge
-// does not step onto: 38), B's opposite sides x = 0 and x = 10 (two
-// ribbons, which the domain refuses: 39).
+// does not step onto: 38), B's opposite sides x = 0 and x = 10 widened
+// (each chain drafted in turn, the first widened side refused as alone:
+// 38).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
@@ -229,8 +230,8 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
        2.5 * KROPI},
       {"one side widened", &box, {box.faces[2]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
        box.faces[0], 6000.0},
-      {"two opposite sides", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, 5.0, 39,
-       "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
+      {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
@@ -959,6 +960,57 @@ TEST(DraftOperatorApart, SecondLumpUntouchedAndQueuedDraftSkipped) {
   PLXCloseRootContainer(f);
 }
 
+// B with a second lump [20,30]x[0,10]x[0,10] in its body: B's side x = 0
+// and the second lump's side x = 20 in one draft about their bottoms lie
+// in two shells, which one draft refuses (39, not drafted lump by lump),
+// the body and the factory as they were, nothing queued after the run.
+TEST(DraftOperatorApart, FacesOfTwoShellsRefused) {
+  KROGeoFactory *f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid solid;
+    kro_test::StartSolid(f, solid);
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    kro_test::AddPolyhedronShell(f, solid, solid.shell,
+                                 kro_test::BoxCorners(KROMathPoint(0, 0, 0), x * 10.0, y * 20.0, z * 30.0),
+                                 kro_test::BoxFaces());
+    KRODomain *lump = solid.body->CreateDomain(3, 3, 3);
+    KROVolume *volume = solid.body->CreateVolume();
+    KROShell *shell = solid.body->CreateShell(1);
+    lump->AddCell(volume, 1);
+    solid.body->AddDomain(lump);
+    volume->AddDomain(shell);
+    KROVolume *first = solid.volume;
+    solid.volume = volume;
+    const size_t before = solid.faces.size();
+    kro_test::AddPolyhedronShell(f, solid, shell,
+                                 kro_test::BoxCorners(KROMathPoint(20, 0, 0), x * 10.0, y * 10.0, z * 10.0),
+                                 kro_test::BoxFaces());
+    solid.volume = first;
+    solid.body->Completed(0, "KROTestTwoLumps");
+    ASSERT_EQ(solid.faces.size(), before + 6);
+    // The second lump's faces follow B's in the same order: its bottom,
+    // then its side x = 20.
+    KROFace *otherBottom = solid.faces[before], *otherSide = solid.faces[before + 2];
+    const std::vector<KROFace *> bottoms = {solid.faces[0], otherBottom};
+    const int objects = f->GetNbObjects(), uses = solid.shell->GetNbCellUses() + shell->GetNbCellUses();
+    KROPLXJournalList journal;
+    KROMultiDraft multi(solid.body, solid.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{solid.body, &bottoms};
+    multi.AppendMonoDraft({solid.faces[2], otherSide}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    EXPECT_EQ(multi.GetNbQueued(), 1);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 39);
+    EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(solid.shell->GetNbCellUses() + shell->GetNbCellUses(), uses);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(solid.body));
+    EXPECT_NEAR(mass->GetVolume(), 7000.0, 7000.0 * 1e-9);
+  }
+  PLXCloseRootContainer(f);
+}
+
 // One side of a box drafted about its bottom face, narrowing, or two
 // adjacent ones: the side x = 0 (and y = b) on the plane through its
 // bottom edge leaning by the angle into the box, its neighbours and the
@@ -1067,5 +1119,80 @@ TEST_P(DraftOperator, SidesDraftedOneAfterAnother) {
     EXPECT_EQ(box.shell->GetNbCellUses(), 6);
     KROBodyChecker checker(box.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+}
+
+// Two opposite sides of a box in one draft about its bottom, narrowing:
+// their faces are two chains apart, each drafted in turn about the bottom
+// as a single side is, the prism of the trapezoid narrowed on both sides,
+// V = abh - b h^2 t (the sides along b drafted; t the tangent of the
+// angle): B's x = 0 and x = 10 by 5 degrees 4425.204057, by 9 degrees
+// 3149.080074, the square box [0,20]^2 x [0,10]'s y = 0 and y = 20 by 10
+// degrees 3647.346039. One draft queued; 6 faces, 12 edges, 8 vertices
+// (the top corners inset by h t on both drafted sides), the body checker's
+// pass, each drafted face reported once from its side; with the caller's
+// journal and without one; in place and turned about an oblique axis.
+TEST_P(DraftOperator, OppositeSidesInOneDraft) {
+  struct Row {
+    BoxRow box;
+    bool alongX;  // the sides x = 0 and x = a drafted, else y = 0 and y = b
+    bool journaled;
+  };
+  const Row rows[] = {{{"B's x sides by 5", 10.0, 20.0, 30.0, 5.0, 4425.204057}, true, true},
+                      {{"B's x sides by 5, no journal", 10.0, 20.0, 30.0, 5.0, 4425.204057}, true, false},
+                      {{"B's x sides by 9", 10.0, 20.0, 30.0, 9.0, 3149.080074}, true, true},
+                      {{"square box's y sides by 10", 20.0, 20.0, 10.0, 10.0, 3647.346039}, false, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.box.name);
+    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
+    const double a = row.box.a, b = row.box.b, h = row.box.h, t = std::tan(row.box.angle * KROPI / 180.0);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, at, at + x * a, at + y * b, at + z * h, 0);
+    const std::vector<KROFace*> bottom = {box.faces[0]};
+    const std::vector<KROFace*> drafted =
+        row.alongX ? std::vector<KROFace*>{box.faces[2], box.faces[3]} : std::vector<KROFace*>{box.faces[1], box.faces[4]};
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, row.journaled ? &journal : nullptr);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    multi.AppendMonoDraft(drafted, z, row.box.angle, KRODraft::Neutral, nullptr, &neutral);
+    EXPECT_EQ(multi.GetNbQueued(), 1);
+    multi.Run(1);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    const double closed = a * b * h - (row.alongX ? b : a) * h * h * t;
+    EXPECT_NEAR(closed, row.box.volume, 1e-6);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
+    KROBodyChecker checker(box.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    ASSERT_EQ(box.shell->GetNbCellUses(), 6);
+    KROListPtrKROCell edges, vertices;
+    std::vector<int> reported(drafted.size(), 0);
+    for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u) {
+      auto* face = static_cast<KROFace*>(box.shell->GetCell(u));
+      KROListPtrKROCell of;
+      KROTopTools::GetAllEdges(face, of);
+      for (int32_t e = 1; e <= of.Size(); ++e)
+        if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
+      for (size_t k = 0; k < drafted.size(); ++k)
+        if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
+    }
+    for (int count : reported) EXPECT_EQ(count, row.journaled ? 1 : 0);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROVertex *p = nullptr, *q = nullptr;
+      static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+      for (KROVertex* v : {p, q})
+        if (vertices.Locate(v) == 0) vertices.Append(v);
+    }
+    EXPECT_EQ(edges.Size(), 12);
+    ASSERT_EQ(vertices.Size(), 8);
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - at;
+      const double px = d * x, py = d * y, pz = d * z;
+      const bool top = std::fabs(pz - h) < 1e-9;
+      EXPECT_TRUE(top || std::fabs(pz) < 1e-9) << pz;
+      const double insetX = top && row.alongX ? h * t : 0.0, insetY = top && !row.alongX ? h * t : 0.0;
+      EXPECT_NEAR(std::min(std::fabs(px - insetX), std::fabs(px - (a - insetX))), 0.0, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(py - insetY), std::fabs(py - (b - insetY))), 0.0, 1e-9);
+    }
   }
 }
