@@ -29,7 +29,8 @@ struct ChainEntry {
 
 // An element's places in its rings, by code in increasing order. Most
 // elements are in one or two rings (122, 124): those are held in the
-// element itself; more go to one array of their own.
+// element itself; more go to one array of their own (whose address and
+// room then take the place of the two held).
 class ChainTable {
  public:
   using value_type = ChainEntry;
@@ -94,8 +95,9 @@ class ChainTable {
  private:
   static constexpr uint32_t kInline = 2;
 
-  ChainEntry* data() { return heap_ ? heap_ : inline_; }
-  const ChainEntry* data() const { return heap_ ? heap_ : inline_; }
+  ChainEntry* data() { return onHeap_ ? storage_.heap.entries : storage_.held; }
+  const ChainEntry* data() const { return onHeap_ ? storage_.heap.entries : storage_.held; }
+  uint32_t Capacity() const { return onHeap_ ? storage_.heap.capacity : kInline; }
   iterator LowerBound(int32_t code) {
     iterator it = begin();
     while (it != end() && it->first < code) ++it;
@@ -114,34 +116,39 @@ class ChainTable {
     return {it, true};
   }
   void Reserve(uint32_t wanted) {
-    if (wanted <= capacity_) return;
-    const uint32_t capacity = std::max(wanted, 2 * capacity_);
+    const uint32_t room = Capacity();
+    if (wanted <= room) return;
+    const uint32_t capacity = std::max(wanted, 2 * room);
     auto* grown = new ChainEntry[capacity];
     std::memcpy(grown, data(), size_ * sizeof(ChainEntry));
-    delete[] heap_;
-    heap_ = grown;
-    capacity_ = capacity;
+    if (onHeap_) delete[] storage_.heap.entries;
+    storage_.heap.entries = grown;
+    storage_.heap.capacity = capacity;
+    onHeap_ = true;
   }
   void Free() {
-    delete[] heap_;
-    heap_ = nullptr;
-    capacity_ = kInline;
+    if (onHeap_) delete[] storage_.heap.entries;
+    onHeap_ = false;
     size_ = 0;
   }
   void Take(ChainTable& other) {
-    heap_ = other.heap_;
-    capacity_ = other.capacity_;
+    std::memcpy(static_cast<void*>(&storage_), static_cast<const void*>(&other.storage_), sizeof(storage_));
     size_ = other.size_;
-    if (!heap_) std::memcpy(inline_, other.inline_, sizeof(inline_));
-    other.heap_ = nullptr;
-    other.capacity_ = kInline;
+    onHeap_ = other.onHeap_;
+    other.onHeap_ = false;
     other.size_ = 0;
   }
 
-  ChainEntry inline_[kInline];
-  ChainEntry* heap_ = nullptr;
+  union Storage {
+    ChainEntry held[kInline];
+    struct {
+      ChainEntry* entries;
+      uint32_t capacity;
+    } heap;
+    Storage() : held() {}
+  } storage_;
   uint32_t size_ = 0;
-  uint32_t capacity_ = kInline;
+  bool onHeap_ = false;
 };
 
 // Values by code in increasing order, for what few elements carry (data
@@ -223,9 +230,21 @@ class SparseTable {
   std::unique_ptr<Entries> entries_;
 };
 
-// One element of the store. Kept small (the tables above hold what most
-// elements lack out of line), so that walking a large model stays in cache.
-struct Element {
+// What few elements carry: limits (type-5 surfaces), data blocks,
+// descriptors, numbered data, and data set as marks (markDatb), which the
+// model does not save.
+struct ElementExtras {
+  std::vector<double> limits;
+  SparseTable<std::vector<double>> blocks;
+  SparseTable<std::vector<double>> descriptors;
+  SparseTable<double> data;
+  SparseTable<double> marks;
+};
+
+// One element of the store: two cache lines, what a walk over the topology
+// reads (kinds, rings, record, links) in place and the rest out of line,
+// so that walking a large model stays in cache.
+struct alignas(64) Element {
   int32_t number = 0;
   int32_t type = 0;  // stored type and subtype (lectyp)
   int32_t subtype = 0;
@@ -238,16 +257,40 @@ struct Element {
   // The element itself is not saved when the views made it for their own
   // use (KROLegacyKeepUnsaved).
   bool unsaved = false;
-  std::vector<double> record;
-  std::vector<double> limits;
-  std::vector<int32_t> links;
   ChainTable chains;
-  SparseTable<std::vector<double>> blocks;
-  SparseTable<std::vector<double>> descriptors;
-  SparseTable<double> data;
-  // Data set as marks (markDatb): not saved.
-  SparseTable<double> marks;
+  std::vector<double> record;
+  std::vector<int32_t> links;
+
+  Element() = default;
+  Element(const Element& other)
+      : number(other.number), type(other.type), subtype(other.subtype), userType(other.userType),
+        userSubtype(other.userSubtype), visual(other.visual), workspace(other.workspace), support(other.support),
+        erased(other.erased), unsaved(other.unsaved), chains(other.chains), record(other.record),
+        links(other.links), extras_(other.extras_ ? new ElementExtras(*other.extras_) : nullptr) {}
+  Element(Element&&) noexcept = default;
+  Element& operator=(const Element& other) {
+    if (this != &other) *this = Element(other);
+    return *this;
+  }
+  Element& operator=(Element&&) noexcept = default;
+
+  // The extras to read (empty ones when the element has none) and to
+  // write (made on the first write).
+  const ElementExtras& Extras() const { return extras_ ? *extras_ : NoExtras(); }
+  ElementExtras& EditExtras() {
+    if (!extras_) extras_.reset(new ElementExtras);
+    return *extras_;
+  }
+  void DropExtras() { extras_.reset(); }
+
+ private:
+  static const ElementExtras& NoExtras() {
+    static const ElementExtras none;
+    return none;
+  }
+  std::unique_ptr<ElementExtras> extras_;
 };
+static_assert(sizeof(Element) == 128, "an element is two cache lines");
 static_assert(std::is_nothrow_move_constructible<Element>::value, "the table grows by moving its elements");
 
 struct ModelStore {
