@@ -99,7 +99,11 @@ TEST_F(M2PyxMerger, WholeChainCutAtTheOthersJunction) {
     KROListPtrKROEdgeCurve curves;
     KRORawCollint orients;
     KROPCurve* const kept = whole[1];
+    const int before = factory->GetNbObjects();
     CreateMergedCurvesNYI(factory, kResolution, chains, orientations, 2, curves, orients);
+    // Two edge curves and the two parts of the pcurve cut, which they hold:
+    // no cutting point, no copy left over.
+    EXPECT_EQ(factory->GetNbObjects(), before + 4) << sense;
     ASSERT_EQ(curves.Size(), 2) << sense;
     ASSERT_EQ(orients.Size(), 2);
     ExpectStretch(curves[1], 0, 4);
