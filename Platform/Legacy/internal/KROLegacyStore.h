@@ -1,10 +1,14 @@
 #ifndef KROLegacyStore_h
 #define KROLegacyStore_h
 // The element store behind a model.
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "NOVRAModel.h"
@@ -18,9 +22,230 @@ struct ChainLink {
   int32_t next = 0;
 };
 
-struct Element {
+struct ChainEntry {
+  int32_t first = 0;  // the ring's code
+  ChainLink second;
+};
+
+// An element's places in its rings, by code in increasing order. Most
+// elements are in one or two rings (122, 124): those are held in the
+// element itself; more go to one array of their own (whose address and
+// room then take the place of the two held).
+class ChainTable {
+ public:
+  using value_type = ChainEntry;
+  using iterator = ChainEntry*;
+  using const_iterator = const ChainEntry*;
+
+  ChainTable() = default;
+  ChainTable(const ChainTable& other) { *this = other; }
+  ChainTable(ChainTable&& other) noexcept { Take(other); }
+  ChainTable& operator=(const ChainTable& other) {
+    if (this == &other) return *this;
+    clear();
+    Reserve(other.size_);
+    std::memcpy(data(), other.data(), other.size_ * sizeof(ChainEntry));
+    size_ = other.size_;
+    return *this;
+  }
+  ChainTable& operator=(ChainTable&& other) noexcept {
+    if (this != &other) {
+      Free();
+      Take(other);
+    }
+    return *this;
+  }
+  ~ChainTable() { Free(); }
+
+  iterator begin() { return data(); }
+  iterator end() { return data() + size_; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+  iterator find(int32_t code) {
+    iterator it = LowerBound(code);
+    return it != end() && it->first == code ? it : end();
+  }
+  const_iterator find(int32_t code) const { return const_cast<ChainTable*>(this)->find(code); }
+  size_t count(int32_t code) const { return find(code) != end() ? 1 : 0; }
+  ChainLink& at(int32_t code) {
+    iterator it = find(code);
+    if (it == end()) throw std::out_of_range("ChainTable::at");
+    return it->second;
+  }
+  const ChainLink& at(int32_t code) const { return const_cast<ChainTable*>(this)->at(code); }
+  ChainLink& operator[](int32_t code) { return Insert(code, ChainLink{}).first->second; }
+  std::pair<iterator, bool> emplace(int32_t code, const ChainLink& link) { return Insert(code, link); }
+  iterator erase(const_iterator at) {
+    iterator it = begin() + (at - begin());
+    std::memmove(it, it + 1, static_cast<size_t>(end() - it - 1) * sizeof(ChainEntry));
+    --size_;
+    return it;
+  }
+  size_t erase(int32_t code) {
+    const_iterator it = find(code);
+    if (it == end()) return 0;
+    erase(it);
+    return 1;
+  }
+
+ private:
+  static constexpr uint32_t kInline = 2;
+
+  ChainEntry* data() { return onHeap_ ? storage_.heap.entries : storage_.held; }
+  const ChainEntry* data() const { return onHeap_ ? storage_.heap.entries : storage_.held; }
+  uint32_t Capacity() const { return onHeap_ ? storage_.heap.capacity : kInline; }
+  iterator LowerBound(int32_t code) {
+    iterator it = begin();
+    while (it != end() && it->first < code) ++it;
+    return it;
+  }
+  std::pair<iterator, bool> Insert(int32_t code, const ChainLink& link) {
+    iterator it = LowerBound(code);
+    if (it != end() && it->first == code) return {it, false};
+    const size_t at = static_cast<size_t>(it - begin());
+    Reserve(size_ + 1);
+    it = begin() + at;
+    std::memmove(it + 1, it, (size_ - at) * sizeof(ChainEntry));
+    it->first = code;
+    it->second = link;
+    ++size_;
+    return {it, true};
+  }
+  void Reserve(uint32_t wanted) {
+    const uint32_t room = Capacity();
+    if (wanted <= room) return;
+    const uint32_t capacity = std::max(wanted, 2 * room);
+    auto* grown = new ChainEntry[capacity];
+    std::memcpy(grown, data(), size_ * sizeof(ChainEntry));
+    if (onHeap_) delete[] storage_.heap.entries;
+    storage_.heap.entries = grown;
+    storage_.heap.capacity = capacity;
+    onHeap_ = true;
+  }
+  void Free() {
+    if (onHeap_) delete[] storage_.heap.entries;
+    onHeap_ = false;
+    size_ = 0;
+  }
+  void Take(ChainTable& other) {
+    std::memcpy(static_cast<void*>(&storage_), static_cast<const void*>(&other.storage_), sizeof(storage_));
+    size_ = other.size_;
+    onHeap_ = other.onHeap_;
+    other.onHeap_ = false;
+    other.size_ = 0;
+  }
+
+  union Storage {
+    ChainEntry held[kInline];
+    struct {
+      ChainEntry* entries;
+      uint32_t capacity;
+    } heap;
+    Storage() : held() {}
+  } storage_;
+  uint32_t size_ = 0;
+  bool onHeap_ = false;
+};
+
+// Values by code in increasing order, for what few elements carry (data
+// blocks, descriptors, numbered data, marks): one pointer in the element,
+// a sorted array of its own once the first value is set.
+template <class V>
+class SparseTable {
+ public:
+  using value_type = std::pair<int32_t, V>;
+  using Entries = std::vector<value_type>;
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
+
+  SparseTable() = default;
+  SparseTable(const SparseTable& other) : entries_(other.entries_ ? new Entries(*other.entries_) : nullptr) {}
+  SparseTable(SparseTable&&) noexcept = default;
+  SparseTable& operator=(const SparseTable& other) {
+    if (this != &other) entries_.reset(other.entries_ && !other.entries_->empty() ? new Entries(*other.entries_) : nullptr);
+    return *this;
+  }
+  SparseTable& operator=(SparseTable&&) noexcept = default;
+
+  iterator begin() { return entries_ ? entries_->data() : nullptr; }
+  iterator end() { return entries_ ? entries_->data() + entries_->size() : nullptr; }
+  const_iterator begin() const { return entries_ ? entries_->data() : nullptr; }
+  const_iterator end() const { return entries_ ? entries_->data() + entries_->size() : nullptr; }
+  size_t size() const { return entries_ ? entries_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  void clear() { entries_.reset(); }
+
+  iterator find(int32_t code) {
+    iterator it = LowerBound(code);
+    return it != end() && it->first == code ? it : end();
+  }
+  const_iterator find(int32_t code) const { return const_cast<SparseTable*>(this)->find(code); }
+  size_t count(int32_t code) const { return find(code) != end() ? 1 : 0; }
+  V& at(int32_t code) {
+    iterator it = find(code);
+    if (it == end()) throw std::out_of_range("SparseTable::at");
+    return it->second;
+  }
+  const V& at(int32_t code) const { return const_cast<SparseTable*>(this)->at(code); }
+  V& operator[](int32_t code) { return Insert(code, V()).first->second; }
+  std::pair<iterator, bool> emplace(int32_t code, V value) { return Insert(code, std::move(value)); }
+  iterator erase(const_iterator at) {
+    const auto offset = at - begin();
+    entries_->erase(entries_->begin() + offset);
+    if (entries_->empty()) {
+      entries_.reset();
+      return nullptr;
+    }
+    return begin() + offset;
+  }
+  size_t erase(int32_t code) {
+    const_iterator it = find(code);
+    if (it == end()) return 0;
+    erase(it);
+    return 1;
+  }
+
+  friend bool operator==(const SparseTable& a, const SparseTable& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator!=(const SparseTable& a, const SparseTable& b) { return !(a == b); }
+
+ private:
+  iterator LowerBound(int32_t code) {
+    return std::lower_bound(begin(), end(), code, [](const value_type& e, int32_t c) { return e.first < c; });
+  }
+  std::pair<iterator, bool> Insert(int32_t code, V value) {
+    iterator it = LowerBound(code);
+    if (it != end() && it->first == code) return {it, false};
+    if (!entries_) entries_.reset(new Entries);
+    const auto offset = it - begin();
+    auto placed = entries_->emplace(entries_->begin() + offset, code, std::move(value));
+    return {&*placed, true};
+  }
+
+  std::unique_ptr<Entries> entries_;
+};
+
+// What few elements carry: limits (type-5 surfaces), data blocks,
+// descriptors, numbered data, and data set as marks (markDatb), which the
+// model does not save.
+struct ElementExtras {
+  std::vector<double> limits;
+  SparseTable<std::vector<double>> blocks;
+  SparseTable<std::vector<double>> descriptors;
+  SparseTable<double> data;
+  SparseTable<double> marks;
+};
+
+// One element of the store: two cache lines, what a walk over the topology
+// reads (kinds, rings, record, links) in place and the rest out of line,
+// so that walking a large model stays in cache.
+struct alignas(64) Element {
   int32_t number = 0;
-  bool erased = false;
   int32_t type = 0;  // stored type and subtype (lectyp)
   int32_t subtype = 0;
   int32_t userType = 0;  // giuuty
@@ -28,19 +253,45 @@ struct Element {
   int32_t visual = KROLegacyShown;
   int32_t workspace = 0;
   int32_t support = 0;
-  std::vector<double> record;
-  std::vector<double> limits;
-  std::vector<int32_t> links;
-  std::map<int32_t, ChainLink> chains;
-  std::map<int32_t, std::vector<double>> blocks;
-  std::map<int32_t, std::vector<double>> descriptors;
-  std::map<int32_t, double> data;
-  // What the model does not save: data set as marks (markDatb), and the
-  // element itself when the views made it for their own use
-  // (KROLegacyKeepUnsaved).
-  std::map<int32_t, double> marks;
+  bool erased = false;
+  // The element itself is not saved when the views made it for their own
+  // use (KROLegacyKeepUnsaved).
   bool unsaved = false;
+  ChainTable chains;
+  std::vector<double> record;
+  std::vector<int32_t> links;
+
+  Element() = default;
+  Element(const Element& other)
+      : number(other.number), type(other.type), subtype(other.subtype), userType(other.userType),
+        userSubtype(other.userSubtype), visual(other.visual), workspace(other.workspace), support(other.support),
+        erased(other.erased), unsaved(other.unsaved), chains(other.chains), record(other.record),
+        links(other.links), extras_(other.extras_ ? new ElementExtras(*other.extras_) : nullptr) {}
+  Element(Element&&) noexcept = default;
+  Element& operator=(const Element& other) {
+    if (this != &other) *this = Element(other);
+    return *this;
+  }
+  Element& operator=(Element&&) noexcept = default;
+
+  // The extras to read (empty ones when the element has none) and to
+  // write (made on the first write).
+  const ElementExtras& Extras() const { return extras_ ? *extras_ : NoExtras(); }
+  ElementExtras& EditExtras() {
+    if (!extras_) extras_.reset(new ElementExtras);
+    return *extras_;
+  }
+  void DropExtras() { extras_.reset(); }
+
+ private:
+  static const ElementExtras& NoExtras() {
+    static const ElementExtras none;
+    return none;
+  }
+  std::unique_ptr<ElementExtras> extras_;
 };
+static_assert(sizeof(Element) == 128, "an element is two cache lines");
+static_assert(std::is_nothrow_move_constructible<Element>::value, "the table grows by moving its elements");
 
 struct ModelStore {
   NOVRAModel* owner = nullptr;

@@ -126,7 +126,7 @@ void ExpectSameElements(const kro_legacy::ModelStore& a, const kro_legacy::Model
     EXPECT_EQ(x.workspace, y.workspace);
     EXPECT_EQ(x.support, y.support);
     ExpectSameBits(x.record, y.record);
-    ExpectSameBits(x.limits, y.limits);
+    ExpectSameBits(x.Extras().limits, y.Extras().limits);
     EXPECT_EQ(x.links, y.links);
     ASSERT_EQ(x.chains.size(), y.chains.size());
     for (const auto& c : x.chains) {
@@ -134,9 +134,9 @@ void ExpectSameElements(const kro_legacy::ModelStore& a, const kro_legacy::Model
       EXPECT_EQ(c.second.previous, y.chains.at(c.first).previous);
       EXPECT_EQ(c.second.next, y.chains.at(c.first).next);
     }
-    EXPECT_EQ(x.blocks, y.blocks);
-    EXPECT_EQ(x.descriptors, y.descriptors);
-    EXPECT_EQ(x.data, y.data);
+    EXPECT_EQ(x.Extras().blocks, y.Extras().blocks);
+    EXPECT_EQ(x.Extras().descriptors, y.Extras().descriptors);
+    EXPECT_EQ(x.Extras().data, y.Extras().data);
   }
 }
 
@@ -200,7 +200,7 @@ TEST_F(FileTest, MarksAndUnsavedElementsStayOutOfTheRecords) {
   EXPECT_TRUE(read->Store().elements[static_cast<size_t>(u) - 1].erased);
   EXPECT_TRUE(read->Store().elements[static_cast<size_t>(v) - 1].erased);
   EXPECT_FALSE(read->Store().elements[static_cast<size_t>(a) - 1].erased);
-  EXPECT_TRUE(read->Store().elements[static_cast<size_t>(line) - 1].data.empty());
+  EXPECT_TRUE(read->Store().elements[static_cast<size_t>(line) - 1].Extras().data.empty());
   NOVRAModel::Close(read);
   // A set listing v keeps it; the mark set for good is kept.
   int32_t set = 0;
@@ -211,7 +211,7 @@ TEST_F(FileTest, MarksAndUnsavedElementsStayOutOfTheRecords) {
   ASSERT_EQ(gimreadRecords(records, read, err), 0);
   EXPECT_TRUE(read->Store().elements[static_cast<size_t>(u) - 1].erased);
   EXPECT_FALSE(read->Store().elements[static_cast<size_t>(v) - 1].erased);
-  EXPECT_EQ(read->Store().elements[static_cast<size_t>(line) - 1].data.count(KROLegacyDatumWireComponent), 1u);
+  EXPECT_EQ(read->Store().elements[static_cast<size_t>(line) - 1].Extras().data.count(KROLegacyDatumWireComponent), 1u);
   NOVRAModel::Close(read);
   // A mark over a saved value: answered, the saved value written.
   NOVRAEntity* entity = model->EntityFromJele(a);
@@ -374,7 +374,7 @@ const Damage kDamages[] = {
        OfType(s, KROLegacyPoint).record[1] = std::nan("");
      }, nullptr},
     {"infinite limit", KROLegacyErrNotFinite, [](kro_legacy::ModelStore& s) {
-       OfType(s, KROLegacySurface).limits.assign(4, HUGE_VAL);
+       OfType(s, KROLegacySurface).EditExtras().limits.assign(4, HUGE_VAL);
      }, nullptr},
     {"radius not above zero", KROLegacyErrRadius, [](kro_legacy::ModelStore& s) {
        OfType(s, KROLegacyCircle).record[12] = 0;
@@ -385,8 +385,8 @@ const Damage kDamages[] = {
      }, nullptr},
     {"torus whose angle-0 point is on its axis", KROLegacyErrDirection, [](kro_legacy::ModelStore& s) {
        for (auto& e : s.elements)
-         if (!e.erased && e.blocks.count(KROLegacyBlockSurfaceClass) &&
-             e.blocks[KROLegacyBlockSurfaceClass] == std::vector<double>{KROLegacyTorus}) {
+         if (!e.erased && e.Extras().blocks.count(KROLegacyBlockSurfaceClass) &&
+             e.Extras().blocks.at(KROLegacyBlockSurfaceClass) == std::vector<double>{KROLegacyTorus}) {
            // Q = centre + 4 x axis.
            for (int i = 0; i < 3; ++i) e.record[9 + i] = e.record[1 + i] + 4 * e.record[6 + i];
          }

@@ -1,6 +1,8 @@
 #ifndef KROPyxToZimSurface_h
 #define KROPyxToZimSurface_h
 // Converters of surfaces and of pcurves given by themselves.
+#include <vector>
+
 #include "KROCrvParam.h"
 #include "KROMathTransformation.h"
 #include "KROPyxToZimAssociation.h"
@@ -23,16 +25,22 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   void Convert() override;
   void CollectSubObjects() override {}
   // Registers a pcurve on the surface over its limits widened to first and
-  // second when given; its box, carried by its whole periods (below) and
-  // clamped to the surface's maximal limits, is added to the limits the
-  // surface is made over.
+  // second when given. The limits the surface is made over hold its own
+  // and every pcurve's box: in a periodic direction, the stretch of at most
+  // one period that holds them all, each box carried by the whole periods
+  // that keep it shortest (unwrapped across the seam: a pcurve may straddle
+  // the edge of the maximal limits, or run a period or more away from
+  // them); where no such stretch holds the surface's own limits with them,
+  // the pcurves' alone; where none holds the pcurves (one longer than a
+  // period, or pcurves a period apart), each box carried into the maximal
+  // limits and clamped to them. A direction that is not periodic: the boxes
+  // clamped to the maximal limits.
   void AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second);
   // The whole periods of a periodic surface that carry a pcurve's box
   // (between first and second when both are given, else over its limits)
-  // into the surface's maximal limits, in u and v: 0 where the box lies
-  // there already, or where no whole period puts all of it there. A pcurve
-  // of a periodic surface may run a period or more away from them; the
-  // older surface is made over them only.
+  // into the limits the surface is made over (above), in u and v: 0 where
+  // the box lies there already, or where no whole period puts all of it
+  // there.
   void GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second, double& du,
                       double& dv) const;
   // The parameter transformations of a pcurve on the surface: the plane's
@@ -46,14 +54,34 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   void GetParamTransformations(KROMathTransformation1D*& u, KROMathTransformation1D*& v) const;
   void MarkAsFace() { _face = 1; }
   short IsMarkedAsFace() const { return _face; }
-  const KROSurLimits& GetAccumulatedLimits() const { return _limits; }
+  // The limits the surface is made over (see AddPCurveRange).
+  const KROSurLimits& GetAccumulatedLimits() const;
 
  private:
   KRONurbsSurface* _fitted = nullptr;
   bool _transformations = false;
   KROMathTransformation1D _u;
   KROMathTransformation1D _v;
-  KROSurLimits _limits;
+  // The stretch of a periodic direction (0 u, 1 v) holding the surface's
+  // own limits (or, where none does, only the pcurves) and every pcurve
+  // registered, unwrapped; false where the direction is not periodic, no
+  // pcurve is registered, or no stretch of one period holds them.
+  bool Unwrapped(int direction, double& low, double& high) const;
+
+  struct Range {
+    KROSurLimits whole;    // the pcurve's limits widened to the parameters given
+    KROSurLimits between;  // the part between them (its limits when not both given)
+  };
+  // Works out the limits and the unwrapped stretches from the ranges
+  // registered, once after each registration.
+  void Settle() const;
+
+  KROSurLimits _own;
+  std::vector<Range> _ranges;
+  mutable bool _settled = false;
+  mutable KROSurLimits _limits;
+  mutable bool _unwrapped[2] = {false, false};
+  mutable double _window[4] = {0, 0, 0, 0};  // u low, u high, v low, v high when unwrapped
   short _face = 0;
 };
 

@@ -33,12 +33,17 @@ constexpr int32_t kPlaneDescriptor = 4;
   error->Throw(file, line);
 }
 
-// Puts the surface's limits back when the translation ends.
+// Puts the surface's limits back when the translation ends: its maximal
+// limits first (a periodic surface's stretch of one period follows the
+// limits set across its seam), then its own.
 struct LimitsRestorer {
   KROSurface* surface = nullptr;
   KROSurLimits saved;
+  KROSurLimits savedMax;
   ~LimitsRestorer() {
-    if (surface) surface->SetLimits(saved);
+    if (!surface) return;
+    surface->SetLimits(savedMax);
+    surface->SetLimits(saved);
   }
 };
 
@@ -47,7 +52,8 @@ struct LimitsRestorer {
 PyxToZimSurface::PyxToZimSurface(KROGeoFactory* factory, KROSurface* surface, KROGeoFactory* zimFactory, int key,
                                  KROListPtrPyxToZimAssociation& list)
     : PyxToZimAssociation(factory, surface, zimFactory, key, 0, list) {
-  surface->GetLimits(_limits);
+  surface->GetLimits(_own);
+  _limits = _own;
 }
 
 PyxToZimSurface::~PyxToZimSurface() {
@@ -102,6 +108,82 @@ KROSurLimits BoxOf(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvPara
 
 }  // namespace
 
+namespace {
+
+struct Stretch {
+  double low, high;
+  double Width() const { return high - low; }
+};
+
+// The whole periods that place [low, high] so that, joined to window, the
+// stretch they make together is the shortest (the lower placement on a
+// tie); the window empty: the lowest placement at or above min.
+double Placement(const Stretch& box, const Stretch* window, double min, double period, double slack) {
+  if (!window) return std::ceil((min - slack - box.low) / period) * period;
+  const double k0 = std::round((0.5 * (window->low + window->high) - 0.5 * (box.low + box.high)) / period);
+  double best = 0, width = HUGE_VAL;
+  for (double k = k0 - 1; k <= k0 + 1; ++k) {
+    const double w = std::fmax(window->high, box.high + k * period) - std::fmin(window->low, box.low + k * period);
+    if (w < width - slack) {
+      width = w;
+      best = k * period;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool PyxToZimSurface::Unwrapped(int direction, double& low, double& high) const {
+  const auto* surface = static_cast<const KROSurface*>(_object);
+  const bool u = direction == 0;
+  if (!(u ? surface->IsUPeriodic() : surface->IsVPeriodic())) return false;
+  const double period = u ? surface->GetUPeriod() : surface->GetVPeriod();
+  if (!(period > 0) || _ranges.empty()) return false;
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double min = u ? max.GetLow().GetU() : max.GetLow().GetV();
+  const double slack = KROEpsg * std::fmax(1.0, period);
+  // The stretch of at most one period holding every pcurve registered, each
+  // by the whole periods that keep the stretch shortest: from the
+  // surface's own limits first, else from the pcurves alone.
+  const Stretch own = u ? Stretch{_own.GetLow().GetU(), _own.GetHigh().GetU()}
+                        : Stretch{_own.GetLow().GetV(), _own.GetHigh().GetV()};
+  for (const bool withOwn : {true, false}) {
+    Stretch window = own;
+    bool started = withOwn;
+    bool fits = true;
+    for (const Range& r : _ranges) {
+      const Stretch between = u ? Stretch{r.between.GetLow().GetU(), r.between.GetHigh().GetU()}
+                                : Stretch{r.between.GetLow().GetV(), r.between.GetHigh().GetV()};
+      const Stretch whole = u ? Stretch{r.whole.GetLow().GetU(), r.whole.GetHigh().GetU()}
+                              : Stretch{r.whole.GetLow().GetV(), r.whole.GetHigh().GetV()};
+      if (!std::isfinite(between.low) || !std::isfinite(between.high) || between.Width() > period + slack) {
+        fits = false;
+        break;
+      }
+      const double shift = Placement(between, started ? &window : nullptr, min, period, slack);
+      if (!started) window = Stretch{between.low + shift, between.high + shift};
+      window = Stretch{std::fmin(window.low, between.low + shift), std::fmax(window.high, between.high + shift)};
+      started = true;
+      if (window.Width() > period + slack) {
+        fits = false;
+        break;
+      }
+      // The rest of the pcurve's limits, as far as the stretch stays within
+      // one period.
+      window = Stretch{std::fmin(window.low, std::fmax(whole.low + shift, window.high - period)),
+                       std::fmax(window.high, std::fmin(whole.high + shift, window.low + period))};
+    }
+    if (fits) {
+      low = window.low;
+      high = window.high;
+      return true;
+    }
+  }
+  return false;
+}
+
 void PyxToZimSurface::GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second,
                                      double& du, double& dv) const {
   du = dv = 0;
@@ -110,28 +192,63 @@ void PyxToZimSurface::GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first
   const KROSurLimits box = BoxOf(pcurve, first, second, true);
   KROSurLimits max;
   surface->GetMaxLimits(max);
-  if (surface->IsUPeriodic())
-    du = WholePeriods(box.GetLow().GetU(), box.GetHigh().GetU(), max.GetLow().GetU(), max.GetHigh().GetU(),
-                      surface->GetUPeriod());
-  if (surface->IsVPeriodic())
-    dv = WholePeriods(box.GetLow().GetV(), box.GetHigh().GetV(), max.GetLow().GetV(), max.GetHigh().GetV(),
-                      surface->GetVPeriod());
+  // Into the unwrapped stretch the older surface is made over, else into
+  // the maximal limits.
+  Settle();
+  if (surface->IsUPeriodic()) {
+    const double low = _unwrapped[0] ? _window[0] : max.GetLow().GetU();
+    const double high = _unwrapped[0] ? _window[1] : max.GetHigh().GetU();
+    du = WholePeriods(box.GetLow().GetU(), box.GetHigh().GetU(), low, high, surface->GetUPeriod());
+  }
+  if (surface->IsVPeriodic()) {
+    const double low = _unwrapped[1] ? _window[2] : max.GetLow().GetV();
+    const double high = _unwrapped[1] ? _window[3] : max.GetHigh().GetV();
+    dv = WholePeriods(box.GetLow().GetV(), box.GetHigh().GetV(), low, high, surface->GetVPeriod());
+  }
 }
 
 void PyxToZimSurface::AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second) {
-  // The pcurve's whole limits (widened to the parameters given) are
-  // registered, carried by the periods of the part between them.
-  const KROSurLimits box = BoxOf(pcurve, first, second, false);
-  double du = 0, dv = 0;
-  GetPeriodShift(pcurve, first, second, du, dv);
+  // The pcurve's whole limits (widened to the parameters given) and the
+  // part between them are registered; the limits are worked out again.
+  _ranges.push_back(Range{BoxOf(pcurve, first, second, false), BoxOf(pcurve, first, second, true)});
+  _settled = false;
+}
+
+void PyxToZimSurface::Settle() const {
+  if (_settled) return;
+  _settled = true;
+  const auto* surface = static_cast<const KROSurface*>(_object);
   KROSurLimits max;
-  static_cast<KROSurface*>(_object)->GetMaxLimits(max);
-  const double u0 = std::fmax(box.GetLow().GetU() + du, max.GetLow().GetU());
-  const double v0 = std::fmax(box.GetLow().GetV() + dv, max.GetLow().GetV());
-  const double u1 = std::fmin(box.GetHigh().GetU() + du, max.GetHigh().GetU());
-  const double v1 = std::fmin(box.GetHigh().GetV() + dv, max.GetHigh().GetV());
-  if (u0 > u1 || v0 > v1) return;  // nothing of it on the surface
-  _limits.Widen(KROSurLimits(u0, u1, v0, v1, static_cast<KROSurface*>(_object)));
+  surface->GetMaxLimits(max);
+  double u0 = _own.GetLow().GetU(), u1 = _own.GetHigh().GetU();
+  double v0 = _own.GetLow().GetV(), v1 = _own.GetHigh().GetV();
+  const bool unwrappedU = Unwrapped(0, u0, u1), unwrappedV = Unwrapped(1, v0, v1);
+  _unwrapped[0] = unwrappedU;
+  _unwrapped[1] = unwrappedV;
+  _window[0] = u0, _window[1] = u1, _window[2] = v0, _window[3] = v1;
+  for (const Range& r : _ranges) {
+    // A direction not unwrapped: the pcurve carried by its whole periods
+    // into the maximal limits, clamped to them.
+    double du = 0, dv = 0;
+    if (!unwrappedU && surface->IsUPeriodic())
+      du = WholePeriods(r.between.GetLow().GetU(), r.between.GetHigh().GetU(), max.GetLow().GetU(),
+                        max.GetHigh().GetU(), surface->GetUPeriod());
+    if (!unwrappedV && surface->IsVPeriodic())
+      dv = WholePeriods(r.between.GetLow().GetV(), r.between.GetHigh().GetV(), max.GetLow().GetV(),
+                        max.GetHigh().GetV(), surface->GetVPeriod());
+    const double a0 = std::fmax(r.whole.GetLow().GetU() + du, max.GetLow().GetU());
+    const double a1 = std::fmin(r.whole.GetHigh().GetU() + du, max.GetHigh().GetU());
+    const double b0 = std::fmax(r.whole.GetLow().GetV() + dv, max.GetLow().GetV());
+    const double b1 = std::fmin(r.whole.GetHigh().GetV() + dv, max.GetHigh().GetV());
+    if (!unwrappedU && a0 <= a1 && (unwrappedV || b0 <= b1)) u0 = std::fmin(u0, a0), u1 = std::fmax(u1, a1);
+    if (!unwrappedV && b0 <= b1 && (unwrappedU || a0 <= a1)) v0 = std::fmin(v0, b0), v1 = std::fmax(v1, b1);
+  }
+  _limits = KROSurLimits(u0, u1, v0, v1, surface);
+}
+
+const KROSurLimits& PyxToZimSurface::GetAccumulatedLimits() const {
+  Settle();
+  return _limits;
 }
 
 void PyxToZimSurface::GetParamTransformations(KROMathTransformation1D*& u, KROMathTransformation1D*& v) const {
@@ -174,8 +291,10 @@ void PyxToZimSurface::Convert() {
     // surface keeps its own limits.
     KROSurLimits current;
     surface->GetLimits(current);
+    Settle();
     if (!current.IsContaining(_limits, KROEpsg)) {
       restorer.saved = current;
+      surface->GetMaxLimits(restorer.savedMax);
       restorer.surface = surface;
       surface->SetLimits(_limits);
     }

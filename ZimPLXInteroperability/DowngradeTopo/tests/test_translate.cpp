@@ -54,6 +54,7 @@ class Translate : public ::testing::Test {
     int32_t type = 0, subtype = 0;
     return element != 0 && lectyp(element, type, subtype) == 0;
   }
+  void ExpectIsolatedLineOnItsSupport(KROPLine* line);
   static void Release(KROListPtrKROBaseUnknown& results) {
     for (int i = 1; i <= results.Size(); ++i)
       if (results[i]) results[i]->Release();
@@ -232,6 +233,48 @@ TEST_F(Translate, IsolatedPCurveOnACylinder) {
   Release(r);
 }
 
+// The older edge of a line pcurve given by itself: translated alone, its
+// pcurve on the older support (within the support's box) at its ends and
+// middle where the newer one lies in space.
+void Translate::ExpectIsolatedLineOnItsSupport(KROPLine* line) {
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(line);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  ASSERT_NE(r[1], nullptr);
+  EXPECT_EQ(code, 0);
+  const int curve = GetNOVRAJele(r[1]);
+  int32_t type = 0, subtype = 0;
+  model->EntityFromJele(curve)->MakeCurrent();
+  // The older support made first, then the curve and the edge.
+  int32_t support = 0, edge = 0;
+  for (int32_t e = curve - 1; e > 0 && !support; --e)
+    if (lectyp(e, type, subtype) == 0 && type == KROLegacyNurbsSurface) support = e;
+  for (int32_t e = curve + 1; Alive(e) && !edge; ++e)
+    if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) edge = e;
+  ASSERT_NE(support, 0);
+  ASSERT_NE(edge, 0);
+  int32_t err = 0;
+  double limits[2];
+  ASSERT_EQ(KROLegacyFaceUseEval(model, edge, 0, nullptr, nullptr, limits, err), 0);
+  KROCrvLimits lim;
+  line->GetLimits(lim);
+  for (int k = 0; k < 5; ++k) {
+    const double t = limits[0] + 0.25 * k * (limits[1] - limits[0]);
+    const double w = lim.GetLowValue() + 0.25 * k * (lim.GetHighValue() - lim.GetLowValue());
+    double uv[2], point[9], sbox[4];
+    ASSERT_EQ(KROLegacyFaceUseEval(model, edge, t, uv, nullptr, nullptr, err), 0);
+    ASSERT_EQ(KROLegacySupportEval(model, support, uv[0], uv[1], point, sbox, nullptr, err), 0);
+    EXPECT_GE(uv[0], sbox[0] - kExact) << k;
+    EXPECT_LE(uv[0], sbox[1] + kExact) << k;
+    EXPECT_GE(uv[1], sbox[2] - kExact) << k;
+    EXPECT_LE(uv[1], sbox[3] + kExact) << k;
+    EXPECT_LT(KROMathPoint(point[0], point[1], point[2]).DistanceTo(line->EvalPoint(w)), 0.001) << k;
+  }
+  Release(r);
+}
+
 // A pcurve of a torus (periodic both ways) may run a period or more away
 // from the torus's box, as a boolean leaves some: the older torus is
 // fitted over its box only, so the older edge's pcurve is carried by the
@@ -257,44 +300,53 @@ TEST_F(Translate, IsolatedPCurveAPeriodAwayOnATorus) {
     // An oblique line across a third of the box, moved by whole periods.
     const double su = u0 + row.du * pu, sv = v0 + row.dv * pv;
     const KROSurParam from(su + 0.2 * pu, sv + 0.1 * pv), to(su + 0.55 * pu, sv + 0.6 * pv);
-    KROPLine* line = factory->CreatePLine(from, to, torus);
-    KROListPtrKROBaseUnknown objects;
-    objects.Append(line);
-    int code = -1;
-    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
-    ASSERT_EQ(r.Size(), 1);
-    ASSERT_NE(r[1], nullptr);
-    EXPECT_EQ(code, 0);
-    const int curve = GetNOVRAJele(r[1]);
-    int32_t type = 0, subtype = 0;
-    model->EntityFromJele(curve)->MakeCurrent();
-    // The older torus made first, then the curve and the edge.
-    int32_t support = 0, edge = 0;
-    for (int32_t e = curve - 1; e > 0 && !support; --e)
-      if (lectyp(e, type, subtype) == 0 && type == KROLegacyNurbsSurface) support = e;
-    for (int32_t e = curve + 1; Alive(e) && !edge; ++e)
-      if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) edge = e;
-    ASSERT_NE(support, 0);
-    ASSERT_NE(edge, 0);
-    int32_t err = 0;
-    double limits[2];
-    ASSERT_EQ(KROLegacyFaceUseEval(model, edge, 0, nullptr, nullptr, limits, err), 0);
-    KROCrvLimits lim;
-    line->GetLimits(lim);
-    for (int k = 0; k < 3; ++k) {
-      // The older pcurve on the older torus against the newer one, at its
-      // ends and middle.
-      const double t = limits[0] + 0.5 * k * (limits[1] - limits[0]);
-      const double w = lim.GetLowValue() + 0.5 * k * (lim.GetHighValue() - lim.GetLowValue());
-      double uv[2], point[9], sbox[4];
-      ASSERT_EQ(KROLegacyFaceUseEval(model, edge, t, uv, nullptr, nullptr, err), 0);
-      ASSERT_EQ(KROLegacySupportEval(model, support, uv[0], uv[1], point, sbox, nullptr, err), 0);
-      EXPECT_GE(uv[0], sbox[0] - kExact);
-      EXPECT_LE(uv[0], sbox[1] + kExact);
-      EXPECT_GE(uv[1], sbox[2] - kExact);
-      EXPECT_LE(uv[1], sbox[3] + kExact);
-      EXPECT_LT(KROMathPoint(point[0], point[1], point[2]).DistanceTo(line->EvalPoint(w)), 0.001);
-    }
-    Release(r);
+    ExpectIsolatedLineOnItsSupport(factory->CreatePLine(from, to, torus));
+  }
+}
+
+// A pcurve across the edge of a periodic surface's box (part of it below
+// the box's start, or past its end, a period away from the rest) lies on
+// no placement of the box by whole periods: the older surface is fitted
+// over the stretch of one period that holds it, unwrapped across the
+// seam. (It was clamped into the box, the older pcurve written partly off
+// its support.) On a full torus either way and both, and on a half
+// cylinder about a turned axis, an arc across its seam.
+TEST_F(Translate, IsolatedPCurveAcrossTheSeamUnwrapped) {
+  const KROMathVector z(1, -2, 2), x(2, 1, 0);
+  const KROMathAxis axis(KROMathPoint(1, 2, -1), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
+  struct Row {
+    double u0, v0, u1, v1;  // ends in periods from the box's low corner
+  };
+  const Row rows[] = {{-0.15, 0.2, 0.3, 0.4},  {0.8, 0.1, 1.2, 0.3},   {0.3, -0.2, 0.5, 0.25},
+                      {0.4, 0.9, 0.6, 1.15},   {-0.1, -0.1, 0.2, 0.3}, {1.3, 0.4, 0.9, -0.05},
+                      {-1.2, 0.3, -0.7, 0.5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "torus " << row.u0 << ", " << row.v0 << " to " << row.u1 << ", " << row.v1);
+    KROTorus* torus = factory->CreateTorus(axis, 5.0, 0.0, 2.0 * KROPI, 1.5, 0.0, 2.0 * KROPI);
+    const double pu = torus->GetUPeriod(), pv = torus->GetVPeriod();
+    KROSurLimits box;
+    torus->GetLimits(box);
+    const double u0 = box.GetLow().GetU(), v0 = box.GetLow().GetV();
+    const KROSurParam from(u0 + row.u0 * pu, v0 + row.v0 * pv), to(u0 + row.u1 * pu, v0 + row.v1 * pv);
+    ExpectIsolatedLineOnItsSupport(factory->CreatePLine(from, to, torus));
+  }
+  for (double start : {-0.6, 2.0 * KROPI - 0.4}) {
+    SCOPED_TRACE(testing::Message() << "cylinder from " << start);
+    const KROMathVector zc(1, 1, 1), xc(1, -1, 0);
+    const KROMathAxis turned(KROMathPoint(1, 0, 0), KROMathDirection(xc), KROMathDirection(zc ^ xc),
+                             KROMathDirection(zc));
+    KROCylinder* cylinder = factory->CreateCylinder(turned, 3.0, 0.0, 6.0, 0.0, KROPI);
+    ASSERT_TRUE(cylinder->IsUPeriodic());
+    KROSurLimits own, max;
+    cylinder->GetLimits(own);
+    cylinder->GetMaxLimits(max);
+    ExpectIsolatedLineOnItsSupport(
+        factory->CreatePLine(KROSurParam(start, 1.0), KROSurParam(start + 1.2, 4.0), cylinder));
+    // The newer cylinder keeps its limits and its maximal ones.
+    KROSurLimits ownAfter, maxAfter;
+    cylinder->GetLimits(ownAfter);
+    cylinder->GetMaxLimits(maxAfter);
+    EXPECT_TRUE(ownAfter.IsContaining(own, kExact) && own.IsContaining(ownAfter, kExact));
+    EXPECT_TRUE(maxAfter.IsContaining(max, kExact) && max.IsContaining(maxAfter, kExact));
   }
 }

@@ -70,6 +70,9 @@ class KRO_M2PYX_EXPORT KROM2PyxMergerNYI {
   void Merge2Lists(const KROListPtr<KROCurve>& curves1, int a, const KROListPtr<KROCurve>& curves2, int b,
                    KROListPtr<KROEdgeCurve>& result, KRORawCollint& orients);
   KROEdgeCurve* TryToMerge(KROCurve* curve1, int a, KROCurve* curve2, int b, int& orientation);
+  // A copy of pcurve in the factory, recorded as the merger's.
+  KROPCurve* Copy(KROPCurve* pcurve);
+  bool Made(const KROPCurve* pcurve) const;
 
  private:
   KROGeoFactory* _factory;
@@ -80,6 +83,7 @@ class KRO_M2PYX_EXPORT KROM2PyxMergerNYI {
   KROListPtr<KROEdgeCurve>& _curves;
   KRORawCollint& _orients;
   bool _folded = false;
+  std::vector<KROPCurve*> _copies;  // made by the merger, relimited in place
 };
 
 #endif

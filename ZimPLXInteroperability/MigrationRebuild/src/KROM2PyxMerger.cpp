@@ -232,7 +232,12 @@ KROM2PyxMergerNYI::KROM2PyxMergerNYI(KROGeoFactory* factory, double tol, int n, 
                     tol);
 }
 
-KROM2PyxMergerNYI::~KROM2PyxMergerNYI() = default;
+KROM2PyxMergerNYI::~KROM2PyxMergerNYI() {
+  // The copies no edge curve took (cut again, dropped as unmatched, or the
+  // merge failed) are scratch.
+  for (KROPCurve* copy : _copies)
+    if (_factory->IsValidObject(copy)) _factory->Remove(copy, 1);
+}
 
 void KROM2PyxMergerNYI::ConvertListP(const KROListPtr<KROPCurve>& from, KROListPtr<KROCurve>& to) {
   for (int k = 1; k <= from.Size(); ++k) to.Append(from[k]);
@@ -408,16 +413,34 @@ void KROM2PyxMergerNYI::CutListWithClosestPoints(KROListPtr<KROPCurve>& chain, c
       GetTrace()->Print(2, "      --------------------- NO SPLIT FROM Pcrv\n");
       continue;
     }
-    KROTransfoManager copier(KROMathTransformation::Identity(), _factory);
-    copier.Add(pcurve);
-    copier.Run();
-    auto* copy = static_cast<KROPCurve*>(copier.GetImage(pcurve));
-    if (!copy || copy == pcurve) RaiseMisc(__FILE__, __LINE__);
+    // A pcurve the merger did not make belongs to its caller (the
+    // translation hands out the pieces it keeps for later readers): it is
+    // never relimited, its head is a copy too.
+    if (!Made(pcurve)) {
+      KROPCurve* own = Copy(pcurve);
+      chain[c] = own;
+      pcurve = own;
+    }
+    KROPCurve* copy = Copy(pcurve);
     pcurve->SetLimits(head);
     copy->SetLimits(tail);
     chain.InsertAt(c + 1, copy);
     GetTrace()->Print(2, "      --------------------- ADD a pcrv at position %d/%d\n", c + 1, chain.Size());
   }
+}
+
+KROPCurve* KROM2PyxMergerNYI::Copy(KROPCurve* pcurve) {
+  KROTransfoManager copier(KROMathTransformation::Identity(), _factory);
+  copier.Add(pcurve);
+  copier.Run();
+  auto* copy = static_cast<KROPCurve*>(copier.GetImage(pcurve));
+  if (!copy || copy == pcurve) RaiseMisc(__FILE__, __LINE__);
+  _copies.push_back(copy);
+  return copy;
+}
+
+bool KROM2PyxMergerNYI::Made(const KROPCurve* pcurve) const {
+  return std::find(_copies.begin(), _copies.end(), pcurve) != _copies.end();
 }
 
 void KROM2PyxMergerNYI::ComputeLength(const KROListPtr<KROPCurve>& chain, double& length) {

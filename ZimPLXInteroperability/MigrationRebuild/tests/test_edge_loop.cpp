@@ -155,6 +155,14 @@ TEST_F(M2PyxEdgeLoop, AnEdgeOfTwoFacesMergedOnce) {
     }
     EXPECT_EQ(made[0]->GetNbFaces(), 2);
     EXPECT_EQ(made[0]->IsOnSurface(second), 1);
+    // The pieces the pcurve objects hand out (the translation's, kept for
+    // a later reader) are as they were: the whole p-line, cut at 4 for the
+    // merge, still runs from 0 to 10.
+    KROPCurve* whole = given[given.size() - 2]->pieces.front();
+    KROCrvLimits limits;
+    whole->GetLimits(limits);
+    EXPECT_LT((whole->EvalPoint(limits.GetLowValue()) - On(0, 0)).Norm(), kResolution) << side;
+    EXPECT_LT((whole->EvalPoint(limits.GetHighValue()) - On(10, 0)).Norm(), kResolution) << side;
   }
 }
 

@@ -98,15 +98,34 @@ TEST_F(M2PyxMerger, WholeChainCutAtTheOthersJunction) {
     const int orientations[2] = {1, sense};
     KROListPtrKROEdgeCurve curves;
     KRORawCollint orients;
+    KROPCurve* const kept = whole[1];
+    const int before = factory->GetNbObjects();
     CreateMergedCurvesNYI(factory, kResolution, chains, orientations, 2, curves, orients);
+    // Two edge curves and the two parts of the pcurve cut, which they hold:
+    // no cutting point, no copy left over.
+    EXPECT_EQ(factory->GetNbObjects(), before + 4) << sense;
     ASSERT_EQ(curves.Size(), 2) << sense;
     ASSERT_EQ(orients.Size(), 2);
     ExpectStretch(curves[1], 0, 4);
     ExpectStretch(curves[2], 4, 10);
     for (int k = 1; k <= 2; ++k) EXPECT_EQ(orients[k], 1);
-    // The callers' lists keep their pcurves.
+    // The callers' lists keep their pcurves, and the pcurve cut keeps its
+    // limits: the caller (the translation, which hands the same pieces to
+    // a later reader) sees it whole, the cut runs on copies.
     EXPECT_EQ(whole.Size(), 1);
     EXPECT_EQ(cut.Size(), 2);
+    ASSERT_EQ(whole[1], kept);
+    KROCrvLimits limits;
+    kept->GetLimits(limits);
+    const KROMathPoint a = kept->EvalPoint(limits.GetLowValue()), b = kept->EvalPoint(limits.GetHighValue());
+    EXPECT_NEAR(((a - o) * e1), 0, kClose) << sense;
+    EXPECT_NEAR(((b - o) * e1), 10, kClose) << sense;
+    // Neither edge curve holds it.
+    for (int k = 1; k <= 2; ++k) {
+      KROEdgeCurveIterator it(curves[k]);
+      it.SetRepetitions(0);
+      while (KROCurve* c = it.Next()) EXPECT_NE(c, static_cast<KROCurve*>(kept)) << sense;
+    }
   }
 }
 

@@ -33,7 +33,7 @@ int32_t modtys(int32_t element, int32_t modifier) {
   int32_t error = 0;
   Element* e = FindElement(nullptr, element, error);
   if (!e) return error;
-  e->data[KROLegacyDatumTypeModifier] = modifier;
+  e->EditExtras().data[KROLegacyDatumTypeModifier] = modifier;
   return KROLegacyOk;
 }
 
@@ -42,8 +42,8 @@ int32_t KROLegacyTypeModifier(int32_t element, int32_t& modifier) {
   int32_t error = 0;
   Element* e = FindElement(nullptr, element, error);
   if (!e) return error;
-  auto it = e->data.find(KROLegacyDatumTypeModifier);
-  if (it != e->data.end()) modifier = static_cast<int32_t>(it->second);
+  auto it = e->Extras().data.find(KROLegacyDatumTypeModifier);
+  if (it != e->Extras().data.end()) modifier = static_cast<int32_t>(it->second);
   return KROLegacyOk;
 }
 

@@ -385,7 +385,7 @@ int32_t soacvf(NOVRAModel* model, int32_t curve, int32_t, int32_t, int32_t code,
   Element* e = kro_legacy::FindElement(model, curve, error);
   if (!e) return error;
   if (e->type > KROLegacyLastGeometryType) return error = KROLegacyErrWrongType;
-  e->data[KROLegacyDatumEdgeCode] = code;
+  e->EditExtras().data[KROLegacyDatumEdgeCode] = code;
   return error = KROLegacyOk;
 }
 
@@ -393,8 +393,8 @@ int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, int32_t& code, int32
   code = 0;
   const Element* e = kro_legacy::FindElement(model, curve, error);
   if (!e) return error;
-  const auto it = e->data.find(KROLegacyDatumEdgeCode);
-  if (it != e->data.end()) code = static_cast<int32_t>(it->second);
+  const auto it = e->Extras().data.find(KROLegacyDatumEdgeCode);
+  if (it != e->Extras().data.end()) code = static_cast<int32_t>(it->second);
   return error = KROLegacyOk;
 }
 

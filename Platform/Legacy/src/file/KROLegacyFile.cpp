@@ -121,7 +121,7 @@ Bytes WriteElement(const Element& e) {
   w.Int(e.workspace);
   w.Int(e.support);
   w.Reals(e.record);
-  w.Reals(e.limits);
+  w.Reals(e.Extras().limits);
   w.Int(static_cast<int32_t>(e.links.size()));
   for (int32_t l : e.links) w.Int(l);
   w.Int(static_cast<int32_t>(e.chains.size()));
@@ -130,15 +130,15 @@ Bytes WriteElement(const Element& e) {
     w.Int(c.second.previous);
     w.Int(c.second.next);
   }
-  for (const auto* blocks : {&e.blocks, &e.descriptors}) {
+  for (const auto* blocks : {&e.Extras().blocks, &e.Extras().descriptors}) {
     w.Int(static_cast<int32_t>(blocks->size()));
     for (const auto& b : *blocks) {
       w.Int(b.first);
       w.Reals(b.second);
     }
   }
-  w.Int(static_cast<int32_t>(e.data.size()));
-  for (const auto& d : e.data) {
+  w.Int(static_cast<int32_t>(e.Extras().data.size()));
+  for (const auto& d : e.Extras().data) {
     w.Int(d.first);
     w.Real(d.second);
   }
@@ -148,9 +148,10 @@ Bytes WriteElement(const Element& e) {
 bool ReadElement(const Bytes& bytes, Element& e) {
   Reader r(bytes);
   int32_t erased, n;
+  kro_legacy::ElementExtras extras;
   if (!r.Int(e.number) || !r.Int(erased) || (erased != 0 && erased != 1) || !r.Int(e.type) ||
       !r.Int(e.subtype) || !r.Int(e.userType) || !r.Int(e.userSubtype) || !r.Int(e.visual) ||
-      !r.Int(e.workspace) || !r.Int(e.support) || !r.Reals(e.record) || !r.Reals(e.limits))
+      !r.Int(e.workspace) || !r.Int(e.support) || !r.Reals(e.record) || !r.Reals(extras.limits))
     return false;
   e.erased = erased == 1;
   if (!r.Count(n, 4)) return false;
@@ -164,7 +165,7 @@ bool ReadElement(const Bytes& bytes, Element& e) {
     if (!r.Int(code) || !r.Int(link.previous) || !r.Int(link.next) || !e.chains.emplace(code, link).second)
       return false;
   }
-  for (auto* blocks : {&e.blocks, &e.descriptors}) {
+  for (auto* blocks : {&extras.blocks, &extras.descriptors}) {
     if (!r.Count(n, 8)) return false;
     for (int32_t i = 0; i < n; ++i) {
       int32_t code;
@@ -176,8 +177,10 @@ bool ReadElement(const Bytes& bytes, Element& e) {
   for (int32_t i = 0; i < n; ++i) {
     int32_t datum;
     double value;
-    if (!r.Int(datum) || !r.Real(value) || !e.data.emplace(datum, value).second) return false;
+    if (!r.Int(datum) || !r.Real(value) || !extras.data.emplace(datum, value).second) return false;
   }
+  if (!extras.limits.empty() || !extras.blocks.empty() || !extras.descriptors.empty() || !extras.data.empty())
+    e.EditExtras() = std::move(extras);
   return r.AtEnd();
 }
 
@@ -187,8 +190,8 @@ int32_t CheckChains(const ModelStore& store) {
   const size_t count = store.elements.size();
   for (const Element& e : store.elements) {
     if (e.erased) {
-      if (!e.chains.empty() || !e.record.empty() || !e.limits.empty() || !e.links.empty() || e.support ||
-          !e.blocks.empty() || !e.descriptors.empty() || !e.data.empty())
+      if (!e.chains.empty() || !e.record.empty() || !e.Extras().limits.empty() || !e.links.empty() || e.support ||
+          !e.Extras().blocks.empty() || !e.Extras().descriptors.empty() || !e.Extras().data.empty())
         return KROLegacyErrFormat;
       continue;
     }

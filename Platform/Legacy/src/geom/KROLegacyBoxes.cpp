@@ -200,7 +200,7 @@ int32_t AddSurface(Box& box, const Element& e, const double s[2], const double t
       y[0] = z[1] * x[2] - z[2] * x[1];
       y[1] = z[2] * x[0] - z[0] * x[2];
       y[2] = z[0] * x[1] - z[1] * x[0];
-      const double a0 = e.limits[0], da = e.limits[1] - e.limits[0];
+      const double a0 = e.Extras().limits[0], da = e.Extras().limits[1] - e.Extras().limits[0];
       const double dr = kro_legacy::SurfaceKind(e) == KROLegacyCone ? r[8] - r[7] : 0.0;
       for (double tt : {t[0], t[1]}) {
         double centre[3];

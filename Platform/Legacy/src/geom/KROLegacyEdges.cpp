@@ -108,8 +108,8 @@ class Support {
       return KROLegacyOk;
     }
     if (kind < KROLegacySphere || kind > KROLegacyTorus) return KROLegacyErrWrongType;
-    if (r.size() != 12 || e.limits.size() != 4) return KROLegacyErrRecordSize;
-    const std::vector<double>& l = e.limits;
+    if (r.size() != 12 || e.Extras().limits.size() != 4) return KROLegacyErrRecordSize;
+    const std::vector<double>& l = e.Extras().limits;
     _a0 = l[0];
     _da = l[1] - l[0];
     _kind = kind;

@@ -257,11 +257,15 @@ int32_t gsctcc(NOVRAModel* model, int32_t element, int32_t count, std::vector<in
     copy.visual = s->visual;
     copy.workspace = s->workspace;
     copy.record = s->record;
-    copy.limits = s->limits;
     copy.links = s->links;
-    copy.blocks = s->blocks;
-    copy.descriptors = s->descriptors;
-    copy.data = s->data;
+    const kro_legacy::ElementExtras& extras = s->Extras();
+    if (!extras.limits.empty() || !extras.blocks.empty() || !extras.descriptors.empty() || !extras.data.empty()) {
+      kro_legacy::ElementExtras& to = copy.EditExtras();
+      to.limits = extras.limits;
+      to.blocks = extras.blocks;
+      to.descriptors = extras.descriptors;
+      to.data = extras.data;
+    }
     store->elements.push_back(std::move(copy));
     curves.push_back(store->elements.back().number);
   }

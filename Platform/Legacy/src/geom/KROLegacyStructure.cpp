@@ -50,6 +50,16 @@ Structure* Find(int32_t number) {
   return nullptr;
 }
 
+// Asks for the element's two cache lines ahead of reading it: the faces of
+// a shell, the loops of a face and the uses of a structure are fetched
+// together rather than one after the other.
+void Prefetch(const ModelStore& store, int32_t element) {
+  if (element < 1 || static_cast<size_t>(element) > store.elements.size()) return;
+  const char* at = reinterpret_cast<const char*>(&store.elements[static_cast<size_t>(element) - 1]);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+}
+
 // Adds a face (once) and answers its number.
 int32_t AddFace(const ModelStore& store, Structure& s, int32_t face, int32_t& error) {
   const auto known = s.numberOf.find(face);
@@ -61,6 +71,7 @@ int32_t AddFace(const ModelStore& store, Structure& s, int32_t face, int32_t& er
   }
   FaceEntry entry;
   entry.element = face;
+  for (int32_t l : f->links) Prefetch(store, l);
   for (int32_t l : f->links) {
     const Element* loop = const_cast<ModelStore&>(store).Find(l);
     if (!loop || loop->record.size() != loop->links.size()) {
@@ -82,6 +93,7 @@ int32_t AddFace(const ModelStore& store, Structure& s, int32_t face, int32_t& er
 int32_t AddShell(const ModelStore& store, Structure& s, const std::vector<int32_t>& faces,
                  const std::vector<double>& senses) {
   std::vector<int32_t> numbers, orientations;
+  for (int32_t f : faces) Prefetch(store, f);
   for (size_t i = 0; i < faces.size(); ++i) {
     int32_t error = KROLegacyOk;
     const int32_t n = AddFace(store, s, faces[i], error);
@@ -166,6 +178,10 @@ int32_t istchx(int32_t element, int32_t, int32_t, int32_t& structure, int32_t op
   Structure built;
   built.number = Structures().back().number;
   if (int32_t err = Build(*store, *e, option, built)) return error = err;
+  // The face uses are what the loops are read for next.
+  for (const FaceEntry& f : built.faces)
+    for (const LoopEntry& l : f.loops)
+      for (int32_t u : l.uses) Prefetch(*store, u);
   built.built = true;
   Structures().back() = std::move(built);
   structure = Structures().back().number;

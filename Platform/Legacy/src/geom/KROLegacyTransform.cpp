@@ -277,10 +277,14 @@ int32_t KROLegacyCopyElement(NOVRAModel* source, int32_t element, NOVRAModel* ta
     c.workspace = into->currentWorkspace;
     c.support = e.support ? renumber(e.support) : 0;
     c.record = e.record;
-    c.limits = e.limits;
-    c.blocks = e.blocks;
-    c.descriptors = e.descriptors;
-    c.data = e.data;
+    const kro_legacy::ElementExtras& extras = e.Extras();
+    if (!extras.limits.empty() || !extras.blocks.empty() || !extras.descriptors.empty() || !extras.data.empty()) {
+      kro_legacy::ElementExtras& to = c.EditExtras();
+      to.limits = extras.limits;
+      to.blocks = extras.blocks;
+      to.descriptors = extras.descriptors;
+      to.data = extras.data;
+    }
     for (int32_t l : e.links) c.links.push_back(renumber(l));
     copies.push_back(std::move(c));
   }

@@ -265,7 +265,7 @@ int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& patchesU, int32_t& p
     }
   } else if (e->userType == KROLegacySurface && kro_legacy::SurfaceKind(*e) == KROLegacyTorus) {
     const double tol = store->tolerances[0] * kro_tol::kApproximationShare;
-    if ((error = TorusPatches(e->record, e->limits, tol, patchesU, patchesV, coefficients))) {
+    if ((error = TorusPatches(e->record, e->Extras().limits, tol, patchesU, patchesV, coefficients))) {
       patchesU = patchesV = 0;
       return error;
     }

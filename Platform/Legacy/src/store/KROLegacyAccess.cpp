@@ -253,7 +253,7 @@ int32_t ymrdes(int32_t element, int32_t request, int32_t flag, std::vector<doubl
   if (request == 51)
     record = e->record;
   else if (request == 52)
-    record = e->limits;
+    record = e->Extras().limits;
   else
     return Answer(error, KROLegacyErrArgument);
   return Answer(error, KROLegacyOk);
@@ -325,8 +325,8 @@ int32_t adresc(int32_t element, int32_t block, const double*& address, int32_t& 
   int32_t err;
   Element* e = CurrentElement(element, err);
   if (!e) return err;
-  auto it = e->blocks.find(block);
-  if (it == e->blocks.end()) return KROLegacyErrNoBlock;
+  auto it = e->Extras().blocks.find(block);
+  if (it == e->Extras().blocks.end()) return KROLegacyErrNoBlock;
   address = it->second.data();
   length = static_cast<int32_t>(it->second.size());
   return KROLegacyOk;
@@ -340,7 +340,7 @@ int32_t ecresc(int32_t element, int32_t block, int32_t count, const double* valu
   for (int32_t i = 0; i < count; ++i)
     if (!std::isfinite(values[i])) return KROLegacyErrNotFinite;
   if (block == KROLegacyBlockSurfaceClass) return KROLegacyErrArgument;  // fixed at creation
-  e->blocks[block].assign(values, values + count);
+  e->EditExtras().blocks[block].assign(values, values + count);
   return KROLegacyOk;
 }
 
@@ -351,7 +351,7 @@ int32_t defdes(int32_t element, int32_t kind, int32_t count, const double* value
   if (count < 0 || (count > 0 && !values)) return Answer(error, KROLegacyErrArgument);
   for (int32_t i = 0; i < count; ++i)
     if (!std::isfinite(values[i])) return Answer(error, KROLegacyErrNotFinite);
-  e->descriptors[kind].assign(values, values + count);
+  e->EditExtras().descriptors[kind].assign(values, values + count);
   return Answer(error, KROLegacyOk);
 }
 
@@ -359,7 +359,9 @@ int32_t supdes(int32_t element, int32_t kind, int32_t flag, int32_t& error) {
   int32_t err;
   Element* e = CurrentElement(element, err);
   if (!e) return Answer(error, err);
-  return Answer(error, e->descriptors.erase(kind) ? KROLegacyOk : KROLegacyErrNoBlock);
+  const bool held = e->Extras().descriptors.count(kind) != 0;
+  if (held) e->EditExtras().descriptors.erase(kind);
+  return Answer(error, held ? KROLegacyOk : KROLegacyErrNoBlock);
 }
 
 int32_t lecdes(int32_t element, int32_t kind, std::vector<double>& values, int32_t& error) {
@@ -367,8 +369,8 @@ int32_t lecdes(int32_t element, int32_t kind, std::vector<double>& values, int32
   int32_t err;
   Element* e = CurrentElement(element, err);
   if (!e) return Answer(error, err);
-  auto it = e->descriptors.find(kind);
-  if (it == e->descriptors.end()) return Answer(error, KROLegacyErrNoBlock);
+  auto it = e->Extras().descriptors.find(kind);
+  if (it == e->Extras().descriptors.end()) return Answer(error, KROLegacyErrNoBlock);
   values = it->second;
   return Answer(error, KROLegacyOk);
 }
@@ -405,11 +407,8 @@ int32_t gieras(NOVRAModel* model, int32_t element, int32_t& error) {
   }
   e->erased = true;
   e->record.clear();
-  e->limits.clear();
   e->links.clear();
-  e->blocks.clear();
-  e->descriptors.clear();
-  e->data.clear();
+  e->DropExtras();
   e->support = 0;
   store->DropEntity(element);
   return Answer(error, KROLegacyOk);
@@ -462,11 +461,8 @@ int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& element
     Element* e = store->Find(n);
     e->erased = true;
     e->record.clear();
-    e->limits.clear();
     e->links.clear();
-    e->blocks.clear();
-    e->descriptors.clear();
-    e->data.clear();
+    e->DropExtras();
     e->support = 0;
     store->DropEntity(n);
   }

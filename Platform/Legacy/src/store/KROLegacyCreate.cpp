@@ -174,7 +174,7 @@ int32_t KROLegacyMakePolynomialSurface(NOVRAModel* model, int32_t patchesU, int3
     e.record = {static_cast<double>(patchesU), static_cast<double>(patchesV), static_cast<double>(degreeU),
                 static_cast<double>(degreeV)};
     e.record.insert(e.record.end(), coefficients, coefficients + count);
-    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyPolynomialSurface)};
+    e.EditExtras().blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyPolynomialSurface)};
     return KROLegacyOk;
   });
 }
@@ -185,8 +185,8 @@ int32_t KROLegacyMakeQuadric(NOVRAModel* model, int32_t kind, const double defin
   if (!definition || !limits) return element = 0, error = KROLegacyErrArgument;
   return Make(model, KROLegacySurface, 1, KROLegacySurface, 1, element, error, [&](Element& e) {
     e.record.assign(definition, definition + 12);
-    e.limits.assign(limits, limits + 4);
-    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(kind)};
+    e.EditExtras().limits.assign(limits, limits + 4);
+    e.EditExtras().blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(kind)};
     return KROLegacyOk;
   });
 }
@@ -197,7 +197,7 @@ int32_t KROLegacyMakeRevolution(NOVRAModel* model, int32_t profile, const double
   return Make(model, KROLegacySurface, 1, KROLegacySurface, 1, element, error, [&](Element& e) {
     e.record.assign(record, record + 11);
     e.links = {profile};
-    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyRevolution)};
+    e.EditExtras().blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyRevolution)};
     return KROLegacyOk;
   });
 }
@@ -206,7 +206,7 @@ int32_t KROLegacyMakeTabulatedCylinder(NOVRAModel* model, int32_t directrix, int
                                        int32_t& element, int32_t& error) {
   return Make(model, KROLegacySurface, 1, KROLegacySurface, 1, element, error, [&](Element& e) {
     e.links = {directrix, pointA, pointB};
-    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyTabulatedCylinder)};
+    e.EditExtras().blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyTabulatedCylinder)};
     return KROLegacyOk;
   });
 }

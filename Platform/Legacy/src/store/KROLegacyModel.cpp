@@ -178,8 +178,8 @@ int32_t NOVRAEntity::defineDatb(int32_t datum, double value) {
   kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);
   if (!std::isfinite(value)) return KROLegacyErrNotFinite;
-  e->data[datum] = value;
-  e->marks.erase(datum);
+  e->EditExtras().data[datum] = value;
+  e->EditExtras().marks.erase(datum);
   return KROLegacyOk;
 }
 
@@ -192,7 +192,7 @@ int32_t NOVRAEntity::markDatb(int32_t datum, double value) {
   kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);
   if (!std::isfinite(value)) return KROLegacyErrNotFinite;
-  e->marks[datum] = value;
+  e->EditExtras().marks[datum] = value;
   return KROLegacyOk;
 }
 
@@ -201,10 +201,11 @@ int32_t NOVRAEntity::adressDatb(int32_t datum, double& value) const {
   const kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);
   // A mark stands over the saved value until defineDatb sets the datum.
-  auto it = e->marks.find(datum);
-  if (it == e->marks.end()) {
-    it = e->data.find(datum);
-    if (it == e->data.end()) return KROLegacyErrNoBlock;
+  const kro_legacy::ElementExtras& extras = e->Extras();
+  auto it = extras.marks.find(datum);
+  if (it == extras.marks.end()) {
+    it = extras.data.find(datum);
+    if (it == extras.data.end()) return KROLegacyErrNoBlock;
   }
   value = it->second;
   return KROLegacyOk;

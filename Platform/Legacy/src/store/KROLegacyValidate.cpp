@@ -317,8 +317,8 @@ int32_t CheckTopology(const ModelStore& store, const Element& e) {
 }  // namespace
 
 int32_t SurfaceKind(const Element& element) {
-  auto it = element.blocks.find(KROLegacyBlockSurfaceClass);
-  if (it == element.blocks.end() || it->second.size() != 1) return -1;
+  auto it = element.Extras().blocks.find(KROLegacyBlockSurfaceClass);
+  if (it == element.Extras().blocks.end() || it->second.size() != 1) return -1;
   const double k = it->second[0];
   return IsCount(k, 0, 11) ? static_cast<int32_t>(k) : -1;
 }
@@ -384,10 +384,10 @@ int32_t ReadNurbsSurface(const std::vector<double>& r, NurbsSurfaceData& data) {
 }
 
 int32_t ValidateElement(const ModelStore& store, const Element& e, double resolution) {
-  if (!Finite(e.record) || !Finite(e.limits)) return KROLegacyErrNotFinite;
-  for (const auto& b : e.blocks)
+  if (!Finite(e.record) || !Finite(e.Extras().limits)) return KROLegacyErrNotFinite;
+  for (const auto& b : e.Extras().blocks)
     if (!Finite(b.second)) return KROLegacyErrNotFinite;
-  for (const auto& d : e.descriptors)
+  for (const auto& d : e.Extras().descriptors)
     if (!Finite(d.second)) return KROLegacyErrNotFinite;
   if (int32_t err = CheckLinks(store, e)) return err;
   if (int32_t err = CheckChainKinds(store, e)) return err;
@@ -427,7 +427,7 @@ int32_t ValidateElement(const ModelStore& store, const Element& e, double resolu
         case KROLegacyCylinder:
         case KROLegacyCone:
         case KROLegacyTorus:
-          return CheckQuadric(kind, r, e.limits, resolution);
+          return CheckQuadric(kind, r, e.Extras().limits, resolution);
         case KROLegacyRevolution:
           if (r.size() != 11 || e.links.size() != 1) return KROLegacyErrRecordSize;
           return Norm(&r[4]) > KROEpsg ? KROLegacyOk : KROLegacyErrDirection;
