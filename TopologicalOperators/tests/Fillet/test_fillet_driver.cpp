@@ -1533,13 +1533,81 @@ TEST_P(Driver, TwoChamfersMeetingAtACornerMitred) {
     }
 }
 
-// Three chamfers at B's corner (10, 20, 30): their three mitres end where
-// the three planes meet, inside the skin, which the relimitation does not
-// cut yet (each self-relimitation ribbon runs on through that point to the
-// far crossing on an edge). The run refuses before anything is cut, in any
-// order: 26 "TopOpIntRibbonRelimitation", B, its journal and the factory
-// as they were.
-TEST_P(Driver, ThreeChamfersAtACornerRefused) {
+// Three chamfers at B's corner (10, 20, 30), in every order: the three
+// planes meet at one point inside the skin, where the three mitres end
+// (each self-relimitation ribbon ends where another's track crosses it,
+// the three ends one vertex). One closed shell of 9 faces (B's six, all
+// cut, and the three chamfer faces), V = 6000 - 30 d^2 + 3 d^3 / 4
+// (ChamferedCornerVolume); of equal distances each chamfer face keeps, of
+// the strip of width d sqrt(2) over its edge, the points at least as far
+// from the corner face as from both others: sqrt(2) (L d - 3 d^2 / 4).
+TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
+  const struct {
+    const char* name;
+    double first, second;  // on the reference face, on the other
+    bool everyOrder;
+  } cases[] = {{"(2, 2)", 2, 2, true}, {"(1, 1)", 1, 1, false}};
+  {
+    const double d = 2;
+    ASSERT_NEAR(6000 - 30 * d * d + 0.75 * d * d * d, 5886.0, 1e-9);
+  }
+  for (const auto& c : cases) {
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << c.name << ", order " << order[0] << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      KROFace* references[3] = {x10, x10, y20};
+      // In ChamferedCornerVolume's terms each reference face holds q.
+      const double p[3] = {c.second, c.second, c.second}, q[3] = {c.first, c.first, c.first};
+      const double volume = ChamferedCornerVolume(3, p, q);
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) {
+          chamfers.emplace_back(new KROChamferRibbon(c.first, edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(c.second, edges[k]));
+          KROListPtrKROFace refs;
+          refs.Append(references[k]);
+          chamfers.back()->SetRefElements(refs);
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        ASSERT_NO_THROW(driver.Run(false));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
+      }
+      const double width = std::hypot(c.first, c.second), blend = 60 * width;
+      ExpectClosedSolid(9, volume, blend);
+      ExpectJournalAccounts(journal, 3, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 3u);
+      if (c.first == c.second) {
+        const double d = c.first;
+        std::vector<double> areas;
+        for (KROFace* face : made) areas.push_back(Area(face));
+        std::sort(areas.begin(), areas.end());
+        for (int k = 0; k < 3; ++k)
+          EXPECT_NEAR(areas[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * d - 0.75 * d * d),
+                      kAreaRelative * blend)
+              << k;
+      }
+      if (!c.everyOrder) break;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Three chamfers of unequal distances at B's corner (2 on x = 10 and 3 on
+// the other face for E and the edge along y, 2 on y = 20 and 3 on z = 30
+// for the edge along x): the three planes still meet at one point inside
+// the skin, (8.8, 18.8, 28.8), but the far crossings of the mitres no
+// longer all lie on B's edges, and the choice of pieces of one
+// self-relimitation ribbon resolves none. The run refuses, in any order,
+// 23 "TopOpIntRibbonInternalError", B, its journal and the factory as they
+// were.
+TEST_P(Driver, ThreeUnequalChamfersAtACornerRefused) {
   std::vector<int> order = {0, 1, 2};
   do {
     SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
@@ -1547,6 +1615,7 @@ TEST_P(Driver, ThreeChamfersAtACornerRefused) {
     SetUp();
     KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
     for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+    KROFace* references[3] = {x10, x10, y20};
     const Snapshot before = Take();
     std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
     {
@@ -1555,10 +1624,13 @@ TEST_P(Driver, ThreeChamfersAtACornerRefused) {
       for (int k : order) {
         chamfers.emplace_back(new KROChamferRibbon(2.0, edges[k], b.body, nullptr, KRODynd1d2,
                                                    KROBody::KROPropagationTangent, nullptr));
-        ASSERT_TRUE(chamfers.back()->AddSpec(2.0, edges[k]));
+        ASSERT_TRUE(chamfers.back()->AddSpec(3.0, edges[k]));
+        KROListPtrKROFace refs;
+        refs.Append(references[k]);
+        chamfers.back()->SetRefElements(refs);
         driver.AppendChamfer(chamfers.back().get(), nullptr);
       }
-      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 26));
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
       EXPECT_EQ(journal.Next(), nullptr);
     }
     ExpectUnchanged(before);
