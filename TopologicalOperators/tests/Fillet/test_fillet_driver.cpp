@@ -1602,8 +1602,12 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
 // Three chamfers of unequal distances at B's corner (2 on x = 10 and 3 on
 // the other face for E and the edge along y, 2 on y = 20 and 3 on z = 30
 // for the edge along x): the three planes still meet at one point inside
-// the skin, (8.8, 18.8, 28.8), but the far crossings of the mitres no
-// longer all lie on B's edges, and the choice of pieces of one
+// the skin, (8.8, 18.8, 28.8), but the mitre of E's chamfer and the one
+// along x, run from their crossing (7, 20, 28) on y = 20, leaves the skin
+// at (10, 18, 29.333) on E's chamfer's track on x = 10, inside that
+// relimitation ribbon's step and on no crossing (with equal distances it
+// leaves at B's edge, where two relimitation ribbons cross): the ribbon
+// there is not cut, no piece ends there, and the choice of pieces of that
 // self-relimitation ribbon resolves none. The run refuses, in any order,
 // 23 "TopOpIntRibbonInternalError", B, its journal and the factory as they
 // were.
