@@ -397,6 +397,69 @@ void CheckDynChamferOfABox(Case& c) {
   c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
 }
 
+// Two or three edges at the corner (a, b, h) of a box turned at random
+// chamfered through KRODynCreateChamfer, a record per edge, the same
+// distance d on both faces, in a random order: x = a, y = b (length h),
+// x = a, z = h (length b) and, for three, y = b, z = h (length a). With u,
+// v, w the distances from the three faces at the corner, the prisms cut
+// off the edges, d^2 / 2 over each length, overlap pairwise in
+// { u + v < d, u + w < d }, of volume d^3 / 3, and all three in d^3 / 4 (six
+// times the part u >= v >= w, bounded by u + v < d alone):
+// V = a b h - d^2 / 2 (h + b) + d^3 / 3 for two (one mitre), and
+// V = a b h - d^2 / 2 (a + b + h) + 3 d^3 / 4 for three (three mitres
+// ending where the three planes meet); a new body and its journal passing
+// the checkers, the box unchanged.
+void CheckDynChamfersAtACorner(Case& c, int count) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double d = rnd.Uniform(0.5, 0.45 * std::min(a, std::min(b, h)));
+  const int order = static_cast<int>(rnd.Uniform(0, 6));  // one of the orders of the records
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// " + std::to_string(count) + " edges at (a, b, h) chamfered by " + Code(d) +
+             " through KRODynCreateChamfer, a record each, order " + std::to_string(order));
+  c.Describe("kro_test::Solid box = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(o + a * u) + ", " +
+             Code(o + b * v) + ", " + Code(o + h * w) + ");");
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w);
+  std::vector<std::pair<KROEdge*, KROFace*>> corner = {{FarEdge(box, o, u, v, a, b), FaceOn(box, o, u, a)},
+                                                       {FarEdge(box, o, u, w, a, h), FaceOn(box, o, u, a)},
+                                                       {FarEdge(box, o, v, w, b, h), FaceOn(box, o, v, b)}};
+  corner.resize(static_cast<size_t>(count));
+  for (const auto& edge : corner)
+    if (!edge.first || !edge.second) {
+      c.Fail("the edges at (a, b, h) and their reference faces");
+      return;
+    }
+  std::rotate(corner.begin(), corner.begin() + order % count, corner.end());
+  if (order >= 3) std::swap(corner[0], corner[1]);
+  const double before = Measured(box.body).volume;
+  std::vector<std::unique_ptr<KRODynChamferRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(f, box.body, &journal));
+  for (const auto& edge : corner) {
+    KROListPtrKROEdge edges;
+    edges.Append(edge.first);
+    KROListPtrKROFace faces;
+    faces.Append(edge.second);
+    records.push_back(std::make_unique<KRODynChamferRibbon>(edges, faces, KRODynd1d2, d, d,
+                                                            KROBody::KROPropagationTangent));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {box.body}, 0);
+  if (!result) return;
+  const double volume = count == 2 ? a * b * h - d * d / 2 * (h + b) + d * d * d / 3
+                                   : a * b * h - d * d / 2 * (a + b + h) + 0.75 * d * d * d;
+  c.Note("d " + Code(d) + ": V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near(count == 2 ? "V = a b h - d^2 / 2 (h + b) + d^3 / 3" : "V = a b h - d^2 / 2 (a + b + h) + 3 d^3 / 4",
+         Measured(result).volume, volume, kBlendRelative * volume);
+  c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
+}
+
+void CheckDynTwoChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 2); }
+void CheckDynThreeChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 3); }
+
 // A seamed cylinder of radius R and height h turned at random, its lateral
 // face drafted by an angle (either sign, the top never collapsing) about
 // its bottom disc along its axis through KRODynCreateDraft: the frustum of
@@ -443,6 +506,8 @@ const bool registered[] = {
     Register({"DynFilletOfABox", "", Seeds(1, 8), CheckDynFilletOfABox}),
     Register({"DynBallCornerOfABox", "", Seeds(1, 8), CheckDynBallCornerOfABox}),
     Register({"DynChamferOfABox", "", Seeds(1, 8), CheckDynChamferOfABox}),
+    Register({"DynTwoChamfersAtACorner", "", Seeds(1, 8), CheckDynTwoChamfersAtACorner}),
+    Register({"DynThreeChamfersAtACorner", "", Seeds(1, 8), CheckDynThreeChamfersAtACorner}),
     Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };
 

@@ -122,6 +122,8 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   double _ballRadius = 0;
   double _ballNormals[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
   KROVertex* CornerVertex() const;
+  // Every ribbon a chamfer: a corner they close needs no filling face.
+  bool FlatCorner() const;
   std::vector<std::unique_ptr<KROBlendRibCornerEdge>> _cornerEdges;
   int _deliveryMode = 1;
 };

@@ -117,8 +117,10 @@ void KROBlendTopOp::CreateRibbon() {
   CreateBlendRibbon();
   // Ribbons closing round a vertex leave the corner to the filler: without
   // its filling face the relimitation cannot close round the vertex, and
-  // the corner is refused before anything is cut.
-  if (_corner && !_corner->GetFillingFace()) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
+  // the corner is refused before anything is cut. Chamfers alone need no
+  // filling face.
+  if (_corner && !_corner->GetFillingFace() && !FlatCorner())
+    RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
   _sidesToKeep.clear();
   if (KROBlendRib* rib = GetCurrentBlendRib())
     if (KROBlendMacroTool* macro = BlendMacroTool(rib))
@@ -214,6 +216,15 @@ KROShell* KROBlendTopOp::CreateBlendRibbon() {
     ManageIntersection();
   }
   return _skin;
+}
+
+bool KROBlendTopOp::FlatCorner() const {
+  // Chamfers closing round a vertex: their planes meet at one point and
+  // the self-relimitation cuts them along their mitres, no filler needed.
+  if (GetNbRib() < 2) return false;
+  for (int32_t i = 1; i <= GetNbRib(); ++i)
+    if (!dynamic_cast<ChamferMacroTool*>(BlendMacroTool(GetBlendRib(i)))) return false;
+  return true;
 }
 
 KROVertex* KROBlendTopOp::CornerVertex() const {

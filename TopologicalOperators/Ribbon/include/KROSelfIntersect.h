@@ -94,6 +94,15 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   void UpdateConnexions(int s, KRORlmRib* self, int endKind, std::vector<KRORlmRib*>& pieces,
                         std::vector<KRORlmRib*>& removed);
 
+  // Self-relimitation ribbons whose tracks cross on a skin face they share
+  // (the mitres of three flat blends closing round a corner, each running
+  // on through the point where all three meet to a crossing beyond): each
+  // ends at the crossing nearest its start, what lies beyond going with the
+  // part of the skin the other cuts away, and the ends meeting there become
+  // one vertex (end kind 1). Run once the pieces are chosen, which read the
+  // whole ribbons.
+  void UpdatePropagations();
+
   // The end vertex of a ribbon at its end d (its end nuplet's, on the
   // first support that has one).
   static KROVertex* EndVertexOf(const KROTopRib* ribbon, int d);

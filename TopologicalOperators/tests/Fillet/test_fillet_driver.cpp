@@ -60,6 +60,86 @@ constexpr double kAreaRelative = 1.0e-4;  // areas, relative
 constexpr int kBadInput = 0x2000f;
 constexpr int kNullCell = 0x20020;
 
+// The volume of the convex polyhedron { x : n_k . x <= c_k } (bounded):
+// its vertices are the points where three of the planes meet and no other
+// is crossed; each face's polygon, ordered round its centroid, gives a
+// pyramid from an inner point.
+struct HalfSpace {
+  KROMathVector n;
+  double c;
+};
+double ConvexVolume(const std::vector<HalfSpace>& planes) {
+  constexpr double eps = 1e-9;
+  std::vector<KROMathVector> points;
+  const size_t m = planes.size();
+  for (size_t i = 0; i < m; ++i)
+    for (size_t j = i + 1; j < m; ++j)
+      for (size_t k = j + 1; k < m; ++k) {
+        const KROMathVector &a = planes[i].n, &b = planes[j].n, &c = planes[k].n;
+        const double det = a * (b ^ c);
+        if (std::fabs(det) < eps) continue;
+        const KROMathVector x =
+            ((b ^ c) * planes[i].c + (c ^ a) * planes[j].c + (a ^ b) * planes[k].c) / det;
+        bool inside = true;
+        for (const HalfSpace& h : planes) inside = inside && h.n * x <= h.c + 1e-7;
+        bool seen = false;
+        for (const KROMathVector& y : points) seen = seen || (y - x).Norm() < 1e-7;
+        if (inside && !seen) points.push_back(x);
+      }
+  KROMathVector inner(0, 0, 0);
+  for (const KROMathVector& x : points) inner = inner + x;
+  inner = inner / static_cast<double>(points.size());
+  double volume = 0;
+  for (const HalfSpace& h : planes) {
+    const double length = h.n.Norm();
+    const KROMathVector unit = h.n / length;
+    std::vector<KROMathVector> on;
+    KROMathVector mean(0, 0, 0);
+    for (const KROMathVector& x : points)
+      if (std::fabs(h.n * x - h.c) < 1e-7 * length) {
+        on.push_back(x);
+        mean = mean + x;
+      }
+    if (on.size() < 3) continue;
+    mean = mean / static_cast<double>(on.size());
+    KROMathVector ax = on[0] - mean;
+    ax = ax / ax.Norm();
+    const KROMathVector ay = unit ^ ax;
+    std::sort(on.begin(), on.end(), [&](const KROMathVector& p, const KROMathVector& q) {
+      return std::atan2((p - mean) * ay, (p - mean) * ax) < std::atan2((q - mean) * ay, (q - mean) * ax);
+    });
+    double area = 0;
+    for (size_t i = 0; i < on.size(); ++i) area += ((on[i] - mean) ^ (on[(i + 1) % on.size()] - mean)) * unit / 2;
+    volume += area * (h.c / length - unit * inner) / 3;
+  }
+  return volume;
+}
+
+// Chamfers at B's corner (10, 20, 30): with u = 10 - x, v = 20 - y,
+// w = 30 - z, the chamfer of E at (p on y = 20, q on x = 10) keeps
+// u / p + v / q >= 1, the one of the edge along y (p on z = 30, q on
+// x = 10) keeps u / p + w / q >= 1, the one of the edge along x (p on
+// z = 30, q on y = 20) v / p + w / q >= 1. Of equal distances d, the
+// prisms cut off the edges, d^2 / 2 over each length, overlap pairwise in
+// { u + v < d, u + w < d }, of volume integral over u of (d - u)^2 = d^3 / 3,
+// and all three in d^3 / 4 (six times the part u >= v >= w, where
+// u + v < d is the only bound: integral over v < d / 2 of (d - 2 v) v =
+// d^3 / 24). Two chamfers: V = 6000 - d^2 / 2 (30 + 20) + d^3 / 3; three:
+// V = 6000 - d^2 / 2 (30 + 20 + 10) + 3 d^3 / 4. The polyhedron the planes
+// cut off B is convex, and its volume from its vertices is the independent
+// truth.
+double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[3]) {
+  // In (u, v, w): 0 <= u <= 10, 0 <= v <= 20, 0 <= w <= 30.
+  std::vector<HalfSpace> planes = {{KROMathVector(-1, 0, 0), 0}, {KROMathVector(1, 0, 0), 10},
+                                   {KROMathVector(0, -1, 0), 0}, {KROMathVector(0, 1, 0), 20},
+                                   {KROMathVector(0, 0, -1), 0}, {KROMathVector(0, 0, 1), 30}};
+  const KROMathVector along[3][2] = {{KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)},
+                                     {KROMathVector(1, 0, 0), KROMathVector(0, 0, 1)},
+                                     {KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)}};
+  for (int k = 0; k < count; ++k) planes.push_back({-(along[k][0] / p[k] + along[k][1] / q[k]), -1});
+  return ConvexVolume(planes);
+}
+
 class Driver : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -1389,6 +1469,176 @@ TEST_P(Driver, RequestsAtAShearedCornerHoldOrAreRefused) {
       ExpectUnchanged(before);
     }
   }
+}
+
+
+// Two chamfers meeting at B's corner (10, 20, 30), E and the edge along y,
+// the edge along x left sharp, either order: their planes cross in one
+// mitre from (10, 20 - d, 30 - d) on x = 10 to (10 - d, 20, 30) on the
+// sharp edge. One closed shell of 8 faces (five of B's cut, the two
+// chamfer faces), V = 6000 - 25 d^2 + d^3 / 3 (ChamferedCornerVolume);
+// each chamfer face the strip of width d sqrt(2) over its edge less the
+// mitre's triangle, sqrt(2) (L d - d^2 / 2). Unequal distances measured
+// from x = 10 keep the polyhedron's volume.
+TEST_P(Driver, TwoChamfersMeetingAtACornerMitred) {
+  const struct {
+    const char* name;
+    double onX[2];     // each chamfer's distance on x = 10 (its reference face)
+    double onOther[2]; // and on its other face (y = 20 for E, z = 30 for the other)
+  } cases[] = {{"(2, 2)", {2, 2}, {2, 2}}, {"(1, 1)", {1, 1}, {1, 1}}, {"(2, 3) from x = 10", {2, 2}, {3, 3}}};
+  {
+    const double d = 2, volume = 6000 - 25 * d * d + d * d * d / 3;
+    ASSERT_NEAR(volume, 5902.666667, 1e-6);
+    EXPECT_NEAR(ChamferedCornerVolume(2, {d, d, d}, {d, d, d}), volume, 1e-9);
+    EXPECT_NEAR(ChamferedCornerVolume(3, {d, d, d}, {d, d, d}), 6000 - 30 * d * d + 0.75 * d * d * d, 1e-9);
+  }
+  for (const auto& c : cases)
+    for (bool yFirst : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (yFirst ? ", y first" : ""));
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[2] = {e, EdgeThrough(10, 0, 30, 10, 20, 30)};
+      ASSERT_NE(edges[1], nullptr);
+      const double p[3] = {c.onOther[0], c.onOther[1], 0}, q[3] = {c.onX[0], c.onX[1], 0};
+      const double volume = ChamferedCornerVolume(2, p, q);
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : yFirst ? std::vector<int>{1, 0} : std::vector<int>{0, 1}) {
+          chamfers.emplace_back(new KROChamferRibbon(c.onX[k], edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(c.onOther[k], edges[k]));
+          KROListPtrKROFace refs;
+          refs.Append(x10);
+          chamfers.back()->SetRefElements(refs);
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        ASSERT_NO_THROW(driver.Run(false));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 2);
+      }
+      const double w[2] = {std::hypot(c.onX[0], c.onOther[0]), std::hypot(c.onX[1], c.onOther[1])};
+      const double blend = 30 * w[0] + 20 * w[1];
+      ExpectClosedSolid(8, volume, blend);
+      ExpectJournalAccounts(journal, 2, 5);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 2u);
+      if (c.onX[0] == c.onOther[0] && c.onX[1] == c.onOther[1]) {
+        const double d = c.onX[0];
+        double areas[2] = {Area(made[0]), Area(made[1])};
+        if (areas[0] < areas[1]) std::swap(areas[0], areas[1]);
+        EXPECT_NEAR(areas[0], std::sqrt(2.0) * (30 * d - d * d / 2), kAreaRelative * blend);
+        EXPECT_NEAR(areas[1], std::sqrt(2.0) * (20 * d - d * d / 2), kAreaRelative * blend);
+      }
+    }
+}
+
+// Three chamfers at B's corner (10, 20, 30), in every order: the three
+// planes meet at one point inside the skin, where the three mitres end
+// (each self-relimitation ribbon ends where another's track crosses it,
+// the three ends one vertex). One closed shell of 9 faces (B's six, all
+// cut, and the three chamfer faces), V = 6000 - 30 d^2 + 3 d^3 / 4
+// (ChamferedCornerVolume); of equal distances each chamfer face keeps, of
+// the strip of width d sqrt(2) over its edge, the points at least as far
+// from the corner face as from both others: sqrt(2) (L d - 3 d^2 / 4).
+TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
+  const struct {
+    const char* name;
+    double first, second;  // on the reference face, on the other
+    bool everyOrder;
+  } cases[] = {{"(2, 2)", 2, 2, true}, {"(1, 1)", 1, 1, false}};
+  {
+    const double d = 2;
+    ASSERT_NEAR(6000 - 30 * d * d + 0.75 * d * d * d, 5886.0, 1e-9);
+  }
+  for (const auto& c : cases) {
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << c.name << ", order " << order[0] << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      KROFace* references[3] = {x10, x10, y20};
+      // In ChamferedCornerVolume's terms each reference face holds q.
+      const double p[3] = {c.second, c.second, c.second}, q[3] = {c.first, c.first, c.first};
+      const double volume = ChamferedCornerVolume(3, p, q);
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) {
+          chamfers.emplace_back(new KROChamferRibbon(c.first, edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(c.second, edges[k]));
+          KROListPtrKROFace refs;
+          refs.Append(references[k]);
+          chamfers.back()->SetRefElements(refs);
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        ASSERT_NO_THROW(driver.Run(false));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
+      }
+      const double width = std::hypot(c.first, c.second), blend = 60 * width;
+      ExpectClosedSolid(9, volume, blend);
+      ExpectJournalAccounts(journal, 3, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 3u);
+      if (c.first == c.second) {
+        const double d = c.first;
+        std::vector<double> areas;
+        for (KROFace* face : made) areas.push_back(Area(face));
+        std::sort(areas.begin(), areas.end());
+        for (int k = 0; k < 3; ++k)
+          EXPECT_NEAR(areas[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * d - 0.75 * d * d),
+                      kAreaRelative * blend)
+              << k;
+      }
+      if (!c.everyOrder) break;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Three chamfers of unequal distances at B's corner (2 on x = 10 and 3 on
+// the other face for E and the edge along y, 2 on y = 20 and 3 on z = 30
+// for the edge along x): the three planes still meet at one point inside
+// the skin, (8.8, 18.8, 28.8), but the mitre of E's chamfer and the one
+// along x, run from their crossing (7, 20, 28) on y = 20, leaves the skin
+// at (10, 18, 29.333) on E's chamfer's track on x = 10, inside that
+// relimitation ribbon's step and on no crossing (with equal distances it
+// leaves at B's edge, where two relimitation ribbons cross): the ribbon
+// there is not cut, no piece ends there, and the choice of pieces of that
+// self-relimitation ribbon resolves none. The run refuses, in any order,
+// 23 "TopOpIntRibbonInternalError", B, its journal and the factory as they
+// were.
+TEST_P(Driver, ThreeUnequalChamfersAtACornerRefused) {
+  std::vector<int> order = {0, 1, 2};
+  do {
+    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+    KROFace* references[3] = {x10, x10, y20};
+    const Snapshot before = Take();
+    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+    {
+      KROPLXJournalList journal;
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (int k : order) {
+        chamfers.emplace_back(new KROChamferRibbon(2.0, edges[k], b.body, nullptr, KRODynd1d2,
+                                                   KROBody::KROPropagationTangent, nullptr));
+        ASSERT_TRUE(chamfers.back()->AddSpec(3.0, edges[k]));
+        KROListPtrKROFace refs;
+        refs.Append(references[k]);
+        chamfers.back()->SetRefElements(refs);
+        driver.AppendChamfer(chamfers.back().get(), nullptr);
+      }
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+    }
+    ExpectUnchanged(before);
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());

@@ -15,7 +15,9 @@
 #include "KROTopRibTool.h"
 #include "KROTopRibUtilities.h"
 #include "KROTopologicalOperator.h"
+#include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROMathPoint.h"
 #include "KROPoint.h"
@@ -298,6 +300,32 @@ int32_t StepAcross(const KROTopRib* ribbon, KROEdge* edge, KROVertex* v) {
   return best;
 }
 
+// The step of the ribbon whose track on the support runs through the
+// point (within the tolerance, between the track's ends), with the point's
+// parameter on the track's curve; 0 when none does.
+int32_t StepThrough(const KROTopRib* ribbon, int32_t support, const KROMathPoint& at, double tolerance,
+                    KROCrvParam& param) {
+  for (int32_t i = 1; ribbon && i <= ribbon->GetNbNuplets(); ++i) {
+    KROTopRibNuplet* n = ribbon->GetNuplet(i);
+    auto* track = n && support <= n->GetDimension() ? dynamic_cast<KROEdge*>(n->GetTrack(support)) : nullptr;
+    KROEdgeCurve* curve = track ? track->GetCurve() : nullptr;
+    KROVertex *a = nullptr, *b = nullptr;
+    if (curve) track->GetVertices(&a, &b);
+    if (!a || !b || !a->GetPoint() || !b->GetPoint()) continue;
+    KROCrvParam t, pa, pb;
+    if (!curve->GetParamOfPoint(at, t) || !curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), pa) ||
+        !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), pb))
+      continue;
+    KROMathPoint on;
+    curve->EvaluateCurve(curve->GetReferenceCurve(), t, &on);
+    const double lo = std::min(pa.GetParam(), pb.GetParam()), hi = std::max(pa.GetParam(), pb.GetParam());
+    if (on.DistanceTo(at) > tolerance || t.GetParam() <= lo || t.GetParam() >= hi) continue;
+    param = t;
+    return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ Run
@@ -312,8 +340,15 @@ void KROSelfIntersect::Run(int all) {
       KRORlmRib* rk = _driver->GetRlmRib(k);
       KRORlmMacroTool* tj = RlmToolOf(rj);
       KRORlmMacroTool* tk = RlmToolOf(rk);
-      if (!tj || !tk || rj->GetNumScar() != rk->GetNumScar()) continue;
-      if (!all && rj->GetNumScar() == 0) continue;
+      if (!tj || !tk) continue;
+      // Ribbons of one border number; or of two blends, whatever their
+      // borders (at a corner one blend's second border and another's first
+      // can lie on one face and cross there).
+      const bool twoBlends = rj->GetRibToRelimit() && rk->GetRibToRelimit() &&
+                             rj->GetRibToRelimit() != rk->GetRibToRelimit() && rj->GetNumScar() != 0 &&
+                             rk->GetNumScar() != 0;
+      if (rj->GetNumScar() != rk->GetNumScar() && !twoBlends) continue;
+      if (!all && (rj->GetNumScar() == 0 || rk->GetNumScar() == 0)) continue;
       const int sj = tj->GetSkinToRlm(), sk = tk->GetSkinToRlm();
       if (sj < 1 || sj > 2 || sk < 1 || sk > 2) continue;
       const int32_t aj = all ? rj->GetStartOfRib() : rj->LastExported(-1);
@@ -1023,6 +1058,145 @@ void KROSelfIntersect::ComputeRibs(std::vector<KRORlmRib*>& pieces) {
     if (!at) KRO_RIB_RAISE(KRORibBadTopology);
     _driver->RemovePosition(at);
     delete r;
+  }
+  UpdatePropagations();
+}
+
+void KROSelfIntersect::UpdatePropagations() {
+  const size_t count = _ribs.size();
+  if (count < 2) return;
+  KROBody* body = _macroTool ? _macroTool->GetCreationBody() : nullptr;
+  KROGeoFactory* factory = body ? body->GetFactory() : nullptr;
+  if (!factory) return;
+  const double tolerance = factory->GetResolution(0);
+  // Where another self-relimitation ribbon's track crosses this one's: the
+  // step, the parameter on the step's track and its support, the vertex.
+  struct Meet {
+    int32_t index = 0;
+    int32_t support = 0;
+    KROCrvParam param;
+    KROVertex* at = nullptr;
+  };
+  std::vector<std::vector<Meet>> meets(count);
+  std::vector<KROVertex*> found;  // the crossings' own vertices
+  auto atEnd = [&](const KRORlmRib* r, const KROMathPoint& p) {
+    for (int d : {-1, 1}) {
+      KROVertex* v = EndVertexOf(r, d);
+      if (v && v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(p) <= tolerance) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < count; ++i)
+    for (size_t j = i + 1; j < count; ++j) {
+      KRORlmRib* ribs[2] = {_ribs[i].get(), _ribs[j].get()};
+      KROTopRibNuplet* starts[2] = {ribs[0]->GetEndNuplet(-1), ribs[1]->GetEndNuplet(-1)};
+      if (!starts[0] || !starts[1]) continue;
+      for (int32_t ka = 1; ka <= starts[0]->GetDimension(); ++ka)
+        for (int32_t kb = 1; kb <= starts[1]->GetDimension(); ++kb) {
+          KROCell* face = starts[0]->GetSupp(ka)->GetSuppCell();
+          if (!face || face->GetDimension() != 2 || face != starts[1]->GetSupp(kb)->GetSuppCell()) continue;
+          KROIntersectRib intersection(ribs[0], 1, ribs[0]->GetStartOfRib(), ribs[0]->GetEndOfRib(), ka);
+          intersection.SetVsRib(ribs[1], 1, ribs[1]->GetStartOfRib(), ribs[1]->GetEndOfRib(), kb);
+          std::vector<KROIntersectRib::ContactPair> pairs;
+          KRORawCollint ia, ib;
+          intersection.Run(pairs, ia, ib);
+          for (size_t c = 0; c < pairs.size(); ++c) {
+            KROVertex* v[2] = {pairs[c].first.GetEndVertex(), pairs[c].second.GetEndVertex()};
+            for (KROVertex* x : v)
+              if (x && std::find(found.begin(), found.end(), x) == found.end()) found.push_back(x);
+            if (!v[0] || !v[0]->GetPoint()) continue;
+            const KROMathPoint p = v[0]->GetPoint()->GetMathPoint();
+            // Crossings at a ribbon's own ends (a crossing both start from,
+            // or both reach) end nothing.
+            if (atEnd(ribs[0], p) || atEnd(ribs[1], p)) continue;
+            const int32_t support[2] = {ka, kb};
+            for (int k = 0; k < 2; ++k) {
+              Meet m;
+              m.support = support[k];
+              m.at = v[k] ? v[k] : v[0];
+              m.index = StepThrough(ribs[k], support[k], p, tolerance, m.param);
+              if (m.index) meets[k == 0 ? i : j].push_back(m);
+            }
+          }
+        }
+    }
+  // Each ribbon keeps the part from its end where kept pieces of the
+  // driver meet (its start, or its far crossing when it started from one
+  // on the cut-away side) to the crossing nearest that end; the rest lies
+  // in what the other ribbon cuts away.
+  auto joined = [&](KROVertex* v) {
+    for (int r = 1; v && r <= _driver->GetNumberOfRibs(); ++r)
+      if (KRORlmRib* rib = _driver->GetRlmRib(r))
+        if (EndVertexOf(rib, -1) == v || EndVertexOf(rib, 1) == v) return true;
+    return false;
+  };
+  std::vector<KROVertex*> ends;
+  for (size_t i = 0; i < count; ++i) {
+    if (meets[i].empty()) continue;
+    KRORlmRib* self = _ribs[i].get();
+    KROVertex* at[2] = {EndVertexOf(self, -1), EndVertexOf(self, 1)};
+    const bool held[2] = {joined(at[0]), joined(at[1])};
+    // Neither end or both joined: the crossings lie elsewhere.
+    if (held[0] == held[1]) continue;
+    const int e = held[0] ? -1 : 1;
+    KROVertex* from = at[held[0] ? 0 : 1];
+    if (!from || !from->GetPoint()) continue;
+    const KROMathPoint g = from->GetPoint()->GetMathPoint();
+    const Meet* best = nullptr;
+    for (const Meet& m : meets[i]) {
+      if (!best || m.index * -e < best->index * -e ||
+          (m.index == best->index && m.at->GetPoint()->GetMathPoint().DistanceTo(g) <
+                                         best->at->GetPoint()->GetMathPoint().DistanceTo(g)))
+        best = &m;
+    }
+    const int32_t index = best->index;
+    int32_t first = 0, second = 0;
+    self->Split(index, best->param, best->support, first, second);
+    // The tracks are cut at the crossing, the piece beyond handed to the
+    // step beyond, and the steps beyond the crossing go.
+    const int32_t keep = e == -1 ? (first ? first : index - 1) : (second ? second : index + 1);
+    if (keep < 1 || keep > self->GetNbNuplets()) KRO_RIB_RAISE(KRORibBadTopology);
+    const int32_t beyond = keep - e;
+    KROTopRibNuplet* kept = self->GetNuplet(keep);
+    kept->TrimTracks(-e, beyond >= 1 && beyond <= self->GetNbNuplets() ? self->GetNuplet(beyond) : nullptr);
+    if (beyond >= 1 && beyond <= self->GetNbNuplets()) self->RemoveFrom(keep, -e, false);
+    self->UnsetDirection(-e);
+    _endKinds[i] = 1;
+    KROVertex* end = EndVertexOf(self, -e);
+    if (!end) KRO_RIB_RAISE(KRORibBadTopology);
+    if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
+  }
+  // The ends meeting at one point become one vertex, the crossings' own
+  // vertices there merged into it too; the crossings' vertices nothing
+  // ends at go.
+  KROTopologicalOperator op(factory, nullptr, body);
+  std::vector<KROVertex*> merged;
+  for (size_t a = 0; a < ends.size(); ++a) {
+    KROVertex* keep = ends[a];
+    if (std::find(merged.begin(), merged.end(), keep) != merged.end() || !keep->GetPoint()) continue;
+    const KROMathPoint p = keep->GetPoint()->GetMathPoint();
+    std::vector<KROVertex*> there;
+    for (size_t b = a + 1; b < ends.size(); ++b) there.push_back(ends[b]);
+    for (KROVertex* x : found) there.push_back(x);
+    for (KROVertex* u : there) {
+      if (u == keep || std::find(merged.begin(), merged.end(), u) != merged.end() || !u->GetPoint() ||
+          u->GetPoint()->GetMathPoint().DistanceTo(p) > tolerance || !op.CanMergeVertices(keep, u))
+        continue;
+      for (auto& r : _ribs)
+        for (int32_t k = 1; k <= r->GetNbNuplets(); ++k)
+          if (KROTopRibNuplet* n = r->GetNuplet(k)) n->UpdateEndVertex(u, keep);
+      op.MergeVertices(keep, u);
+      merged.push_back(u);
+    }
+  }
+  for (KROVertex* x : found) {
+    if (std::find(merged.begin(), merged.end(), x) != merged.end() ||
+        std::find(ends.begin(), ends.end(), x) != ends.end())
+      continue;
+    bool used = false;
+    for (auto& r : _ribs)
+      for (int32_t k = 1; k <= r->GetNbNuplets() && !used; ++k) used = NupletEndsAt(r.get(), k, x);
+    if (!used) op.DestroyVertex(x, 1);
   }
 }
 
