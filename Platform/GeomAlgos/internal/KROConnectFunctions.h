@@ -76,6 +76,14 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   virtual int PieceParameterUnknown() const { return -1; }
   // That unknown's value at x; false when there is none.
   bool PieceParameter(const double* x, double& w) const;
+  // The rate of the piece's parameter along that unknown, read at a piece's
+  // first point x: the piece runs on w = rate * unknown. 1 by default; 0 or
+  // less (or not finite) when no rate is known there (1 is taken).
+  virtual double PieceParameterRate(const double*) const { return 1.0; }
+  // True when contact i's first parameter is that unknown itself (a guide
+  // read on no surface), so that the map between the contact's parameter
+  // and the piece's is affine and known.
+  virtual bool ContactRunsOnPieceUnknown(int) const { return false; }
   // False when the sections are not cut where the centre's path turns back.
   virtual bool CutsAtTwists() const { return true; }
   // False when the sections make no blend surface (a sweep segment, a
@@ -528,6 +536,14 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   // The parallel runs along its guide: backward when its guide's parameter
   // falls.
   bool RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const override;
+  // The pieces run on the guide's parameter, scaled by the parallel's speed
+  // over it at their start: w = |dS/dt| t. A parallel moving at a constant
+  // rate along its guide (of a line, of a circle on a plane about its
+  // axis, of a latitude on a surface of revolution about its axis) then
+  // runs at unit speed along w, as its own line's or circle's parameter.
+  int PieceParameterUnknown() const override { return 0; }
+  double PieceParameterRate(const double* x) const override;
+  bool ContactRunsOnPieceUnknown(int i) const override { return i == 0 && !_pguide; }
   // A distance law not proven positive over the guide's current range
   // (decided on the laws' pieces when the range is set) raises
   // KROGeoOpInError "GeoOpInValue".

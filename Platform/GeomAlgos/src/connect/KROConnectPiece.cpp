@@ -16,6 +16,9 @@
 #include "KROKnotVector.h"
 #include "KROCrvLimits.h"
 #include "KROLine.h"
+#include "KROCircle.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KROEdgeCurve.h"
 #include "KROMacroPoint.h"
 #include "KRONurbsCurve.h"
@@ -114,7 +117,7 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
     const size_t k = static_cast<size_t>(fn->PieceParameterUnknown());
     normal.assign(m, 0.0);
     normal[k] = 1.0;
-    x[k] = wq;
+    x[k] = wq / unknownRate;
   }
   return engine->CorrectAcross(x, normal);
 }
@@ -224,10 +227,27 @@ const kro_platform::KROFilletPatch& KROConnectPiece::Data::Whole() const {
 
 void KROConnectPiece::Data::Parametrise() {
   w.assign(points.size(), 0.0);
-  // The tool's own parameter where it gives one and it runs on.
-  bool own = true;
-  for (size_t i = 0; i < points.size() && own; ++i)
-    own = fn->PieceParameter(points[i].data(), w[i]) && (i == 0 || w[i] >= w[i - 1]);
+  // The tool's own parameter where it gives one and it runs on, at the
+  // rate the tool reads at the first point. The rates read at the points
+  // stay within a factor kRateSpread of each other (else the centre's
+  // speed along the unknown grows without bound somewhere, a parallel
+  // leaving tangent to a support's border, and the length of the centres'
+  // path serves).
+  constexpr double kRateSpread = 4.0;
+  bool own = fn->PieceParameterUnknown() >= 0 && !points.empty();
+  double low = HUGE_VAL, high = 0.0;
+  for (size_t i = 0; i < points.size() && own; ++i) {
+    const double r = fn->PieceParameterRate(points[i].data());
+    own = r >= 1.0e-6 && r <= 1.0e6;
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  own = own && high <= kRateSpread * low;
+  unknownRate = own ? fn->PieceParameterRate(points[0].data()) : 1.0;
+  for (size_t i = 0; i < points.size() && own; ++i) {
+    own = fn->PieceParameter(points[i].data(), w[i]) && (i == 0 || w[i] * unknownRate >= w[i - 1]);
+    w[i] *= unknownRate;
+  }
   if (own && points.size() >= 2 && w.back() > w.front()) {
     lo = w.front();
     hi = w.back();
@@ -235,6 +255,7 @@ void KROConnectPiece::Data::Parametrise() {
     return;
   }
   onUnknown = false;
+  unknownRate = 1.0;
   w.assign(points.size(), 0.0);
   KROMathPoint prev = CentreOf(points[0]);
   for (size_t i = 1; i < points.size(); ++i) {
@@ -422,6 +443,15 @@ double KROConnectPiece::GetParamOnTrack(int from, double w, int to) const {
   return w;
 }
 
+int KROConnectPiece::GetParameterMap(int track, double& scale, double& offset) const {
+  CheckTrack(track);
+  scale = 1.0;
+  offset = 0.0;
+  if (!_d->onUnknown || _d->moved || !_d->fn->ContactRunsOnPieceUnknown(track)) return 0;
+  scale = _d->unknownRate;
+  return 1;
+}
+
 int KROConnectPiece::IsTwisted(double w0, double w1, int track) const {
   CheckTrack(track);
   _d->CheckBlend();
@@ -467,6 +497,13 @@ struct TrackSplines {
   KROMathPoint origin;
   KROMathVector dir;
   double lo = 0.0, hi = 0.0;
+  // A track running round a circle at unit speed: its 3D curve is the
+  // circle of `axis` (centre, angle 0 along its first direction, normal its
+  // third) and `radius`, whose parameter (the arc length) is w, over
+  // [lo, hi] instead of the spline.
+  bool circular = false;
+  KROMathAxis axis;
+  double radius = 0.0;
 };
 
 // A track created in the factory: a macro point at `at` on the support when
@@ -498,6 +535,8 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
     if (s.straight) {
       const KROCrvLimits range(s.lo, s.hi);
       curves[0] = f->CreateLine(s.origin, s.dir, &range);
+    } else if (s.circular) {
+      curves[0] = f->CreateCircle(s.axis, s.radius, s.lo / s.radius, s.hi / s.radius);
     } else {
       curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
     }
@@ -510,6 +549,71 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
   }
   undo.done = true;
   return answer;
+}
+
+// The cubic Hermite middle between two nodes, in the parameters and in
+// space.
+template <class Node>
+void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) {
+  const double h = (b.w - a.w) / 8.0;
+  for (int j = 0; j < 2; ++j) uv[j] = 0.5 * (a.uv[j] + b.uv[j]) + h * (a.duv[j] - b.duv[j]);
+  p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
+}
+
+// A contact running round a circle at unit speed along the piece's
+// parameter (the parallel of a circle on a plane about its axis, of a
+// latitude on a surface of revolution about its axis: its parameter runs
+// at the parallel's speed) is made as that circle, its parameter (the arc
+// length) w itself: its meetings and overlaps with other curves are then
+// read in closed form. The circle through three nodes spread along the
+// track, oriented by the first node's derivative, its angle 0 turned back
+// from the first node by w / r; each node and each span's cubic middle lie
+// within the track's tolerance of the circle's point at the same parameter.
+// The merged curve's gap to the pcurve is proven as for the spline.
+template <class Node>
+void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines) {
+  const size_t n = nodes.size();
+  const Node &a = nodes.front(), &b = nodes.back();
+  const KROMathPoint &p0 = a.p, &p1 = nodes[n / 3].p, &p2 = nodes[(2 * n) / 3].p;
+  const KROMathVector e1 = p1 - p0, e2 = p2 - p0;
+  KROMathVector normal = e1 ^ e2;
+  const double area = normal.Norm();
+  if (!(area > tol * (e1.Norm() + e2.Norm()))) return;
+  // The circumcentre: p0 + ((|e1|^2 e2 - |e2|^2 e1) x (e1 x e2)) / (2 |e1 x e2|^2).
+  const KROMathVector toCentre = ((e2 * (e1 * e1) - e1 * (e2 * e2)) ^ normal) / (2.0 * area * area);
+  const KROMathPoint centre = p0 + toCentre;
+  const double r = toCentre.Norm();
+  if (!(r > tol) || !std::isfinite(r)) return;
+  normal = normal / area;
+  // Counter-clockwise about the normal along the track.
+  const KROMathVector radial = (p0 - centre) / r;
+  if (((radial ^ a.dp) * normal) < 0.0) normal = normal * -1.0;
+  // Angle 0 where the parameter is 0: the first node's direction turned
+  // back by its angle w / r.
+  const double back = -a.w / r;
+  const KROMathVector side = normal ^ radial;
+  const KROMathVector x = radial * std::cos(back) + side * std::sin(back);
+  const KROMathVector y = normal ^ x;
+  auto onCircle = [&](const KROMathPoint& p, double wq) {
+    const double angle = wq / r;
+    return p.DistanceTo(centre + (x * std::cos(angle) + y * std::sin(angle)) * r) <= tol;
+  };
+  // At most one turn.
+  if ((b.w - a.w) / r > KRO2PI + tol / r) return;
+  for (size_t i = 0; i < n; ++i) {
+    if (!onCircle(nodes[i].p, nodes[i].w)) return;
+    if (i > 0) {
+      double h[2];
+      KROMathPoint hp;
+      HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+      if (!onCircle(hp, 0.5 * (nodes[i - 1].w + nodes[i].w))) return;
+    }
+  }
+  splines.circular = true;
+  splines.axis = KROMathAxis(centre, KROMathDirection(x), KROMathDirection(y), KROMathDirection(normal));
+  splines.radius = r;
+  splines.lo = a.w;
+  splines.hi = std::min(b.w, a.w + KRO2PI * r);
 }
 
 }  // namespace
@@ -539,7 +643,7 @@ bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref,
   double rate;
   const int k = fn->PieceParameterUnknown();
   if (onUnknown && k >= 0) {
-    rate = t[static_cast<size_t>(k)];
+    rate = t[static_cast<size_t>(k)] * unknownRate;
   } else {
     double ca[3], cb[3];
     if (!fn->SectionCentre(a.data(), ca) || !fn->SectionCentre(b.data(), cb)) return false;
@@ -680,6 +784,7 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
       }
     }
   }
+  if (nodes.size() >= 3 && spread > res && !splines.straight) CircularTrack(nodes, tol, splines);
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
 }
 

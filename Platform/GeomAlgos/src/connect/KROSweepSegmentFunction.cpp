@@ -516,6 +516,22 @@ bool KROEuclidianParallelFunction::Margin(const double* x, double& margin) const
   return true;
 }
 
+double KROEuclidianParallelFunction::PieceParameterRate(const double* x) const {
+  // The solution's direction is the kernel of the Jacobian: (k0, k1, k2)
+  // moves the parallel by Su k1 + Sv k2 while the guide moves by k0.
+  double jac[6];
+  if (!Jacobian(x, jac)) return 0.0;
+  const double r0[3] = {jac[0], jac[1], jac[2]}, r1[3] = {jac[3], jac[4], jac[5]};
+  double k[3];
+  Cross(r0, r1, k);
+  if (!(std::fabs(k[0]) > 0.0)) return 0.0;
+  KROMathPoint s;
+  KROMathVector su, sv;
+  _target->Evaluate(x[1], x[2], &s, &su, &sv);
+  const KROMathVector ds = (su * k[1] + sv * k[2]) / k[0];
+  return ds.Norm();
+}
+
 KROConnectSection* KROEuclidianParallelFunction::WithCurveLimits(int k, double t0, double t1) const {
   if (k != 0) return nullptr;
   KROEuclidianParallelFunction* copy = new KROEuclidianParallelFunction(*this);
