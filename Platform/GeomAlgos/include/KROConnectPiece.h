@@ -62,7 +62,10 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // merged edge curve whose reference is the 3D contact curve and whose
   // second member is the contact's pcurve on support i, both on the piece's
   // parameter (the pcurve from the same approximation as the blend surface,
-  // within a tenth of the resolution); or, when the contact stays within
+  // within a tenth of the resolution; a tool without a blend surface makes
+  // a line or a circle of a track running straight or round at unit speed,
+  // and a pline or a pcircle of its pcurve, mapped affinely from the piece's
+  // parameter, where the contacts allow); or, when the contact stays within
   // the resolution of one point, a macro point holding that point on
   // support i. A failed approximation raises KROGeoOpIntError
   // "GeoOpIntApproximation" and creates nothing.

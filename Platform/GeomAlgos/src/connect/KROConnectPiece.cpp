@@ -29,6 +29,9 @@
 #include "KROSurLimits.h"
 #include "KROMathVector.h"
 #include "KROPLine.h"
+#include "KROPCircle.h"
+#include "KROSurParam.h"
+#include "KROTypeCodes.h"
 #include "KROSurface.h"
 #include "connect/KROConnectPieceData.h"
 #include "connect/KROFilletSweep.h"
@@ -504,6 +507,13 @@ struct TrackSplines {
   bool circular = false;
   KROMathAxis axis;
   double radius = 0.0;
+  // The pcurve in closed form: 0 the spline, 1 a pline (origin q, unit
+  // direction dq, limits [plo, phi]), 2 a pcircle (centre q, radius prho,
+  // angles [plo, phi]); its parameter is pscale w + poffset, its orientation
+  // porient (-1 when it runs against w).
+  int pkind = 0;
+  double q[2] = {0.0, 0.0}, dq[2] = {0.0, 0.0}, prho = 0.0, plo = 0.0, phi = 0.0, pscale = 1.0, poffset = 0.0;
+  int16_t porient = 1;
 };
 
 // A track created in the factory: a macro point at `at` on the support when
@@ -541,11 +551,21 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
       curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
     }
     made.push_back(curves[0]);
-    curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
+    if (s.pkind == 1) {
+      const KROCrvLimits range(s.plo, s.phi);
+      curves[1] = f->CreatePLine(support, KROSurParam(s.q[0], s.q[1]), KROMathVector2D(s.dq[0], s.dq[1]), &range);
+    } else if (s.pkind == 2) {
+      curves[1] = f->CreatePCircle(s.prho, KROSurParam(s.q[0], s.q[1]), s.plo, s.phi, support);
+    } else {
+      curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
+    }
     made.push_back(curves[1]);
     KROKnownParamMap maps[2];
     maps[1].known = true;
-    answer = KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, res);
+    maps[1].scale = s.pscale;
+    maps[1].offset = s.poffset;
+    const int16_t orientations[2] = {1, s.porient};
+    answer = KROCreateMergedCurveAlong(f, 2, curves, orientations, maps, res);
   }
   undo.done = true;
   return answer;
@@ -614,6 +634,101 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   splines.radius = r;
   splines.lo = a.w;
   splines.hi = std::min(b.w, a.w + KRO2PI * r);
+}
+
+// The pcurve of a track in closed form where its nodes allow: a straight
+// run in the parameters at a constant rate along w (a straight track on a
+// plane, a latitude's parallel along a surface of revolution's parameter
+// of constant v) is a pline, a circular one at a constant angle rate (a
+// circle's parallel on a plane) a pcircle; the pcurve's parameter is then
+// affine in w. Each node and each span's middle (the cubic's) lie within
+// the track's tolerance of the pcurve's point at the same parameter, on
+// the support; the merged curve's gap between the 3D curve and the pcurve
+// is then in closed form for lines and circles.
+template <class Node>
+void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support, double tol, TrackSplines& splines) {
+  const size_t n = nodes.size();
+  const Node &a = nodes.front(), &b = nodes.back();
+  const double span = b.w - a.w;
+  if (!(span > 0.0)) return;
+  auto fits = [&](const std::function<void(double, double[2])>& at) {
+    for (size_t i = 0; i < n; ++i) {
+      double uv[2];
+      at(nodes[i].w, uv);
+      if (support->EvalPoint(uv[0], uv[1]).DistanceTo(nodes[i].p) > tol) return false;
+      if (i > 0) {
+        double h[2];
+        KROMathPoint hp;
+        HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+        at(0.5 * (nodes[i - 1].w + nodes[i].w), uv);
+        if (support->EvalPoint(uv[0], uv[1]).DistanceTo(hp) > tol) return false;
+      }
+    }
+    return true;
+  };
+  // Straight: uv(w) = a.uv + rate (w - a.w).
+  const double du = b.uv[0] - a.uv[0], dv = b.uv[1] - a.uv[1], length = std::hypot(du, dv);
+  if (length > 0.0 && fits([&](double wq, double uv[2]) {
+        const double t = (wq - a.w) / span;
+        uv[0] = a.uv[0] + t * du;
+        uv[1] = a.uv[1] + t * dv;
+      })) {
+    // The pline from a.uv along the unit direction: its parameter is the
+    // length from a.uv, (w - a.w) length / span.
+    splines.pkind = 1;
+    splines.q[0] = a.uv[0];
+    splines.q[1] = a.uv[1];
+    splines.dq[0] = du / length;
+    splines.dq[1] = dv / length;
+    splines.pscale = length / span;
+    splines.poffset = -a.w * splines.pscale;
+    splines.plo = 0.0;
+    splines.phi = length;
+    return;
+  }
+  if (n < 3 || !support->IsATypeOf(KROTypePlane)) return;
+  // Circular: the circle through three nodes in the parameters, turned at
+  // a constant rate along w.
+  const double* p0 = a.uv;
+  const double* p1 = nodes[n / 3].uv;
+  const double* p2 = nodes[(2 * n) / 3].uv;
+  const double ax = p1[0] - p0[0], ay = p1[1] - p0[1], bx = p2[0] - p0[0], by = p2[1] - p0[1];
+  const double det = 2.0 * (ax * by - ay * bx);
+  if (!(std::fabs(det) > 0.0)) return;
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+  const double cu = p0[0] + (by * a2 - ay * b2) / det, cv = p0[1] + (ax * b2 - bx * a2) / det;
+  const double rho = std::hypot(p0[0] - cu, p0[1] - cv);
+  if (!(rho > 0.0) || !std::isfinite(rho)) return;
+  // The angle turned from the first node to the last, node by node.
+  double turned = 0.0, prev = std::atan2(p0[1] - cv, p0[0] - cu);
+  const double start = prev;
+  for (size_t i = 1; i < n; ++i) {
+    const double angle = std::atan2(nodes[i].uv[1] - cv, nodes[i].uv[0] - cu);
+    double step = angle - prev;
+    step -= KRO2PI * std::round(step / KRO2PI);
+    turned += step;
+    prev = angle;
+  }
+  if (std::fabs(turned) > KRO2PI + tol / rho) return;
+  turned = std::max(-KRO2PI, std::min(KRO2PI, turned));
+  const double rate = turned / span;
+  if (!(std::fabs(rate) > 0.0)) return;
+  if (!fits([&](double wq, double uv[2]) {
+        const double angle = start + rate * (wq - a.w);
+        uv[0] = cu + rho * std::cos(angle);
+        uv[1] = cv + rho * std::sin(angle);
+      }))
+    return;
+  // The pcircle's parameter is rho times its angle.
+  splines.pkind = 2;
+  splines.q[0] = cu;
+  splines.q[1] = cv;
+  splines.prho = rho;
+  splines.plo = std::min(start, start + turned);
+  splines.phi = std::max(start, start + turned);
+  splines.pscale = rho * rate;
+  splines.poffset = rho * (start - rate * a.w);
+  splines.porient = rate > 0.0 ? 1 : -1;
 }
 
 }  // namespace
@@ -785,6 +900,7 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
     }
   }
   if (nodes.size() >= 3 && spread > res && !splines.straight) CircularTrack(nodes, tol, splines);
+  if (nodes.size() >= 2 && spread > res) ClosedFormPCurve(nodes, support, tol, splines);
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
 }
 

@@ -154,6 +154,7 @@ TEST(EuclidianParallel, StraightTrackIsALine) {
     KROEdgeCurve* track = CheckedTrack(*piece, 1, floor);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->GetReferenceCurve()->IsATypeOf(KROTypeLine) != 0, row.line);
+    EXPECT_EQ(track->GetPCurveOn(floor)->IsATypeOf(KROTypePLine) != 0, row.line);
   }
 }
 
@@ -226,6 +227,12 @@ TEST(EuclidianParallel, CircularTrackIsACircle) {
       ASSERT_NE(track, nullptr) << row.name << side;
       const KROCurve* ref = track->GetReferenceCurve();
       ASSERT_TRUE(ref->IsATypeOf(KROTypeCircle)) << row.name << side;
+      // Its pcurve in closed form: a pcircle on a plane, a pline of
+      // constant v about an axis.
+      const KROPCurve* pc = track->GetPCurveOn(row.target);
+      ASSERT_NE(pc, nullptr);
+      EXPECT_TRUE(pc->IsATypeOf(row.target->IsATypeOf(KROTypePlane) ? KROTypePCircle : KROTypePLine))
+          << row.name << side;
       KROMathCircle circle;
       double a0, a1;
       static_cast<const KROCircle*>(ref)->GetCircleData(circle, a0, a1);
