@@ -101,6 +101,14 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // tool's own sense (a parallel along its guide, a corner circle about
   // the normal) and is to be reversed; false by default.
   virtual bool RunsBackward(const std::vector<std::vector<double>>&, bool /*closed*/) const { return false; }
+  // The points and tangents of the one open run of solutions inside the
+  // supports' limits, in closed form where the tool knows it (no march);
+  // false otherwise, or where the run would leave the limits.
+  virtual bool ClosedFormRun(const KROSurLimits[2], double /*res*/, double /*angular*/,
+                             std::vector<std::vector<double>>& /*points*/,
+                             std::vector<std::vector<double>>& /*tangents*/) const {
+    return false;
+  }
   // Reads the supports' maximal limits again (after an extension grew them).
   void RefreshLimits();
 
@@ -544,6 +552,16 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   int PieceParameterUnknown() const override { return 0; }
   double PieceParameterRate(const double* x) const override;
   bool ContactRunsOnPieceUnknown(int i) const override { return i == 0 && !_pguide; }
+  // A circle guide (a circle, or an edge curve of one) over a plane normal
+  // to its axis at a constant distance: the parallel is the concentric
+  // circle S = F + rho (G - C) / R in the plane, F the centre's foot, rho =
+  // R +- sqrt(D^2 - h^2), h the centre's height over the plane, the sign
+  // the side's (the margin read at the middle). Its points at angle steps
+  // whose chords stay within the resolution of the circle, each
+  // checked on the equations and inside the plane's limits.
+  bool ClosedFormRun(const KROSurLimits limits[2], double res, double angular,
+                     std::vector<std::vector<double>>& points,
+                     std::vector<std::vector<double>>& tangents) const override;
   // A distance law not proven positive over the guide's current range
   // (decided on the laws' pieces when the range is set) raises
   // KROGeoOpInError "GeoOpInValue".
