@@ -553,12 +553,14 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   double PieceParameterRate(const double* x) const override;
   bool ContactRunsOnPieceUnknown(int i) const override { return i == 0 && !_pguide; }
   // A circle guide (a circle, or an edge curve of one) over a plane normal
-  // to its axis at a constant distance: the parallel is the concentric
-  // circle S = F + rho (G - C) / R in the plane, F the centre's foot, rho =
-  // R +- sqrt(D^2 - h^2), h the centre's height over the plane, the sign
-  // the side's (the margin read at the middle). Its points at angle steps
-  // whose chords stay within the resolution of the circle, each
-  // checked on the equations and inside the plane's limits.
+  // to its axis, or a line guide over a plane along it, at a constant
+  // distance: the parallel is the concentric circle S = F + rho (G - C) / R
+  // in the plane, F the centre's foot, rho = R +- sqrt(D^2 - h^2), or the
+  // line S = G - h N +- sqrt(D^2 - h^2) N x T, h the guide's height over
+  // the plane, the sign the side's (the margin read at the middle). A
+  // line's points are its ends, a circle's at angle steps whose chords stay
+  // within the resolution of the circle; each is checked on the equations
+  // and inside the plane's limits.
   bool ClosedFormRun(const KROSurLimits limits[2], double res, double angular,
                      std::vector<std::vector<double>>& points,
                      std::vector<std::vector<double>>& tangents) const override;

@@ -11,6 +11,7 @@
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROCircle.h"
+#include "KROLine.h"
 #include "KROEdgeCurve.h"
 #include "KROMathCircle.h"
 #include "KROTypeCodes.h"
@@ -541,18 +542,12 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
                                                  std::vector<std::vector<double>>& tangents) const {
   double d = 0.0;
   if (!_distance->IsConstant(&d) || !(d > res) || !_target->IsATypeOf(KROTypePlane)) return false;
-  const KROCircle* circle = dynamic_cast<const KROCircle*>(_guide);
-  if (!circle)
-    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(_guide))
-      circle = dynamic_cast<const KROCircle*>(ec->GetReferenceCurve());
-  if (!circle) return false;
-  KROMathCircle mc;
-  double a0, a1;
-  circle->GetCircleData(mc, a0, a1);
-  const double r = mc.GetRadius();
-  const KROMathPoint c = mc.GetCenter();
-  const KROMathVector axis(mc.GetNormal());
-  // The plane: o + u su + v sv, normal to the axis.
+  const KROCurve* reference = _guide;
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(_guide)) reference = ec->GetReferenceCurve();
+  const KROCircle* circle = dynamic_cast<const KROCircle*>(reference);
+  const KROLine* line = dynamic_cast<const KROLine*>(reference);
+  if (!circle && !line) return false;
+  // The plane: o + u su + v sv.
   KROMathPoint o;
   KROMathVector su, sv;
   _target->Evaluate(0.0, 0.0, &o, &su, &sv);
@@ -560,10 +555,27 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   const double ln = n.Norm();
   if (!(ln > 0.0)) return false;
   n = n / ln;
-  if ((n ^ axis).Norm() > angular) return false;
-  const double h = (c - o) * n;
+  // The guide's height over the plane (constant: a circle about the normal,
+  // a line across it) and its foot's offset in the plane.
+  double r = 0.0, h = 0.0;
+  KROMathPoint c, foot;
+  KROMathVector side;
+  if (circle) {
+    KROMathCircle mc;
+    double a0, a1;
+    circle->GetCircleData(mc, a0, a1);
+    r = mc.GetRadius();
+    c = mc.GetCenter();
+    if ((n ^ KROMathVector(mc.GetNormal())).Norm() > angular) return false;
+    h = (c - o) * n;
+    foot = c - n * h;
+  } else {
+    const KROMathVector dir(line->GetDirection());
+    if (std::fabs(dir * n) > angular) return false;
+    h = (line->GetOrigin() - o) * n;
+    side = n ^ dir;
+  }
   if (!(std::fabs(h) < d)) return false;
-  const KROMathPoint foot = c - n * h;
   const double across = std::sqrt(d * d - h * h);
   // The plane's parameters of a point and of a vector (normal equations).
   const double guu = su * su, guv = su * sv, gvv = sv * sv, det = guu * gvv - guv * guv;
@@ -575,39 +587,49 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   };
   const double t0 = _range[0], t1 = _range[1];
   if (!(t1 > t0)) return false;
-  // The section at guide parameter t on the circle of radius rho.
-  auto section = [&](double rho, double t, std::vector<double>& x, std::vector<double>& tangent) {
+  // The section at guide parameter t for a candidate k: on the concentric
+  // circle of radius k, or on the line moved by k across.
+  auto section = [&](double k, double t, std::vector<double>& x, std::vector<double>& tangent) {
     KROMathPoint g;
     KROMathVector dg;
     _guide->Evaluate(t, &g, &dg);
-    const KROMathPoint p = foot + (g - c) * (rho / r);
+    KROMathPoint p = g - n * h + side * k;
+    if (circle) {
+      p = foot + (g - c) * (k / r);
+      dg = dg * (k / r);
+    }
     x.assign(3, t);
     params(p - o, x[1], x[2]);
     tangent.assign(3, 1.0);
-    params(dg * (rho / r), tangent[1], tangent[2]);
+    params(dg, tangent[1], tangent[2]);
     const double l = std::sqrt(1.0 + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
     for (double& e : tangent) e /= l;
   };
   // The side: the candidate the margin keeps at the middle.
-  double rho = 0.0;
+  double chosen = 0.0;
   int kept = 0;
-  for (double candidate : {r - across, r + across}) {
-    if (!(candidate > res)) continue;
+  const double candidates[2] = {circle ? r - across : -across, circle ? r + across : across};
+  for (double k : candidates) {
+    if (circle && !(k > res)) continue;
     std::vector<double> x, tangent;
-    section(candidate, 0.5 * (t0 + t1), x, tangent);
+    section(k, 0.5 * (t0 + t1), x, tangent);
     double margin;
     if (Margin(x.data(), margin) && margin < 0.0) {
-      rho = candidate;
+      chosen = k;
       ++kept;
     }
   }
   if (kept != 1) return false;
-  // Steps of the guide's parameter turning the circle by at most the angle
-  // whose chord's sagitta is the resolution, as the march's chords (the
-  // circle's parameter is r times its angle; each step is checked below).
-  const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - res / rho));
-  const int count = static_cast<int>(std::ceil((t1 - t0) / (r * step)));
-  if (count < 1 || count > 100000) return false;
+  // A line's run is its two ends; a circle's at steps of the guide's
+  // parameter turning it by at most the angle whose chord's sagitta is the
+  // resolution, as the march's chords (the circle's parameter is r times
+  // its angle; each step is checked below).
+  int count = 1;
+  if (circle) {
+    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - res / chosen));
+    count = static_cast<int>(std::ceil((t1 - t0) / (r * step)));
+    if (count < 1 || count > 100000) return false;
+  }
   points.clear();
   tangents.clear();
   const double tol = kro_tol::kFineShare * res;
@@ -615,7 +637,7 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   for (int i = 0; i <= count; ++i) {
     const double t = i == count ? t1 : t0 + (t1 - t0) * i / count;
     std::vector<double> x, tangent;
-    section(rho, t, x, tangent);
+    section(chosen, t, x, tangent);
     if (!InDomainOf(1, x[1], x[2])) return false;
     if (x[1] < limits[1].GetUMin() - res || x[1] > limits[1].GetUMax() + res || x[2] < limits[1].GetVMin() - res ||
         x[2] > limits[1].GetVMax() + res)
@@ -627,10 +649,10 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
     _guide->Evaluate(t, &g, &dg);
     if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * dg.Norm()) return false;
     const KROMathPoint p = _target->EvalPoint(x[1], x[2]);
-    if (i > 0) {
-      // The chord's sagitta on the circle of radius rho.
+    if (circle && i > 0) {
+      // The chord's sagitta on the circle.
       const double half = 0.5 * p.DistanceTo(prev);
-      if (half > rho || rho - std::sqrt(rho * rho - half * half) > res + tol) return false;
+      if (half > chosen || chosen - std::sqrt(chosen * chosen - half * half) > res + tol) return false;
     }
     prev = p;
     points.push_back(std::move(x));

@@ -158,6 +158,40 @@ TEST(EuclidianParallel, StraightTrackIsALine) {
   }
 }
 
+// A 3D segment one above the floor at d = 3: its parallels are the lines at
+// y = +-sqrt(8) on the floor (side +1 on N x G' = +y), run in closed form
+// (their two ends, no march); the tracks are lines whose ends lie over the
+// guide's.
+TEST(EuclidianParallel, LineAboveAPlaneInClosedForm) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROCurve* segment = g.f->CreateLine(KROMathPoint(0, 0, 1), KROMathPoint(10, 0, 1));
+  for (int side : {1, -1}) {
+    std::unique_ptr<KROEuclidianParallelTool> tool(
+        new KROEuclidianParallelTool(side, g.f->CreateConstantLaw(3.0), g.f->CreateLinearLaw()));
+    std::unique_ptr<KROConnect> c(CreateConnect(g.f, segment, 1, floor, 1, tool.get(), 1));
+    c->Run();
+    ASSERT_EQ(c->GetNumberOfSolutions(), 1) << side;
+    const double y = side * std::sqrt(8.0);
+    const std::vector<std::vector<double>>& points = c->GetSolutionPoints(0);
+    EXPECT_EQ(points.size(), 2u) << side;
+    for (const std::vector<double>& x : points) {
+      const KROMathPoint p = c->GetCentre(x);
+      EXPECT_NEAR(p.GetY(), y, 1e-12) << side;
+      EXPECT_NEAR(p.GetZ(), 0.0, 1e-12) << side;
+      EXPECT_NEAR(p.GetX(), x[0], 1e-12) << side;
+    }
+    std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+    KROEdgeCurve* track = CheckedTrack(*piece, 1, floor);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->GetReferenceCurve()->IsATypeOf(KROTypeLine)) << side;
+    double w0, w1;
+    piece->GetRange(w0, w1);
+    EXPECT_NEAR(track->EvalPoint(w0).DistanceTo(KROMathPoint(0, y, 0)), 0.0, 1e-9) << side;
+    EXPECT_NEAR(track->EvalPoint(w1).DistanceTo(KROMathPoint(10, y, 0)), 0.0, 1e-9) << side;
+  }
+}
+
 // A concentric parallel's track is a circle whose parameter is the piece's
 // (the guide's parameter at the parallel's speed): on a plane (whole
 // circles and arcs, a turned plane, a clockwise 3D guide on no surface),
