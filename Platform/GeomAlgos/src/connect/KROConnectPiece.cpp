@@ -786,13 +786,6 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   const double res = ga::LengthResolution(factory);
   const double tol = kro_tol::kApproximationShare * res;
   auto fail = []() { KRORaiseGeoOpInt("GeoOpIntApproximation", "no section along the track"); };
-  // The cubic Hermite middles between two nodes, in the parameters and in
-  // space.
-  auto hermiteMiddle = [](const TrackNode& a, const TrackNode& b, double uv[2], KROMathPoint& p) {
-    const double h = (b.w - a.w) / 8.0;
-    for (int j = 0; j < 2; ++j) uv[j] = 0.5 * (a.uv[j] + b.uv[j]) + h * (a.duv[j] - b.duv[j]);
-    p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
-  };
   // Spans split until the Hermite cubic's middle, on the surface, lies
   // within a tenth of the resolution of the contact there (a few levels
   // at least, so that a turn between the first nodes is seen).
@@ -825,7 +818,7 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
     Unwrap(support, b.uv, ref);
     double h[2];
     KROMathPoint hp;
-    hermiteMiddle(a, b, h, hp);
+    HermiteMiddle(a, b, h, hp);
     bool inPhase = depth >= minDepth;
     for (int j = 0; inPhase && j < 2; ++j) inPhase = !(period[j] > 0.0) || std::fabs(h[j] - m.uv[j]) <= 0.25 * period[j];
     if (inPhase && support->EvalPoint(h[0], h[1]).DistanceTo(m.p) <= tol && hp.DistanceTo(m.p) <= tol) {
@@ -886,7 +879,7 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
         if (straight && i > 0) {
           double h[2];
           KROMathPoint hp;
-          hermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+          HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
           straight = onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w));
         }
       }
