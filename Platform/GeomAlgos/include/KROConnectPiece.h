@@ -3,8 +3,10 @@
 // One piece of a solution of the connect solver. Its tracks are the
 // contacts on its supports (track i on support i); one parameter w serves
 // the tracks, their pcurves, the centre and the blend surface's u: the
-// length of the ball's centre path from the solution's start. A limitation
-// narrows the range and keeps the parameter.
+// length of the ball's centre path from the solution's start, or the
+// tool's own unknown where it names one (a sweep's spine parameter; a
+// parallel's guide parameter scaled by the parallel's speed at the piece's
+// start). A limitation narrows the range and keeps the parameter.
 #include <memory>
 #include <vector>
 
@@ -25,7 +27,9 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   KROConnectPiece(const KROConnectPiece&) = delete;
   KROConnectPiece& operator=(const KROConnectPiece&) = delete;
 
-  // The parameter range [w0, w1] of the piece (w0 = 0 until a limitation).
+  // The parameter range [w0, w1] of the piece (w0 = 0 until a limitation
+  // on the length of the centres' path; on a tool's unknown, where the
+  // unknown starts, scaled as GetParameterMap says).
   void GetRange(double& w0, double& w1) const;
   // Limits the piece to [w0, w1] inside its range, the parameter kept; a
   // loop limited to less than its whole turn is a loop no longer. An empty
@@ -48,11 +52,20 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // The parameter on track `to` matching w on track `from`: every track
   // shares the piece's parameter, so the same w (checked as above).
   double GetParamOnTrack(int from, double w, int to) const;
+  // 1 when the first parameter u of contact `track` (as GetPointOnTrack
+  // gives it) runs affinely with the piece's parameter, w = scale u + offset
+  // over the whole range (a parallel's pieces on the guide's own parameter,
+  // a guide read on no surface); 0 otherwise (scale 1, offset 0), and after
+  // a deformation. Another index raises KROGeoOpInError "GeoOpInIndex".
+  int GetParameterMap(int track, double& scale, double& offset) const;
   // The geometry of track i, created in the factory, over the range: a
   // merged edge curve whose reference is the 3D contact curve and whose
   // second member is the contact's pcurve on support i, both on the piece's
   // parameter (the pcurve from the same approximation as the blend surface,
-  // within a tenth of the resolution); or, when the contact stays within
+  // within a tenth of the resolution; a tool without a blend surface makes
+  // a line or a circle of a track running straight or round at unit speed,
+  // and a pline or a pcircle of its pcurve, mapped affinely from the piece's
+  // parameter, where the contacts allow); or, when the contact stays within
   // the resolution of one point, a macro point holding that point on
   // support i. A failed approximation raises KROGeoOpIntError
   // "GeoOpIntApproximation" and creates nothing.

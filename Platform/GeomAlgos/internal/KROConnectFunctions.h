@@ -76,6 +76,14 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   virtual int PieceParameterUnknown() const { return -1; }
   // That unknown's value at x; false when there is none.
   bool PieceParameter(const double* x, double& w) const;
+  // The rate of the piece's parameter along that unknown, read at a piece's
+  // first point x: the piece runs on w = rate * unknown. 1 by default; 0 or
+  // less (or not finite) when no rate is known there (1 is taken).
+  virtual double PieceParameterRate(const double*) const { return 1.0; }
+  // True when contact i's first parameter is that unknown itself (a guide
+  // read on no surface), so that the map between the contact's parameter
+  // and the piece's is affine and known.
+  virtual bool ContactRunsOnPieceUnknown(int) const { return false; }
   // False when the sections are not cut where the centre's path turns back.
   virtual bool CutsAtTwists() const { return true; }
   // False when the sections make no blend surface (a sweep segment, a
@@ -93,6 +101,14 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // tool's own sense (a parallel along its guide, a corner circle about
   // the normal) and is to be reversed; false by default.
   virtual bool RunsBackward(const std::vector<std::vector<double>>&, bool /*closed*/) const { return false; }
+  // The points and tangents of the one open run of solutions inside the
+  // supports' limits, in closed form where the tool knows it (no march);
+  // false otherwise, or where the run would leave the limits.
+  virtual bool ClosedFormRun(const KROSurLimits[2], double /*res*/, double /*angular*/,
+                             std::vector<std::vector<double>>& /*points*/,
+                             std::vector<std::vector<double>>& /*tangents*/) const {
+    return false;
+  }
   // Reads the supports' maximal limits again (after an extension grew them).
   void RefreshLimits();
 
@@ -528,6 +544,26 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   // The parallel runs along its guide: backward when its guide's parameter
   // falls.
   bool RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const override;
+  // The pieces run on the guide's parameter, scaled by the parallel's speed
+  // over it at their start: w = |dS/dt| t. A parallel moving at a constant
+  // rate along its guide (of a line, of a circle on a plane about its
+  // axis, of a latitude on a surface of revolution about its axis) then
+  // runs at unit speed along w, as its own line's or circle's parameter.
+  int PieceParameterUnknown() const override { return 0; }
+  double PieceParameterRate(const double* x) const override;
+  bool ContactRunsOnPieceUnknown(int i) const override { return i == 0 && !_pguide; }
+  // A circle guide (a circle, or an edge curve of one) over a plane normal
+  // to its axis, or a line guide over a plane along it, at a constant
+  // distance: the parallel is the concentric circle S = F + rho (G - C) / R
+  // in the plane, F the centre's foot, rho = R +- sqrt(D^2 - h^2), or the
+  // line S = G - h N +- sqrt(D^2 - h^2) N x T, h the guide's height over
+  // the plane, the sign the side's (the margin read at the middle). A
+  // line's points are its ends, a circle's at angle steps whose chords stay
+  // within the resolution of the circle; each is checked on the equations
+  // and inside the plane's limits.
+  bool ClosedFormRun(const KROSurLimits limits[2], double res, double angular,
+                     std::vector<std::vector<double>>& points,
+                     std::vector<std::vector<double>>& tangents) const override;
   // A distance law not proven positive over the guide's current range
   // (decided on the laws' pieces when the range is set) raises
   // KROGeoOpInError "GeoOpInValue".

@@ -29,6 +29,10 @@ class KRO_KERNEL_EXPORT KROSmartBodyDuplicator {
   KROSmartBodyDuplicator& operator=(const KROSmartBodyDuplicator&) = delete;
 
   void AddInitialBody(KROBody* body);
+  // 1: full duplication; 2: the points and macro points only (what a
+  // vertex's geometry is made of, a macro point with its members), the
+  // curves, edge curves, pcurves and surfaces shared; 0 (the default):
+  // everything shared.
   void SetFullDuplication(int full = 1);
   // Copies what was not copied yet; raises KROTopObInError "TopObInNoSource"
   // without an initial body.

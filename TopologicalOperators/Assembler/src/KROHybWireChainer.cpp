@@ -62,8 +62,10 @@ void KROHybWireChainer::Assemble(KROBody* working, KROBody* duplicate, KROBody* 
 
 void KROHybWireChainer::Duplicate(KROBody* working, KROBody* duplicate) {
   KROSmartBodyDuplicator duplicator(working, duplicate, _journal);
-  // Deep copies: merging the copies' vertices never touches the inputs.
-  duplicator.SetFullDuplication(1);
+  // The vertices' points copied: merging the copies' vertices (their macro
+  // points gather the merged ones' points) never touches the inputs; the
+  // curves the copies lie on are shared.
+  duplicator.SetFullDuplication(2);
   duplicator.Run();
   _duplicated.clear();
   for (KROEdge* e : _initial) _duplicated.push_back(static_cast<KROEdge*>(duplicator.GetDuplicateCell(e)));

@@ -358,9 +358,16 @@ void KROParallelGeoNuplet::GetPointOnTrack(int i, const KROCrvParam& p, int j, K
   double w0, w1;
   _piece->GetRange(w0, w1);
   KROCurve* target = static_cast<KROCurve*>(GetTrack(j));
+  // A piece on the guide's own parameter maps it affinely both ways.
+  double scale = 1.0, offset = 0.0;
+  const bool affine = _piece->GetParameterMap(0, scale, offset) == 1;
   if (i == 1) {
     const double w = std::min(std::max(p.GetParam(), w0), w1);
-    q = KROCrvParam(_piece->GetPointOnTrack(0, w).GetU(), target);
+    q = KROCrvParam(affine ? (w - offset) / scale : _piece->GetPointOnTrack(0, w).GetU(), target);
+    return;
+  }
+  if (affine) {
+    q = KROCrvParam(std::min(std::max(scale * p.GetParam() + offset, w0), w1), target);
     return;
   }
   // From the guide to the parallel: the guide's parameter is monotone along

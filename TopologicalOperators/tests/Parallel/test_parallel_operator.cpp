@@ -40,6 +40,8 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSplineLaw.h"
 #include "KROTopParallel.h"
+#include "KROTypeCodes.h"
+#include "KROMathCircle.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROWireOperator.h"
@@ -905,6 +907,93 @@ TEST(TopParallel, TangentWireWithAnArc) {
     ASSERT_EQ(result->GetNbDomains(), 1);
     const double length = side == 1 ? 20.0 + KROPI / 2 : 20.0 + 1.5 * KROPI;
     EXPECT_NEAR(WireLength(result), length, kLengthTol * length) << side;
+  }
+}
+
+// Circles and arcs give exact circles, lines exact lines: the circle r = 10
+// of two arcs on the floor and on a turned plane (radius 7 inside, 13
+// outside), the tangent wire of two segments and an arc (radius 1 or 3
+// about (10, 2)), the rounded rectangle 20 x 10 of corner radius 2 (radius
+// 1 or 3 about each corner's centre), both sides at d = 3, 1, 1: each edge
+// of the result lies on a circle of that centre, radius and axis, or on a
+// line, and the lengths are the closed forms'.
+TEST(TopParallel, CirclesAndArcsAreExactCircles) {
+  struct Arc {
+    KROMathPoint centre;
+    double inside, outside;  // the radii of the parallels on sides +1, -1
+  };
+  const KROMathDirection d1(1, -1, 0), d2(1, 1, -2), d3(1, 1, 1);
+  const KROMathAxis turned(KROMathPoint(1, 2, 3), d1, d2, d3);
+  enum Shape { kCircle, kTurnedCircle, kTangent, kRounded };
+  for (Shape shape : {kCircle, kTurnedCircle, kTangent, kRounded}) {
+    FactoryScope f;
+    KROGeoFactory* g = f.Get();
+    const KROMathAxis axis = shape == kTurnedCircle ? turned : KROMathAxis(KROMathPoint(0, 0, 0));
+    KROBody* skin = kro_fixtures::MakePlanarSkin(
+        f, axis.GetOrigin(), axis.GetThirdDirection(),
+        KROMathBox(axis.GetOrigin() - KROMathVector(40, 40, 40), axis.GetOrigin() + KROMathVector(40, 40, 40)));
+    KROBody* wire = nullptr;
+    std::vector<Arc> arcs;
+    double d = 1.0, lengths[2] = {0.0, 0.0};
+    switch (shape) {
+      case kCircle:
+      case kTurnedCircle:
+        wire = Circle(f, axis, 10.0);
+        arcs = {{axis.GetOrigin(), 7.0, 13.0}};
+        d = 3.0;
+        lengths[0] = KRO2PI * 7.0;
+        lengths[1] = KRO2PI * 13.0;
+        break;
+      case kTangent:
+        wire = WireBody(f, {Line(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
+                            g->CreateCircle(KROMathAxis(KROMathPoint(10, 2, 0)), 2.0, -KROPI / 2, 0.0),
+                            Line(f, KROMathPoint(12, 2, 0), KROMathPoint(12, 12, 0))});
+        arcs = {{KROMathPoint(10, 2, 0), 1.0, 3.0}};
+        lengths[0] = 20.0 + KROPI / 2;
+        lengths[1] = 20.0 + 1.5 * KROPI;
+        break;
+      case kRounded:
+        wire = WireBody(f,
+                        {Line(f, KROMathPoint(2, 0, 0), KROMathPoint(18, 0, 0)),
+                         g->CreateCircle(KROMathAxis(KROMathPoint(18, 2, 0)), 2.0, -KROPI / 2, 0.0),
+                         Line(f, KROMathPoint(20, 2, 0), KROMathPoint(20, 8, 0)),
+                         g->CreateCircle(KROMathAxis(KROMathPoint(18, 8, 0)), 2.0, 0.0, KROPI / 2),
+                         Line(f, KROMathPoint(18, 10, 0), KROMathPoint(2, 10, 0)),
+                         g->CreateCircle(KROMathAxis(KROMathPoint(2, 8, 0)), 2.0, KROPI / 2, KROPI),
+                         Line(f, KROMathPoint(0, 8, 0), KROMathPoint(0, 2, 0)),
+                         g->CreateCircle(KROMathAxis(KROMathPoint(2, 2, 0)), 2.0, KROPI, 1.5 * KROPI)},
+                        true);
+        arcs = {{KROMathPoint(18, 2, 0), 1.0, 3.0},
+                {KROMathPoint(18, 8, 0), 1.0, 3.0},
+                {KROMathPoint(2, 8, 0), 1.0, 3.0},
+                {KROMathPoint(2, 2, 0), 1.0, 3.0}};
+        lengths[0] = 44.0 + KRO2PI;
+        lengths[1] = 44.0 + 3.0 * KRO2PI;
+        break;
+    }
+    for (short side : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << "shape " << shape << " side " << side);
+      KROBody* result = Parallel(f, wire, skin, g->CreateConstantLaw(d), side);
+      ASSERT_NE(result, nullptr);
+      EXPECT_NEAR(WireLength(result), lengths[side == 1 ? 0 : 1], kLengthTol * lengths[side == 1 ? 0 : 1]);
+      int circles = 0;
+      for (KROCell* c : kro_fixtures::CellsOf(result, 1)) {
+        const KROCurve* ref = static_cast<KROEdge*>(c)->GetCurve()->GetReferenceCurve();
+        if (ref->IsATypeOf(KROTypeLine)) continue;
+        ASSERT_TRUE(ref->IsATypeOf(KROTypeCircle));
+        ++circles;
+        KROMathCircle mc;
+        double a0, a1;
+        static_cast<const KROCircle*>(ref)->GetCircleData(mc, a0, a1);
+        EXPECT_LT(((KROMathVector(mc.GetNormal())) ^ KROMathVector(axis.GetThirdDirection())).Norm(), 1e-9);
+        bool found = false;
+        for (const Arc& arc : arcs)
+          found = found || (mc.GetCenter().DistanceTo(arc.centre) < 1e-9 &&
+                            std::fabs(mc.GetRadius() - (side == 1 ? arc.inside : arc.outside)) < 1e-9);
+        EXPECT_TRUE(found) << mc.GetCenter().GetX() << " " << mc.GetCenter().GetY() << " " << mc.GetRadius();
+      }
+      EXPECT_GE(circles, static_cast<int>(arcs.size()));
+    }
   }
 }
 

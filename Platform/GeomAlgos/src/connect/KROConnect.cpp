@@ -430,6 +430,14 @@ void KROConnect::SolveTraced() {
   for (size_t j = 0; j < n; ++j)
     if (period[j] > 0.0) engine.SetPeriod(static_cast<int>(j), period[j]);
 
+  // A run the tool knows in closed form needs no march.
+  if (_starts.empty()) {
+    std::vector<std::vector<double>> points, tangents;
+    if (_fn->ClosedFormRun(_run, res, GetFactory()->GetResolution(1), points, tangents)) {
+      AddCut(std::move(points), std::move(tangents), false);
+      return;
+    }
+  }
   std::vector<std::vector<double>> seeds = _starts;
   if (seeds.empty()) seeds = CommonCurveSeeds();
   if (seeds.empty()) seeds = _fn->Seeds(GetFactory(), _run);

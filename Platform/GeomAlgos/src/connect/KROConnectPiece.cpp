@@ -16,6 +16,9 @@
 #include "KROKnotVector.h"
 #include "KROCrvLimits.h"
 #include "KROLine.h"
+#include "KROCircle.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KROEdgeCurve.h"
 #include "KROMacroPoint.h"
 #include "KRONurbsCurve.h"
@@ -26,6 +29,9 @@
 #include "KROSurLimits.h"
 #include "KROMathVector.h"
 #include "KROPLine.h"
+#include "KROPCircle.h"
+#include "KROSurParam.h"
+#include "KROTypeCodes.h"
 #include "KROSurface.h"
 #include "connect/KROConnectPieceData.h"
 #include "connect/KROFilletSweep.h"
@@ -114,7 +120,7 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
     const size_t k = static_cast<size_t>(fn->PieceParameterUnknown());
     normal.assign(m, 0.0);
     normal[k] = 1.0;
-    x[k] = wq;
+    x[k] = wq / unknownRate;
   }
   return engine->CorrectAcross(x, normal);
 }
@@ -224,10 +230,27 @@ const kro_platform::KROFilletPatch& KROConnectPiece::Data::Whole() const {
 
 void KROConnectPiece::Data::Parametrise() {
   w.assign(points.size(), 0.0);
-  // The tool's own parameter where it gives one and it runs on.
-  bool own = true;
-  for (size_t i = 0; i < points.size() && own; ++i)
-    own = fn->PieceParameter(points[i].data(), w[i]) && (i == 0 || w[i] >= w[i - 1]);
+  // The tool's own parameter where it gives one and it runs on, at the
+  // rate the tool reads at the first point. The rates read at the points
+  // stay within a factor kRateSpread of each other (else the centre's
+  // speed along the unknown grows without bound somewhere, a parallel
+  // leaving tangent to a support's border, and the length of the centres'
+  // path serves).
+  constexpr double kRateSpread = 4.0;
+  bool own = fn->PieceParameterUnknown() >= 0 && !points.empty();
+  double low = HUGE_VAL, high = 0.0;
+  for (size_t i = 0; i < points.size() && own; ++i) {
+    const double r = fn->PieceParameterRate(points[i].data());
+    own = r >= 1.0e-6 && r <= 1.0e6;
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  own = own && high <= kRateSpread * low;
+  unknownRate = own ? fn->PieceParameterRate(points[0].data()) : 1.0;
+  for (size_t i = 0; i < points.size() && own; ++i) {
+    own = fn->PieceParameter(points[i].data(), w[i]) && (i == 0 || w[i] * unknownRate >= w[i - 1]);
+    w[i] *= unknownRate;
+  }
   if (own && points.size() >= 2 && w.back() > w.front()) {
     lo = w.front();
     hi = w.back();
@@ -235,6 +258,7 @@ void KROConnectPiece::Data::Parametrise() {
     return;
   }
   onUnknown = false;
+  unknownRate = 1.0;
   w.assign(points.size(), 0.0);
   KROMathPoint prev = CentreOf(points[0]);
   for (size_t i = 1; i < points.size(); ++i) {
@@ -422,6 +446,15 @@ double KROConnectPiece::GetParamOnTrack(int from, double w, int to) const {
   return w;
 }
 
+int KROConnectPiece::GetParameterMap(int track, double& scale, double& offset) const {
+  CheckTrack(track);
+  scale = 1.0;
+  offset = 0.0;
+  if (!_d->onUnknown || _d->moved || !_d->fn->ContactRunsOnPieceUnknown(track)) return 0;
+  scale = _d->unknownRate;
+  return 1;
+}
+
 int KROConnectPiece::IsTwisted(double w0, double w1, int track) const {
   CheckTrack(track);
   _d->CheckBlend();
@@ -467,6 +500,20 @@ struct TrackSplines {
   KROMathPoint origin;
   KROMathVector dir;
   double lo = 0.0, hi = 0.0;
+  // A track running round a circle at unit speed: its 3D curve is the
+  // circle of `axis` (centre, angle 0 along its first direction, normal its
+  // third) and `radius`, whose parameter (the arc length) is w, over
+  // [lo, hi] instead of the spline.
+  bool circular = false;
+  KROMathAxis axis;
+  double radius = 0.0;
+  // The pcurve in closed form: 0 the spline, 1 a pline (origin q, unit
+  // direction dq, limits [plo, phi]), 2 a pcircle (centre q, radius prho,
+  // angles [plo, phi]); its parameter is pscale w + poffset, its orientation
+  // porient (-1 when it runs against w).
+  int pkind = 0;
+  double q[2] = {0.0, 0.0}, dq[2] = {0.0, 0.0}, prho = 0.0, plo = 0.0, phi = 0.0, pscale = 1.0, poffset = 0.0;
+  int16_t porient = 1;
 };
 
 // A track created in the factory: a macro point at `at` on the support when
@@ -498,18 +545,190 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
     if (s.straight) {
       const KROCrvLimits range(s.lo, s.hi);
       curves[0] = f->CreateLine(s.origin, s.dir, &range);
+    } else if (s.circular) {
+      curves[0] = f->CreateCircle(s.axis, s.radius, s.lo / s.radius, s.hi / s.radius);
     } else {
       curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
     }
     made.push_back(curves[0]);
-    curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
+    if (s.pkind == 1) {
+      const KROCrvLimits range(s.plo, s.phi);
+      curves[1] = f->CreatePLine(support, KROSurParam(s.q[0], s.q[1]), KROMathVector2D(s.dq[0], s.dq[1]), &range);
+    } else if (s.pkind == 2) {
+      curves[1] = f->CreatePCircle(s.prho, KROSurParam(s.q[0], s.q[1]), s.plo, s.phi, support);
+    } else {
+      curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
+    }
     made.push_back(curves[1]);
     KROKnownParamMap maps[2];
     maps[1].known = true;
-    answer = KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, res);
+    maps[1].scale = s.pscale;
+    maps[1].offset = s.poffset;
+    const int16_t orientations[2] = {1, s.porient};
+    answer = KROCreateMergedCurveAlong(f, 2, curves, orientations, maps, res);
   }
   undo.done = true;
   return answer;
+}
+
+// The cubic Hermite middle between two nodes, in the parameters and in
+// space.
+template <class Node>
+void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) {
+  const double h = (b.w - a.w) / 8.0;
+  for (int j = 0; j < 2; ++j) uv[j] = 0.5 * (a.uv[j] + b.uv[j]) + h * (a.duv[j] - b.duv[j]);
+  p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
+}
+
+// A contact running round a circle at unit speed along the piece's
+// parameter (the parallel of a circle on a plane about its axis, of a
+// latitude on a surface of revolution about its axis: its parameter runs
+// at the parallel's speed) is made as that circle, its parameter (the arc
+// length) w itself: its meetings and overlaps with other curves are then
+// read in closed form. The circle through three nodes spread along the
+// track, oriented by the first node's derivative, its angle 0 turned back
+// from the first node by w / r; each node and each span's cubic middle lie
+// within the track's tolerance of the circle's point at the same parameter.
+// The merged curve's gap to the pcurve is proven as for the spline.
+template <class Node>
+void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines) {
+  const size_t n = nodes.size();
+  const Node &a = nodes.front(), &b = nodes.back();
+  const KROMathPoint &p0 = a.p, &p1 = nodes[n / 3].p, &p2 = nodes[(2 * n) / 3].p;
+  const KROMathVector e1 = p1 - p0, e2 = p2 - p0;
+  KROMathVector normal = e1 ^ e2;
+  const double area = normal.Norm();
+  if (!(area > tol * (e1.Norm() + e2.Norm()))) return;
+  // The circumcentre: p0 + ((|e1|^2 e2 - |e2|^2 e1) x (e1 x e2)) / (2 |e1 x e2|^2).
+  const KROMathVector toCentre = ((e2 * (e1 * e1) - e1 * (e2 * e2)) ^ normal) / (2.0 * area * area);
+  const KROMathPoint centre = p0 + toCentre;
+  const double r = toCentre.Norm();
+  if (!(r > tol) || !std::isfinite(r)) return;
+  normal = normal / area;
+  // Counter-clockwise about the normal along the track.
+  const KROMathVector radial = (p0 - centre) / r;
+  if (((radial ^ a.dp) * normal) < 0.0) normal = normal * -1.0;
+  // Angle 0 where the parameter is 0: the first node's direction turned
+  // back by its angle w / r.
+  const double back = -a.w / r;
+  const KROMathVector side = normal ^ radial;
+  const KROMathVector x = radial * std::cos(back) + side * std::sin(back);
+  const KROMathVector y = normal ^ x;
+  auto onCircle = [&](const KROMathPoint& p, double wq) {
+    const double angle = wq / r;
+    return p.DistanceTo(centre + (x * std::cos(angle) + y * std::sin(angle)) * r) <= tol;
+  };
+  // At most one turn.
+  if ((b.w - a.w) / r > KRO2PI + tol / r) return;
+  for (size_t i = 0; i < n; ++i) {
+    if (!onCircle(nodes[i].p, nodes[i].w)) return;
+    if (i > 0) {
+      double h[2];
+      KROMathPoint hp;
+      HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+      if (!onCircle(hp, 0.5 * (nodes[i - 1].w + nodes[i].w))) return;
+    }
+  }
+  splines.circular = true;
+  splines.axis = KROMathAxis(centre, KROMathDirection(x), KROMathDirection(y), KROMathDirection(normal));
+  splines.radius = r;
+  splines.lo = a.w;
+  splines.hi = std::min(b.w, a.w + KRO2PI * r);
+}
+
+// The pcurve of a track in closed form where its nodes allow: a straight
+// run in the parameters at a constant rate along w (a straight track on a
+// plane, a latitude's parallel along a surface of revolution's parameter
+// of constant v) is a pline, a circular one at a constant angle rate (a
+// circle's parallel on a plane) a pcircle; the pcurve's parameter is then
+// affine in w. Each node and each span's middle (the cubic's) lie within
+// the track's tolerance of the pcurve's point at the same parameter, on
+// the support; the merged curve's gap between the 3D curve and the pcurve
+// is then in closed form for lines and circles.
+template <class Node>
+void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support, double tol, TrackSplines& splines) {
+  const size_t n = nodes.size();
+  const Node &a = nodes.front(), &b = nodes.back();
+  const double span = b.w - a.w;
+  if (!(span > 0.0)) return;
+  auto fits = [&](const std::function<void(double, double[2])>& at) {
+    for (size_t i = 0; i < n; ++i) {
+      double uv[2];
+      at(nodes[i].w, uv);
+      if (support->EvalPoint(uv[0], uv[1]).DistanceTo(nodes[i].p) > tol) return false;
+      if (i > 0) {
+        double h[2];
+        KROMathPoint hp;
+        HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+        at(0.5 * (nodes[i - 1].w + nodes[i].w), uv);
+        if (support->EvalPoint(uv[0], uv[1]).DistanceTo(hp) > tol) return false;
+      }
+    }
+    return true;
+  };
+  // Straight: uv(w) = a.uv + rate (w - a.w).
+  const double du = b.uv[0] - a.uv[0], dv = b.uv[1] - a.uv[1], length = std::hypot(du, dv);
+  if (length > 0.0 && fits([&](double wq, double uv[2]) {
+        const double t = (wq - a.w) / span;
+        uv[0] = a.uv[0] + t * du;
+        uv[1] = a.uv[1] + t * dv;
+      })) {
+    // The pline from a.uv along the unit direction: its parameter is the
+    // length from a.uv, (w - a.w) length / span.
+    splines.pkind = 1;
+    splines.q[0] = a.uv[0];
+    splines.q[1] = a.uv[1];
+    splines.dq[0] = du / length;
+    splines.dq[1] = dv / length;
+    splines.pscale = length / span;
+    splines.poffset = -a.w * splines.pscale;
+    splines.plo = 0.0;
+    splines.phi = length;
+    return;
+  }
+  if (n < 3 || !support->IsATypeOf(KROTypePlane)) return;
+  // Circular: the circle through three nodes in the parameters, turned at
+  // a constant rate along w.
+  const double* p0 = a.uv;
+  const double* p1 = nodes[n / 3].uv;
+  const double* p2 = nodes[(2 * n) / 3].uv;
+  const double ax = p1[0] - p0[0], ay = p1[1] - p0[1], bx = p2[0] - p0[0], by = p2[1] - p0[1];
+  const double det = 2.0 * (ax * by - ay * bx);
+  if (!(std::fabs(det) > 0.0)) return;
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+  const double cu = p0[0] + (by * a2 - ay * b2) / det, cv = p0[1] + (ax * b2 - bx * a2) / det;
+  const double rho = std::hypot(p0[0] - cu, p0[1] - cv);
+  if (!(rho > 0.0) || !std::isfinite(rho)) return;
+  // The angle turned from the first node to the last, node by node.
+  double turned = 0.0, prev = std::atan2(p0[1] - cv, p0[0] - cu);
+  const double start = prev;
+  for (size_t i = 1; i < n; ++i) {
+    const double angle = std::atan2(nodes[i].uv[1] - cv, nodes[i].uv[0] - cu);
+    double step = angle - prev;
+    step -= KRO2PI * std::round(step / KRO2PI);
+    turned += step;
+    prev = angle;
+  }
+  if (std::fabs(turned) > KRO2PI + tol / rho) return;
+  turned = std::max(-KRO2PI, std::min(KRO2PI, turned));
+  const double rate = turned / span;
+  if (!(std::fabs(rate) > 0.0)) return;
+  if (!fits([&](double wq, double uv[2]) {
+        const double angle = start + rate * (wq - a.w);
+        uv[0] = cu + rho * std::cos(angle);
+        uv[1] = cv + rho * std::sin(angle);
+      }))
+    return;
+  // The pcircle's parameter is rho times its angle.
+  splines.pkind = 2;
+  splines.q[0] = cu;
+  splines.q[1] = cv;
+  splines.prho = rho;
+  splines.plo = std::min(start, start + turned);
+  splines.phi = std::max(start, start + turned);
+  splines.pscale = rho * rate;
+  splines.poffset = rho * (start - rate * a.w);
+  splines.porient = rate > 0.0 ? 1 : -1;
 }
 
 }  // namespace
@@ -539,7 +758,7 @@ bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref,
   double rate;
   const int k = fn->PieceParameterUnknown();
   if (onUnknown && k >= 0) {
-    rate = t[static_cast<size_t>(k)];
+    rate = t[static_cast<size_t>(k)] * unknownRate;
   } else {
     double ca[3], cb[3];
     if (!fn->SectionCentre(a.data(), ca) || !fn->SectionCentre(b.data(), cb)) return false;
@@ -567,13 +786,6 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   const double res = ga::LengthResolution(factory);
   const double tol = kro_tol::kApproximationShare * res;
   auto fail = []() { KRORaiseGeoOpInt("GeoOpIntApproximation", "no section along the track"); };
-  // The cubic Hermite middles between two nodes, in the parameters and in
-  // space.
-  auto hermiteMiddle = [](const TrackNode& a, const TrackNode& b, double uv[2], KROMathPoint& p) {
-    const double h = (b.w - a.w) / 8.0;
-    for (int j = 0; j < 2; ++j) uv[j] = 0.5 * (a.uv[j] + b.uv[j]) + h * (a.duv[j] - b.duv[j]);
-    p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
-  };
   // Spans split until the Hermite cubic's middle, on the surface, lies
   // within a tenth of the resolution of the contact there (a few levels
   // at least, so that a turn between the first nodes is seen).
@@ -606,7 +818,7 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
     Unwrap(support, b.uv, ref);
     double h[2];
     KROMathPoint hp;
-    hermiteMiddle(a, b, h, hp);
+    HermiteMiddle(a, b, h, hp);
     bool inPhase = depth >= minDepth;
     for (int j = 0; inPhase && j < 2; ++j) inPhase = !(period[j] > 0.0) || std::fabs(h[j] - m.uv[j]) <= 0.25 * period[j];
     if (inPhase && support->EvalPoint(h[0], h[1]).DistanceTo(m.p) <= tol && hp.DistanceTo(m.p) <= tol) {
@@ -667,7 +879,7 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
         if (straight && i > 0) {
           double h[2];
           KROMathPoint hp;
-          hermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+          HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
           straight = onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w));
         }
       }
@@ -680,6 +892,8 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
       }
     }
   }
+  if (nodes.size() >= 3 && spread > res && !splines.straight) CircularTrack(nodes, tol, splines);
+  if (nodes.size() >= 2 && spread > res) ClosedFormPCurve(nodes, support, tol, splines);
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
 }
 

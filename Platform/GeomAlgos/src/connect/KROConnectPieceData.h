@@ -26,6 +26,7 @@ struct KROConnectPiece::Data {
   std::vector<std::vector<double>> tangents;
   double lo = 0.0, hi = 0.0;                // the range (narrowed by a limitation)
   bool onUnknown = false;                   // w is the tool's piece unknown (else the centres' path length)
+  double unknownRate = 1.0;                 // on the unknown: w = unknownRate * unknown
   bool closed;
   // The moves of the unknowns at the start and the end of the
   // range (a deformation), shared linearly along it.

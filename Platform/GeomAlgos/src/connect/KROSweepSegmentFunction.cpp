@@ -10,6 +10,11 @@
 #include "KROConnectTool.h"
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
+#include "KROCircle.h"
+#include "KROLine.h"
+#include "KROEdgeCurve.h"
+#include "KROMathCircle.h"
+#include "KROTypeCodes.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROLaw.h"
 #include "KROMathConstants.h"
@@ -514,6 +519,146 @@ bool KROEuclidianParallelFunction::Margin(const double* x, double& margin) const
   const double along = lds > 0.0 ? Dot(ds, gt) / (lds * lg) : 0.0;
   margin = std::max(margin, -along);
   return true;
+}
+
+double KROEuclidianParallelFunction::PieceParameterRate(const double* x) const {
+  // The solution's direction is the kernel of the Jacobian: (k0, k1, k2)
+  // moves the parallel by Su k1 + Sv k2 while the guide moves by k0.
+  double jac[6];
+  if (!Jacobian(x, jac)) return 0.0;
+  const double r0[3] = {jac[0], jac[1], jac[2]}, r1[3] = {jac[3], jac[4], jac[5]};
+  double k[3];
+  Cross(r0, r1, k);
+  if (!(std::fabs(k[0]) > 0.0)) return 0.0;
+  KROMathPoint s;
+  KROMathVector su, sv;
+  _target->Evaluate(x[1], x[2], &s, &su, &sv);
+  const KROMathVector ds = (su * k[1] + sv * k[2]) / k[0];
+  return ds.Norm();
+}
+
+bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], double res, double angular,
+                                                 std::vector<std::vector<double>>& points,
+                                                 std::vector<std::vector<double>>& tangents) const {
+  double d = 0.0;
+  if (!_distance->IsConstant(&d) || !(d > res) || !_target->IsATypeOf(KROTypePlane)) return false;
+  const KROCurve* reference = _guide;
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(_guide)) reference = ec->GetReferenceCurve();
+  const KROCircle* circle = dynamic_cast<const KROCircle*>(reference);
+  const KROLine* line = dynamic_cast<const KROLine*>(reference);
+  if (!circle && !line) return false;
+  // The plane: o + u su + v sv.
+  KROMathPoint o;
+  KROMathVector su, sv;
+  _target->Evaluate(0.0, 0.0, &o, &su, &sv);
+  KROMathVector n = su ^ sv;
+  const double ln = n.Norm();
+  if (!(ln > 0.0)) return false;
+  n = n / ln;
+  // The guide's height over the plane (constant: a circle about the normal,
+  // a line across it) and its foot's offset in the plane.
+  double r = 0.0, h = 0.0;
+  KROMathPoint c, foot;
+  KROMathVector side;
+  if (circle) {
+    KROMathCircle mc;
+    double a0, a1;
+    circle->GetCircleData(mc, a0, a1);
+    r = mc.GetRadius();
+    c = mc.GetCenter();
+    if ((n ^ KROMathVector(mc.GetNormal())).Norm() > angular) return false;
+    h = (c - o) * n;
+    foot = c - n * h;
+  } else {
+    const KROMathVector dir(line->GetDirection());
+    if (std::fabs(dir * n) > angular) return false;
+    h = (line->GetOrigin() - o) * n;
+    side = n ^ dir;
+  }
+  if (!(std::fabs(h) < d)) return false;
+  const double across = std::sqrt(d * d - h * h);
+  // The plane's parameters of a point and of a vector (normal equations).
+  const double guu = su * su, guv = su * sv, gvv = sv * sv, det = guu * gvv - guv * guv;
+  if (!(det > 0.0)) return false;
+  auto params = [&](const KROMathVector& w, double& u, double& v) {
+    const double a = w * su, b = w * sv;
+    u = (gvv * a - guv * b) / det;
+    v = (guu * b - guv * a) / det;
+  };
+  const double t0 = _range[0], t1 = _range[1];
+  if (!(t1 > t0)) return false;
+  // The section at guide parameter t for a candidate k: on the concentric
+  // circle of radius k, or on the line moved by k across.
+  auto section = [&](double k, double t, std::vector<double>& x, std::vector<double>& tangent) {
+    KROMathPoint g;
+    KROMathVector dg;
+    _guide->Evaluate(t, &g, &dg);
+    KROMathPoint p = g - n * h + side * k;
+    if (circle) {
+      p = foot + (g - c) * (k / r);
+      dg = dg * (k / r);
+    }
+    x.assign(3, t);
+    params(p - o, x[1], x[2]);
+    tangent.assign(3, 1.0);
+    params(dg, tangent[1], tangent[2]);
+    const double l = std::sqrt(1.0 + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
+    for (double& e : tangent) e /= l;
+  };
+  // The side: the candidate the margin keeps at the middle.
+  double chosen = 0.0;
+  int kept = 0;
+  const double candidates[2] = {circle ? r - across : -across, circle ? r + across : across};
+  for (double k : candidates) {
+    if (circle && !(k > res)) continue;
+    std::vector<double> x, tangent;
+    section(k, 0.5 * (t0 + t1), x, tangent);
+    double margin;
+    if (Margin(x.data(), margin) && margin < 0.0) {
+      chosen = k;
+      ++kept;
+    }
+  }
+  if (kept != 1) return false;
+  // A line's run is its two ends; a circle's at steps of the guide's
+  // parameter turning it by at most the angle whose chord's sagitta is the
+  // resolution, as the march's chords (the circle's parameter is r times
+  // its angle; each step is checked below).
+  int count = 1;
+  if (circle) {
+    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - res / chosen));
+    count = static_cast<int>(std::ceil((t1 - t0) / (r * step)));
+    if (count < 1 || count > 100000) return false;
+  }
+  points.clear();
+  tangents.clear();
+  const double tol = kro_tol::kFineShare * res;
+  KROMathPoint prev;
+  for (int i = 0; i <= count; ++i) {
+    const double t = i == count ? t1 : t0 + (t1 - t0) * i / count;
+    std::vector<double> x, tangent;
+    section(chosen, t, x, tangent);
+    if (!InDomainOf(1, x[1], x[2])) return false;
+    if (x[1] < limits[1].GetUMin() - res || x[1] > limits[1].GetUMax() + res || x[2] < limits[1].GetVMin() - res ||
+        x[2] > limits[1].GetVMax() + res)
+      return false;
+    double f[2];
+    if (!Value(x.data(), f)) return false;
+    KROMathVector dg;
+    KROMathPoint g;
+    _guide->Evaluate(t, &g, &dg);
+    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * dg.Norm()) return false;
+    const KROMathPoint p = _target->EvalPoint(x[1], x[2]);
+    if (circle && i > 0) {
+      // The chord's sagitta on the circle.
+      const double half = 0.5 * p.DistanceTo(prev);
+      if (half > chosen || chosen - std::sqrt(chosen * chosen - half * half) > res + tol) return false;
+    }
+    prev = p;
+    points.push_back(std::move(x));
+    tangents.push_back(std::move(tangent));
+  }
+  return points.size() >= 2;
 }
 
 KROConnectSection* KROEuclidianParallelFunction::WithCurveLimits(int k, double t0, double t1) const {

@@ -17,6 +17,7 @@
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROCurve.h"
+#include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
 #include "KROTypeCodes.h"
 #include "KROGeoFactory.h"
@@ -220,8 +221,10 @@ inline KROEdgeCurve* CheckedTrack(const KROConnectPiece& piece, int track, KROSu
     const KROMathPoint on = support->EvalPoint(uv.GetU(), uv.GetV());
     EXPECT_NEAR(e->EvalPoint(w).DistanceTo(on), 0.0, kTrackSample) << "track " << track << " at " << w;
     if (!pc) continue;
+    // The pcurve through the edge curve's map (affine where the pcurve is a
+    // pline or a pcircle).
     KROMathPoint2D q;
-    pc->EvaluateUV(w, &q);
+    pc->EvaluateUV(e->GetParamOnCurve(KROCrvParam(w, e), pc).GetParam(), &q);
     EXPECT_NEAR(support->EvalPoint(q.GetX(), q.GetY()).DistanceTo(on), 0.0, kTrackSample) << "pcurve at " << w;
     EXPECT_EQ(piece.GetParamOnTrack(track, w, 1 - track), w);
   }

@@ -15,11 +15,14 @@
 #include "KROConnectTool.h"
 #include "KROCircle.h"
 #include "KROCrvLimits.h"
+#include "KROTypeCodes.h"
 #include "KROEdgeCurve.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROGeoFactory.h"
 #include "KROLaw.h"
 #include "KROMathAxis.h"
+#include "KROMathCircle.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -129,7 +132,8 @@ TEST(EuclidianParallel, LawAlongASegment) {
 // A straight parallel's track is a line along the piece's parameter (the
 // length along it), so that it meets other curves in closed form: the
 // segment's parallels at a constant distance and at a linear law; the
-// circle's stays a spline. The tracks are checked against their contacts.
+// circle's is no line (a circle: CircularTrackIsACircle). The tracks are
+// checked against their contacts.
 TEST(EuclidianParallel, StraightTrackIsALine) {
   Factory g;
   KROSurface* floor = Floor(g.f);
@@ -150,6 +154,164 @@ TEST(EuclidianParallel, StraightTrackIsALine) {
     KROEdgeCurve* track = CheckedTrack(*piece, 1, floor);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->GetReferenceCurve()->IsATypeOf(KROTypeLine) != 0, row.line);
+    EXPECT_EQ(track->GetPCurveOn(floor)->IsATypeOf(KROTypePLine) != 0, row.line);
+  }
+}
+
+// A 3D segment one above the floor at d = 3: its parallels are the lines at
+// y = +-sqrt(8) on the floor (side +1 on N x G' = +y), run in closed form
+// (their two ends, no march); the tracks are lines whose ends lie over the
+// guide's.
+TEST(EuclidianParallel, LineAboveAPlaneInClosedForm) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROCurve* segment = g.f->CreateLine(KROMathPoint(0, 0, 1), KROMathPoint(10, 0, 1));
+  for (int side : {1, -1}) {
+    std::unique_ptr<KROEuclidianParallelTool> tool(
+        new KROEuclidianParallelTool(side, g.f->CreateConstantLaw(3.0), g.f->CreateLinearLaw()));
+    std::unique_ptr<KROConnect> c(CreateConnect(g.f, segment, 1, floor, 1, tool.get(), 1));
+    c->Run();
+    ASSERT_EQ(c->GetNumberOfSolutions(), 1) << side;
+    const double y = side * std::sqrt(8.0);
+    const std::vector<std::vector<double>>& points = c->GetSolutionPoints(0);
+    EXPECT_EQ(points.size(), 2u) << side;
+    for (const std::vector<double>& x : points) {
+      const KROMathPoint p = c->GetCentre(x);
+      EXPECT_NEAR(p.GetY(), y, 1e-12) << side;
+      EXPECT_NEAR(p.GetZ(), 0.0, 1e-12) << side;
+      EXPECT_NEAR(p.GetX(), x[0], 1e-12) << side;
+    }
+    std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+    KROEdgeCurve* track = CheckedTrack(*piece, 1, floor);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->GetReferenceCurve()->IsATypeOf(KROTypeLine)) << side;
+    double w0, w1;
+    piece->GetRange(w0, w1);
+    EXPECT_NEAR(track->EvalPoint(w0).DistanceTo(KROMathPoint(0, y, 0)), 0.0, 1e-9) << side;
+    EXPECT_NEAR(track->EvalPoint(w1).DistanceTo(KROMathPoint(10, y, 0)), 0.0, 1e-9) << side;
+  }
+}
+
+// A concentric parallel's track is a circle whose parameter is the piece's
+// (the guide's parameter at the parallel's speed): on a plane (whole
+// circles and arcs, a turned plane, a clockwise 3D guide on no surface),
+// a sphere's latitude, a cylinder's and a cone's circle about their axes.
+// Both sides give the two circles of the closed form (centre, radius and
+// normal: the guide's own sense), the arcs end where the guide's ends
+// send them, and a guide on no surface maps its parameter affinely.
+TEST(EuclidianParallel, CircularTrackIsACircle) {
+  Factory g;
+  struct Circle {
+    KROMathPoint centre;
+    double radius;
+    KROMathVector normal;
+  };
+  KROSurface* floor = Floor(g.f);
+  KROSurface* turned = g.f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 1));
+  turned->SetLimits(KROSurLimits(-40.0, 40.0, -40.0, 40.0));
+  const KROMathVector tn = turned->EvalNormal(KROSurParam(0.0, 0.0));
+  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 10.0);
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 20.0, 0.0, KRO2PI);
+  // Generatrices at 60 degrees to the horizontal, radius 5 at the origin:
+  // at slant s the radius 5 + s / 2 and the height s sin 60.
+  KROSurface* cone = g.f->CreateCone(KROMathAxis(), 5.0, KROPI / 3.0, 0.0, KRO2PI, -4.0, 12.0);
+  const double s60 = std::sin(KROPI / 3.0);
+  // The sphere's latitude 30 degrees at d = 2: 30 degrees +- 2 asin(d / 2R).
+  const double hi = KROPI / 6.0 + 2.0 * std::asin(0.1), lo = KROPI / 6.0 - 2.0 * std::asin(0.1);
+  const KROMathVector up(0, 0, 1);
+  const KROMathAxis clockwise(KROMathPoint(0, 0, 0), KROMathDirection(KROMathVector(1, 0, 0)),
+                              KROMathDirection(KROMathVector(0, -1, 0)), KROMathDirection(KROMathVector(0, 0, -1)));
+  const struct {
+    const char* name;
+    KROCurve* guide;
+    KROSurface* target;
+    double d;
+    Circle sides[2];  // the two closed forms, in any order
+  } rows[] = {
+      {"whole circle", g.f->CreatePCircle(10.0, KROSurParam(0, 0), 0.0, KRO2PI, floor), floor, 3.0,
+       {{KROMathPoint(0, 0, 0), 7.0, up}, {KROMathPoint(0, 0, 0), 13.0, up}}},
+      {"arc", g.f->CreatePCircle(10.0, KROSurParam(2, -1), 0.5, 2.5, floor), floor, 3.0,
+       {{KROMathPoint(2, -1, 0), 7.0, up}, {KROMathPoint(2, -1, 0), 13.0, up}}},
+      {"turned plane", g.f->CreatePCircle(10.0, KROSurParam(0, 0), 0.0, KRO2PI, turned), turned, 3.0,
+       {{KROMathPoint(1, 2, 3), 7.0, tn}, {KROMathPoint(1, 2, 3), 13.0, tn}}},
+      {"clockwise 3D arc", g.f->CreateCircle(clockwise, 10.0, 0.0, 1.5 * KROPI), floor, 3.0,
+       {{KROMathPoint(0, 0, 0), 7.0, up * -1.0}, {KROMathPoint(0, 0, 0), 13.0, up * -1.0}}},
+      {"3D arc above the plane",
+       g.f->CreateCircle(KROMathAxis(KROMathPoint(1, 1, 1), KROMathDirection(KROMathVector(1, 0, 0)),
+                                     KROMathDirection(KROMathVector(0, 1, 0)), KROMathDirection(KROMathVector(0, 0, 1))),
+                         10.0, 0.3, 4.0),
+       floor, 3.0,
+       {{KROMathPoint(1, 1, 0), 10.0 - std::sqrt(8.0), up}, {KROMathPoint(1, 1, 0), 10.0 + std::sqrt(8.0), up}}},
+      {"sphere latitude",
+       g.f->CreatePLine(KROSurParam(0.0, 10.0 * KROPI / 6.0), KROSurParam(10.0 * KRO2PI, 10.0 * KROPI / 6.0), sphere),
+       sphere, 2.0,
+       {{KROMathPoint(0, 0, 10.0 * std::sin(hi)), 10.0 * std::cos(hi), up},
+        {KROMathPoint(0, 0, 10.0 * std::sin(lo)), 10.0 * std::cos(lo), up}}},
+      {"cylinder circle", g.f->CreatePLine(KROSurParam(0.0, 10.0), KROSurParam(5.0 * KRO2PI, 10.0), cylinder),
+       cylinder, 3.0, {{KROMathPoint(0, 0, 13), 5.0, up}, {KROMathPoint(0, 0, 7), 5.0, up}}},
+      {"cone circle", g.f->CreatePLine(KROSurParam(0.0, 4.0), KROSurParam(5.0 * KRO2PI, 4.0), cone), cone, 2.0,
+       {{KROMathPoint(0, 0, 6.0 * s60), 8.0, up}, {KROMathPoint(0, 0, 2.0 * s60), 6.0, up}}},
+  };
+  for (const auto& row : rows) {
+    bool found[2] = {false, false};
+    for (int side : {1, -1}) {
+      std::unique_ptr<KROEuclidianParallelTool> tool(
+          new KROEuclidianParallelTool(side, g.f->CreateConstantLaw(row.d), g.f->CreateLinearLaw()));
+      KROPCurve* pguide = dynamic_cast<KROPCurve*>(row.guide);
+      std::unique_ptr<KROConnect> c(pguide ? CreateConnect(g.f, pguide, 1, row.target, 1, tool.get(), 1)
+                                           : CreateConnect(g.f, row.guide, 1, row.target, 1, tool.get(), 1));
+      c->Run();
+      ASSERT_EQ(c->GetNumberOfSolutions(), 1) << row.name << side;
+      std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+      KROEdgeCurve* track = CheckedTrack(*piece, 1, row.target);
+      ASSERT_NE(track, nullptr) << row.name << side;
+      const KROCurve* ref = track->GetReferenceCurve();
+      ASSERT_TRUE(ref->IsATypeOf(KROTypeCircle)) << row.name << side;
+      // Its pcurve in closed form: a pcircle on a plane, a pline of
+      // constant v about an axis.
+      const KROPCurve* pc = track->GetPCurveOn(row.target);
+      ASSERT_NE(pc, nullptr);
+      EXPECT_TRUE(pc->IsATypeOf(row.target->IsATypeOf(KROTypePlane) ? KROTypePCircle : KROTypePLine))
+          << row.name << side;
+      KROMathCircle circle;
+      double a0, a1;
+      static_cast<const KROCircle*>(ref)->GetCircleData(circle, a0, a1);
+      auto off = [&](const Circle& c) {
+        return std::fabs(circle.GetRadius() - c.radius) + circle.GetCenter().DistanceTo(c.centre);
+      };
+      const int k = off(row.sides[0]) < off(row.sides[1]) ? 0 : 1;
+      const Circle& want = row.sides[k];
+      found[k] = true;
+      EXPECT_NEAR(circle.GetRadius(), want.radius, 1e-9) << row.name << side;
+      EXPECT_NEAR(circle.GetCenter().DistanceTo(want.centre), 0.0, 1e-9) << row.name << side;
+      const KROMathVector n(circle.GetNormal());
+      EXPECT_NEAR((n ^ want.normal).Norm(), 0.0, 1e-9) << row.name << side;
+      EXPECT_GT(n * want.normal, 0.0) << row.name << side;
+      // The ends: where the guide's ends send them, on the ray from the
+      // centre (on a plane) or the meridian (about an axis) through them.
+      double w0, w1;
+      piece->GetRange(w0, w1);
+      KROCrvLimits range;
+      row.guide->GetLimits(range);
+      for (const auto& end : {std::make_pair(w0, range.GetLowValue()), std::make_pair(w1, range.GetHighValue())}) {
+        const KROMathPoint p = track->EvalPoint(end.first), q = row.guide->EvalPoint(end.second);
+        const KROMathVector toP = p - want.centre, toQ = q - want.centre;
+        const KROMathVector radial = toP - n * (toP * n), guideRadial = toQ - n * (toQ * n);
+        EXPECT_NEAR((radial ^ guideRadial).Norm() / (radial.Norm() * guideRadial.Norm()), 0.0, 1e-9)
+            << row.name << side;
+        EXPECT_GT(radial * guideRadial, 0.0) << row.name << side;
+      }
+      double scale, offset;
+      const int mapped = piece->GetParameterMap(0, scale, offset);
+      EXPECT_EQ(mapped, pguide ? 0 : 1) << row.name << side;
+      if (mapped) {
+        // The parallel's speed over the guide's: the ratio of the radii.
+        EXPECT_NEAR(scale, want.radius / 10.0, 1e-9) << row.name << side;
+        for (double w : {w0, 0.5 * (w0 + w1), w1})
+          EXPECT_NEAR(piece->GetPointOnTrack(0, w).GetU(), (w - offset) / scale, 1e-9) << row.name << side;
+      }
+    }
+    EXPECT_TRUE(found[0] && found[1]) << row.name;
   }
 }
 

@@ -61,7 +61,7 @@ struct KROSmartBodyDuplicator::Data {
   std::vector<BodyImpl*> sources;
   BodyImpl* target = nullptr;
   KROPLXJournalList* journal = nullptr;
-  bool full = false;
+  int full = 0;
   KROCloneManager* clones = nullptr;
   // Looked up once per use of a cell or domain: hashed, never walked in
   // order.
@@ -73,10 +73,13 @@ struct KROSmartBodyDuplicator::Data {
 
   // The geometry of a copied cell: the source's own, or with full
   // duplication its deep copy (points, edge curves, curves, pcurves and
-  // surfaces copied with everything they depend on).
+  // surfaces copied with everything they depend on); in mode 2 the points
+  // and macro points copied (a macro point with its members), what they lie
+  // on shared.
   static KROGeometry* MapGeometry(void* context, KROGeometry* g) {
     Data* d = static_cast<Data*>(context);
     if (!d->full || !g) return g;
+    if (d->full == 2 && !g->IsATypeOf(KROTypePointFamily)) return g;
     return d->clones->Clone(g);
   }
 
@@ -135,7 +138,7 @@ void KROSmartBodyDuplicator::AddInitialBody(KROBody* body) {
   if (std::find(_d->sources.begin(), _d->sources.end(), b) == _d->sources.end()) _d->sources.push_back(b);
 }
 
-void KROSmartBodyDuplicator::SetFullDuplication(int full) { _d->full = full != 0; }
+void KROSmartBodyDuplicator::SetFullDuplication(int full) { _d->full = full == 2 ? 2 : (full != 0 ? 1 : 0); }
 
 void KROSmartBodyDuplicator::Run() {
   if (_d->sources.empty()) KRORaiseTopObIn("TopObInNoSource", "the duplicator has no initial body");
@@ -147,7 +150,7 @@ void KROSmartBodyDuplicator::Run() {
   if (_d->target->GetFreezeMode() == KROBodyFreezeOn) KRORaiseTopObIn("TopObInFrozen", "the target body is frozen");
   if (_d->full && !_d->clones) {
     _d->clones = new KROCloneManager(_d->target->Factory());
-    _d->clones->SetDeepCopy(1);
+    _d->clones->SetDeepCopy(_d->full == 1 ? 1 : 0);
   }
   const size_t firstNew = _d->copied.size();
   for (BodyImpl* source : _d->sources) {

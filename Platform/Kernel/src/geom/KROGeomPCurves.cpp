@@ -543,10 +543,10 @@ void AddArc(KROMathBox& box, const KROMathPoint& c, const KROMathVector& x, cons
   }
 }
 
-// The box of a line or a circle of a plane's parameters over [s0, s1] (the
-// 2D curve's own parameters), exact and without a search: the plane's map is
-// affine, so each coordinate along the curve is linear or a sinusoid whose
-// extremes are known. False for other curves and surfaces.
+// The box of a line, a circle or an ellipse of a plane's parameters over
+// [s0, s1] (the 2D curve's own parameters), exact and without a search: the
+// plane's map is affine, so each coordinate along the curve is linear or a
+// sinusoid whose extremes are known. False for other curves and surfaces.
 bool PlanarConicBox(const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double s0, double s1,
                     KROMathBox& box) {
   if (!surface->IsATypeOf(KROTypePlane)) return false;
@@ -563,13 +563,22 @@ bool PlanarConicBox(const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, 
     box.AddInside(image(b.X(), b.Y()));
     return true;
   }
-  const Handle(Geom2d_Circle) circle = Handle(Geom2d_Circle)::DownCast(c2d);
-  if (circle.IsNull()) return false;
-  const gp_Ax22d ax = circle->Position();
-  const double r = circle->Radius();
+  // A circle or an ellipse: c + a cos s X + b sin s Y in the parameters.
+  gp_Ax22d ax;
+  double a, b;
+  if (const Handle(Geom2d_Circle) circle = Handle(Geom2d_Circle)::DownCast(c2d)) {
+    ax = circle->Position();
+    a = b = circle->Radius();
+  } else if (const Handle(Geom2d_Ellipse) ellipse = Handle(Geom2d_Ellipse)::DownCast(c2d)) {
+    ax = ellipse->Position();
+    a = ellipse->MajorRadius();
+    b = ellipse->MinorRadius();
+  } else {
+    return false;
+  }
   AddArc(box, image(ax.Location().X(), ax.Location().Y()),
-         (du * ax.XDirection().X() + dv * ax.XDirection().Y()) * r,
-         (du * ax.YDirection().X() + dv * ax.YDirection().Y()) * r, s0, s1);
+         (du * ax.XDirection().X() + dv * ax.XDirection().Y()) * a,
+         (du * ax.YDirection().X() + dv * ax.YDirection().Y()) * b, s0, s1);
   return true;
 }
 

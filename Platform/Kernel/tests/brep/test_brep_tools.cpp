@@ -13,6 +13,9 @@
 #include "KROPLXAttribute.h"
 #include "KROPLXJournalList.h"
 #include "KROSmartBodyDuplicator.h"
+#include "KROMacroPoint.h"
+#include "KROCartesianPoint.h"
+#include "KROVertex.h"
 #include "KROTopBodyTools.h"
 #include "KROWire.h"
 
@@ -111,6 +114,45 @@ TEST_F(BrepToolsTest, FullDuplicationCopiesTheGeometryToo) {
   factory->Remove(result, 0);
   EXPECT_NO_THROW(c.body->Check());
   EXPECT_EQ(c.planes[0]->IsValid(), 1);
+}
+
+// Mode 2 copies what a vertex's geometry is made of (its macro point and
+// the points in it) and shares the curves and surfaces: a point added to a
+// copied vertex's macro point leaves the source's alone.
+TEST_F(BrepToolsTest, VertexPointDuplicationSharesTheCurves) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
+  KROSmartBodyDuplicator dup(c.body, nullptr);
+  dup.SetFullDuplication(2);
+  dup.Run();
+  KROBody* result = dup.GetResult();
+  ASSERT_NE(result, nullptr);
+  {
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
+  }
+  for (int f = 0; f < 6; ++f)
+    EXPECT_EQ(static_cast<KROFace*>(dup.GetDuplicateCell(c.faces[f]))->GetSurface(), c.planes[f]) << f;
+  for (int e = 0; e < 12; ++e)
+    EXPECT_EQ(static_cast<KROEdge*>(dup.GetDuplicateCell(c.edges[e]))->GetCurve(), c.curves[e]) << e;
+  for (int v = 0; v < 8; ++v) {
+    SCOPED_TRACE(v);
+    KROVertex* image = static_cast<KROVertex*>(dup.GetDuplicateCell(c.vertices[v]));
+    KROMacroPoint* mp = dynamic_cast<KROMacroPoint*>(image->GetPoint());
+    ASSERT_NE(mp, nullptr);
+    EXPECT_NE(mp, c.points[v]);
+    ASSERT_EQ(mp->GetNbPoints(), c.points[v]->GetNbPoints());
+    for (int i = 1; i <= mp->GetNbPoints(); ++i) {
+      EXPECT_NE(mp->GetPoint(i), c.points[v]->GetPoint(i));
+      EXPECT_LT(mp->GetPoint(i)->GetMathPoint().DistanceTo(c.corners[v]), 1e-12);
+    }
+  }
+  const int before = c.points[0]->GetNbPoints();
+  KROMacroPoint* copied = dynamic_cast<KROMacroPoint*>(
+      static_cast<KROVertex*>(dup.GetDuplicateCell(c.vertices[0]))->GetPoint());
+  copied->AddPoint(factory->CreateCartesianPoint(c.corners[0]));
+  EXPECT_EQ(c.points[0]->GetNbPoints(), before);
+  factory->Remove(result, 0);
+  EXPECT_NO_THROW(c.body->Check());
 }
 
 TEST_F(BrepToolsTest, FullDuplicationCopiesCompositeAndTwoCurveEdgeCurves) {

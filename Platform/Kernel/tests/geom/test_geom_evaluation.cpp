@@ -502,9 +502,10 @@ struct NamedPCurve {
   KROPCurve* pc;
 };
 
-// Lines and arcs of a tilted plane's parameters, and parameter lines of a
-// tilted sphere, cylinder, torus and cone and of their offsets either way,
-// covering whole turns, arcs past a turn, small arcs and backward runs.
+// Lines, arcs and ellipses of a tilted plane's parameters, and parameter
+// lines of a tilted sphere, cylinder, torus and cone and of their offsets
+// either way, covering whole turns, arcs past a turn, small arcs and
+// backward runs.
 std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
   const KROMathAxis ax = TiltedAxis(KROMathPoint(3.0, -2.0, 1.0));
   KROPlane* plane = f->CreatePlane(ax.GetOrigin(), ax.GetFirstDirection(), ax.GetSecondDirection());
@@ -522,6 +523,8 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
       {"quarter arc", f->CreatePCircle(1.5, KROSurParam(-1.0, 2.0), 0.3, 0.3 + KROPI / 2.0, plane)},
       {"arc past a turn", f->CreatePCircle(0.7, KROSurParam(0.0, 0.0), 5.0, 8.5, plane)},
       {"small arc", f->CreatePCircle(3.0, KROSurParam(1.0, 1.0), 1.0, 1.05, plane)},
+      {"whole ellipse", f->CreatePEllipse(1.0, 3.0, 0.2, KROSurParam(1.0, 2.0), 0.0, KRO2PI, plane)},
+      {"ellipse arc past a turn", f->CreatePEllipse(2.5, 0.8, -0.7, KROSurParam(-1.0, 0.5), 4.0, 7.5, plane)},
       {"line", f->CreatePLine(KROSurParam(-1.0, 2.0), KROSurParam(4.0, -3.0), plane)},
       {"meridian arc", pline(1.0, -3.0, 1.0, 2.0, sph)},
       {"half meridian, downwards", pline(4.0, KROPIBY2 * r, 4.0, -KROPIBY2 * r, sph)},
