@@ -148,6 +148,14 @@ void CheckBooleanVolumes(Case& c) {
     c.Near("the second operand unchanged " + name, Volume(b), vb, tolerance);
     if (!(kro_test::EdgeCurveTrees(a) == curvesA)) c.Fail("the first operand's edge curves changed " + name);
     if (!(kro_test::EdgeCurveTrees(b) == curvesB)) c.Fail("the second operand's edge curves changed " + name);
+    // The results share the operands' uncut cells: once they go, the
+    // operands' edge curves are still as they were.
+    for (KROBody* r : results)
+      if (r) f.Get()->Remove(r, 0);
+    if (!(kro_test::EdgeCurveTrees(a) == curvesA))
+      c.Fail("the first operand's edge curves changed once the results went " + name);
+    if (!(kro_test::EdgeCurveTrees(b) == curvesB))
+      c.Fail("the second operand's edge curves changed once the results went " + name);
     failures[order] = c.GetNbFailures() - before;
   }
   SayWhichOrderFails(c, failures);

@@ -697,38 +697,66 @@ TEST_F(EngineBooleanTest, OperandEdgesOnOneLineStayApart) {
     }
 }
 
-// Faces merged across two surface objects of one geometry take pcurves on
-// the kept face's surface for the other face's edges, which the result
-// holds as its operands' own cells: the operands' edge curves stay as they
+// The result holds its operands' uncut cells, and the pieces of their cut
+// edges share their edge curves: pcurves the result's faces need there go
+// on edge curves of their own, and both operands' edge curves stay as they
 // were (no curve joins them), while the result exists and after it goes.
-// Boxes sharing a face (the second's sides merge into the first's planes),
-// a ball less a concentric ball (the cavity's faces lie on two spheres of
-// one geometry; nothing is cut), the same turned, and cylinders stacked on
-// one axis (their sides merge on a longer cylinder). Where the operands
-// share a face, the first operand's edges there stand for the second's in
-// the cut, which still adds the second's pcurves to their curves (see
-// TopoOps' notes): only the second operand is checked then.
+// The cut: boxes sharing a face (the first's edges around it stand for the
+// second's and take its planes' pcurves; the second's sides merge into the
+// first's planes), the same turned and sharing part of a face only, a
+// torus and a quarter of itself either way (the quarter a boolean's result,
+// its cut planes holding the torus's meridian seam on curves of their own,
+// read again by the second boolean). The merge: a ball less a concentric ball (the cavity's
+// faces lie on two spheres of one geometry; nothing is cut), the same
+// turned, and cylinders stacked on one axis (their sides merge on a longer
+// cylinder).
 TEST_F(EngineBooleanTest, MergedFacesLeaveTheOperandsEdgeCurves) {
   const KROMathAxis tilted(KROMathPoint(-2, 1, 4), KROMathVector(1, 0, 0), KROMathVector(0, 0.6, 0.8),
                            KROMathVector(0, -0.8, 0.6));
+  const auto turnedBox = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return kro_test::BuildCuboid(f, kro_test::Turned(x0, y0, z0), kro_test::Turned(x1, y0, z0),
+                                 kro_test::Turned(x0, y1, z0), kro_test::Turned(x0, y0, z1))
+        .body;
+  };
+  const double torus = kro_test::TorusVolume(6.0, 2.0);
   struct Case {
     const char* name;
     int operation;
     std::function<KROBody*()> a, b;
     double volume;
-    bool cutAlongA;  // the first operand's edges stand for the second's in the cut
   } cases[] = {
       {"boxes sharing a face", 1, [&] { return Box(0, 0, 0, 10, 10, 10); }, [&] { return Box(10, 0, 0, 20, 10, 10); },
-       2000, true},
+       2000},
+      {"turned boxes sharing part of a face", 1, [&] { return turnedBox(0, 0, 0, 10, 10, 10); },
+       [&] { return turnedBox(10, 4, 3, 16, 14, 8); }, 1300},
+      {"turned boxes sharing part of a face, difference", 3, [&] { return turnedBox(0, 0, 0, 10, 10, 10); },
+       [&] { return turnedBox(6, 4, 0, 16, 14, 5); }, 1000 - 4 * 6 * 5},
+      {"a quarter of a torus and the torus", 1,
+       [&] {
+         KROTopologicalOperator op(f);
+         return op.Inter(kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body,
+                         kro_test::BuildCuboid(f, KROMathPoint(0, 0, -3), KROMathPoint(10, 0, -3),
+                                               KROMathPoint(0, 10, -3), KROMathPoint(0, 0, 3))
+                             .body);
+       },
+       [&] { return kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body; }, torus},
+      {"torus less a quarter of itself", 3, [&] { return kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body; },
+       [&] {
+         KROTopologicalOperator op(f);
+         return op.Inter(kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body,
+                         kro_test::BuildCuboid(f, KROMathPoint(0, 0, -3), KROMathPoint(10, 0, -3),
+                                               KROMathPoint(0, 10, -3), KROMathPoint(0, 0, 3))
+                             .body);
+       },
+       torus * 3 / 4},
       {"ball less a concentric ball", 3, [&] { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 10).body; },
-       [&] { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 9).body; }, 4 * KROPI * (1000 - 729) / 3, false},
+       [&] { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 9).body; }, 4 * KROPI * (1000 - 729) / 3},
       {"turned ball less a concentric ball", 3, [&] { return kro_test::BuildSphere(f, tilted, 10).body; },
-       [&] { return kro_test::BuildSphere(f, tilted, 9).body; },
-       4 * KROPI * (1000 - 729) / 3, false},
+       [&] { return kro_test::BuildSphere(f, tilted, 9).body; }, 4 * KROPI * (1000 - 729) / 3},
       {"stacked cylinders", 1,
        [&] { return kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5).body; },
        [&] { return kro_test::BuildCylinder(f, KROMathPoint(0, 0, 10), KROMathPoint(0, 0, 20), 5).body; },
-       500 * KROPI, true},
+       500 * KROPI},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -744,10 +772,10 @@ TEST_F(EngineBooleanTest, MergedFacesLeaveTheOperandsEdgeCurves) {
     EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * k.volume);
     EXPECT_NO_THROW(r->Check());
     CheckJournal(journal, r, a, b);
-    EXPECT_TRUE(k.cutAlongA || kro_test::EdgeCurveTrees(a) == beforeA);
+    EXPECT_TRUE(kro_test::EdgeCurveTrees(a) == beforeA);
     EXPECT_TRUE(kro_test::EdgeCurveTrees(b) == beforeB);
     f->Remove(r, 0);
-    EXPECT_TRUE(k.cutAlongA || kro_test::EdgeCurveTrees(a) == beforeA);
+    EXPECT_TRUE(kro_test::EdgeCurveTrees(a) == beforeA);
     EXPECT_TRUE(kro_test::EdgeCurveTrees(b) == beforeB);
     EXPECT_NO_THROW(a->Check());
     EXPECT_NO_THROW(b->Check());

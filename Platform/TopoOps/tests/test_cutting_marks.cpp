@@ -11,6 +11,8 @@
 
 #include "KROAttributeStore.h"
 #include "KROCartesianPoint.h"
+#include "KROCircle.h"
+#include "KROEdgeCurveTrees.h"
 #include "KROLine.h"
 #include "KROMacroPoint.h"
 #include "KROError.h"
@@ -29,6 +31,7 @@
 #include "KROTopTestRaise.h"
 #include "KROTopTestWires.h"
 #include "KROTopologicalOperator.h"
+#include "KROUseEdgeCurve.h"
 #include "KROVertexInVolume.h"
 
 namespace {
@@ -217,6 +220,96 @@ TEST_F(CuttingMarksTest, CylinderFaceCutAcrossItsSeam) {
   EXPECT_NEAR(areas[0], 2.0 * tr, 1e-9);
   EXPECT_NEAR(areas[1], 3.0 * tr, 1e-9);
   for (int i = 0; i < n; ++i) EXPECT_TRUE(circle->IsOnBorder(pieces[i]));
+}
+
+// Tracks of another body whose edge curves hold no pcurve on the face, only
+// their 3D curves: a line across the square, a circle inside it (a hole and
+// its disc), a circle round a cylinder from a point of its seam. The face is
+// cut along them in place; the tracks' edge curves stay as they were (the
+// pieces' uses hold their pcurves on edge curves of their own, which the
+// kernel answers for the use), and the pieces pass the checker.
+TEST_F(CuttingMarksTest, TracksOfAnotherBodyKeepTheirEdgeCurves) {
+  const double r = 2.0, h = 5.0, tr = 2.0 * KROPI * r;
+  const auto track = [&](KROCurve* curve, KROVertex* v0, KROVertex* v1) {
+    KROEdge* e = tracks->CreateEdge();
+    if (!v0) v0 = kro_test::NewVertex(f, tracks);
+    if (!v1) v1 = kro_test::NewVertex(f, tracks);
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {curve}), v0, v1);
+    tracksWire->AddCell(e, 1);
+    return e;
+  };
+  struct Case {
+    const char* name;
+    // Builds the face's body, marks its tracks on the face and answers it.
+    std::function<kro_test::Solid(KROTopologicalOperator*&, std::vector<KROEdge*>&)> mark;
+    std::vector<double> areas;
+  };
+  std::unique_ptr<KROTopologicalOperator> op;
+  const auto start = [&](const kro_test::Solid& s, KROTopologicalOperator*& out) {
+    op.reset(new KROTopologicalOperator(f, nullptr, s.body));
+    out = op.get();
+  };
+  const Case cases[] = {
+      {"a line across the square",
+       [&](KROTopologicalOperator*& o, std::vector<KROEdge*>& made) {
+         kro_test::Solid s = Square(10.0);
+         start(s, o);
+         KROEdge* chord = track(f->CreateLine(KROMathPoint(3, 0, 0), KROMathPoint(3, 10, 0)), nullptr, nullptr);
+         o->SetCutting(s.faces[0], s.edges[0], 2, Start(chord), nullptr, chord);
+         o->SetCutting(s.faces[0], s.edges[2], 2, End(chord), nullptr, chord);
+         o->SetCutting(s.faces[0], chord, nullptr);
+         made = {chord};
+         return s;
+       },
+       {30.0, 70.0}},
+      {"a circle inside the square",
+       [&](KROTopologicalOperator*& o, std::vector<KROEdge*>& made) {
+         kro_test::Solid s = Square(10.0);
+         start(s, o);
+         KROVertex* v = kro_test::NewVertex(f, tracks);
+         KROEdge* circle = track(f->CreateCircle(KROMathAxis(KROMathPoint(4, 6, 0)), 2.0, 0.0, 2.0 * KROPI), v, v);
+         o->SetCutting(s.faces[0], circle, nullptr);
+         made = {circle};
+         return s;
+       },
+       {4.0 * KROPI, 100.0 - 4.0 * KROPI}},
+      {"a circle round a cylinder from its seam",
+       [&](KROTopologicalOperator*& o, std::vector<KROEdge*>& made) {
+         kro_test::Solid s = kro_test::BuildCylinderSkin(f, r, h, 0);
+         start(s, o);
+         KROVertex* v = kro_test::NewVertex(f, tracks);
+         KROEdge* circle = track(f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 2)), r, 0.0, 2.0 * KROPI), v, v);
+         KROEdgeCurve* seam = s.edges[4]->GetCurve();
+         KROPointOnEdgeCurve* at = f->CreatePointOnEdgeCurve(seam, KROCrvParam(2.0, seam), seam);
+         o->SetCutting(s.faces[0], s.edges[4], 2, v, at, circle);
+         o->SetCutting(s.faces[0], circle, nullptr);
+         made = {circle};
+         return s;
+       },
+       {2.0 * tr, 3.0 * tr}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROTopologicalOperator* o = nullptr;
+    std::vector<KROEdge*> made;
+    kro_test::Solid s = k.mark(o, made);
+    const std::vector<kro_test::EdgeCurveTree> before = kro_test::EdgeCurveTrees(tracks);
+    int n = 0;
+    std::unique_ptr<KROFace*[]> pieces(o->DisconnectFace(s.faces[0], n));
+    ASSERT_EQ(n, static_cast<int>(k.areas.size()));
+    const std::vector<double> areas = SortedAreas(pieces.get(), n);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(areas[static_cast<size_t>(i)], k.areas[static_cast<size_t>(i)], 1e-9);
+    EXPECT_TRUE(kro_test::EdgeCurveTrees(tracks) == before);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(pieces[i]->Check(), 0);
+      for (KROEdge* e : made) {
+        if (!e->IsOnBorder(pieces[i])) continue;
+        EXPECT_NE(KROGetUseEdgeCurve(e, pieces[i], 0), nullptr);
+        EXPECT_EQ(e->GetCurve()->GetPCurveOn(pieces[i]->GetSurface()), nullptr);
+      }
+    }
+    EXPECT_NO_THROW(s.body->Check());
+  }
 }
 
 // A track along part of the bottom edge, from its corner V0 to x = 6, then

@@ -51,6 +51,14 @@ class KRO_BREPOPS_EXPORT KROGCellEBF {
   void SetFace(KROFace* face) { _face = face; }
   void SetPCurve(KROPCurve* pcurve);
   void SetSide(int16_t side);
+  // The edge curve holding the pcurve: the edge's curve, or an edge curve
+  // of the use's own whose reference is the edge's curve (see
+  // KROUseEdgeCurve.h).
+  KROEdgeCurve* GetHolder() const { return _holder; }
+  void SetHolder(KROEdgeCurve* holder) { _holder = holder; }
+  // The pcurve's parameter at a point of the edge's curve (or of the
+  // holder). Answers 0, leaving t as it is, when it is not known.
+  int GetParamOn(const KROPointOnEdgeCurve* point, KROCrvParam& t) const;
   void GetSurParam(const KROCrvParam& t, KROSurParam& uv) const;
   // Whether the direction (du, dv) at t and its opposite go into the face's
   // matter (1), out of it (-1) or along the pcurve (0).
@@ -60,6 +68,7 @@ class KRO_BREPOPS_EXPORT KROGCellEBF {
   KROFace* _face = nullptr;
   KROPCurve* _pcurve = nullptr;
   KROSurface* _surface = nullptr;
+  KROEdgeCurve* _holder = nullptr;
   int16_t _side = 2;
 };
 

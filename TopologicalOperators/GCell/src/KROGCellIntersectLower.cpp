@@ -27,6 +27,7 @@
 #include "KROPointOnSurface.h"
 #include "KRORadialIterator.h"
 #include "KROSurface.h"
+#include "KROUseEdgeCurve.h"
 #include "KROVertex.h"
 
 namespace {
@@ -36,6 +37,14 @@ double ParamOn(const KROPointOnEdgeCurve* p, const KROCurve* curve) {
   KROCrvParam t(0.0);
   if (p) p->GetParamOnCurve(curve, t);
   return t.GetParam();
+}
+
+// The parameter on an edge's pcurve in a face of a point of the edge's
+// curve (0 when not known).
+KROCrvParam ParamOn(const KROPointOnEdgeCurve* p, const KROGCellEBF& ebf) {
+  KROCrvParam t(0.0);
+  ebf.GetParamOn(p, t);
+  return t;
 }
 
 bool HasInitOnPair(const KROGCellTrace* trace, const KROCell* a, const KROCell* b) {
@@ -79,6 +88,7 @@ void KROGCellIntersect::GetEBF(KROEdge* edge, KROBody* body, std::vector<KROGCel
       KROGCellEBF ebf;
       ebf.SetFace(face);
       ebf.SetPCurve(pc);
+      ebf.SetHolder(KROGetUseEdgeCurve(edge, face, uses[k]));
       ebf.SetSide(static_cast<int16_t>(faceOrientation * uses[k] * direction));
       ebfs.push_back(ebf);
     }
@@ -140,8 +150,12 @@ void KROGCellIntersect::X12(KROEdge* edge, KROBody* body, KROFace* face, const K
       KROCurve* carrying = op.GetCarryingCurve(k);
       for (const KROGCellEBF& e : ebfs) {
         if (e.GetPCurve() != carrying || paired.count(e.GetFace())) continue;
-        KROCrvParam t(0.0);
-        op.GetParamOnCurve(carrying, t);
+        // Through the holder of the pcurve, which may be the use's own
+        // edge curve rather than the edge's.
+        KROCrvParam on(0.0), t(0.0);
+        op.GetCrvParam(on);
+        if (KROEdgeCurve* holder = e.GetHolder()) holder->TransferParam(c, on, carrying, t);
+        else op.GetParamOnCurve(carrying, t);
         new KROGCellInitSEBF(trace, e, t, face, s, uv);
       }
     }
@@ -183,7 +197,7 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
                 VertexOrImage(p0, _factory->CreatePointOnSurface(s, uv), {PairEdge()});
             for (const KROGCellEBF& e : ebfs) {
               KROCrvParam t(0.0);
-              if (p0->GetParamOnCurve(e.GetPCurve(), t)) new KROGCellInitSEBF(trace, e, t, face, s, uv);
+              if (e.GetParamOn(p0, t)) new KROGCellInitSEBF(trace, e, t, face, s, uv);
             }
           }
         }
@@ -266,7 +280,7 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
       for (const KROGCellEBF& e : ebfs) {
         if (paired.count(e.GetFace())) continue;
         KROCrvParam t(0.0);
-        if (!onC || !onC->GetParamOnCurve(e.GetPCurve(), t)) continue;
+        if (!e.GetParamOn(onC, t)) continue;
         new KROGCellInitSEBF(mark.owner, e, t, face, s, mark.uv);
       }
       if (!mark.init && mark.macroPoint && mark.point) {
@@ -348,15 +362,14 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
     if (KROPLXDebug::TraceOn >= 4) Out() << "KROGCellIntersect::X11() isolated geometric solution found.\n";
     for (const KROGCellEBF& a : ebf1) {
       for (const KROGCellEBF& b : ebf2)
-        new KROGCellInitEBF2(trace, a, KROCrvParam(ParamOn(p1, a.GetPCurve())), b,
-                             KROCrvParam(ParamOn(p2, b.GetPCurve())));
+        new KROGCellInitEBF2(trace, a, ParamOn(p1, a), b, ParamOn(p2, b));
     }
     if (!ebf2.empty())
       for (const KROGCellEBF& a : ebf1)
-        new KROGCellInitEBFE(trace, a, KROCrvParam(ParamOn(p1, a.GetPCurve())), e2, ebf2[0].GetPCurve(), p2);
+        new KROGCellInitEBFE(trace, a, ParamOn(p1, a), e2, ebf2[0].GetPCurve(), p2);
     if (!ebf1.empty())
       for (const KROGCellEBF& b : ebf2)
-        new KROGCellInitEBFE(trace, b, KROCrvParam(ParamOn(p2, b.GetPCurve())), e1, ebf1[0].GetPCurve(), p1);
+        new KROGCellInitEBFE(trace, b, ParamOn(p2, b), e1, ebf1[0].GetPCurve(), p1);
   }
   if (!op.HasCurveSolutions()) return;
   if (!ebf1.empty() || !ebf2.empty()) {

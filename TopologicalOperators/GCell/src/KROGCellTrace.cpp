@@ -18,6 +18,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
 #include "KROTopOpInError.h"
+#include "KROUseEdgeCurve.h"
 #include "KROVertex.h"
 
 namespace {
@@ -92,6 +93,10 @@ void KROGCellEBF::SetPCurve(KROPCurve* pcurve) {
 void KROGCellEBF::SetSide(int16_t side) {
   if (side == 2 && KROPLXDebug::TraceOn > 0) RaiseNonManifold(__LINE__);
   _side = side;
+}
+
+int KROGCellEBF::GetParamOn(const KROPointOnEdgeCurve* point, KROCrvParam& t) const {
+  return KROParamOnHeldCurve(_holder, point, _pcurve, t);
 }
 
 void KROGCellEBF::GetSurParam(const KROCrvParam& t, KROSurParam& uv) const { uv = EvalUV(_pcurve, t); }

@@ -714,5 +714,11 @@ double IntegrateAdaptive(F&& f, double a, double b, double relTol, double absTol
   return sum;
 }
 
+// The edge curve holding a use's pcurve (see KROUseEdgeCurve.h): `curve`
+// (the edge's) when it holds it, else the edge curve `start` (the use's end
+// point) lies on when that holds `curve` as its reference in its sense and
+// the pcurve; null otherwise.
+KROEdgeCurve* UseHolder(KROEdgeCurve* curve, const KROGeometry* start, const KROCurve* pcurve);
+
 }  // namespace kro_kernel
 #endif

@@ -736,7 +736,7 @@ bool CellCore::PCurveEndParams(const CellUse& use, KROPCurve* pcurve, double& st
     KROCrvLimits limits;
     pcurve->GetLimits(limits);
     int16_t dir = 1;
-    if (KROEdgeCurve* ec = EdgeCurve(nullptr)) {
+    if (KROEdgeCurve* ec = UseHolder(EdgeCurve(nullptr), use.p1, pcurve)) {
       int16_t o = ec->GetOrientation(pcurve);
       if (o != 0) dir = static_cast<int16_t>(o * _geomOrient);
     }
@@ -790,7 +790,9 @@ KROPCurve* CellCore::GetGeometryOnFace(KROFace* face, int16_t side, int16_t* ori
     PCurveEndParams(found, pcurve, t0, t1);
     if (orientation) {
       int16_t o = 0;
-      if (KROEdgeCurve* ec = EdgeCurve(nullptr)) o = ec->GetOrientation(pcurve);
+      // Along the edge curve holding it: the edge's, or the use's own
+      // (whose parameters are the edge curve's).
+      if (KROEdgeCurve* ec = UseHolder(EdgeCurve(nullptr), found.p1, pcurve)) o = ec->GetOrientation(pcurve);
       *orientation = o != 0 ? static_cast<int16_t>(o * _geomOrient) : (t1 >= t0 ? int16_t(1) : int16_t(-1));
     }
     if (start) *start = KROCrvParam(t0, pcurve);

@@ -523,6 +523,11 @@ void Boolean::CutFaces() {
       if (_facePieces.count(u.face)) continue;
       KROTopFaceCut cut;
       cut.face = u.face;
+      // The result shares the operands' uncut edges and their pieces share
+      // the operands' edge curves: a pcurve a piece needs on such an edge
+      // (the other operand's face on an edge standing for its coincident
+      // edge) goes on an edge curve of the piece's own.
+      cut.ownEdgeCurves = true;
       bool changed = false;
       std::unique_ptr<KROBoundaryIterator> it(u.face->CreateBoundaryIterator());
       while (KROCell* b = it->Next()) {

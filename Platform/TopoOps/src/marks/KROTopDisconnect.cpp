@@ -162,6 +162,12 @@ class FaceDisconnection {
 
   void Split() {
     _cut.face = _face;
+    // The tracks are another body's edges (the creation body's, a wire the
+    // caller gave) and the pieces of a boundary edge share its curve, which
+    // other bodies holding the face's edges may share too: a pcurve on the
+    // face that such a curve does not hold goes on an edge curve of the
+    // piece's use, the curves staying as they are.
+    _cut.ownEdgeCurves = true;
     KROSurface* surface = _face->GetSurface();
     // Inner vertices of the boundary edges, and the tracks along them.
     std::map<KROEdge*, std::vector<std::pair<double, KROVertex*>>> inner;
