@@ -32,7 +32,15 @@ KRO_IMPLEMENT_KERNEL_CLASS(EdgeCurveImpl, KROEdgeCurve)
 // ------------------------------------------------------------ evaluators
 
 namespace {
+// An edge curve evaluates as its reference member: the curve it stands for
+// and the map from its parameter (null for other curves).
+const EdgeMember* HeldReference(const KROCurve* curve) {
+  const auto* ec = dynamic_cast<const EdgeCurveImpl*>(curve);
+  return ec ? ec->SingleAffineReference() : nullptr;
+}
+
 bool Straight(const KROCurve* curve) {
+  if (const EdgeMember* r = HeldReference(curve)) return Straight(r->curve);
   if (KROKindCast<const KROLine>(curve)) return true;
   const auto* line = KROKindCast<const KROPLine>(curve);
   if (!line) return false;
@@ -79,7 +87,13 @@ bool RevolvesCircles(const KROSurface* s) {
 // from the curve's data and confirmed against its own evaluation at two
 // inner parameters (a turned or reflected parametrisation fails there).
 bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
-  if (const auto* circle = KROKindCast<const KROCircle>(curve)) {
+  if (const EdgeMember* r = HeldReference(curve)) {
+    // The held curve's form, under the edge curve's map.
+    if (!TrigOf(r->curve, f)) return false;
+    const double a = r->map.Scale(), b = r->map.Forward(0.0);
+    f.phase += f.rate * b;
+    f.rate *= a;
+  } else if (const auto* circle = KROKindCast<const KROCircle>(curve)) {
     const KROMathAxis axis = circle->GetAxis();
     const double radius = circle->GetRadius();
     f.c = axis.GetOrigin();
@@ -244,6 +258,12 @@ void EdgeCurveImpl::DropLinks() {
   EdgeMembers members;
   members.swap(_m);
   for (const EdgeMember& m : members) ObjectNode::Unuse(m.curve);
+}
+
+const EdgeMember* EdgeCurveImpl::SingleAffineReference() const {
+  if (IsComposite() || _m.empty()) return nullptr;
+  const EdgeMember& r = _m.front();
+  return r.curve && r.map.GetKind() == points::ParamMap::Affine ? &r : nullptr;
 }
 
 const EdgeMember& EdgeCurveImpl::Ref() const {

@@ -169,6 +169,10 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   void MoveInPlace(const KROMathTransformation& t) override;
   KROGeometry* CopyInto(CopyContext& ctx) const override;
 
+  // The one member the edge curve evaluates as at every parameter, under
+  // an affine map (an edge curve that is not composite); null otherwise.
+  const EdgeMember* SingleAffineReference() const;
+
  private:
   bool IsComposite() const { return TypeCode() == KROTypeEdgeCurveComposite; }
   const EdgeMember& Ref() const;

@@ -808,5 +808,16 @@ TEST_F(PointsTest, CirclesAgainstCoaxialCirclesHaveTheirClosedFormGaps) {
       const double t = e->GetParamOnCurve(KROCrvParam(R * a), k.member).GetParam();
       EXPECT_NEAR(k.member->EvalPoint(t).DistanceTo(circle->EvalPoint(R * a)), k.gap, 1e-12) << a;
     }
+    // Against an edge curve holding the circle, either way round: the same
+    // closed form (the edge curve is its circle under its map).
+    for (int16_t o : {1, -1}) {
+      SCOPED_TRACE(o);
+      KROCurve* held[2] = {f->CreateEdgeCurve(circle, o), k.member};
+      const int16_t heldOrientations[2] = {1, static_cast<int16_t>(k.orientation * o)};
+      KROEdgeCurve* h = f->CreateMergedCurve(2, held, heldOrientations, 0.6);
+      ASSERT_NE(h, nullptr);
+      EXPECT_NEAR(h->GetMaxGap(), k.gap, 1e-12);
+      EXPECT_EQ(h->GetMapKind(2), KROEdgeCurve::MapAffine);
+    }
   }
 }
