@@ -938,6 +938,10 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
 
 void KROBlendRib::ExportSkinBlend(KROShell* shell, KROPLXJournalList* journal, int16_t orientation) {
   KROBlendMacroTool* macro = GetBlendMacroTool();
+  // Whether the ribbon closes on itself is read before the export drops
+  // the steps beyond its live part (a step the solver ran past the joint
+  // of a ring), which leaves the ribbon's closure to be found again.
+  const bool closed = IsClosed() == TypeClosed;
   for (int direction : {-1, 1}) {
     int32_t first = 0, last = 0, neighbour = 0;
     if (!PartToExport(direction, first, last, neighbour, true, true, true)) continue;
@@ -949,7 +953,7 @@ void KROBlendRib::ExportSkinBlend(KROShell* shell, KROPLXJournalList* journal, i
       wrapIndex = neighbour - 1;
       wrapTarget = neighbour;
     }
-    if (IsClosed() == TypeClosed) {
+    if (closed) {
       if (direction == -1 && !neighbour) {
         wrapIndex = last;
         wrapTarget = first;

@@ -158,10 +158,19 @@ void KROFilletEdge::Init() {
   // The supports' orientations: the ball on the concave side of the edge.
   KROTopSharpness sharpness;
   KROEvalGlobalSharpness(edge, first, second, sharpness);
-  // (The framework's search itself multiplies each by its face's
-  // orientation in the support domain.)
+  // The framework's search multiplies each by its face's side in the
+  // support domain, which then carries the faces' relative orientation:
+  // the edge's sides on the two faces tell it only where the domain does
+  // not (a face whose surface looks into the solid, as a bottom disc's
+  // plane along the axis, runs its loop the other way round and takes the
+  // other side in the shell, and the two cancel).
   const int o1 = sharpness.convexity == 1 ? 1 : -1;
-  const int o2 = o1 * KROTopTools::GetGoodOrientation(first, second, edge);
+  int o2 = o1 * KROTopTools::GetGoodOrientation(first, second, edge);
+  if (KRODomain* shell = _request->GetInitialShell()) {
+    int16_t s1 = 0, s2 = 0;
+    if (shell->Owns(first, &s1) && shell->Owns(second, &s2) && (s1 == 1 || s1 == -1) && (s2 == 1 || s2 == -1))
+      o2 *= s1 * s2;
+  }
   _orientationTuning = 0;
   CreateMacroTool(radius, o1, o2);
   _initialEdge = edge;

@@ -610,7 +610,13 @@ void KROMultiRibbonFillet::Run(bool preview) {
           e.Get()->IsAKindOf("KROGeoOpeInternError"))
         (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))
             ->Throw(__FILE__, __LINE__, nullptr);
-      if (e.Get()->IsAKindOf("KROTopObInError"))
+      // So does a geometric operator's error met while the ribbons roll
+      // (a section the connect solver cannot follow, a blend surface it
+      // cannot approximate within the tolerance): the ribbon computation
+      // failed.
+      if (e.Get()->IsAKindOf("KROTopObInError") || e.Get()->IsAKindOf("KROGeoOpIntError") ||
+          e.Get()->IsAKindOf("KROGeoOpInError") || e.Get()->IsAKindOf("KROGeoOpeInternError") ||
+          e.Get()->IsAKindOf("KROGeoOpeInputError"))
         (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))
             ->Throw(__FILE__, __LINE__, nullptr);
       throw;

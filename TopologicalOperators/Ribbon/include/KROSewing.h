@@ -97,8 +97,10 @@ class KRO_BREPOPS_EXPORT KROSewingCompl {
 // (their lying-on records, GetAllCellSupports) along the cutting marks
 // those faces carry; faces carrying marks, or touched in the body, are the
 // faces to split. The side of the shell each border edge keeps follows
-// GetSideEdgeVsShell and the face's orientation in the shell, times the
-// side of the run. With SidesFromSkinLoops, each border edge keeps instead
+// GetSideEdgeVsShell (about the face's own normal) and the orientation the
+// shell's faces take when they look out (-1 in a volume, +1 in a skin),
+// times the side of the run: a face whose surface looks into the solid
+// keeps the same piece as one looking out. With SidesFromSkinLoops, each border edge keeps instead
 // the pieces that run it against the skin face it bounds once that face
 // joins the shell (its side on the skin face, times the face's orientation
 // in the skin, the cut face's in the shell and the side of the run): the

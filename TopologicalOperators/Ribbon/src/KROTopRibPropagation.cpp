@@ -797,6 +797,12 @@ unsigned char KROTopRib::CheckIfClosed(int m, bool connect) {
         if (connect) {
           ConnectNuplet(_nuplets[at], 1, _nuplets[i], -1, joint);
           _type = TypeClosed;
+          // The tracks of both nuplets end where the ribbon closes: a
+          // track the solver ran past the joint (a seeded step's track on
+          // a support without a border there) is cut at it, as the tracks
+          // of nuplets joined at an end are.
+          SplitTrackOnNuplet(1, at, true);
+          SplitTrackOnNuplet(-1, i, true);
           // A joint kept for the deformation of its tracks stays with the
           // nuplet after it, as every other joint does.
           if (joint && joint->IsRetained()) {

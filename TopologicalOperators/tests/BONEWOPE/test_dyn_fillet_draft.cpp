@@ -656,30 +656,38 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
   EXPECT_NEAR(FilletSweep({10, 20}, {-1, 0}, {0, -1}, 2.0), 2.0 * KROPI * (10.0 - c) * 4.0 * pi4, 1e-9);
   EXPECT_NEAR(2.0 * KROPI * (10.0 - c) * 4.0 * pi4, 51.526, 1e-3);
   enum Shape { kCylinderTop, kCylinderBottom, kConeBase, kFrustumTop, kFrustumBottom };
-  const char* const initialisation = "KROTopOpIntError:TopOpIntRibbonInitialization";
   const char* const relimitation = "KROTopOpIntError:TopOpIntRibbonRelimitation";
+  const char* const internal = "KROTopOpIntError:TopOpIntRibbonInternalError";
   struct Row {
     const char* name;
     Shape shape;
     bool chamfer;
     double first, second;  // the radius, or the chamfer's lengths
     int faces;
-    const char* refused;  // what the run raises when the driver refuses it
+    const char* refused[2];  // what the run raises, in place and turned, when the driver refuses it
   };
   const Row rows[] = {
-      {"cylinder's top rim, r = 2", kCylinderTop, false, 2.0, 0, 6, nullptr},
-      {"cylinder's top rim, r = 3", kCylinderTop, false, 3.0, 0, 6, nullptr},
-      {"cylinder's top rim, r = 1", kCylinderTop, false, 1.0, 0, 6, nullptr},
-      {"cylinder's top rim, chamfer (2, 3)", kCylinderTop, true, 2.0, 3.0, 6, nullptr},
-      {"frustum's top rim (obtuse), r = 2", kFrustumTop, false, 2.0, 0, 6, nullptr},
-      {"frustum's top rim (obtuse), chamfer (1, 2)", kFrustumTop, true, 1.0, 2.0, 6, nullptr},
+      {"cylinder's top rim, r = 2", kCylinderTop, false, 2.0, 0, 6, {nullptr, nullptr}},
+      {"cylinder's top rim, r = 3", kCylinderTop, false, 3.0, 0, 6, {nullptr, nullptr}},
+      {"cylinder's top rim, r = 1", kCylinderTop, false, 1.0, 0, 6, {nullptr, nullptr}},
+      {"cylinder's top rim, chamfer (2, 3)", kCylinderTop, true, 2.0, 3.0, 6, {nullptr, nullptr}},
+      {"frustum's top rim (obtuse), r = 2", kFrustumTop, false, 2.0, 0, 6, {nullptr, nullptr}},
+      {"frustum's top rim (obtuse), chamfer (1, 2)", kFrustumTop, true, 1.0, 2.0, 6, {nullptr, nullptr}},
+      {"cylinder's bottom rim, r = 2", kCylinderBottom, false, 2.0, 0, 6, {nullptr, internal}},
+      {"cone's base rim, r = 2", kConeBase, false, 2.0, 0, 5, {nullptr, internal}},
+      {"cone's base rim, chamfer (2, 2)", kConeBase, true, 2.0, 2.0, 5, {nullptr, nullptr}},
       // Not built yet: the driver refuses them, the solid left as it was.
-      {"cylinder's top rim, r = 5", kCylinderTop, false, 5.0, 0, 6, relimitation},
-      {"cylinder's top rim, r = 7", kCylinderTop, false, 7.0, 0, 6, relimitation},
-      {"cylinder's bottom rim, r = 2", kCylinderBottom, false, 2.0, 0, 6, initialisation},
-      {"cone's base rim, r = 2", kConeBase, false, 2.0, 0, 5, initialisation},
-      {"cone's base rim, chamfer (2, 2)", kConeBase, true, 2.0, 2.0, 5, initialisation},
-      {"frustum's bottom rim (acute), r = 1.5", kFrustumBottom, false, 1.5, 0, 6, initialisation},
+      // The connect solver loses the ball's sections along the bottom rims
+      // (or cannot approximate the blend surface there) in these cases: the
+      // ribbon computation fails (23).
+      {"cylinder's bottom rim, r = 1", kCylinderBottom, false, 1.0, 0, 6, {internal, internal}},
+      {"cylinder's bottom rim, chamfer (2, 3)", kCylinderBottom, true, 2.0, 3.0, 6, {internal, internal}},
+      {"cone's base rim, r = 1", kConeBase, false, 1.0, 0, 5, {internal, internal}},
+      {"frustum's bottom rim (acute), r = 1.5", kFrustumBottom, false, 1.5, 0, 6, {internal, internal}},
+      {"frustum's bottom rim (acute), chamfer (1, 2)", kFrustumBottom, true, 1.0, 2.0, 6, {internal, internal}},
+      // The blend face's pcurve cannot be merged along its track (26).
+      {"cylinder's top rim, r = 5", kCylinderTop, false, 5.0, 0, 6, {relimitation, relimitation}},
+      {"cylinder's top rim, r = 7", kCylinderTop, false, 7.0, 0, 6, {relimitation, relimitation}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -744,8 +752,9 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
       op.reset(dyn);
     }
     const std::string raised = Outcome([&] { op->Run(); });
-    if (row.refused) {
-      EXPECT_EQ(raised, row.refused);
+    const char* const refused = row.refused[GetParam() ? 1 : 0];
+    if (refused) {
+      EXPECT_EQ(raised, refused);
       EXPECT_EQ(op->GetResult(), nullptr);
       EXPECT_EQ(journal.GetNbChildren(), 0);
       EXPECT_TRUE(Take(solid) == before);
@@ -754,7 +763,14 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
     EXPECT_EQ(raised, "");
     if (!raised.empty()) continue;
     EXPECT_NEAR(Volume(solid.body), full, kPlanar * full);
-    ExpectResult(*op, journal, solid, before, row.faces, full - removed, kCurved);
+    // Within the blend's area times a tenth of the resolution (1e-3), the
+    // area at most the section's width round the rim's widest circle.
+    const double angle = std::acos(disc.rho * side.rho + disc.z * side.z);
+    const double width = row.chamfer ? std::hypot(row.first * disc.rho - row.second * side.rho,
+                                                  row.first * disc.z - row.second * side.z)
+                                     : row.first * (KROPI - angle);
+    const double volume = full - removed;
+    ExpectResult(*op, journal, solid, before, row.faces, volume, width * 2.0 * KROPI * R * 1e-4 / volume);
   }
 }
 
@@ -763,11 +779,11 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
 // right angles: the ball of radius r touching both stands at r above the
 // disc and Rs - r from the centre, rho_c = sqrt((Rs - r)^2 - r^2) from the
 // axis; the section between the disc, the ball and the sphere swept round
-// the axis is what the fillet takes (Pappus). The driver seeds no ribbon
-// there yet: refused (28), the hemisphere, the journal and the factory as
-// they were.
+// the axis is what the fillet takes (Pappus). The driver seeds the ribbon
+// there but its computation fails further on: refused (23), the
+// hemisphere, the journal and the factory as they were.
 TEST_P(DynBlendDraft, EquatorOfAHemisphere) {
-  const char* const refused = "KROTopOpIntError:TopOpIntRibbonInitialization";
+  const char* const refused = "KROTopOpIntError:TopOpIntRibbonInternalError";
   const double Rs = 10.0;
   const kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathAxis(At(0, 0, 0), x, y, z), Rs);
   KROPlane* plane = factory->CreatePlane(At(0, 0, 0), z);

@@ -805,6 +805,63 @@ TEST_P(Driver, TopRimOfACylinder) {
   }
 }
 
+// The bottom rim of the same cylinder: its disc's plane looks along the
+// axis, into the solid, and the disc is held with the other side in the
+// shell; its loop runs the rim the other way round. The supports' sides,
+// the ring's closing and the sewing's choice of the disc's piece do not
+// depend on which way the disc's surface looks: the fillet r = 2 gives the
+// top's closed forms (the torus (8, 2) at z = 2, the same volume), the disc
+// keeps its inner piece of radius 8. Turned, the connect solver loses the
+// ball's sections along that rim: refused (23), the cylinder unchanged.
+TEST_P(Driver, BottomRimOfACylinder) {
+  PLXCloseRootContainer(f);
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+  KROEdge* rim = nullptr;
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    if (std::fabs(Local(v0).GetZ()) < kResolution && std::fabs(Local(v1).GetZ()) < kResolution) rim = edge;
+  }
+  ASSERT_NE(rim, nullptr);
+  KROPLXJournalList journal;
+  const double R = 10, r = 2;
+  const double volume = 2000 * KROPI - 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6);
+  const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+  const int objects = f->GetNbObjects();
+  std::pair<std::string, int> raised;
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    driver.AppendEdgeFilletLazy(r, rim, KROBody::KROPropagationTangent);
+    raised = Kind([&] { driver.Run(false); });
+  }
+  if (GetParam()) {
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+    EXPECT_NEAR(mp->GetVolume(), 2000 * KROPI, 1e-6);
+    return;
+  }
+  ASSERT_EQ(raised.second, -1) << raised.first;
+  ExpectClosedSolid(6, volume, blend);
+  const std::vector<KROFace*> made = Created(journal);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NEAR(Area(made[0]) + Area(made[1]), blend, kAreaRelative * blend);
+  // The disc keeps the piece of radius 8 within the blend's tracks.
+  KROListPtrKROCell faces;
+  b.shell->GetAllCells(faces, 2);
+  int discs = 0;
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    KROFace* face = static_cast<KROFace*>(faces[i]);
+    if (std::fabs(FaceCentre(face).GetZ()) > kResolution) continue;
+    ++discs;
+    EXPECT_NEAR(Area(face), 64 * KROPI, kAreaRelative * 64 * KROPI);
+  }
+  EXPECT_EQ(discs, 1);
+  ExpectJournalAccounts(journal, 2, 3);
+}
+
 // Requests meeting at a vertex run in one operator, their blend faces cut
 // along their crossing (a mitre). The section cut off an edge, r^2 (1 -
 // pi/4), has its centroid c = r (5/6 - pi/4) / (1 - pi/4) from both faces;

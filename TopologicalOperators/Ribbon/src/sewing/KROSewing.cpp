@@ -628,6 +628,13 @@ void KROSewing::SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vecto
     for (int32_t i = 1; i <= k.Size(); ++i) kinds.push_back(k[i]);
   }
   const int fs = GetSideFaceVsShell(_shell, face) * _side;
+  // The geometric reading is about the face's own normal, whichever way
+  // the face's surface looks: the side it gives is turned by the way the
+  // shell's faces look out (a volume's with orientation -1, a skin's with
+  // +1), not by this face's orientation, so that a face whose surface
+  // looks into the solid (a bottom disc on the plane along the axis, held
+  // with +1) keeps the same piece as one looking out.
+  const int outward = (_volume ? -1 : 1) * _side;
   if (!initial)
     if (KROListPtrKROEdge* list = SplitEdgesOf(face)) edges = *list;
   // The additional splitting edges do not sort the pieces.
@@ -651,7 +658,7 @@ void KROSewing::SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vecto
       // keeps no side, and the removal decides.
       const int crossing = SideOfSkinNormal(_skin, edges[i], face);
       if ((s == 1 || s == -1) && crossing != 0 && crossing != s) s = 2;
-      if (s == 1 || s == -1) s *= fs;
+      if (s == 1 || s == -1) s *= outward;
     }
     sides.Append(s == 1 || s == -1 ? s : 2);
   }
