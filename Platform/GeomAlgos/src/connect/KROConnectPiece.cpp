@@ -241,7 +241,7 @@ void KROConnectPiece::Data::Parametrise() {
   double low = HUGE_VAL, high = 0.0;
   for (size_t i = 0; i < points.size() && own; ++i) {
     const double r = fn->PieceParameterRate(points[i].data());
-    own = r >= 1.0e-6 && r <= 1.0e6;
+    own = r >= kro_platform::ga::kLowestPieceRate && r <= kro_platform::ga::kHighestPieceRate;
     low = std::min(low, r);
     high = std::max(high, r);
   }

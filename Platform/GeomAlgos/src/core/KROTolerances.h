@@ -144,6 +144,11 @@ constexpr double kExactShare = 1.0e-10;
 constexpr double kGuardShare = 1.0e-8;
 // Relative precision of the integration of lengths:
 constexpr double kLengthIntegrationPrecision = 1.0e-11;
+// A connect piece runs on its guide's parameter only where the rate of the
+// unknown along the guide stays within these bounds (outside, the piece's
+// length serves):
+constexpr double kLowestPieceRate = 1.0e-6;
+constexpr double kHighestPieceRate = 1.0e6;
 
 }  // namespace ga
 }  // namespace kro_platform
