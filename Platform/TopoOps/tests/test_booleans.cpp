@@ -1652,31 +1652,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(1.0755659567710811, 4.5262101326950246, -1.4472321291069639))
                           .body;
                     },
-                    {1, 3}}),
-    [](const ::testing::TestParamInfo<HarnessPair>& info) {
-      std::string n = info.param.seed;
-      for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return n;
-    });
-
-// Pairs the harness found that still fail, run with
-// --gtest_also_run_disabled_tests.
-//
-// Seed 663, a ball and a cylinder of two halves: the ball passes 0.003 from
-// the cylinder's bottom vertex where its halves meet, cutting the circle
-// 0.006 from it and the line between the halves 0.0013 from it. The corner
-// of that half cut off is a triangle of three edges and of height 0.0013 in
-// the face; the face splitter takes a loop whose area is within the
-// resolution times its extent for a slit (no area) and drops it, so its
-// three edges are used once in the union and in B - A ("TopObIntOpenShell"
-// in both orders; the intersection is right). Open: telling a slit from a
-// piece narrower than twice the resolution needs the loop's area to a
-// proven bound, which the polygonised area of a loop on a curved surface
-// does not give.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Open, HarnessPairTest,
-    ::testing::Values(
+                    {1, 3}},
+        // A ball and a cylinder of two halves: the ball passes 0.003 from
+        // the cylinder's bottom vertex where its halves meet, cutting the
+        // circle 0.006 from it and the line between the halves 0.0013 from
+        // it. The corner of that half cut off is a triangle of three edges
+        // and of height 0.0013 in the face, of area within the resolution
+        // times its extent: the face splitter took it for a slit and dropped
+        // it, so its three edges were used once in the union and in B - A
+        // ("TopObIntOpenShell"). Its far vertex lies 0.0013 from the
+        // opposite edge, so it is a piece; B - A keeps the chip of the
+        // cylinder's corner outside the ball as a second lump.
         HarnessPair{"seed 663",
                     [](KROGeoFactory* f) {
                       return kro_test::BuildSphere(
@@ -1695,7 +1681,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(3.6240309829335167, 1.8023715818417014, 4.8386822305784731),
                                  2.7423413371071388)
                           .body;
-                    }}),
+                    },
+                    {1, 2}}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)

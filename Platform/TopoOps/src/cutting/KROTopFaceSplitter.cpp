@@ -18,6 +18,7 @@
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
 #include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KRODomain.h"
@@ -137,6 +138,8 @@ class Splitter {
   Key EndKey(const Half& h) const;
   int NextOf(int h) const;
   std::vector<KROFace*> Build(const std::vector<std::vector<int>>& loops);
+  bool IsSlit(const std::vector<int>& loop) const;
+  bool IsProvenPiece(const std::vector<int>& loop) const;
   void HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end);
 
   KROGeoFactory* _factory;
@@ -564,6 +567,86 @@ bool ExactLoopArea(const std::vector<KROBoundaryElement>& elements, const KROSur
   return true;
 }
 
+// Loops of more elements are taken for slits without the proof below (its
+// work grows as the cube of the count; the loops of little area met are
+// of two to four elements).
+constexpr size_t kMostSlitElements = 16;
+
+// A loop runs out and back along itself (a slit) when it can be cut at two
+// of its vertices into two runs lying within the resolution of each other.
+// It is proven a piece when every such cut has a witness: a point of one
+// run (a vertex inside it, or the middle of one of its elements) farther
+// than the resolution from every element of the other run, by the global
+// minimum of the distance to each element's curve (by subdivision) less
+// the precision of that search. Without a proof (a loop round a period,
+// which does not close in the parameter plane; an edge or vertex met twice;
+// an element without a curve between its vertices) the loop is a slit, as
+// its area says.
+bool Splitter::IsSlit(const std::vector<int>& loop) const {
+  try {
+    return !IsProvenPiece(loop);
+  } catch (KROErrorThrow&) {
+    return true;  // a vertex or curve that cannot be read: no proof
+  }
+}
+
+bool Splitter::IsProvenPiece(const std::vector<int>& loop) const {
+  const size_t n = loop.size();
+  if (n < 2 || n > kMostSlitElements) return false;
+  struct Element {
+    KROEdgeCurve* curve = nullptr;
+    KROCrvLimits range;
+    KROMathPoint start, middle;
+  };
+  std::vector<Element> elements(n);
+  std::set<const KROEdge*> edges;
+  std::set<const KROVertex*> vertices;
+  for (size_t k = 0; k < n; ++k) {
+    const Half& h = _halves[static_cast<size_t>(loop[k])];
+    const Half& next = _halves[static_cast<size_t>(loop[(k + 1) % n])];
+    if (h.nodeTo != next.nodeFrom) return false;
+    if (!edges.insert(h.edge).second || !h.from || !vertices.insert(h.from).second) return false;
+    Element& e = elements[k];
+    KROCrvParam t0, t1;
+    e.curve = h.edge->GetCurve();
+    if (!e.curve || !h.edge->GetVerticesParamsOnEdgeCurve(&t0, &t1) || !h.from->GetPoint()) return false;
+    const double lo = std::min(t0.GetParam(), t1.GetParam()), hi = std::max(t0.GetParam(), t1.GetParam());
+    if (!(hi > lo)) return false;
+    e.range = KROCrvLimits(lo, hi, 1);
+    e.start = h.from->GetPoint()->GetMathPoint();
+    e.curve->Evaluate(0.5 * (lo + hi), &e.middle);
+  }
+  // The search's precision, a tenth of the resolution, is taken off each
+  // minimum.
+  const double precision = 0.1 * _tol;
+  // True when p lies farther than the resolution from every element of the
+  // run from `first`, `count` long.
+  auto clear = [&](const KROMathPoint& p, size_t first, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      const Element& e = elements[(first + k) % n];
+      KRODistanceMinPtCrv distance(_factory, p, e.curve, &e.range);
+      distance.SetTolerance(precision);
+      distance.Run();
+      if (distance.GetNumberOfSolutions() < 1 || distance.GetDistance(1) - precision <= _tol) return false;
+    }
+    return true;
+  };
+  // A witness for the cut at the starts of elements i and j: a point of one
+  // run clear of the other.
+  auto witness = [&](size_t first, size_t count, size_t other, size_t otherCount) {
+    for (size_t k = 0; k < count; ++k) {
+      const Element& e = elements[(first + k) % n];
+      if (k > 0 && clear(e.start, other, otherCount)) return true;
+      if (clear(e.middle, other, otherCount)) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (!witness(i, j - i, j, n - (j - i)) && !witness(j, n - (j - i), i, j - i)) return false;
+  return true;
+}
+
 std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops) {
   // Classifier and signed area of every loop (positive: outer).
   struct LoopInfo {
@@ -600,8 +683,13 @@ std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops
     infos[i].size = std::max(u1 - u0, v1 - v0);
   }
   // A loop of no area (a cutting edge along the boundary, a slit) bounds
-  // nothing.
-  auto negligible = [&](size_t i) { return std::fabs(infos[i].area) <= _tol * std::max(infos[i].size, _tol); };
+  // nothing. Within the resolution times its extent the area does not tell
+  // a slit from a piece narrower than twice the resolution (a triangle cut
+  // off a corner): such a loop is taken for a slit only when it is not
+  // proven to be a piece.
+  auto negligible = [&](size_t i) {
+    return std::fabs(infos[i].area) <= _tol * std::max(infos[i].size, _tol) && IsSlit(loops[i]);
+  };
   std::vector<size_t> outers, holes;
   for (size_t i = 0; i < loops.size(); ++i) {
     if (negligible(i)) continue;
