@@ -23,6 +23,7 @@
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROShell.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
@@ -1733,6 +1734,67 @@ TEST_F(AnalyticBooleanTest, LostPiecesRaiseRatherThanOpenTheShell) {
       KROBodyChecker checker(r);
       EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
     }
+}
+
+// Every use of an edge in the result ends on points of an edge curve that
+// know their parameters on the pcurve the face uses (what a translation of
+// the face's loop into another model reads). A turned cone less a spline
+// solid (the invariant harness's seed 138 of its cut solids): a cut edge
+// 0.003 long bounding a three-sided piece of the solid's planar side keeps
+// the edge curve of the whole intersection curve; the pcurve the splitter
+// cut the side with covers that piece only, the whole curve's edge curve
+// cannot hold it, and the use's ends had no parameter on it.
+TEST_F(AnalyticBooleanTest, EveryUseEndsOnItsPCurve) {
+  auto cone = [&] {
+    return kro_test::BuildCone(f, KROMathPoint(0.50394808985110018, -1.9207810361495792, 1.8295378287484416),
+                               KROMathPoint(-0.50394808985110018, 1.9207810361495792, -1.8295378287484416),
+                               3.4988977222365625)
+        .body;
+  };
+  auto spline = [&] {
+    return kro_test::BuildSplineTopBox(
+               f, KROMathPoint(-8.2933755554104938, -1.3767122627850581, -2.1772212727911127),
+               KROMathVector(4.1137766174242607, 2.7217353651634353, -4.3268067417776868),
+               KROMathVector(1.1497894677476963, 3.7971167444304181, 3.4817187028238461),
+               KROMathVector(7.0551761099569683, -5.2556099713083686, 3.4018249177656315), -1.1135353574596891)
+        .body;
+  };
+  for (int operation = 1; operation <= 3; ++operation) {
+    SCOPED_TRACE(operation);
+    KROBody* a = cone();
+    KROBody* b = spline();
+    KROBody* r = nullptr;
+    ASSERT_TRUE(Catch([&] {
+                  KROTopologicalOperator op(f);
+                  r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+                }).empty());
+    ASSERT_TRUE(r);
+    KROBodyChecker checker(r);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    KROListPtrKROCell faces;
+    r->GetAllCells(faces, 2);
+    int uses = 0;
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROFace* face = static_cast<KROFace*>(faces[i]);
+      std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+      int16_t side = 1;
+      while (KROCell* c = it->Next(&side)) {
+        if (c->GetDimension() != 1) continue;
+        KROEdge* e = static_cast<KROEdge*>(c);
+        KROPCurve* pc = e->GetGeometryOnFace(face, side);
+        ASSERT_TRUE(pc);
+        KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+        e->GetPointsOnFace(face, side, &p0, &p1);
+        if (!p0 || !p1) e->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+        ASSERT_TRUE(p0 && p1);
+        KROCrvParam t;
+        EXPECT_TRUE(p0->GetParamOnCurve(pc, t)) << "face " << i;
+        EXPECT_TRUE(p1->GetParamOnCurve(pc, t)) << "face " << i;
+        ++uses;
+      }
+    }
+    EXPECT_GT(uses, 0);
+  }
 }
 
 // What a boolean refuses leaves both operands as they were and nothing new

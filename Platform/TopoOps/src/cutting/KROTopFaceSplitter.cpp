@@ -17,6 +17,7 @@
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
+#include "KROAddCurveAlong.h"
 #include "KROCrvParam.h"
 #include "KRODistanceOperators.h"
 #include "KROEdgeCurve.h"
@@ -141,6 +142,8 @@ class Splitter {
   bool IsSlit(const std::vector<int>& loop) const;
   bool IsProvenPiece(const std::vector<int>& loop) const;
   void HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end);
+  void OwnCurveOverRange(const Half& h, KROEdgeCurve* ec, double a, double s0, double b, double s1, int16_t o,
+                         KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end);
 
   KROGeoFactory* _factory;
   KROBody* _body;
@@ -502,12 +505,26 @@ void Splitter::HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOn
   if (!ec || ec->IsHolding(h.pcurve) || !h.edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return;
   const double s0 = h.dir > 0 ? h.ta : h.tb, s1 = h.dir > 0 ? h.tb : h.ta;
   const int16_t o = (b.GetParam() - a.GetParam()) * (s1 - s0) >= 0.0 ? 1 : -1;
-  try {
-    if (!_cut.ownEdgeCurves) {
+  if (!_cut.ownEdgeCurves) {
+    try {
       ec->AddCurve(h.pcurve, _tol, o);
       return;
+    } catch (KROErrorThrow&) {
+      // A pcurve of the edge's range only, on a curve reaching farther (a
+      // short piece of a long section): below, on an edge curve of the
+      // use's own over that range.
     }
-    KROEdgeCurve* own = _factory->CreateEdgeCurveWithPCurve(ec, h.pcurve, o, _tol);
+    OwnCurveOverRange(h, ec, a.GetParam(), s0, b.GetParam(), s1, o, start, end);
+    return;
+  }
+  KROEdgeCurve* own = nullptr;
+  try {
+    own = _factory->CreateEdgeCurveWithPCurve(ec, h.pcurve, o, _tol);
+  } catch (KROErrorThrow&) {
+    OwnCurveOverRange(h, ec, a.GetParam(), s0, b.GetParam(), s1, o, start, end);
+    return;
+  }
+  try {
     // Each end's parameter on the pcurve: the one the new curve's map gives
     // or the half's own, whichever puts the pcurve's point nearer the
     // vertex (the map may carry a piece of a longer or closed curve to the
@@ -534,8 +551,74 @@ void Splitter::HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOn
     start = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
     end = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
   } catch (KROErrorThrow&) {
-    // Beyond the resolution: the pcurve stays the face's only.
+    // No point of the new curve at an end: the pcurve stays the face's only.
   }
+}
+
+// Most pairs of the correspondence between an edge's curve and a pcurve of
+// its range only: the halving of the pairs' steps stops there.
+constexpr int kMostRangePairs = 65;
+
+// The use of h's edge on an edge curve of its own holding the edge's curve
+// (its reference, so the parameters agree) and h's pcurve over the edge's
+// range only, from a (on the edge's curve; s0 on the pcurve) to b (s1): the
+// edge's curve runs on past the pcurve's ends, so its whole range has no
+// correspondence with the pcurve. The correspondence is affine first, then
+// pairs at halved steps, the pcurve's parameter at each the foot of the
+// edge's curve's point, until the gap is within the resolution (the kernel
+// measures it); beyond kMostRangePairs the pcurve stays the face's only.
+// start and end receive the use's end points.
+void Splitter::OwnCurveOverRange(const Half& h, KROEdgeCurve* ec, double a, double s0, double b, double s1,
+                                 int16_t o, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end) {
+  if (!(a != b) || !(s0 != s1)) return;
+  // Pairs by increasing parameter of the edge's curve.
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  const double at[2] = {a < b ? s0 : s1, a < b ? s1 : s0};
+  const KROCrvLimits range(KROCrvParam(std::min(s0, s1), h.pcurve), KROCrvParam(std::max(s0, s1), h.pcurve));
+  KROEdgeCurve* own = nullptr;
+  try {
+    own = _factory->CreateEdgeCurve(ec);
+  } catch (KROErrorThrow&) {
+    return;
+  }
+  bool held = false;
+  for (int steps = 1; !held && steps + 1 <= kMostRangePairs; steps *= 2) {
+    std::vector<double> pairs;
+    double previous = 0.0;
+    bool monotone = true;
+    for (int i = 0; i <= steps && monotone; ++i) {
+      const double t = i == steps ? hi : lo + (hi - lo) * i / steps;
+      double u = i == 0 ? at[0] : at[1];
+      if (i > 0 && i < steps) {
+        KROCrvParam foot;
+        if (!h.pcurve->GetParamOfPoint(ec->EvalPoint(t), foot, &range)) {
+          monotone = false;
+          break;
+        }
+        u = foot.GetParam();
+      }
+      if (i > 0 && (u - previous) * o <= 0.0) monotone = false;
+      previous = u;
+      pairs.push_back(t);
+      pairs.push_back(u);
+    }
+    if (!monotone) continue;
+    try {
+      KROAddCurveWithMap(own, h.pcurve, o, static_cast<int>(pairs.size() / 2), pairs.data(), _tol);
+      held = true;
+    } catch (KROErrorThrow&) {
+      // A gap beyond the resolution: finer pairs.
+    }
+  }
+  if (!held) {
+    _factory->Remove(own);
+    return;
+  }
+  KROCurve* const curves[2] = {ec, h.pcurve};
+  const KROCrvParam atStart[2] = {KROCrvParam(a, ec), KROCrvParam(s0, h.pcurve)},
+                    atEnd[2] = {KROCrvParam(b, ec), KROCrvParam(s1, h.pcurve)};
+  start = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
+  end = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
 }
 
 // The signed area and the (u, v) extent of a loop of straight and circular
