@@ -617,8 +617,14 @@ void Splitter::OwnCurveOverRange(const Half& h, KROEdgeCurve* ec, double a, doub
   KROCurve* const curves[2] = {ec, h.pcurve};
   const KROCrvParam atStart[2] = {KROCrvParam(a, ec), KROCrvParam(s0, h.pcurve)},
                     atEnd[2] = {KROCrvParam(b, ec), KROCrvParam(s1, h.pcurve)};
-  start = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
-  end = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
+  try {
+    KROPointOnEdgeCurve* p0 = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
+    KROPointOnEdgeCurve* p1 = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
+    start = p0;
+    end = p1;
+  } catch (KROErrorThrow&) {
+    // No point of the new curve at an end: the pcurve stays the face's only.
+  }
 }
 
 // The signed area and the (u, v) extent of a loop of straight and circular
