@@ -23,6 +23,7 @@
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROShell.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
@@ -1680,31 +1681,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(1.0755659567710811, 4.5262101326950246, -1.4472321291069639))
                           .body;
                     },
-                    {1, 3}}),
-    [](const ::testing::TestParamInfo<HarnessPair>& info) {
-      std::string n = info.param.seed;
-      for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return n;
-    });
-
-// Pairs the harness found that still fail, run with
-// --gtest_also_run_disabled_tests.
-//
-// Seed 663, a ball and a cylinder of two halves: the ball passes 0.003 from
-// the cylinder's bottom vertex where its halves meet, cutting the circle
-// 0.006 from it and the line between the halves 0.0013 from it. The corner
-// of that half cut off is a triangle of three edges and of height 0.0013 in
-// the face; the face splitter takes a loop whose area is within the
-// resolution times its extent for a slit (no area) and drops it, so its
-// three edges are used once in the union and in B - A ("TopObIntOpenShell"
-// in both orders; the intersection is right). Open: telling a slit from a
-// piece narrower than twice the resolution needs the loop's area to a
-// proven bound, which the polygonised area of a loop on a curved surface
-// does not give.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Open, HarnessPairTest,
-    ::testing::Values(
+                    {1, 3}},
+        // A ball and a cylinder of two halves: the ball passes 0.003 from
+        // the cylinder's bottom vertex where its halves meet, cutting the
+        // circle 0.006 from it and the line between the halves 0.0013 from
+        // it. The corner of that half cut off is a triangle of three edges
+        // and of height 0.0013 in the face, of area within the resolution
+        // times its extent: the face splitter took it for a slit and dropped
+        // it, so its three edges were used once in the union and in B - A
+        // ("TopObIntOpenShell"). Its far vertex lies 0.0013 from the
+        // opposite edge, so it is a piece; B - A keeps the chip of the
+        // cylinder's corner outside the ball as a second lump.
         HarnessPair{"seed 663",
                     [](KROGeoFactory* f) {
                       return kro_test::BuildSphere(
@@ -1723,7 +1710,45 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(3.6240309829335167, 1.8023715818417014, 4.8386822305784731),
                                  2.7423413371071388)
                           .body;
-                    }}),
+                    },
+                    {1, 2}}),
+    [](const ::testing::TestParamInfo<HarnessPair>& info) {
+      std::string n = info.param.seed;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+// Pairs the harness found that still fail, run with
+// --gtest_also_run_disabled_tests.
+//
+// Seed 802, a torus and a cone: every result passes the body checker, but
+// A - B comes out 0.0063 larger than V(A) less the intersection and B - A
+// 0.0017 smaller than V(B) less it (the union is their sum with the
+// intersection, so the pieces agree with each other, not with the operands:
+// 0.0046 off in the union's identity against a tolerance of 0.0033). Not
+// traced yet. (Before the edge merge proved its lines, every result failed
+// the checker: a merged line's pcurve missed its vertex by 0.00107.)
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Open, HarnessPairTest,
+    ::testing::Values(HarnessPair{
+        "seed 802",
+        [](KROGeoFactory* f) {
+          return kro_test::BuildTorus(
+                     f,
+                     KROMathAxis(KROMathPoint(0, 0, 0),
+                                 KROMathDirection(-0.19091798797247461, 0.68969741689787079, 0.69847533599472689),
+                                 KROMathDirection(-0.68617030596865658, -0.60260488020861969, 0.40747720127098563),
+                                 KROMathDirection(0.70194061933715046, -0.40147830759975034, 0.58829799885042788)),
+                     4.624491957963377, 1.8041074692483778)
+              .body;
+        },
+        [](KROGeoFactory* f) {
+          return kro_test::BuildCone(f, KROMathPoint(-0.77204329134066663, 2.1165815858069079, 0.32171466726210873),
+                                     KROMathPoint(0.33322124232660821, -2.5028609806767319, -0.31635077745857276),
+                                     2.7318939391610182)
+              .body;
+        }}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)
@@ -1774,6 +1799,67 @@ TEST_F(AnalyticBooleanTest, LostPiecesRaiseRatherThanOpenTheShell) {
       KROBodyChecker checker(r);
       EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
     }
+}
+
+// Every use of an edge in the result ends on points of an edge curve that
+// know their parameters on the pcurve the face uses (what a translation of
+// the face's loop into another model reads). A turned cone less a spline
+// solid (the invariant harness's seed 138 of its cut solids): a cut edge
+// 0.003 long bounding a three-sided piece of the solid's planar side keeps
+// the edge curve of the whole intersection curve; the pcurve the splitter
+// cut the side with covers that piece only, the whole curve's edge curve
+// cannot hold it, and the use's ends had no parameter on it.
+TEST_F(AnalyticBooleanTest, EveryUseEndsOnItsPCurve) {
+  auto cone = [&] {
+    return kro_test::BuildCone(f, KROMathPoint(0.50394808985110018, -1.9207810361495792, 1.8295378287484416),
+                               KROMathPoint(-0.50394808985110018, 1.9207810361495792, -1.8295378287484416),
+                               3.4988977222365625)
+        .body;
+  };
+  auto spline = [&] {
+    return kro_test::BuildSplineTopBox(
+               f, KROMathPoint(-8.2933755554104938, -1.3767122627850581, -2.1772212727911127),
+               KROMathVector(4.1137766174242607, 2.7217353651634353, -4.3268067417776868),
+               KROMathVector(1.1497894677476963, 3.7971167444304181, 3.4817187028238461),
+               KROMathVector(7.0551761099569683, -5.2556099713083686, 3.4018249177656315), -1.1135353574596891)
+        .body;
+  };
+  for (int operation = 1; operation <= 3; ++operation) {
+    SCOPED_TRACE(operation);
+    KROBody* a = cone();
+    KROBody* b = spline();
+    KROBody* r = nullptr;
+    ASSERT_TRUE(Catch([&] {
+                  KROTopologicalOperator op(f);
+                  r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+                }).empty());
+    ASSERT_TRUE(r);
+    KROBodyChecker checker(r);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    KROListPtrKROCell faces;
+    r->GetAllCells(faces, 2);
+    int uses = 0;
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROFace* face = static_cast<KROFace*>(faces[i]);
+      std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+      int16_t side = 1;
+      while (KROCell* c = it->Next(&side)) {
+        if (c->GetDimension() != 1) continue;
+        KROEdge* e = static_cast<KROEdge*>(c);
+        KROPCurve* pc = e->GetGeometryOnFace(face, side);
+        ASSERT_TRUE(pc);
+        KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+        e->GetPointsOnFace(face, side, &p0, &p1);
+        if (!p0 || !p1) e->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+        ASSERT_TRUE(p0 && p1);
+        KROCrvParam t;
+        EXPECT_TRUE(p0->GetParamOnCurve(pc, t)) << "face " << i;
+        EXPECT_TRUE(p1->GetParamOnCurve(pc, t)) << "face " << i;
+        ++uses;
+      }
+    }
+    EXPECT_GT(uses, 0);
+  }
 }
 
 // What a boolean refuses leaves both operands as they were and nothing new

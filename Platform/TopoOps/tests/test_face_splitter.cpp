@@ -17,6 +17,7 @@
 #include "KROMathConstants.h"
 #include "KROTypeCodes.h"
 #include "KROKnotVector.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
 #include "KROPNurbs.h"
 #include "KROCylinder.h"
@@ -250,6 +251,65 @@ TEST_F(FaceSplitterTest, EdgeAlongTheBoundaryMakesNoZeroAreaFace) {
   ASSERT_EQ(pieces.size(), 2u);
   for (KROFace* p : pieces) EXPECT_NEAR(Area(p), 50.0, 1e-9);
   EXPECT_TRUE(Bounds(pieces[0], along) || Bounds(pieces[1], along));
+}
+
+// Loops of area within the resolution times their extent: a piece when a
+// point of one side of the loop lies beyond the resolution from the other
+// side, a slit (dropped) otherwise. A cut across the corner (10, 0) of the
+// square from (10 - a, 0) to (10, b): a triangle whose corner lies
+// ab / hypot(a, b) from the cut. A cut arc from (6, 0) to (4, 0) bulging
+// into the face by s: a lens whose middle lies s from the bottom side.
+TEST_F(FaceSplitterTest, ThinPiecesAreKeptAndSlitsDropped) {
+  struct Row {
+    const char* name;
+    bool arc;
+    double a, b;  // the triangle's legs, or the lens's bulge in a
+    size_t pieces;
+  };
+  const Row rows[] = {
+      {"triangle 1.27 resolutions high", false, 0.006, 0.0013, 2},
+      {"triangle 0.79 resolution high", false, 0.006, 0.0008, 1},
+      {"triangle of area above the threshold", false, 0.0025, 0.0025, 2},
+      {"lens 1.2 resolutions thick", true, 0.0012, 0.0, 2},
+      {"lens 0.6 resolution thick", true, 0.0006, 0.0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    kro_test::Solid s = Square(10.0);
+    KROTopFaceCut cut;
+    cut.face = s.faces[0];
+    double small = 0.0;  // the piece's area
+    if (!row.arc) {
+      const double p[2] = {10 - row.a, 0}, q[2] = {10, row.b};
+      KROVertex* v0 = Vertex(target, p[0], p[1]);
+      KROVertex* v1 = Vertex(target, q[0], q[1]);
+      cut.pieces[s.edges[0]] = Split(s.edges[0], {v0}, {10 - row.a});
+      cut.pieces[s.edges[1]] = Split(s.edges[1], {v1}, {row.b});
+      cut.cuts.push_back({Line(target, v0, v1, p, q)});
+      small = 0.5 * row.a * row.b;
+    } else {
+      const double bulge = row.a, radius = (1.0 + bulge * bulge) / (2.0 * bulge);
+      const double start = std::atan2(radius - bulge, 1.0);  // at (6, 0)
+      KROPCircle* pc = f->CreatePCircle(radius, KROSurParam(5, bulge - radius), start, KROPI - start, plane);
+      KROVertex* v0 = Vertex(target, 4, 0);
+      KROVertex* v1 = Vertex(target, 6, 0);
+      cut.pieces[s.edges[0]] = Split(s.edges[0], {v0, v1}, {4.0, 6.0});
+      KROEdge* lens = target->CreateEdge();
+      kro_test::BindEdge(lens, kro_test::MakeEdgeGeometry(f, {pc}), v1, v0);
+      cut.cuts.push_back({lens});
+      small = radius * radius * (KROPI - 2.0 * start) / 2.0 - (radius - bulge);  // the circular segment
+    }
+    std::vector<KROFace*> pieces = kro_topoops::KROTopSplitFace(f, target, cut);
+    ASSERT_EQ(pieces.size(), row.pieces);
+    const std::vector<double> areas = Areas(pieces);
+    if (row.pieces == 2) {
+      EXPECT_NEAR(areas[0], small, 1e-9);
+      EXPECT_NEAR(areas[1], 100.0 - small, 1e-9);
+      for (KROFace* p : pieces) EXPECT_EQ(p->Check(), 0);
+    } else {
+      EXPECT_NEAR(areas[0], 100.0 - small, 1e-9);
+    }
+  }
 }
 
 TEST_F(FaceSplitterTest, TangentArcsLeavingOneVertex) {

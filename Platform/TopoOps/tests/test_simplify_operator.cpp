@@ -9,6 +9,11 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROLoop.h"
+#include "KROMathPoint2D.h"
+#include "KROPlane.h"
+#include "KROPLine.h"
+#include "KROKnotVector.h"
+#include "KROPNurbs.h"
 #include "KROMathConstants.h"
 #include "KROCubeFixture.h"
 #include "KROFace.h"
@@ -640,6 +645,65 @@ TEST_P(StraightEdgeMergeTest, ChosenEdgesAndUntouchedFaces) {
     if (skin) {
       EXPECT_EQ(box.faces[static_cast<size_t>(c.untouched)]->GetDomain(1)->GetNbCellUses(), c.untouched == 1 ? 8 : 6);
     }
+  }
+}
+
+// The skin [0, 10] x [0, 5] of a plane turned at random whose bottom side is
+// two edges meeting at (5, 0): the right one a line, the left one a cubic
+// from (0, 0) whose poles (5/3, d) and (10/3, -d) make it wave across the
+// chord, y = 3 t (1 - t)(1 - 2 t) d at x = 5 t. Its middle lies on the
+// chord, its farthest points 0.2887 d from it: the two edges become one
+// line only when the cubic lies within the resolution of it. A line the
+// middle alone decided replaced a cubic 0.0029 away.
+TEST_F(SimplifyOperatorTest, WavyEdgeOnTheChordStays) {
+  struct Row {
+    const char* name;
+    double d;
+    int merges;
+  } rows[] = {{"0.0029 off", 0.01, 0}, {"0.00058 off", 0.002, 1}, {"straight", 0.0, 1}};
+  const KROMathVector k = KROMathVector(2, -1, 3) * (1.0 / std::sqrt(14.0));
+  const double c = std::cos(0.9), sn = std::sin(0.9);
+  const auto turn = [&](const KROMathVector& x) { return x * c + (k ^ x) * sn + k * ((k * x) * (1.0 - c)); };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROPlane* plane = f->CreatePlane(KROMathPoint(1, -2, 3), turn(KROMathVector(1, 0, 0)), turn(KROMathVector(0, 1, 0)));
+    KROBody* body = f->CreateBody();
+    KRODomain* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = body->CreateFace();
+    face->SetSurface(plane, 1);
+    KROLoop* loop = body->CreateLoop(1);
+    face->AddDomain(loop);
+    const double corners[5][2] = {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {0, 5}};
+    std::vector<KROVertex*> v;
+    for (int i = 0; i < 5; ++i) v.push_back(kro_test::NewVertex(f, body));
+    for (int i = 0; i < 5; ++i) {
+      const double* p = corners[i];
+      const double* q = corners[(i + 1) % 5];
+      KROPCurve* pc = nullptr;
+      if (i == 0) {
+        const std::vector<KROMathPoint2D> poles = {KROMathPoint2D(0, 0), KROMathPoint2D(5.0 / 3.0, row.d),
+                                                   KROMathPoint2D(10.0 / 3.0, -row.d), KROMathPoint2D(5, 0)};
+        pc = f->CreatePNurbs(plane, KROKnotVector(3, 0, {0.0, 1.0}, {4, 4}), poles);
+      } else {
+        pc = f->CreatePLine(KROSurParam(p[0], p[1]), KROSurParam(q[0], q[1]), plane);
+      }
+      KROEdge* e = body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pc}), v[static_cast<size_t>(i)],
+                         v[static_cast<size_t>((i + 1) % 5)]);
+      face->AddBoundingCell(e, 1, loop, pc);
+    }
+    loop->Done();
+    shell->AddCell(face, 1);
+    body->Completed(0, "wavy");
+    KROSimplifyOperator simplify(f, nullptr);
+    simplify.SetBody(body);
+    EXPECT_EQ(simplify.MergeStraightEdges(), row.merges);
+    KROListPtrKROCell edges;
+    body->GetAllCells(edges, 1);
+    EXPECT_EQ(edges.Size(), 5 - row.merges);
+    KROBodyChecker checker(body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
   }
 }
 

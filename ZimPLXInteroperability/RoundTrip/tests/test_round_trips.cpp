@@ -867,15 +867,14 @@ TEST_F(RoundTripShapes, TorusLessASplineSolidGoesDownAndBack) {
 
 // A turned cone less a spline solid (the invariant harness's seed 138 of
 // its cut solids): translated down, migrated back, counts, checker and
-// volume kept. Disabled: the translation down raises "Geometry missing"
-// (0x20004 of the edge converter): in the boolean's result a vertex point
-// of one cut edge does not know its parameter on the pcurve its face uses
-// (the body checker does not look at it). The edge, a short piece of the
-// curve where the cone meets the spline solid, keeps the whole curve's edge
-// curve; the pcurve the face splitter cut the spline solid's planar side
-// with covers the piece only, the kernel refuses it as a curve of the whole
-// edge curve, and the face keeps it as its own (the boolean's, open).
-TEST_F(RoundTripShapes, DISABLED_ConeLessASplineSolidGoesDownAndBack) {
+// volume kept. The translation down raised "Geometry missing" (0x20004 of
+// the edge converter): a cut edge, a short piece of the curve where the
+// cone meets the spline solid, keeps the whole curve's edge curve; the
+// pcurve the face splitter cut the spline solid's planar side with covers
+// the piece only, the whole curve's edge curve could not hold it, and the
+// use's ends had no parameter on it. The use now ends on an edge curve of
+// its own holding the pcurve over the piece's range.
+TEST_F(RoundTripShapes, ConeLessASplineSolidGoesDownAndBack) {
   KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(0.50394808985110018, -1.9207810361495792, 1.8295378287484416),
                                       KROMathPoint(-0.50394808985110018, 1.9207810361495792, -1.8295378287484416),
                                       3.4988977222365625)

@@ -437,3 +437,21 @@ double KROCurveBounds::SecondOver(double lo, double hi) const {
 }
 
 }  // namespace kro_platform
+
+#include "KROCurveSecondBound.h"
+
+namespace kro_platform {
+
+KROCurveSecondBound::KROCurveSecondBound() = default;
+KROCurveSecondBound::~KROCurveSecondBound() = default;
+
+bool KROCurveSecondBound::Init(const KROCurve* curve) {
+  _bounds = std::make_unique<KROCurveBounds>();
+  if (_bounds->Init(curve)) return true;
+  _bounds.reset();
+  return false;
+}
+
+double KROCurveSecondBound::Over(double lo, double hi) const { return _bounds->SecondOver(lo, hi); }
+
+}  // namespace kro_platform

@@ -17,7 +17,9 @@
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
+#include "KROAddCurveAlong.h"
 #include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KRODomain.h"
@@ -137,7 +139,11 @@ class Splitter {
   Key EndKey(const Half& h) const;
   int NextOf(int h) const;
   std::vector<KROFace*> Build(const std::vector<std::vector<int>>& loops);
+  bool IsSlit(const std::vector<int>& loop) const;
+  bool IsProvenPiece(const std::vector<int>& loop) const;
   void HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end);
+  void OwnCurveOverRange(const Half& h, KROEdgeCurve* ec, double a, double s0, double b, double s1, int16_t o,
+                         KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end);
 
   KROGeoFactory* _factory;
   KROBody* _body;
@@ -499,12 +505,26 @@ void Splitter::HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOn
   if (!ec || ec->IsHolding(h.pcurve) || !h.edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return;
   const double s0 = h.dir > 0 ? h.ta : h.tb, s1 = h.dir > 0 ? h.tb : h.ta;
   const int16_t o = (b.GetParam() - a.GetParam()) * (s1 - s0) >= 0.0 ? 1 : -1;
-  try {
-    if (!_cut.ownEdgeCurves) {
+  if (!_cut.ownEdgeCurves) {
+    try {
       ec->AddCurve(h.pcurve, _tol, o);
       return;
+    } catch (KROErrorThrow&) {
+      // A pcurve of the edge's range only, on a curve reaching farther (a
+      // short piece of a long section): below, on an edge curve of the
+      // use's own over that range.
     }
-    KROEdgeCurve* own = _factory->CreateEdgeCurveWithPCurve(ec, h.pcurve, o, _tol);
+    OwnCurveOverRange(h, ec, a.GetParam(), s0, b.GetParam(), s1, o, start, end);
+    return;
+  }
+  KROEdgeCurve* own = nullptr;
+  try {
+    own = _factory->CreateEdgeCurveWithPCurve(ec, h.pcurve, o, _tol);
+  } catch (KROErrorThrow&) {
+    OwnCurveOverRange(h, ec, a.GetParam(), s0, b.GetParam(), s1, o, start, end);
+    return;
+  }
+  try {
     // Each end's parameter on the pcurve: the one the new curve's map gives
     // or the half's own, whichever puts the pcurve's point nearer the
     // vertex (the map may carry a piece of a longer or closed curve to the
@@ -531,7 +551,79 @@ void Splitter::HoldPCurve(const Half& h, KROPointOnEdgeCurve*& start, KROPointOn
     start = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
     end = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
   } catch (KROErrorThrow&) {
-    // Beyond the resolution: the pcurve stays the face's only.
+    // No point of the new curve at an end: the pcurve stays the face's only.
+  }
+}
+
+// Most pairs of the correspondence between an edge's curve and a pcurve of
+// its range only: the halving of the pairs' steps stops there.
+constexpr int kMostRangePairs = 65;
+
+// The use of h's edge on an edge curve of its own holding the edge's curve
+// (its reference, so the parameters agree) and h's pcurve over the edge's
+// range only, from a (on the edge's curve; s0 on the pcurve) to b (s1): the
+// edge's curve runs on past the pcurve's ends, so its whole range has no
+// correspondence with the pcurve. The correspondence is affine first, then
+// pairs at halved steps, the pcurve's parameter at each the foot of the
+// edge's curve's point, until the gap is within the resolution (the kernel
+// measures it); beyond kMostRangePairs the pcurve stays the face's only.
+// start and end receive the use's end points.
+void Splitter::OwnCurveOverRange(const Half& h, KROEdgeCurve* ec, double a, double s0, double b, double s1,
+                                 int16_t o, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end) {
+  if (!(a != b) || !(s0 != s1)) return;
+  // Pairs by increasing parameter of the edge's curve.
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  const double at[2] = {a < b ? s0 : s1, a < b ? s1 : s0};
+  const KROCrvLimits range(KROCrvParam(std::min(s0, s1), h.pcurve), KROCrvParam(std::max(s0, s1), h.pcurve));
+  KROEdgeCurve* own = nullptr;
+  try {
+    own = _factory->CreateEdgeCurve(ec);
+  } catch (KROErrorThrow&) {
+    return;
+  }
+  bool held = false;
+  for (int steps = 1; !held && steps + 1 <= kMostRangePairs; steps *= 2) {
+    std::vector<double> pairs;
+    double previous = 0.0;
+    bool monotone = true;
+    for (int i = 0; i <= steps && monotone; ++i) {
+      const double t = i == steps ? hi : lo + (hi - lo) * i / steps;
+      double u = i == 0 ? at[0] : at[1];
+      if (i > 0 && i < steps) {
+        KROCrvParam foot;
+        if (!h.pcurve->GetParamOfPoint(ec->EvalPoint(t), foot, &range)) {
+          monotone = false;
+          break;
+        }
+        u = foot.GetParam();
+      }
+      if (i > 0 && (u - previous) * o <= 0.0) monotone = false;
+      previous = u;
+      pairs.push_back(t);
+      pairs.push_back(u);
+    }
+    if (!monotone) continue;
+    try {
+      KROAddCurveWithMap(own, h.pcurve, o, static_cast<int>(pairs.size() / 2), pairs.data(), _tol);
+      held = true;
+    } catch (KROErrorThrow&) {
+      // A gap beyond the resolution: finer pairs.
+    }
+  }
+  if (!held) {
+    _factory->Remove(own);
+    return;
+  }
+  KROCurve* const curves[2] = {ec, h.pcurve};
+  const KROCrvParam atStart[2] = {KROCrvParam(a, ec), KROCrvParam(s0, h.pcurve)},
+                    atEnd[2] = {KROCrvParam(b, ec), KROCrvParam(s1, h.pcurve)};
+  try {
+    KROPointOnEdgeCurve* p0 = _factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
+    KROPointOnEdgeCurve* p1 = _factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
+    start = p0;
+    end = p1;
+  } catch (KROErrorThrow&) {
+    // No point of the new curve at an end: the pcurve stays the face's only.
   }
 }
 
@@ -561,6 +653,86 @@ bool ExactLoopArea(const std::vector<KROBoundaryElement>& elements, const KROSur
   }
   area = loop.udv;
   size = std::max(loop.uMax - loop.uMin, loop.vMax - loop.vMin);
+  return true;
+}
+
+// Loops of more elements are taken for slits without the proof below (its
+// work grows as the cube of the count; the loops of little area met are
+// of two to four elements).
+constexpr size_t kMostSlitElements = 16;
+
+// A loop runs out and back along itself (a slit) when it can be cut at two
+// of its vertices into two runs lying within the resolution of each other.
+// It is proven a piece when every such cut has a witness: a point of one
+// run (a vertex inside it, or the middle of one of its elements) farther
+// than the resolution from every element of the other run, by the global
+// minimum of the distance to each element's curve (by subdivision) less
+// the precision of that search. Without a proof (a loop round a period,
+// which does not close in the parameter plane; an edge or vertex met twice;
+// an element without a curve between its vertices) the loop is a slit, as
+// its area says.
+bool Splitter::IsSlit(const std::vector<int>& loop) const {
+  try {
+    return !IsProvenPiece(loop);
+  } catch (KROErrorThrow&) {
+    return true;  // a vertex or curve that cannot be read: no proof
+  }
+}
+
+bool Splitter::IsProvenPiece(const std::vector<int>& loop) const {
+  const size_t n = loop.size();
+  if (n < 2 || n > kMostSlitElements) return false;
+  struct Element {
+    KROEdgeCurve* curve = nullptr;
+    KROCrvLimits range;
+    KROMathPoint start, middle;
+  };
+  std::vector<Element> elements(n);
+  std::set<const KROEdge*> edges;
+  std::set<const KROVertex*> vertices;
+  for (size_t k = 0; k < n; ++k) {
+    const Half& h = _halves[static_cast<size_t>(loop[k])];
+    const Half& next = _halves[static_cast<size_t>(loop[(k + 1) % n])];
+    if (h.nodeTo != next.nodeFrom) return false;
+    if (!edges.insert(h.edge).second || !h.from || !vertices.insert(h.from).second) return false;
+    Element& e = elements[k];
+    KROCrvParam t0, t1;
+    e.curve = h.edge->GetCurve();
+    if (!e.curve || !h.edge->GetVerticesParamsOnEdgeCurve(&t0, &t1) || !h.from->GetPoint()) return false;
+    const double lo = std::min(t0.GetParam(), t1.GetParam()), hi = std::max(t0.GetParam(), t1.GetParam());
+    if (!(hi > lo)) return false;
+    e.range = KROCrvLimits(lo, hi, 1);
+    e.start = h.from->GetPoint()->GetMathPoint();
+    e.curve->Evaluate(0.5 * (lo + hi), &e.middle);
+  }
+  // The search's precision, a tenth of the resolution, is taken off each
+  // minimum.
+  const double precision = 0.1 * _tol;
+  // True when p lies farther than the resolution from every element of the
+  // run from `first`, `count` long.
+  auto clear = [&](const KROMathPoint& p, size_t first, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      const Element& e = elements[(first + k) % n];
+      KRODistanceMinPtCrv distance(_factory, p, e.curve, &e.range);
+      distance.SetTolerance(precision);
+      distance.Run();
+      if (distance.GetNumberOfSolutions() < 1 || distance.GetDistance(1) - precision <= _tol) return false;
+    }
+    return true;
+  };
+  // A witness for the cut at the starts of elements i and j: a point of one
+  // run clear of the other.
+  auto witness = [&](size_t first, size_t count, size_t other, size_t otherCount) {
+    for (size_t k = 0; k < count; ++k) {
+      const Element& e = elements[(first + k) % n];
+      if (k > 0 && clear(e.start, other, otherCount)) return true;
+      if (clear(e.middle, other, otherCount)) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (!witness(i, j - i, j, n - (j - i)) && !witness(j, n - (j - i), i, j - i)) return false;
   return true;
 }
 
@@ -600,8 +772,13 @@ std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops
     infos[i].size = std::max(u1 - u0, v1 - v0);
   }
   // A loop of no area (a cutting edge along the boundary, a slit) bounds
-  // nothing.
-  auto negligible = [&](size_t i) { return std::fabs(infos[i].area) <= _tol * std::max(infos[i].size, _tol); };
+  // nothing. Within the resolution times its extent the area does not tell
+  // a slit from a piece narrower than twice the resolution (a triangle cut
+  // off a corner): such a loop is taken for a slit only when it is not
+  // proven to be a piece.
+  auto negligible = [&](size_t i) {
+    return std::fabs(infos[i].area) <= _tol * std::max(infos[i].size, _tol) && IsSlit(loops[i]);
+  };
   std::vector<size_t> outers, holes;
   for (size_t i = 0; i < loops.size(); ++i) {
     if (negligible(i)) continue;

@@ -16,6 +16,7 @@
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KROCylinder.h"
+#include "KROCurveSecondBound.h"
 #include "KRODomain.h"
 #include "KROError.h"
 #include "KROFace.h"
@@ -390,16 +391,61 @@ namespace {
 
 KROMathPoint VertexPoint(const KROVertex* v) { return v && v->GetPoint() ? v->GetPoint()->GetMathPoint() : KROMathPoint(); }
 
-// Whether the edge is straight: the middle of its curve on the chord.
-bool Straight(KROEdge* e, double tol) {
+// Distance from x to the segment [p, q].
+double ToSegment(const KROMathPoint& x, const KROMathPoint& p, const KROMathPoint& q) {
+  const KROMathVector d = q - p;
+  const double dd = d * d;
+  const double s = dd > 0.0 ? std::min(1.0, std::max(0.0, ((x - p) * d) / dd)) : 0.0;
+  return (x - (p + d * s)).Norm();
+}
+
+// Whether the middle of the edge's curve lies within tol of the segment
+// between its vertices: a quick necessary test of straightness.
+bool MiddleOnChord(KROEdge* e, double tol) {
   KROEdgeCurve* ec = e->GetCurve();
   KROCrvParam a, b;
   KROVertex *v0 = nullptr, *v1 = nullptr;
   e->GetVertices(&v0, &v1);
   if (!ec || !v0 || !v1 || v0 == v1 || !e->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
-  const KROMathPoint p0 = VertexPoint(v0), p1 = VertexPoint(v1);
   const KROMathPoint mid = ec->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
-  return (mid - (p0 + (p1 - p0) * 0.5)).Norm() <= tol;
+  return ToSegment(mid, VertexPoint(v0), VertexPoint(v1)) <= tol;
+}
+
+// Most pieces of an edge's range in the proof below.
+constexpr int kMostStraightPieces = 4096;
+
+// Whether every point of the edge's curve between its vertices lies within
+// tol of the segment [p, q], proven by pieces: the distance to a segment is
+// convex and 1-Lipschitz, so over a piece of length h it stays within the
+// larger distance at the piece's ends plus h^2/8 sup |C''| (the curve's
+// bound over the piece); pieces are halved until each is proven. A point
+// beyond tol refutes; no bound for the curve (rational and offset
+// geometry) or the work bound reached answers false: the edge stays.
+bool WithinSegment(KROEdge* e, const KROMathPoint& p, const KROMathPoint& q, double tol) {
+  KROEdgeCurve* ec = e->GetCurve();
+  KROCrvParam a, b;
+  if (!ec || !e->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
+  kro_platform::KROCurveSecondBound bounds;
+  if (!bounds.Init(ec)) return false;
+  auto gap = [&](double t) { return ToSegment(ec->EvalPoint(t), p, q); };
+  struct Piece {
+    double t0, t1, g0, g1;
+  };
+  const double lo = std::min(a.GetParam(), b.GetParam()), hi = std::max(a.GetParam(), b.GetParam());
+  std::vector<Piece> todo = {{lo, hi, gap(lo), gap(hi)}};
+  for (int pieces = 1; !todo.empty();) {
+    const Piece c = todo.back();
+    todo.pop_back();
+    const double ends = std::max(c.g0, c.g1);
+    if (ends > tol) return false;
+    const double h = c.t1 - c.t0;
+    if (ends + 0.125 * h * h * bounds.Over(c.t0, c.t1) <= tol) continue;
+    if (++pieces > kMostStraightPieces) return false;
+    const double m = 0.5 * (c.t0 + c.t1), gm = gap(m);
+    todo.push_back({c.t0, m, c.g0, gm});
+    todo.push_back({m, c.t1, gm, c.g1});
+  }
+  return true;
 }
 
 // The parameters on the face's surface of the end `v` (at p) of the edge:
@@ -465,7 +511,8 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
       if (edges.Size() != 2) continue;
       KROEdge* e1 = static_cast<KROEdge*>(edges[1]);
       KROEdge* e2 = static_cast<KROEdge*>(edges[2]);
-      if (e1 == e2 || (only && (!only->count(e1) || !only->count(e2))) || !Straight(e1, tol) || !Straight(e2, tol))
+      if (e1 == e2 || (only && (!only->count(e1) || !only->count(e2))) || !MiddleOnChord(e1, tol) ||
+          !MiddleOnChord(e2, tol))
         continue;
       KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
       e1->GetVertices(&a0, &a1);
@@ -478,6 +525,9 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
       const double len = axis.Norm();
       if (len <= tol || ((pv - pa) ^ axis).Norm() / len > tol || (pv - pa) * axis <= 0.0 || (pb - pv) * axis <= 0.0)
         continue;
+      // Both edges lie within the resolution of the line that replaces
+      // them, proven.
+      if (!WithinSegment(e1, pa, pb, tol) || !WithinSegment(e2, pa, pb, tol)) continue;
       KROListPtrKROCell faces1, faces2;
       e1->GetBnddFaces(body, faces1);
       e2->GetBnddFaces(body, faces2);
