@@ -289,8 +289,19 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     const double scale = 1.0 + std::max({std::fabs(own.X()), std::fabs(own.Y()), std::fabs(own.Z())});
     foot = own.Distance(footPoint) <= kro_tol::kAccumulatedRounding * scale;
   }
-  if (foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 + clearV && footV <= V1 - clearV) {
+  // The general search, remembered for an elementary surface (see
+  // SearchMemory).
+  const double key[7] = {P.X(), P.Y(), P.Z(), U0, U1, V0, V1};
+  const bool remember = shape == _occt && shape->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
+  const SearchMemory::Entry* known = nullptr;
+  const bool closedForm =
+      foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 + clearV && footV <= V1 - clearV;
+  if (closedForm) {
     consider(footU, footV, P.Distance(footPoint));
+  } else if (remember && (known = _searches.Find(key)) != nullptr) {
+    best = known->distance;
+    bU = known->U;
+    bV = known->V;
   } else {
   KROOCCTCall("point projection on a surface", [&] {
     GeomAPI_ProjectPointOnSurf proj(P, _occt, U0, U1, V0, V1);
@@ -338,6 +349,8 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
       if (U <= U1 + KROEpsg && V <= V1 + KROEpsg) consider(U, V, P.Distance(_occt->Value(U, V)));
     }
   }
+  // (A torus's candidates above are already among a remembered answer's.)
+  if (remember && !known && !closedForm) _searches.Keep(key, bU, bV, best);
   double u, v;
   _map.FromOCCT(bU, bV, u, v);
   param = KROSurParam(u, v, self);
@@ -399,9 +412,7 @@ void SurfaceCore::CoreMove(const gp_Trsf& t) {
     _occt = moved;
     _map = m;
   });
-  _cached.Nullify();
-  _plane = nullptr;
-  _cacheChecked = false;
+  CoreChanged();
 }
 
 int SurfaceCore::CoreUClosed() const {
