@@ -61,7 +61,8 @@ class KRO_BREPOPS_EXPORT KROInter {
 
  protected:
   void BodyInter(KROBody* body1, KROBody* body2);
-  void DomainInter(class KRODomain* domain1, class KRODomain* domain2);
+  // The two domains' boxes widened by the resolution.
+  void DomainInter(class KRODomain* domain1, const KROMathBox& box1, class KRODomain* domain2, const KROMathBox& box2);
   InterCell* CellInter(KROCell* c1, int32_t n1, int32_t d1, const KROMathBox& box1, int16_t o1,
                        KROListPtrInterCell& l1, KROCell* c2, int32_t n2, int32_t d2, const KROMathBox& box2,
                        int16_t o2, KROListPtrInterCell& l2);

@@ -10,6 +10,8 @@
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 
+#include <vector>
+
 void KROPosition::Add(KROCell* cell, int16_t side) {
   _cells.push_back(cell);
   _sides.push_back(side);
@@ -78,25 +80,29 @@ int32_t KROInter::GetLyingCells(KROCell* inputCell, KROCell**& cells, int16_t*& 
 
 void KROInter::BodyInter(KROBody* body1, KROBody* body2) {
   _resultCells.RemoveAll();
-  KROMathBox b1, b2;
-  body1->GetBoundingBox(b1);
-  body2->GetBoundingBox(b2);
+  // Each domain's box once: a body's box is the union of its domains'.
   const double tol = _factory->GetResolution();
-  b1.Inflate(tol);
-  b2.Inflate(tol);
+  auto domainBoxes = [tol](KROBody* body, KROMathBox& whole) {
+    std::vector<KROMathBox> boxes(static_cast<size_t>(body->GetNbDomains()));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      body->GetDomain(static_cast<int32_t>(i) + 1)->GetBoundingBox(boxes[i]);
+      whole.AddInside(boxes[i]);
+      boxes[i].Inflate(tol);
+    }
+    whole.Inflate(tol);
+    return boxes;
+  };
+  KROMathBox b1, b2;
+  const std::vector<KROMathBox> d1 = domainBoxes(body1, b1), d2 = domainBoxes(body2, b2);
   if (!b1.IsEmpty() && !b2.IsEmpty() && !b1.IsIntersecting(b2)) return;
   for (int32_t i = 1; i <= body1->GetNbDomains(); ++i)
-    for (int32_t j = 1; j <= body2->GetNbDomains(); ++j) DomainInter(body1->GetDomain(i), body2->GetDomain(j));
+    for (int32_t j = 1; j <= body2->GetNbDomains(); ++j)
+      DomainInter(body1->GetDomain(i), d1[static_cast<size_t>(i - 1)], body2->GetDomain(j),
+                  d2[static_cast<size_t>(j - 1)]);
   if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << "Nombre de cellules Resultat  = " << _resultCells.Size() << "\n";
 }
 
-void KROInter::DomainInter(KRODomain* domain1, KRODomain* domain2) {
-  KROMathBox b1, b2;
-  domain1->GetBoundingBox(b1);
-  domain2->GetBoundingBox(b2);
-  const double tol = _factory->GetResolution();
-  b1.Inflate(tol);
-  b2.Inflate(tol);
+void KROInter::DomainInter(KRODomain* domain1, const KROMathBox& b1, KRODomain* domain2, const KROMathBox& b2) {
   if (!b1.IsEmpty() && !b2.IsEmpty() && !b1.IsIntersecting(b2)) return;
   for (int32_t i = 1; i <= domain1->GetNbCellUses(); ++i) {
     KROCell* c1 = domain1->GetCell(i);

@@ -156,10 +156,58 @@ bool Intersection::IsIntersecting(const KROMathBox& box) const {
   return false;
 }
 
+namespace {
+
+// A volume's box is the union of its faces' boxes, and the widening by the
+// resolution goes through the union: when every cell of its domains is a
+// face of its factory with a box of its own, each face's box is made (and
+// kept, as it is asked next) and the volume's is their union, instead of
+// making them all a second time. False, keeping nothing more, otherwise.
+bool UnionOfFaces(int32_t keyBox, KROCell* volume, KROMathBox& box) {
+  KROGeoFactory* factory = volume->GetFactory();
+  if (!factory) return false;
+  const double tol = factory->GetResolution();
+  std::vector<std::pair<KROCell*, KROMathBox>> made;
+  for (int32_t d = 1; d <= volume->GetNbDomains(); ++d) {
+    KRODomain* domain = volume->GetDomain(d);
+    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+      KROCell* face = domain->GetCell(i);
+      if (face->GetDimension() != 2 || face->GetFactory() != factory) return false;
+      const auto known = std::find_if(made.begin(), made.end(), [face](const auto& m) { return m.first == face; });
+      if (known == made.end()) {
+        double e[6];
+        if (face->GetAttributeBox(keyBox, e)) return false;
+        KROMathBox b;
+        face->GetBoundingBox(b);
+        if (b.IsEmpty()) return false;
+        b.Inflate(tol);
+        made.emplace_back(face, b);
+      }
+    }
+  }
+  if (made.empty()) return false;
+  box.SetToEmpty();
+  for (const auto& m : made) {
+    double x[6];
+    m.second.GetExtremities(x[0], x[1], x[2], x[3], x[4], x[5]);
+    m.first->PutAttributeBox(keyBox, x);
+    box.AddInside(m.second);
+  }
+  return true;
+}
+
+}  // namespace
+
 KROMathBox Intersection::GetCachedCellBox(int32_t keyBox, KROCell* cell) {
   double e[6];
   if (cell->GetAttributeBox(keyBox, e)) return KROMathBox(e[0], e[1], e[2], e[3], e[4], e[5]);
   KROMathBox box;
+  if (cell->GetDimension() == 3 && UnionOfFaces(keyBox, cell, box)) {
+    double x[6];
+    box.GetExtremities(x[0], x[1], x[2], x[3], x[4], x[5]);
+    cell->PutAttributeBox(keyBox, x);
+    return box;
+  }
   if (cell->GetDimension() == 0) {
     KROPoint* p = static_cast<KROVertex*>(cell)->GetPoint();
     if (p) box.AddInside(p->GetMathPoint());

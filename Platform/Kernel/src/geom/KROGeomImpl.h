@@ -17,6 +17,7 @@
 #include <gp_Ax2d.hxx>
 #include <gp_Dir.hxx>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -356,6 +357,7 @@ class SurfaceCore {
     _cached.Nullify();
     _plane = nullptr;
     _cacheChecked = false;
+    _searches.Clear();
   }
   Limits1D& LimU() { return _u; }
   Limits1D& LimV() { return _v; }
@@ -379,6 +381,38 @@ class SurfaceCore {
   // with the cache and forgotten with it.
   mutable const Geom_Plane* _plane = nullptr;
   mutable bool _cacheChecked = false;
+  // The last answers of the general search for the parameters of a point
+  // (a point on a seam, off a cylinder's reach, outside the range): the
+  // same point over the same OCCT box is asked again and again by the
+  // operators of one run (the pieces of an edge, their classification, the
+  // sewing), and its answer is a function of the two and of the OCCT
+  // surface, which for an elementary surface is never changed in place (a
+  // move makes a new one; the memory is forgotten then).
+  struct SearchMemory {
+    struct Entry {
+      double key[7];  // the point, then U0, U1, V0, V1, compared bit for bit
+      double U, V, distance;
+    };
+    static constexpr int kSize = 8;
+    Entry entries[kSize];
+    int count = 0, next = 0;
+    void Clear() { count = next = 0; }
+    const Entry* Find(const double key[7]) const {
+      for (int i = 0; i < count; ++i)
+        if (std::memcmp(key, entries[i].key, sizeof entries[i].key) == 0) return &entries[i];
+      return nullptr;
+    }
+    void Keep(const double key[7], double U, double V, double distance) {
+      Entry& e = entries[next];
+      std::copy(key, key + 7, e.key);
+      e.U = U;
+      e.V = V;
+      e.distance = distance;
+      next = (next + 1) % kSize;
+      if (count < kSize) ++count;
+    }
+  };
+  mutable SearchMemory _searches;
 };
 
 template <class I>

@@ -13,6 +13,7 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Precision.hxx>
 #include <Standard_NotImplemented.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -437,8 +438,17 @@ struct ConicImage {
   }
 };
 
+// A draft surface carried by a plane, cylinder, cone, sphere or torus (a
+// draft of a straight or circular generator): its parameter lines are those
+// of that surface, straight lines and circles.
+bool DraftedOverElementary(const KROSurface* surface) {
+  if (!surface->IsATypeOf(KROTypeDraftSurface)) return false;
+  const SurfaceCore* core = SurfaceCoreOf(surface);
+  return core && !core->Occt().IsNull() && core->Occt()->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
+}
+
 bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double t0,
-                    double t1, ConicImage& m) {
+                    double t1, ConicImage& m, bool drafted = false) {
   if (!(t1 > t0)) return false;
   const bool line2d = !Handle(Geom2d_Line)::DownCast(c2d).IsNull();
   const bool circle2d = !Handle(Geom2d_Circle)::DownCast(c2d).IsNull();
@@ -452,7 +462,8 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
   const bool plane = kind->IsATypeOf(KROTypePlane);
   const bool iso = line2d && !plane && self->GetIsoType() != 0 &&
                    (kind->IsATypeOf(KROTypeCylinder) || kind->IsATypeOf(KROTypeSphere) ||
-                    kind->IsATypeOf(KROTypeCone) || kind->IsATypeOf(KROTypeTorus));
+                    kind->IsATypeOf(KROTypeCone) || kind->IsATypeOf(KROTypeTorus) ||
+                    (drafted && DraftedOverElementary(kind)));
   if (!(plane && (line2d || circle2d)) && !iso) return false;
   m.tr = 0.5 * (t0 + t1);
   KROMathVector D2;
@@ -651,7 +662,7 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
   if (const KROSurface* surface = self->GetSurface()) {
     if (PlanarConicBox(C2d(), surface, s0, s1, box) || AxialIsoBox(self, C2d(), surface, s0, s1, t0, t1, box)) return;
     ConicImage image;
-    if (ReadConicImage(self, C2d(), surface, t0, t1, image)) {
+    if (ReadConicImage(self, C2d(), surface, t0, t1, image, true)) {
       box.SetToEmpty();
       if (image.segment) {
         box.AddInside(image.At(t0));

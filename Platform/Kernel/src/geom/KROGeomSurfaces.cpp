@@ -241,6 +241,9 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   double footU = 0.0, footV = 0.0;
   bool foot = false, turning = false, turningV = false;
   double clear = 0.0, clearV = 0.0;  // how far inside the angle ranges the foot must be
+  // On a cylinder footV is the point's height along the axis, which no point
+  // of a parallel at another height comes nearer than.
+  bool axial = false;
   gp_Pnt footPoint;
   // The offset of a plane, cylinder, sphere or torus is such a surface
   // again: its foot is taken on the equivalent surface, accepted only where
@@ -270,6 +273,7 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     ElSLib::Parameters(cylinder, P, footU, footV);
     footPoint = ElSLib::Value(footU, footV, cylinder);
     foot = turning = P.Distance(footPoint) < 0.5 * cylinder.Radius();
+    axial = !offset;
     clear = kro_tol::kSameParamShare * 2.0 * KROPI;
   } else if (type == STANDARD_TYPE(Geom_ToroidalSurface) && U1 - U0 <= 2.0 * KROPI && V1 - V0 <= 2.0 * KROPI) {
     const gp_Torus torus = static_cast<const Geom_ToroidalSurface&>(*shape).Torus();
@@ -289,8 +293,19 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     const double scale = 1.0 + std::max({std::fabs(own.X()), std::fabs(own.Y()), std::fabs(own.Z())});
     foot = own.Distance(footPoint) <= kro_tol::kAccumulatedRounding * scale;
   }
-  if (foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 + clearV && footV <= V1 - clearV) {
+  // The general search, remembered for an elementary surface (see
+  // SearchMemory).
+  const double key[7] = {P.X(), P.Y(), P.Z(), U0, U1, V0, V1};
+  const bool remember = shape == _occt && shape->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
+  const SearchMemory::Entry* known = nullptr;
+  const bool closedForm =
+      foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 + clearV && footV <= V1 - clearV;
+  if (closedForm) {
     consider(footU, footV, P.Distance(footPoint));
+  } else if (remember && (known = _searches.Find(key)) != nullptr) {
+    best = known->distance;
+    bU = known->U;
+    bV = known->V;
   } else {
   KROOCCTCall("point projection on a surface", [&] {
     GeomAPI_ProjectPointOnSurf proj(P, _occt, U0, U1, V0, V1);
@@ -312,6 +327,14 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
       }
     }
     for (double V : vs) {
+      // A parallel of a cylinder every point of which is farther than the
+      // best distance found (the height apart; the margin is far above the
+      // rounding of the distances compared) gives no nearer candidate: its
+      // projection is skipped.
+      if (axial && best >= 0.0 &&
+          best + kro_tol::kAccumulatedRounding * (1.0 + best + std::fabs(footV) + std::fabs(V)) <
+              std::fabs(footV - V))
+        continue;
       if (U1 > U0) {
         Handle(Geom_Curve) iso = _occt->VIso(V);
         GeomAPI_ProjectPointOnCurve pc(P, iso, U0, U1);
@@ -338,6 +361,8 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
       if (U <= U1 + KROEpsg && V <= V1 + KROEpsg) consider(U, V, P.Distance(_occt->Value(U, V)));
     }
   }
+  // (A torus's candidates above are already among a remembered answer's.)
+  if (remember && !known && !closedForm) _searches.Keep(key, bU, bV, best);
   double u, v;
   _map.FromOCCT(bU, bV, u, v);
   param = KROSurParam(u, v, self);
@@ -399,9 +424,7 @@ void SurfaceCore::CoreMove(const gp_Trsf& t) {
     _occt = moved;
     _map = m;
   });
-  _cached.Nullify();
-  _plane = nullptr;
-  _cacheChecked = false;
+  CoreChanged();
 }
 
 int SurfaceCore::CoreUClosed() const {

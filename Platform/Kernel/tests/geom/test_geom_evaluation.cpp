@@ -9,11 +9,13 @@
 #include "KROCircle.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
+#include "KRODraftSurface.h"
 #include "KROEllipse.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathBox.h"
 #include "KROMathPlane.h"
+#include "KROMathTransformation.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROOffsetSurface.h"
@@ -27,6 +29,7 @@
 #include "KROSurLimits.h"
 #include "KROTabulatedCylinder.h"
 #include "KROTorus.h"
+#include "KROTransfoManager.h"
 
 namespace {
 
@@ -515,6 +518,9 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
   const KROMathAxis turned = TiltedAxis(KROMathPoint(-1.0, 2.0, 0.5));
   KROTorus* torus = f->CreateTorus(turned, 4.0, 0.0, KRO2PI, 1.5, 0.0, KRO2PI);
   KROCone* cone = f->CreateCone(turned, 2.0, 0.4, 0.0, KRO2PI, -1.0, 3.0);
+  // A draft surface carried by the cone (v the height, the cone's v scaled).
+  KROSurface* drafted =
+      KROCreateDraftSurface(f, cone, 0.8, -0.8, 2.4, KROMathVector(turned.GetThirdDirection()), 0.4, 1, 1);
   auto pline = [&](double u0, double v0, double u1, double v1, KROSurface* s) {
     return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), s);
   };
@@ -547,6 +553,8 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
       {"offset torus parallel arc", pline(1.0, 3.0, 20.0, 3.0, f->CreateOffsetSurface(torus, -0.4))},
       {"offset cone ruling", pline(1.0, -0.5, 1.0, 2.5, f->CreateOffsetSurface(cone, 0.3))},
       {"offset of an offset cone's section", pline(0.5, 1.0, 6.0, 1.0, f->CreateOffsetSurface(f->CreateOffsetSurface(cone, 0.3), 0.2))},
+      {"drafted cone ruling", pline(1.0, -0.4, 1.0, 2.0, drafted)},
+      {"drafted cone section arc", pline(0.5, 0.8, 6.0, 0.8, drafted)},
   };
 }
 
@@ -668,6 +676,42 @@ TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
           for (const KROMathPoint& q : grid) nearest = std::min(nearest, q.DistanceTo(p));
           EXPECT_LE(dist, nearest + 1e-12);
         }
+  }
+}
+
+// Points a cylinder answers through its general search (on the seam of a
+// whole turn, far from the surface, beyond its height) asked again get the
+// same answer to the bit; once the cylinder is turned in place the answers
+// are the turned cylinder's (its point at the answer is at the told
+// distance), not the ones remembered before.
+TEST_F(GeomTest, RepeatedPointSearchesFollowTheSurfaceWhenItMoves) {
+  KROCylinder* cyl = f->CreateCylinder(TiltedAxis(KROMathPoint(1.0, 2.0, 3.0)), 2.0, -3.0, 5.0, 0.0, KRO2PI);
+  const KROMathPoint seam = cyl->EvalPoint(0.0, 1.0);
+  const KROMathPoint points[] = {seam, cyl->EvalPoint(KRO2PI * 2.0, 4.0), seam + (seam - cyl->EvalPoint(KROPI * 2.0, 1.0)),
+                                 cyl->EvalPoint(1.0, 5.0) + KROMathVector(0.3, -9.0, 7.0)};
+  std::vector<KROSurParam> first;
+  for (const KROMathPoint& p : points) {
+    KROSurParam a, b;
+    double da = -1.0, db = -1.0;
+    ASSERT_TRUE(cyl->GetParamOfPoint(p, a, nullptr, &da));
+    ASSERT_TRUE(cyl->GetParamOfPoint(p, b, nullptr, &db));
+    EXPECT_EQ(a.GetU(), b.GetU());
+    EXPECT_EQ(a.GetV(), b.GetV());
+    EXPECT_EQ(da, db);
+    EXPECT_NEAR(cyl->EvalPoint(a.GetU(), a.GetV()).DistanceTo(p), da, 1e-9);
+    first.push_back(a);
+  }
+  KROTransfoManager m(KROMathTransformation::Rotation(KROMathPoint(0.5, -1.0, 2.0), KROMathVector(1.0, 2.0, -2.0), 0.9),
+                      nullptr, 2);
+  m.Add(cyl);
+  m.Run();
+  ASSERT_EQ(m.GetImage(cyl), cyl);
+  for (size_t i = 0; i < first.size(); ++i) {
+    KROSurParam a;
+    double d = -1.0;
+    ASSERT_TRUE(cyl->GetParamOfPoint(points[i], a, nullptr, &d));
+    EXPECT_NEAR(cyl->EvalPoint(a.GetU(), a.GetV()).DistanceTo(points[i]), d, 1e-9) << i;
+    EXPECT_FALSE(a.GetU() == first[i].GetU() && a.GetV() == first[i].GetV()) << i;
   }
 }
 
