@@ -215,70 +215,36 @@ void CheckBiDraftOfBoxSides(Case& c) {
   }
 }
 
-// One side of a box a x b x h drafted about its bottom face, narrowing by
-// 1 to 8 degrees (h t within 0.8 of a): the prism of the trapezoid
-// section, V = abh - b h^2 t / 2, 6 faces, 12 edges, 8 vertices, the top
-// corners on the side inset by h t, the body checker's pass.
-void CheckOneSideOfBoxDrafted(Case& c) {
+// One side of a box a x b x h (the side opposite u), or both sides along b
+// (u = 0 and u = a) in one draft, drafted about its bottom face narrowing
+// by 1 to 8 degrees (h t within 0.8 of a for one side, 0.4 for both: two
+// chains of faces apart, each drafted in turn): the prism of the trapezoid
+// section, V = abh - b h^2 t / 2 a side, 6 faces, 12 edges, 8 vertices, the
+// top corners on a drafted side inset by h t, the body checker's pass.
+void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
   const double degrees = rnd.Uniform(1, 8);
   const double t = std::tan(degrees * KROPI / 180.0);
-  const double h = rnd.Uniform(5, std::min(30.0, 0.8 * a / t));
+  const double h = rnd.Uniform(5, std::min(30.0, (opposite ? 0.4 : 0.8) * a / t));
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
-  c.Describe("// the side opposite u drafted about the bottom, pull w, narrowing by the angle (degrees)");
+  c.Describe(opposite ? "// the sides opposite u and along u drafted in one draft about the bottom, pull w, narrowing by the angle"
+                      : "// the side opposite u drafted about the bottom, pull w, narrowing by the angle (degrees)");
   c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
              Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
   c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
-  const double closed = a * b * h - b * h * h * t / 2.0;
+  const double closed = a * b * h - (opposite ? 2.0 : 1.0) * b * h * h * t / 2.0;
 
   kro_fixtures::CapturedStreams quiet;
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
   const std::string sizes = "a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees);
   KROListPtrKROCell faces, edges, vertices;
-  if (!DraftAboutTheBottom(c, box, {box.faces[2]}, w, degrees, closed, "the prism's volume", sizes, faces, edges,
-                           vertices))
-    return;
-  for (int32_t k = 1; k <= vertices.Size(); ++k) {
-    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
-    const double px = d * u, py = d * v, pz = d * w;
-    const bool top = std::fabs(pz - h) < kCorner;
-    if (!top) c.Near("a corner on the bottom or the top", pz, 0.0, kCorner);
-    c.Near("a corner on its side along a", std::min(std::fabs(px - (top ? h * t : 0.0)), std::fabs(px - a)), 0.0,
-           kCorner);
-    c.Near("a corner on its side along b", std::min(std::fabs(py), std::fabs(py - b)), 0.0, kCorner);
-  }
-}
-
-// Both sides of a box along b (u = 0 and u = a) in one draft about its
-// bottom, narrowing: two chains of faces apart, each drafted in turn; the
-// prism of the trapezoid narrowed on both sides, V = abh - b h^2 t, the top
-// corners inset by h t on both.
-void CheckOppositeSidesOfBoxDrafted(Case& c) {
-  Random& rnd = c.Draw();
-  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
-  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
-  const double degrees = rnd.Uniform(1, 8);
-  const double t = std::tan(degrees * KROPI / 180.0);
-  const double h = rnd.Uniform(5, std::min(30.0, 0.4 * a / t));
-  const KROMathPoint o = frame.GetOrigin();
-  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
-  c.Describe("// the sides opposite u and along u drafted in one draft about the bottom, pull w, narrowing by the angle");
-  c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
-             Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
-  c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
-  const double closed = a * b * h - b * h * h * t;
-
-  kro_fixtures::CapturedStreams quiet;
-  kro_fixtures::FactoryScope f;
-  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
-  const std::string sizes = "a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees);
-  KROListPtrKROCell faces, edges, vertices;
-  if (!DraftAboutTheBottom(c, box, {box.faces[2], box.faces[3]}, w, degrees, closed, "the prism's volume", sizes,
-                           faces, edges, vertices))
+  const std::vector<KROFace*> drafted =
+      opposite ? std::vector<KROFace*>{box.faces[2], box.faces[3]} : std::vector<KROFace*>{box.faces[2]};
+  if (!DraftAboutTheBottom(c, box, drafted, w, degrees, closed, "the prism's volume", sizes, faces, edges, vertices))
     return;
   for (int32_t k = 1; k <= vertices.Size(); ++k) {
     const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
@@ -286,11 +252,14 @@ void CheckOppositeSidesOfBoxDrafted(Case& c) {
     const bool top = std::fabs(pz - h) < kCorner;
     if (!top) c.Near("a corner on the bottom or the top", pz, 0.0, kCorner);
     const double inset = top ? h * t : 0.0;
-    c.Near("a corner on its side along a", std::min(std::fabs(px - inset), std::fabs(px - (a - inset))), 0.0,
-           kCorner);
+    c.Near("a corner on its side along a",
+           std::min(std::fabs(px - inset), std::fabs(px - (a - (opposite ? inset : 0.0)))), 0.0, kCorner);
     c.Near("a corner on its side along b", std::min(std::fabs(py), std::fabs(py - b)), 0.0, kCorner);
   }
 }
+
+void CheckOneSideOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, false); }
+void CheckOppositeSidesOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, true); }
 
 const bool registered[] = {
     Register({"DraftOfBoxSides", "", Seeds(1, 8), CheckBoxSidesDrafted}),

@@ -720,6 +720,14 @@ TEST_F(EngineBooleanTest, MergedFacesLeaveTheOperandsEdgeCurves) {
         .body;
   };
   const double torus = kro_test::TorusVolume(6.0, 2.0);
+  // A quarter of the torus (6, 2): itself a boolean's result.
+  const auto quarter = [&] {
+    KROTopologicalOperator op(f);
+    return op.Inter(kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body,
+                    kro_test::BuildCuboid(f, KROMathPoint(0, 0, -3), KROMathPoint(10, 0, -3), KROMathPoint(0, 10, -3),
+                                          KROMathPoint(0, 0, 3))
+                        .body);
+  };
   struct Case {
     const char* name;
     int operation;
@@ -733,22 +741,10 @@ TEST_F(EngineBooleanTest, MergedFacesLeaveTheOperandsEdgeCurves) {
       {"turned boxes sharing part of a face, difference", 3, [&] { return turnedBox(0, 0, 0, 10, 10, 10); },
        [&] { return turnedBox(6, 4, 0, 16, 14, 5); }, 1000 - 4 * 6 * 5},
       {"a quarter of a torus and the torus", 1,
-       [&] {
-         KROTopologicalOperator op(f);
-         return op.Inter(kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body,
-                         kro_test::BuildCuboid(f, KROMathPoint(0, 0, -3), KROMathPoint(10, 0, -3),
-                                               KROMathPoint(0, 10, -3), KROMathPoint(0, 0, 3))
-                             .body);
-       },
+       quarter,
        [&] { return kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body; }, torus},
       {"torus less a quarter of itself", 3, [&] { return kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body; },
-       [&] {
-         KROTopologicalOperator op(f);
-         return op.Inter(kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body,
-                         kro_test::BuildCuboid(f, KROMathPoint(0, 0, -3), KROMathPoint(10, 0, -3),
-                                               KROMathPoint(0, 10, -3), KROMathPoint(0, 0, 3))
-                             .body);
-       },
+       quarter,
        torus * 3 / 4},
       {"ball less a concentric ball", 3, [&] { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 10).body; },
        [&] { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 9).body; }, 4 * KROPI * (1000 - 729) / 3},

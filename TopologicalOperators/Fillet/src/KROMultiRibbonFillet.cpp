@@ -596,24 +596,20 @@ void KROMultiRibbonFillet::Run(bool preview) {
       // A kernel's internal error in the operator's topology (the split of
       // a sliver edge near the radius's limit) or any error of the kernel's
       // geometry (a pcurve the blend face cannot merge along its track) is
-      // the relimitation's failure to the caller, as is an error of the
-      // geometric algorithms on the skins (the intersection of two skin
-      // faces refusing a start of the self-relimitation at a sheared
-      // corner of chamfers). Any other error of the
+      // the relimitation's failure to the caller. Any other error of the
       // kernel's cells met on the way (a face the operator builds that does
       // not hold together) is the operator's own: the caller's body and
       // requests were checked before, and it reaches the caller as the
       // ribbon operator's internal error.
       if (e.Get()->IsAKindOf("KROTopObIntError") || e.Get()->IsAKindOf("KROGeoObInError") ||
-          e.Get()->IsAKindOf("KROGeoObIntError") || e.Get()->IsAKindOf("KROGeoOpInError") ||
-          e.Get()->IsAKindOf("KROGeoOpIntError") || e.Get()->IsAKindOf("KROGeoOpeInputError") ||
-          e.Get()->IsAKindOf("KROGeoOpeInternError"))
+          e.Get()->IsAKindOf("KROGeoObIntError"))
         (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))
             ->Throw(__FILE__, __LINE__, nullptr);
-      // So does a geometric operator's error met while the ribbons roll
-      // (a section the connect solver cannot follow, a blend surface it
-      // cannot approximate within the tolerance): the ribbon computation
-      // failed.
+      // So does an error of the geometric algorithms (a section the connect
+      // solver cannot follow while the ribbons roll, a blend surface it
+      // cannot approximate within the tolerance, the intersection of two
+      // skin faces refusing a start of the self-relimitation at a sheared
+      // corner of chamfers): the ribbon computation failed.
       if (e.Get()->IsAKindOf("KROTopObInError") || e.Get()->IsAKindOf("KROGeoOpIntError") ||
           e.Get()->IsAKindOf("KROGeoOpInError") || e.Get()->IsAKindOf("KROGeoOpeInternError") ||
           e.Get()->IsAKindOf("KROGeoOpeInputError"))

@@ -73,6 +73,10 @@ class DynBlendDraft : public OperatorTest, public ::testing::WithParamInterface<
     e = EdgeThrough(b, 10, 20, 0, 10, 20, 30);
   }
   KROMathPoint At(double u, double v, double w) const { return o + x * u + y * v + z * w; }
+  // B's sides drafted by the angle in one neutral draft about its bottom
+  // under +z, through the dynamic draft: a new body of six faces of the
+  // given volume (ExpectResult).
+  void DraftSidesOfB(const std::vector<KROFace*>& faces, double angle, double volume);
   KROMathPoint Local(const KROMathPoint& p) const {
     const KROMathVector d = p - o;
     return KROMathPoint(d * x, d * y, d * z);
@@ -158,6 +162,23 @@ KROListPtrKROFace Faces(const std::vector<KROFace*>& faces) {
   KROListPtrKROFace list;
   for (KROFace* face : faces) list.Append(face);
   return list;
+}
+
+void DynBlendDraft::DraftSidesOfB(const std::vector<KROFace*>& faces, double angle, double volume) {
+  const Snapshot before = Take(b);
+  KRODynDraftAngle sides(Faces(faces), angle);
+  KROListPtrKRODynDraftAngle angles;
+  angles.Append(&sides);
+  KRODynDraftRibbon ribbon(angles);
+  KROListPtrKRODynDraftRibbon ribbons;
+  ribbons.Append(&ribbon);
+  KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainNeutral, b.faces[0]);
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, b.body, KRODynDraftDefault, &journal));
+  op->Add(&domain);
+  const std::string raised = kro_test_support::RaisedError([&] { op->Run(); });
+  ASSERT_EQ(raised, "");
+  ExpectResult(*op, journal, b, before, 6, volume, kPlanar);
 }
 
 }  // namespace
@@ -295,20 +316,7 @@ TEST_P(DynBlendDraft, FourSidesOfB) {
   EXPECT_NEAR(wide, 8637.747500, 1e-6);
   for (const Row& row : {Row{5.0, narrow}, Row{-5.0, wide}}) {
     SCOPED_TRACE(row.angle);
-    const Snapshot before = Take(b);
-    KRODynDraftAngle sides(Faces({b.faces[1], b.faces[2], b.faces[3], b.faces[4]}), row.angle);
-    KROListPtrKRODynDraftAngle angles;
-    angles.Append(&sides);
-    KRODynDraftRibbon ribbon(angles);
-    KROListPtrKRODynDraftRibbon ribbons;
-    ribbons.Append(&ribbon);
-    KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainNeutral, b.faces[0]);
-    KROPLXJournalList journal;
-    std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, b.body, KRODynDraftDefault, &journal));
-    op->Add(&domain);
-    const std::string raised = kro_test_support::RaisedError([&] { op->Run(); });
-    ASSERT_EQ(raised, "");
-    ExpectResult(*op, journal, b, before, 6, row.volume, kPlanar);
+    DraftSidesOfB({b.faces[1], b.faces[2], b.faces[3], b.faces[4]}, row.angle, row.volume);
   }
 }
 
@@ -329,20 +337,7 @@ TEST_P(DynBlendDraft, OneSideAndOppositeSidesOfB) {
     SCOPED_TRACE(row.sides.size());
     const double closed = 6000.0 - static_cast<double>(row.sides.size()) * 20.0 * h * h * t / 2.0;
     EXPECT_NEAR(closed, row.volume, 1e-6);
-    const Snapshot before = Take(b);
-    KRODynDraftAngle sides(Faces(row.sides), 5.0);
-    KROListPtrKRODynDraftAngle angles;
-    angles.Append(&sides);
-    KRODynDraftRibbon ribbon(angles);
-    KROListPtrKRODynDraftRibbon ribbons;
-    ribbons.Append(&ribbon);
-    KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainNeutral, b.faces[0]);
-    KROPLXJournalList journal;
-    std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, b.body, KRODynDraftDefault, &journal));
-    op->Add(&domain);
-    const std::string raised = kro_test_support::RaisedError([&] { op->Run(); });
-    ASSERT_EQ(raised, "");
-    ExpectResult(*op, journal, b, before, 6, closed, kPlanar);
+    DraftSidesOfB(row.sides, 5.0, closed);
   }
 }
 

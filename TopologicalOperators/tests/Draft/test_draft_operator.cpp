@@ -1011,6 +1011,45 @@ TEST(DraftOperatorApart, FacesOfTwoShellsRefused) {
   PLXCloseRootContainer(f);
 }
 
+namespace {
+// A box with some of its sides drafted: its volume by the mass properties
+// against the closed form, the body checker's pass, 6 faces, 12 edges and
+// 8 vertices, and each drafted face reported `reports` times as made into
+// one of the faces; answers the vertices' points.
+std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std::vector<KROFace*>& drafted,
+                                          KROPLXJournalList& journal, double volume, int reports) {
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+  EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
+  KROBodyChecker checker(box.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+  KROListPtrKROCell edges, vertices;
+  std::vector<int> reported(drafted.size(), 0);
+  for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u) {
+    auto* face = static_cast<KROFace*>(box.shell->GetCell(u));
+    KROListPtrKROCell of;
+    KROTopTools::GetAllEdges(face, of);
+    for (int32_t e = 1; e <= of.Size(); ++e)
+      if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
+    for (size_t k = 0; k < drafted.size(); ++k)
+      if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
+  }
+  for (int count : reported) EXPECT_EQ(count, reports);
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROVertex *p = nullptr, *q = nullptr;
+    static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+    for (KROVertex* v : {p, q})
+      if (vertices.Locate(v) == 0) vertices.Append(v);
+  }
+  EXPECT_EQ(edges.Size(), 12);
+  EXPECT_EQ(vertices.Size(), 8);
+  std::vector<KROMathPoint> points;
+  for (int32_t k = 1; k <= vertices.Size(); ++k)
+    points.push_back(static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint());
+  return points;
+}
+}  // namespace
+
 // One side of a box drafted about its bottom face, narrowing, or two
 // adjacent ones: the side x = 0 (and y = b) on the plane through its
 // bottom edge leaning by the angle into the box, its neighbours and the
@@ -1052,33 +1091,10 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
     const double closed = row.a * row.b * h - (row.b + (adjacent ? row.a : 0.0)) * h * h * t / 2.0 +
                           (adjacent ? h * h * h * t * t / 3.0 : 0.0);
     EXPECT_NEAR(closed, row.volume, 1e-6);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
-    KROBodyChecker checker(box.body);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-    ASSERT_EQ(box.shell->GetNbCellUses(), 6);
-    KROListPtrKROCell edges, vertices;
-    std::vector<int> reported(drafted.size(), 0);
-    for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u) {
-      auto* face = static_cast<KROFace*>(box.shell->GetCell(u));
-      KROListPtrKROCell of;
-      KROTopTools::GetAllEdges(face, of);
-      for (int32_t e = 1; e <= of.Size(); ++e)
-        if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
-      for (size_t k = 0; k < drafted.size(); ++k)
-        if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
-    }
-    for (int count : reported) EXPECT_EQ(count, 1);
-    for (int32_t e = 1; e <= edges.Size(); ++e) {
-      KROVertex *p = nullptr, *q = nullptr;
-      static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
-      for (KROVertex* v : {p, q})
-        if (vertices.Locate(v) == 0) vertices.Append(v);
-    }
-    EXPECT_EQ(edges.Size(), 12);
-    ASSERT_EQ(vertices.Size(), 8);
-    for (int32_t k = 1; k <= vertices.Size(); ++k) {
-      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - at;
+    const std::vector<KROMathPoint> corners = CheckDraftedBox(box, drafted, journal, closed, 1);
+    ASSERT_EQ(corners.size(), 8u);
+    for (const KROMathPoint& corner : corners) {
+      const KROMathVector d = corner - at;
       const double px = d * x, py = d * y, pz = d * z;
       const bool top = std::fabs(pz - h) < 1e-9;
       EXPECT_TRUE(top || std::fabs(pz) < 1e-9) << pz;
@@ -1160,33 +1176,10 @@ TEST_P(DraftOperator, OppositeSidesInOneDraft) {
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
     const double closed = a * b * h - (row.alongX ? b : a) * h * h * t;
     EXPECT_NEAR(closed, row.box.volume, 1e-6);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
-    KROBodyChecker checker(box.body);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-    ASSERT_EQ(box.shell->GetNbCellUses(), 6);
-    KROListPtrKROCell edges, vertices;
-    std::vector<int> reported(drafted.size(), 0);
-    for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u) {
-      auto* face = static_cast<KROFace*>(box.shell->GetCell(u));
-      KROListPtrKROCell of;
-      KROTopTools::GetAllEdges(face, of);
-      for (int32_t e = 1; e <= of.Size(); ++e)
-        if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
-      for (size_t k = 0; k < drafted.size(); ++k)
-        if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
-    }
-    for (int count : reported) EXPECT_EQ(count, row.journaled ? 1 : 0);
-    for (int32_t e = 1; e <= edges.Size(); ++e) {
-      KROVertex *p = nullptr, *q = nullptr;
-      static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
-      for (KROVertex* v : {p, q})
-        if (vertices.Locate(v) == 0) vertices.Append(v);
-    }
-    EXPECT_EQ(edges.Size(), 12);
-    ASSERT_EQ(vertices.Size(), 8);
-    for (int32_t k = 1; k <= vertices.Size(); ++k) {
-      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - at;
+    const std::vector<KROMathPoint> corners = CheckDraftedBox(box, drafted, journal, closed, row.journaled ? 1 : 0);
+    ASSERT_EQ(corners.size(), 8u);
+    for (const KROMathPoint& corner : corners) {
+      const KROMathVector d = corner - at;
       const double px = d * x, py = d * y, pz = d * z;
       const bool top = std::fabs(pz - h) < 1e-9;
       EXPECT_TRUE(top || std::fabs(pz) < 1e-9) << pz;

@@ -161,6 +161,16 @@ class Driver : public ::testing::TestWithParam<bool> {
     return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
   }
   KROMathPoint Local(KROVertex* v) const { return Local(v->GetPoint()->GetMathPoint()); }
+  // The edge of b whose two vertices lie at the height z (a rim of a solid
+  // of revolution about the local z axis), or null.
+  KROEdge* RimAt(double z) const {
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (std::fabs(Local(v0).GetZ() - z) < kResolution && std::fabs(Local(v1).GetZ() - z) < kResolution) return edge;
+    }
+    return nullptr;
+  }
   // The edge of B from (x0,y0,z0) to (x1,y1,z1) either way, in B's frame.
   KROEdge* EdgeThrough(double x0, double y0, double z0, double x1, double y1, double z1) const {
     for (KROEdge* edge : b.edges) {
@@ -776,13 +786,7 @@ TEST_P(Driver, TopRimOfACylinder) {
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
     b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
-    KROEdge* rim = nullptr;
-    for (KROEdge* edge : b.edges) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      edge->GetVertices(&v0, &v1);
-      if (std::fabs(Local(v0).GetZ() - 20) < kResolution && std::fabs(Local(v1).GetZ() - 20) < kResolution)
-        rim = edge;
-    }
+    KROEdge* rim = RimAt(20);
     ASSERT_NE(rim, nullptr);
     KROPLXJournalList journal;
     KROMultiRibbonFillet driver(b.body, b.body, &journal);
@@ -817,12 +821,7 @@ TEST_P(Driver, BottomRimOfACylinder) {
   PLXCloseRootContainer(f);
   f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
   b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
-  KROEdge* rim = nullptr;
-  for (KROEdge* edge : b.edges) {
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    edge->GetVertices(&v0, &v1);
-    if (std::fabs(Local(v0).GetZ()) < kResolution && std::fabs(Local(v1).GetZ()) < kResolution) rim = edge;
-  }
+  KROEdge* rim = RimAt(0);
   ASSERT_NE(rim, nullptr);
   KROPLXJournalList journal;
   const double R = 10, r = 2;
