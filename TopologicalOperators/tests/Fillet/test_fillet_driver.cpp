@@ -161,15 +161,16 @@ class Driver : public ::testing::TestWithParam<bool> {
     return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
   }
   KROMathPoint Local(KROVertex* v) const { return Local(v->GetPoint()->GetMathPoint()); }
-  // The edge of b whose two vertices lie at the height z (a rim of a solid
-  // of revolution about the local z axis), or null.
+  // The last of b's edges whose two vertices lie at the height z (a rim of
+  // a solid of revolution about the local z axis), or null.
   KROEdge* RimAt(double z) const {
+    KROEdge* rim = nullptr;
     for (KROEdge* edge : b.edges) {
       KROVertex *v0 = nullptr, *v1 = nullptr;
       edge->GetVertices(&v0, &v1);
-      if (std::fabs(Local(v0).GetZ() - z) < kResolution && std::fabs(Local(v1).GetZ() - z) < kResolution) return edge;
+      if (std::fabs(Local(v0).GetZ() - z) < kResolution && std::fabs(Local(v1).GetZ() - z) < kResolution) rim = edge;
     }
-    return nullptr;
+    return rim;
   }
   // The edge of B from (x0,y0,z0) to (x1,y1,z1) either way, in B's frame.
   KROEdge* EdgeThrough(double x0, double y0, double z0, double x1, double y1, double z1) const {
