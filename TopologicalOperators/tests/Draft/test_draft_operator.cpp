@@ -895,6 +895,35 @@ TEST(DraftOperatorApart, TurnedBoxSidesDrafted) {
   PLXCloseRootContainer(f);
 }
 
+namespace {
+// B ([0,10] x [0,20] x [0,30]) and a second lump, the box [20,30] x [0,10]
+// x [0,10], in one body: the second lump's faces follow B's six in
+// `solid.faces`, in the same order; answers the second lump's shell (and
+// its lump when asked).
+KROShell *BWithASecondLump(KROGeoFactory *f, kro_test::Solid &solid, KRODomain **secondLump = nullptr) {
+  kro_test::StartSolid(f, solid);
+  const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  kro_test::AddPolyhedronShell(f, solid, solid.shell,
+                               kro_test::BoxCorners(KROMathPoint(0, 0, 0), x * 10.0, y * 20.0, z * 30.0),
+                               kro_test::BoxFaces());
+  KRODomain *lump = solid.body->CreateDomain(3, 3, 3);
+  KROVolume *volume = solid.body->CreateVolume();
+  KROShell *shell = solid.body->CreateShell(1);
+  lump->AddCell(volume, 1);
+  solid.body->AddDomain(lump);
+  volume->AddDomain(shell);
+  KROVolume *first = solid.volume;
+  solid.volume = volume;  // the volume the added shell bounds
+  kro_test::AddPolyhedronShell(f, solid, shell,
+                               kro_test::BoxCorners(KROMathPoint(20, 0, 0), x * 10.0, y * 10.0, z * 10.0),
+                               kro_test::BoxFaces());
+  solid.volume = first;
+  solid.body->Completed(0, "KROTestTwoLumps");
+  if (secondLump) *secondLump = lump;
+  return shell;
+}
+}  // namespace
+
 // B with a second lump [20,30]x[0,10]x[0,10] in its body: B's sides
 // drafted give 4913.359670 narrowing, 9637.747500 widening; the other
 // lump keeps its faces and the draft's lumps are B's only. A draft of
@@ -905,28 +934,9 @@ TEST(DraftOperatorApart, SecondLumpUntouchedAndQueuedDraftSkipped) {
   for (double angle : {5.0, -5.0}) {
     SCOPED_TRACE(angle);
     kro_test::Solid solid;
-    kro_test::StartSolid(f, solid);
-    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
-    kro_test::AddPolyhedronShell(f, solid, solid.shell,
-                                 kro_test::BoxCorners(KROMathPoint(0, 0, 0),
-                                                      x * 10.0, y * 20.0,
-                                                      z * 30.0),
-                                 kro_test::BoxFaces());
-    KRODomain *lump = solid.body->CreateDomain(3, 3, 3);
-    KROVolume *volume = solid.body->CreateVolume();
-    KROShell *shell = solid.body->CreateShell(1);
-    lump->AddCell(volume, 1);
-    solid.body->AddDomain(lump);
-    volume->AddDomain(shell);
-    KROVolume *first = solid.volume;
-    solid.volume = volume; // the volume the added shell bounds
-    kro_test::AddPolyhedronShell(f, solid, shell,
-                                 kro_test::BoxCorners(KROMathPoint(20, 0, 0),
-                                                      x * 10.0, y * 10.0,
-                                                      z * 10.0),
-                                 kro_test::BoxFaces());
-    solid.volume = first;
-    solid.body->Completed(0, "KROTestTwoLumps");
+    const KROMathVector z(0, 0, 1);
+    KRODomain *lump = nullptr;
+    KROShell *shell = BWithASecondLump(f, solid, &lump);
     std::vector<KROCell *> others;
     for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u)
       others.push_back(shell->GetCell(u));
@@ -968,25 +978,9 @@ TEST(DraftOperatorApart, FacesOfTwoShellsRefused) {
   KROGeoFactory *f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
     kro_test::Solid solid;
-    kro_test::StartSolid(f, solid);
-    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
-    kro_test::AddPolyhedronShell(f, solid, solid.shell,
-                                 kro_test::BoxCorners(KROMathPoint(0, 0, 0), x * 10.0, y * 20.0, z * 30.0),
-                                 kro_test::BoxFaces());
-    KRODomain *lump = solid.body->CreateDomain(3, 3, 3);
-    KROVolume *volume = solid.body->CreateVolume();
-    KROShell *shell = solid.body->CreateShell(1);
-    lump->AddCell(volume, 1);
-    solid.body->AddDomain(lump);
-    volume->AddDomain(shell);
-    KROVolume *first = solid.volume;
-    solid.volume = volume;
-    const size_t before = solid.faces.size();
-    kro_test::AddPolyhedronShell(f, solid, shell,
-                                 kro_test::BoxCorners(KROMathPoint(20, 0, 0), x * 10.0, y * 10.0, z * 10.0),
-                                 kro_test::BoxFaces());
-    solid.volume = first;
-    solid.body->Completed(0, "KROTestTwoLumps");
+    const KROMathVector z(0, 0, 1);
+    KROShell *shell = BWithASecondLump(f, solid);
+    const size_t before = 6;
     ASSERT_EQ(solid.faces.size(), before + 6);
     // The second lump's faces follow B's in the same order: its bottom,
     // then its side x = 20.
