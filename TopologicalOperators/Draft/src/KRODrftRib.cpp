@@ -57,6 +57,13 @@ namespace {
 
 constexpr unsigned int kBadNuplet = 0x20011;
 
+// An edge curve that holds further curves beside its reference: merged, or
+// made from one curve and given its pcurves afterwards (as the sweeps and
+// the booleans make their edges' curves).
+bool HoldsCurves(const KROEdgeCurve* curve) {
+  return curve->IsATypeOf(KROTypeEdgeCurveMerged) || curve->IsATypeOf(KROTypeEdgeCurveOneCurve);
+}
+
 KRONtrlDrftRibNuplet* AsNeutral(KROTopRibNuplet* n) { return dynamic_cast<KRONtrlDrftRibNuplet*>(n); }
 KRONtrlDrftOutNuplet* AsNeutralOut(KROTopRibNuplet* n) { return dynamic_cast<KRONtrlDrftOutNuplet*>(n); }
 KROReflectDrftRibNuplet* AsReflect(KROTopRibNuplet* n) { return dynamic_cast<KROReflectDrftRibNuplet*>(n); }
@@ -1374,7 +1381,7 @@ void KRODrftRib::GetMappingForDraftMergedCurve(KROCurve* curve, KROPCurve* pcurv
   KROPCurve* targetPCurve = dynamic_cast<KROPCurve*>(target);
   if (!targetPCurve) {
     targetCurve = dynamic_cast<KROEdgeCurve*>(target);
-    if (!targetCurve || !targetCurve->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+    if (!targetCurve || !HoldsCurves(targetCurve)) RaiseBadTopology();
     targetPCurve = dynamic_cast<KROPCurve*>(targetCurve->GetCurve(1));
     if (!targetPCurve) RaiseBadTopology();
   }
@@ -1405,7 +1412,7 @@ void KRODrftRib::CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNupl
   const GeoAccess access(geo);
   auto* generator = dynamic_cast<KROPCurve*>(access.PCurve());
   KROEdgeCurve* support = access.EdgeCurve();
-  if (!generator || !support || !support->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+  if (!generator || !support || !HoldsCurves(support)) RaiseBadTopology();
   if (support->GetCurveOrientation(1) == -1 || support->GetOrientation(generator) == 0) RaiseBadTopology();
   // The support line: the surface's u line at height 0, its parameter the
   // surface's u, over the surface's u limits.
@@ -1460,7 +1467,7 @@ void KRODrftRib::CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNupl
     for (int i = 2; i <= support->GetNbCurves(); ++i) {
       auto* member = dynamic_cast<KROEdgeCurve*>(support->GetCurve(i));
       if (!member) continue;
-      if (!member->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+      if (!HoldsCurves(member)) RaiseBadTopology();
       held = member;
       break;
     }

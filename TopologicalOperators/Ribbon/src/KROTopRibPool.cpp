@@ -26,9 +26,8 @@ class PoolLock {
 void* KROClassPoolAllocate(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_t size, int blockCount,
                            const char* className) {
   PoolLock lock(mutex);
-  // A node holds what the first request asked; a larger object would
-  // overrun it (the raise unlocks through the guard).
-  if (record.size != 0 && size > record.objectSize) KRO_RIB_RAISE_INTERNAL();
+  // A node holds what the first request asked; other sizes are not served.
+  if (record.size != 0 && size != record.objectSize) return nullptr;
   KROCXWord* node = nullptr;
   if (record.cursor) {
     node = record.cursor;
@@ -47,15 +46,30 @@ void* KROClassPoolAllocate(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_
   return node;
 }
 
-void* KROClassPoolNew(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_t size, int blockCount,
-                      const char* className) {
-  void* node = KROClassPoolAllocate(record, mutex, size, blockCount, className);
-  if (!node) KRO_RIB_RAISE_INTERNAL();
-  return node;
+namespace {
+
+// Whether an object of that size is served by the record (its element size
+// is fixed by the first allocation and never changes afterwards).
+bool ServedByPool(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_t size) {
+  PoolLock lock(mutex);
+  return record.size == 0 || size == record.objectSize;
 }
 
-void KROClassPoolRelease(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, void* p) {
+}  // namespace
+
+void* KROClassPoolNew(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_t size, int blockCount,
+                      const char* className) {
+  if (void* node = KROClassPoolAllocate(record, mutex, size, blockCount, className)) return node;
+  if (!ServedByPool(record, mutex, size)) return ::operator new(size);
+  KRO_RIB_RAISE_INTERNAL();
+}
+
+void KROClassPoolRelease(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, void* p, size_t size) {
   if (!p) return;
+  if (record.size == 0 || size != record.objectSize) {
+    ::operator delete(p);
+    return;
+  }
   PoolLock lock(mutex);
   int live = record.nbNew - record.nbDelete;
   if (live > record.maxUsed) record.maxUsed = live;

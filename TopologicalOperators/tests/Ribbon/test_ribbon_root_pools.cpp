@@ -191,14 +191,26 @@ TEST(RibbonPools, FirstAllocationFixesTheElementAndReuseIsLastInFirstOut) {
   EXPECT_EQ(PooledA::cganew.maxUsed, 4);
 }
 
-TEST(RibbonPools, AnObjectLargerThanTheElementRaises) {
+// A derived class without a pool of its own, larger than the element the
+// first allocation fixed, comes from the heap and goes back there: the
+// pool neither counts it nor hands its nodes out for it, and a later object
+// of the pool's size is served from the pool again (two operators of
+// different derived classes, run one after the other in one process,
+// failed before with 23 on the second).
+TEST(RibbonPools, AnObjectOfAnotherSizeComesFromTheHeap) {
   PoolSettings settings;
   PooledB* b = new PooledB;
-  int before = PooledB::cganew.nbNew;
-  Raised r = RaisedBy([] { delete new Grown; });
-  EXPECT_EQ(r.number, 23);
-  EXPECT_EQ(r.key, "TopOpIntRibbonInternalError");
-  EXPECT_EQ(PooledB::cganew.nbNew, before);  // nothing counted, nothing lost
+  const int before = PooledB::cganew.nbNew, deletes = PooledB::cganew.nbDelete;
+  KROCXWord* cursor = PooledB::cganew.cursor;
+  PooledB* grown = new Grown;
+  EXPECT_EQ(PooledB::cganew.nbNew, before);
+  EXPECT_EQ(PooledB::cganew.cursor, cursor);
+  static_cast<Grown*>(grown)->more[7] = 8.0;  // the whole object is its own
+  delete grown;                               // through the base: the sized delete
+  EXPECT_EQ(PooledB::cganew.nbDelete, deletes);
+  PooledB* again = new PooledB;
+  EXPECT_EQ(PooledB::cganew.nbNew, before + 1);
+  delete again;
   delete b;
   EXPECT_EQ(KROCGAMEM::GetNumberInUse(&PooledB::cganew), 0);
 }
