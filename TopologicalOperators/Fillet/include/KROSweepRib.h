@@ -42,7 +42,7 @@
 #include "KRORawColl.h"
 #include "KRORibTopOp.h"
 #include "KROTopRibNuplet.h"
-#include "KROWireInit.h"
+#include "KRORibInit.h"
 
 class KROConnect;
 class KROEdge;
@@ -131,10 +131,11 @@ class KRO_BREPOPS_EXPORT KROSweepNuplet : private KROTopRibNupletStorage<3>, pub
   KROFace* _face = nullptr;
 };
 
-class KRO_BREPOPS_EXPORT KROSweepInit : public KROWireInit {
+class KRO_BREPOPS_EXPORT KROSweepInit : public KRORibInit {
+  KRO_DECLARE_CLASS_POOL(KROSweepInit)
  public:
-  // The wire initialisation on the spine over the skin (one support for
-  // both sides); the guide and the skin orientation (+1 or -1) are kept.
+  // The ribbon initialisation on the result body; the skin, the spine,
+  // the guide and the skin orientation (+1 or -1) are kept.
   KROSweepInit(KROPLXJournalList* journal, KROBody* resultBody, KROBody* skinBody, KROShell* skinShell,
                KROBody* guideBody, KRODomain* guideWire, KROBody* spineBody, KRODomain* spineWire,
                int skinOrientation);
@@ -150,7 +151,12 @@ class KRO_BREPOPS_EXPORT KROSweepInit : public KROWireInit {
   // spine position 3). Raises 0x20002 for a guide, a spine or a skin
   // without the cell it needs.
   void Init() override;
-  void CheckBodies() override {}
+  KROBody* GetWireBody() const { return _spineBody; }
+  KRODomain* GetWire() const { return _spineWire; }
+  KROBody* GetSupportBody() const { return _skinBody; }
+  KROShell* GetSupportShell() const { return _skinShell; }
+  KROCell* GetCurrentEdge() const { return _currentEdge; }
+  KROFace* GetCurrentFace() const { return _currentFace; }
   KRODomain* GetGuideWire() const { return _guideWire; }
   KROBody* GetGuideBody() const { return _guideBody; }
   int GetSkinOrientation() const { return _skinOrientation; }
@@ -163,6 +169,12 @@ class KRO_BREPOPS_EXPORT KROSweepInit : public KROWireInit {
                    KRORawCollint& orientations) const;
 
  private:
+  KROBody* _skinBody;
+  KROShell* _skinShell;
+  KROBody* _spineBody;
+  KRODomain* _spineWire;
+  KROCell* _currentEdge = nullptr;
+  KROFace* _currentFace = nullptr;
   KROBody* _guideBody;
   KRODomain* _guideWire;
   int _skinOrientation;
@@ -186,6 +198,7 @@ struct KRO_BREPOPS_EXPORT KROSweepFaceInfo {
 // body's i-th new domain. All or nothing: after a failure the factory holds
 // what it held and the result body its former domains.
 class KRO_BREPOPS_EXPORT KROSweepTopOp : public KRORibTopOp {
+  KRO_DECLARE_CLASS_POOL(KROSweepTopOp)
  public:
   KROSweepTopOp(KROGeoFactory* factory, KROPLXJournalList* journal, KROBody* resultBody);
   ~KROSweepTopOp() override;

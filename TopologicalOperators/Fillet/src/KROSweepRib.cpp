@@ -51,6 +51,8 @@
 KRO_DEFINE_CLASS_POOL(KROSweepMacroTool, 10)
 KRO_DEFINE_CLASS_POOL(KROSweepTool, 20)
 KRO_DEFINE_CLASS_POOL(KROSweepNuplet, 50)
+KRO_DEFINE_CLASS_POOL(KROSweepInit, 10)
+KRO_DEFINE_CLASS_POOL(KROSweepTopOp, 10)
 
 namespace {
 
@@ -181,7 +183,11 @@ KROConnect* KROSweepNuplet::CreateOpConnect(int, KROBlendGeoNuplet*& geo) {
 KROSweepInit::KROSweepInit(KROPLXJournalList* journal, KROBody* resultBody, KROBody* skinBody, KROShell* skinShell,
                            KROBody* guideBody, KRODomain* guideWire, KROBody* spineBody, KRODomain* spineWire,
                            int skinOrientation)
-    : KROWireInit(journal, resultBody, spineBody, spineWire, skinBody, skinShell),
+    : KRORibInit(journal, resultBody),
+      _skinBody(skinBody),
+      _skinShell(skinShell),
+      _spineBody(spineBody),
+      _spineWire(spineWire),
       _guideBody(guideBody),
       _guideWire(guideWire),
       _skinOrientation(skinOrientation) {}
@@ -196,7 +202,8 @@ void KROSweepInit::Init() {
   KROCell* face = FirstCellOf(GetSupportShell(), 2);
   if (!spineEdge || !face || (_skinOrientation != 1 && _skinOrientation != -1))
     KRO_FILLET_RAISE(KROFilletBadTopology);
-  SetCurrent(spineEdge, static_cast<KROFace*>(face));
+  _currentEdge = spineEdge;
+  _currentFace = static_cast<KROFace*>(face);
   if (!IsSpineEqualToGuide()) {
     KROCell* first = _guideWire && _guideWire->GetNbCellUses() > 0 ? _guideWire->GetCell(1) : nullptr;
     if (!first || first->GetDimension() != 1) KRO_FILLET_RAISE(KROFilletBadTopology);
