@@ -28,6 +28,9 @@
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
+#include "KROSphere.h"
+#include "KROCylinder.h"
+#include "KROTopCheckJournal.h"
 #include "KROSweepRib.h"
 #include "KROTopSweepWireSkinSegment.h"
 #include "KROWireOperator.h"
@@ -159,6 +162,13 @@ std::vector<Result> Sweep(KROGeoFactory* f, KROBody* skin, KROBody* spine, KROBo
     KROPLXJournalList* journal = op.GetCurrentJournal();
     EXPECT_NE(journal, nullptr);
     for (KROCell* c : faces) r.reports += journal ? journal->SearchReportsAbout(c) : 0;
+    // The result's extract accounts for its cells from the inputs.
+    if (journal) {
+      KROTopCheckJournal checker(journal, body, skin, 0);
+      checker.AddInputBody(spine, 0);
+      if (guide != spine) checker.AddInputBody(guide, 0);
+      EXPECT_NO_THROW(checker.Check());
+    }
     out.push_back(r);
   }
   int k, o, p;
@@ -259,12 +269,46 @@ TEST(SweepSegment, ClosedForms) {
     }
 }
 
+// A cylinder R = 5 about the frame's z (its two halves turned by 40
+// degrees) and the guide = spine x = 2, y = 0 along it: the skin normals
+// through the guide point meet it 3 and 7 away, so two walls 3 x 10 and
+// 7 x 10 with the guide inside (side -1), ranked by their own lengths.
+TEST(SweepSegment, WallsInACylinder) {
+  for (const Frame& frame : {Identity(), Turned()}) {
+    FactoryScope g;
+    KROGeoFactory* f = g.Get();
+    const double a = 40.0 * KROPI / 180.0;
+    const KROMathAxis axis(frame(KROMathPoint(0, 0, 0)),
+                           KROMathDirection(frame.Turn(KROMathVector(std::cos(a), std::sin(a), 0))),
+                           KROMathDirection(frame.Turn(KROMathVector(-std::sin(a), std::cos(a), 0))),
+                           KROMathDirection(frame.Turn(KROMathVector(0, 0, 1))));
+    KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(axis, 5.0, -1.0, 11.0, 0.0, KRO2PI));
+    KROBody* spine = Polyline(f, frame, {KROMathPoint(2, 0, 0), KROMathPoint(2, 0, 10)});
+    const std::vector<Result> got = Sweep(f, skin, spine, spine);
+    ASSERT_EQ(got.size(), 2u);
+    std::vector<std::pair<double, int>> byArea;
+    for (const Result& r : got) {
+      EXPECT_EQ(r.kind, -1);
+      EXPECT_EQ(r.orientation, 1);
+      EXPECT_EQ(r.faces, 1);
+      EXPECT_EQ(r.vertices, 4);
+      byArea.push_back({r.area, r.position});
+    }
+    std::sort(byArea.begin(), byArea.end());
+    EXPECT_NEAR(byArea[0].first, 30.0, kAreaRelative * 30.0);
+    EXPECT_NEAR(byArea[1].first, 70.0, kAreaRelative * 70.0);
+    EXPECT_EQ(byArea[0].second, 1);
+    EXPECT_EQ(byArea[1].second, 2);
+  }
+}
+
 // The operator on its own: the values of the rectangle (side 1, sense 1,
 // the segment 3 long), the result body not frozen with the flag 0, frozen
 // with 1; the journal reports the face from the skin face and the spine,
 // its track and sections as created.
 TEST(SweepTopOp, ValuesAndFreeze) {
-  for (int freeze : {0, 1}) {
+  for (int freeze : {0, 1})
+  for (int skinOrientation : {1, -1}) {
     FactoryScope g;
     KROGeoFactory* f = g.Get();
     KROBody* skin = Floor(f, Identity());
@@ -272,14 +316,20 @@ TEST(SweepTopOp, ValuesAndFreeze) {
     KROBody* result = f->CreateBody();
     KROPLXJournalList journal;
     KROSweepInit init(&journal, result, skin, static_cast<KROShell*>(skin->GetDomain(1)), spine,
-                      spine->GetDomain(1), spine, spine->GetDomain(1), 1);
+                      spine->GetDomain(1), spine, spine->GetDomain(1), skinOrientation);
     KROSweepTopOp op(f, &journal, result);
     op.Append(&init);
     op.Run(freeze);
+    // The journal accounts for every cell of the result, from the skin and
+    // the spine.
+    KROTopCheckJournal checker(&journal, result, skin, 0);
+    checker.AddInputBody(spine, 0);
+    checker.Check();
     ASSERT_EQ(op.GetNbCaracteristicInformation(), 1);
     int kind, orientation, position;
     op.GetCaracteristicInformation(1, kind, orientation, position);
-    EXPECT_EQ((std::array<int, 3>{kind, orientation, position}), (std::array<int, 3>{1, 1, 1}));
+    // The skin seen from the other side puts the guide on side -1.
+    EXPECT_EQ((std::array<int, 3>{kind, orientation, position}), (std::array<int, 3>{skinOrientation, 1, 1}));
     EXPECT_NEAR(op.GetCaracteristicValue(1), 3.0, 1e-6);
     EXPECT_EQ(result->GetNbDomains(), 1);
     EXPECT_EQ(result->IsCompleted() != 0, freeze != 0);
@@ -308,12 +358,17 @@ TEST(SweepSegment, Refusals) {
   // is no plane.
   const KROMathAxis flat(KROMathPoint(5, -4, 3));
   KROBody* level = WireOf(f, {f->CreateCircle(flat, 5.0, std::atan2(4.0, 3.0), std::atan2(4.0, -3.0))});
+  // A sphere R = 5 and the guide = spine x = 2 across it: the feet run on
+  // meridians, a curved track.
+  KROBody* sphere = kro_fixtures::MakeSurfaceSkin(f, f->CreateSphere(KROMathPoint(0, 0, 0), 5.0));
+  KROBody* across = Polyline(f, t, {KROMathPoint(2, 0, -3), KROMathPoint(2, 0, 3)});
   const struct {
     const char* name;
     KROBody *skin, *spine, *guide;
     std::pair<std::string, int> error;
   } cases[] = {
       {"curved wall", skin, spine, level, {"KROTopOpIntError", 16}},
+      {"curved track", sphere, across, across, {"KROTopOpIntError", 16}},
       {"guide a shell", skin, spine, skin, {"TopologicalOperatorsInternalError", 0x20002}},
       {"skin a wire", spine, spine, spine, {"TopologicalOperatorsInternalError", 0x20002}},
       {"no guide", skin, spine, nullptr, {"TopologicalOperatorsInternalError", 0x20002}},
