@@ -206,6 +206,8 @@ std::vector<Case> Cases() {
   return {
       // The guide is the spine 3 over the skin: the rectangle 10 x 3.
       {"rectangle", line(KROMathPoint(0, 0, 3), KROMathPoint(10, 0, 3)), SameAsSpine, 0, 0, {{1, 1, 1, 30.0, 4}}},
+      // A side the guide never takes keeps nothing.
+      {"rectangle, below", line(KROMathPoint(0, 0, 3), KROMathPoint(10, 0, 3)), SameAsSpine, -1, 0, {}},
       // Crossing the skin at x = 4: triangles of 4 (below) and 9 (above).
       {"crossing", xAxis, crossing, 0, 0, {{-1, 1, 1, 4.0, 3}, {1, 1, 1, 9.0, 3}}},
       {"crossing, above", xAxis, crossing, 1, 0, {{1, 1, 1, 9.0, 3}}},
