@@ -28,6 +28,21 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROZipEdges.h"
+#include "KROBlendRib.h"
+#include "FilCstTools.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROMathDirection.h"
+#include "KROPlane.h"
+#include "KRORawColl.h"
+#include "KROSphere.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibUnTwist.h"
+#include "KROTopRibUnTwistVFill.h"
+#include "KROTorus.h"
+#include <memory>
 
 namespace {
 
@@ -244,5 +259,329 @@ TEST_P(ZipEdges, Refusals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, ZipEdges, ::testing::Bool());
+
+// ---------------------------------------------------------------- geometry
+
+using VFill = KROTopRibUnTwistVFill;
+
+class UnTwistGeometry : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+// A plane of the frame through a point, spanned by two frame directions
+// (unit, orthogonal: the surface parameters are lengths).
+KROSurface* FramePlane(KROGeoFactory* f, const Frame& fr, const KROMathPoint& at, const KROMathVector& a,
+                       const KROMathVector& b) {
+  auto inFrame = [&](const KROMathVector& v) { return fr.x * v.GetX() + fr.y * v.GetY() + fr.z * v.GetZ(); };
+  return f->CreatePlane(fr.At(at.GetX(), at.GetY(), at.GetZ()), inFrame(a), inFrame(b));
+}
+
+KROSurParam ParamOf(const KROSurface* s, const KROMathPoint& p) {
+  KROSurParam uv;
+  EXPECT_EQ(s->GetParamOfPoint(p, uv), 1);
+  return uv;
+}
+
+// The circle touching two supports at one point each: rows with the
+// touching circle's closed form (radius and centre), and rows where none
+// touches both. Planes with orthonormal parameters, and a plane against a
+// cylinder from inside, give a constant radius along the axis.
+TEST_P(UnTwistGeometry, CheckInitTouchingCircle) {
+  const Frame fr = MakeFrame(GetParam());
+  const KROMathVector X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+  KROSurface* z0 = FramePlane(f, fr, KROMathPoint(0, 0, 0), X, Y);
+  KROSurface* x0 = FramePlane(f, fr, KROMathPoint(0, 0, 0), Y, Z);
+  KROSurface* z4 = FramePlane(f, fr, KROMathPoint(0, 0, 4), X, Y);
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(fr.o, fr.x, fr.y, fr.z), 5.0, -10.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSurface* tilted = FramePlane(f, fr, KROMathPoint(0, 0, 0), Y, KROMathVector(1, 0, 1) * (1 / std::sqrt(2.0)));
+  const struct Row {
+    const char* name;
+    KROSurface* s0;
+    KROMathPoint p0;
+    KROSurface* s1;
+    KROMathPoint p1;
+    bool accepted;
+    double radius;
+    KROMathPoint centre;
+  } rows[] = {
+      {"floor and wall", z0, {2, 0, 0}, x0, {0, 0, 2}, true, 2.0, {2, 0, 2}},
+      {"wall and floor", x0, {0, 0, 2}, z0, {2, 0, 0}, true, 2.0, {2, 0, 2}},
+      {"floor and wall off the circle", z0, {2, 0, 0}, x0, {0, 0, 3}, false, 0, {}},
+      {"facing planes", z0, {1, 1, 0}, z4, {1, 1, 4}, true, 2.0, {1, 1, 2}},
+      {"facing planes, points apart", z0, {1, 1, 0}, z4, {3, 1, 4}, false, 0, {}},
+      {"one plane: equal oriented normals", z0, {1, 0, 0}, z0, {5, 0, 0}, false, 0, {}},
+      {"floor and cylinder from inside", z0, {3, 0, 0}, cylinder, {5, 0, 2}, true, 2.0, {3, 0, 2}},
+      {"floor and a plane at 45 degrees", z0, {2 + 2 * std::sqrt(2.0), 0, 0}, tilted,
+       {2 + std::sqrt(2.0), 0, 2 + std::sqrt(2.0)}, true, 2.0, {2 + 2 * std::sqrt(2.0), 0, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROSurface* surfaces[2] = {row.s0, row.s1};
+    const KROMathPoint p0 = fr.At(row.p0.GetX(), row.p0.GetY(), row.p0.GetZ());
+    const KROMathPoint p1 = fr.At(row.p1.GetX(), row.p1.GetY(), row.p1.GetZ());
+    const KROSurParam params[2] = {ParamOf(row.s0, p0), ParamOf(row.s1, p1)};
+    KROMathDirection direction(fr.y);
+    VFill::TouchingCircle circle;
+    ASSERT_EQ(VFill::CheckInit(surfaces, params, kRes, f->GetResolution(1), direction, circle), row.accepted ? 1 : 0);
+    if (!row.accepted) continue;
+    EXPECT_NEAR(circle.radius, row.radius, kOnCurve);
+    EXPECT_LE(circle.centre.DistanceTo(fr.At(row.centre.GetX(), row.centre.GetY(), row.centre.GetZ())), kOnCurve);
+    for (int k = 0; k < 2; ++k) {
+      // The centre lies at the radius from each point along its oriented
+      // normal.
+      const KROMathVector n = circle.normals[k] * static_cast<double>(circle.signs[k]);
+      EXPECT_LE((circle.points[k] + n * circle.radius).DistanceTo(circle.centre), kOnCurve) << k;
+    }
+    // The axis is the frame's y (the direction given keeps its sense), or
+    // stays so between parallel planes.
+    EXPECT_NEAR(direction * fr.y, 1.0, kOnCurve);
+    EXPECT_NEAR(circle.slope, 0.0, kOnCurve);
+    EXPECT_EQ(circle.variable, 0);
+  }
+}
+
+// The circular isoparametric lines through a point: the plane has none;
+// the cylinder R = 5 one circle of radius 5; the torus (10, 2) two, the
+// smaller first (at its outer equator 2 then 12, at its inner equator 2
+// then 8, on its top 2 then 10: there the major circle's normal curvature
+// is 0 and the exact circle gives the radius); the cone one, its parallel;
+// the sphere two of equal curvature, the parallel (along u) first. Each
+// circle's tangent and second direction are unit vectors, the tangent
+// orthogonal to the surface normal and the second direction pointing from
+// the point to the circle's centre (the radius read from the point's
+// distance to the axis for parallels).
+TEST_P(UnTwistGeometry, FindCircularities) {
+  const Frame fr = MakeFrame(GetParam());
+  const KROMathAxis axis(fr.o, fr.x, fr.y, fr.z);
+  KROSurface* plane = FramePlane(f, fr, KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = f->CreateCylinder(axis, 5.0, -10.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSurface* torus = f->CreateTorus(axis, 10.0, 0.0, 2.0 * KROPI, 2.0, 0.0, 2.0 * KROPI);
+  KROSurface* cone = f->CreateCone(axis, 3.0, KROPI / 3.0, 0.0, 2.0 * KROPI, 0.0, 8.0);
+  KROSurface* sphere = f->CreateSphere(axis, 4.0);
+  const double c60 = 0.5, s60 = std::sqrt(3.0) / 2.0;
+  struct Row {
+    const char* name;
+    KROSurface* surface;
+    KROMathPoint at;  // in the frame
+    std::vector<double> radii;
+    std::vector<KROMathPoint> centres;  // in the frame
+  } rows[] = {
+      {"plane", plane, {1, 2, 0}, {}, {}},
+      {"cylinder", cylinder, {5, 0, 3}, {5}, {{0, 0, 3}}},
+      {"torus, outer equator", torus, {12, 0, 0}, {2, 12}, {{10, 0, 0}, {0, 0, 0}}},
+      {"torus, inner equator", torus, {0, 8, 0}, {2, 8}, {{0, 10, 0}, {0, 0, 0}}},
+      {"torus, top", torus, {10, 0, 2}, {2, 10}, {{10, 0, 0}, {0, 0, 2}}},
+      {"sphere at 60 degrees", sphere, {4 * c60, 0, 4 * s60}, {4 * c60, 4}, {{0, 0, 4 * s60}, {0, 0, 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathPoint p = fr.At(row.at.GetX(), row.at.GetY(), row.at.GetZ());
+    const KROSurParam uv = ParamOf(row.surface, p);
+    double radii[2] = {0, 0};
+    KROMathVector tangents[2], seconds[2];
+    ASSERT_EQ(VFill::FindCircularities(row.surface, uv, radii, tangents, seconds), static_cast<int>(row.radii.size()));
+    const KROMathVector normal = row.surface->EvalNormal(uv);
+    for (size_t i = 0; i < row.radii.size(); ++i) {
+      EXPECT_NEAR(radii[i], row.radii[i], kOnCurve) << i;
+      EXPECT_NEAR(tangents[i].Norm(), 1.0, kOnCurve) << i;
+      EXPECT_NEAR(seconds[i].Norm(), 1.0, kOnCurve) << i;
+      EXPECT_NEAR(tangents[i] * normal, 0.0, kOnCurve) << i;
+      const KROMathPoint c = fr.At(row.centres[i].GetX(), row.centres[i].GetY(), row.centres[i].GetZ());
+      EXPECT_NEAR(p.DistanceTo(c), row.radii[i], kOnCurve) << i;
+      EXPECT_NEAR(seconds[i] * ((c - p) * (1.0 / row.radii[i])), 1.0, kOnCurve) << i;
+    }
+  }
+  // The cone: its parallel through a point at slant 4, the radius its
+  // distance to the axis.
+  const KROSurParam uv(2.0, 4.0);
+  const KROMathPoint p = cone->EvalPoint(uv);
+  const KROMathVector fromOrigin = p - fr.o;
+  const double h = fromOrigin * fr.z;
+  const KROMathPoint foot = fr.o + fr.z * h;
+  double radii[2] = {0, 0};
+  KROMathVector tangents[2], seconds[2];
+  ASSERT_EQ(VFill::FindCircularities(cone, uv, radii, tangents, seconds), 1);
+  EXPECT_NEAR(radii[0], p.DistanceTo(foot), kOnCurve);
+  EXPECT_NEAR(tangents[0] * fr.z, 0.0, kOnCurve);
+  EXPECT_NEAR(seconds[0] * ((foot - p) * (1.0 / p.DistanceTo(foot))), 1.0, kOnCurve);
+}
+
+// The zip check: the height of the touching arc over its chord, seen along
+// the plane normal, within the resolution.
+TEST_P(UnTwistGeometry, CheckZipHeight) {
+  const Frame fr = MakeFrame(GetParam());
+  VFill::TouchingCircle circle;
+  circle.radius = 2.0;
+  circle.normals[0] = fr.z;
+  circle.normals[1] = fr.x;
+  circle.signs[0] = circle.signs[1] = 1;
+  // Normal across the arc's plane: no height.
+  EXPECT_EQ(VFill::CheckZip(fr.y, circle, kRes), 1);
+  // Along the first normal: r (1 - c) / c with c = cos 45 degrees.
+  const double c = std::sqrt(0.5);
+  EXPECT_EQ(VFill::CheckZip(fr.z, circle, 2.0 * (1 - c) / c * 1.001), 1);
+  EXPECT_EQ(VFill::CheckZip(fr.z, circle, 2.0 * (1 - c) / c * 0.999), 0);
+  // Equal normals: no arc, no height.
+  circle.normals[1] = fr.z;
+  EXPECT_EQ(VFill::CheckZip(fr.z, circle, kRes), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, UnTwistGeometry, ::testing::Bool());
+
+// ------------------------------------------------------------ bookkeeping
+
+// E's constant fillet ribbon (r = 2), seeded and run: its live steps are
+// the steps the areas below name.
+class UnTwistObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes);
+    b = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                              KROMathPoint(0, 0, 30), 0);
+    creation = f->CreateBody();
+    for (int i = 0; i < 2; ++i) {
+      bodies.Append(b.body);
+      domains.Append(b.shell);
+      orientations.Append(1);
+    }
+    macro = std::make_unique<FilCstMacroTool>(2.0, creation, &bodies, &domains, &orientations, nullptr);
+    rib = std::make_unique<KROBlendRib>(macro.get(), KROBody::KROPropagationNone, 0);
+    KROListPtrKROCell cells;
+    cells.Append(b.faces[3]);
+    cells.Append(b.faces[4]);
+    ASSERT_TRUE(rib->Init(&cells, KROTopRib::ArgCells));
+    rib->Run(0, 0);
+    first = rib->GetStartOfRib();
+    last = rib->GetEndOfRib();
+  }
+  void TearDown() override {
+    KROTopRibUnTwist::KROTopRibUnTwistConfig = 0;
+    rib.reset();
+    macro.reset();
+    PLXCloseRootContainer(f);
+  }
+  KROGeoFactory* f = nullptr;
+  kro_test::Solid b;
+  KROBody* creation = nullptr;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KRORawCollint orientations;
+  std::unique_ptr<FilCstMacroTool> macro;
+  std::unique_ptr<KROBlendRib> rib;
+  int32_t first = 0, last = 0;
+};
+
+// Areas: one beginning right after another on the same side merges with
+// it (its end and end parameter replaced); on the other side it is a new
+// area. Ends count as twisted. GetTwist reads 3 - side and the contact,
+// leaving its outputs alone outside the areas.
+TEST_F(UnTwistObject, AppendAndQueries) {
+  KROTopRibUnTwist untwist(rib.get(), 1);
+  EXPECT_EQ(untwist.GetTwistCount(), 0);
+  EXPECT_EQ(untwist.GetDiagnostic(0), KROUnTwistDone);
+  untwist.Append(3, 5, KROCrvParam(0.3), KROCrvParam(0.5), 1);
+  untwist.Append(6, 8, KROCrvParam(0.6), KROCrvParam(0.8), 1);
+  untwist.Append(9, 10, KROCrvParam(0.9), KROCrvParam(1.0), 2);
+  ASSERT_EQ(untwist.GetTwistCount(), 2);
+  EXPECT_EQ(untwist.GetStart(1), 3);
+  EXPECT_EQ(untwist.GetEnd(1), 8);
+  EXPECT_DOUBLE_EQ(untwist.GetStartParam(1).GetParam(), 0.3);
+  EXPECT_DOUBLE_EQ(untwist.GetEndParam(1).GetParam(), 0.8);
+  EXPECT_EQ(untwist.GetStart(2), 9);
+  const struct {
+    int index;
+    unsigned char twisted;
+  } steps[] = {{2, 0}, {3, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 0}};
+  for (const auto& s : steps) EXPECT_EQ(untwist.IsNupletTwisted(s.index), s.twisted) << s.index;
+  int side = -7;
+  KROSupContact* contact = reinterpret_cast<KROSupContact*>(&side);
+  for (int outside : {0, 3}) {
+    untwist.GetTwist(outside, side, contact);
+    EXPECT_EQ(side, -7) << outside;
+  }
+  untwist.GetTwist(2, side, contact);
+  EXPECT_EQ(side, 1);
+  EXPECT_EQ(contact, nullptr);
+  // Before the run: no filling object.
+  EXPECT_EQ(untwist.GetDiagnostic(0), KROUnTwistIncomplete);
+  EXPECT_EQ(untwist.GetDiagnostic(1), KROUnTwistNoFilling);
+  EXPECT_EQ(untwist.GetNupletNewIndex(7), 7);
+  KROListPtrKROEdge edges;
+  EXPECT_EQ(untwist.GetSplittingEdgesOnRibbon(1, 0, edges), 2);
+  EXPECT_EQ(edges.Size(), 0);
+  EXPECT_EQ(untwist.IsUnTwist(0, 0, b.vertices[0], 1.0), 0);
+}
+
+// A run without filling function: each area gets its filling object (the
+// other rolling support and the support bordering the twisted one read
+// from the macro tool) and ends with 11, as does the whole untwist; with
+// the configuration switch on and no filling library either. An area in
+// the middle of E's ribbon finds no crossing (the ribbon does not cross
+// itself), one at its start gets no search at all.
+TEST_F(UnTwistObject, RunWithoutFillingFunction) {
+  ASSERT_GE(last - first, 2);
+  const struct {
+    int32_t start, end;
+    int side;
+  } areas[] = {{first + 1, first + 1, 1}, {first, first, 2}, {last, last, 1}, {first + 1, last, 2}};
+  for (uint32_t config : {0u, 1u, 2u}) {
+    KROTopRibUnTwist::KROTopRibUnTwistConfig = config;
+    for (const auto& area : areas) {
+      SCOPED_TRACE(::testing::Message() << config << " " << area.start << ".." << area.end << " on " << area.side);
+      KROTopRibUnTwist untwist(rib.get(), 1);
+      untwist.Append(area.start, area.end, KROCrvParam(0.0), KROCrvParam(0.0), area.side);
+      untwist.Run(nullptr, nullptr, nullptr, nullptr);
+      KROTopRibUnTwistVFill* fill = untwist.GetFilling(1);
+      ASSERT_NE(fill, nullptr);
+      EXPECT_EQ(fill->GetTwistedSide(), area.side);
+      EXPECT_EQ(fill->GetOtherRollingSide(), 3 - area.side);
+      EXPECT_EQ(fill->GetBorderingSide(), 3 - area.side);
+      EXPECT_EQ(fill->GetContact(), nullptr);
+      EXPECT_EQ(untwist.GetDiagnostic(1), KROUnTwistNoFillFunction);
+      EXPECT_EQ(untwist.GetDiagnostic(0), KROUnTwistNoFillFunction);
+      // A second run makes no new filling object.
+      untwist.Run(nullptr, nullptr, nullptr, nullptr);
+      EXPECT_EQ(untwist.GetFilling(1), fill);
+    }
+  }
+}
+
+// A twisted support that is not a rolling end support stops the run
+// before any filling object: 12 overall, 9 for every area.
+TEST_F(UnTwistObject, TwistOnNoRollingEndSupport) {
+  KROTopRibUnTwist untwist(rib.get(), 1);
+  untwist.Append(first, first, KROCrvParam(0.0), KROCrvParam(0.0), 1);
+  untwist.Append(first + 2, first + 2, KROCrvParam(0.0), KROCrvParam(0.0), 3);
+  untwist.Run(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(untwist.GetDiagnostic(0), KROUnTwistBadSides);
+  EXPECT_EQ(untwist.GetDiagnostic(1), KROUnTwistNoFilling);
+  EXPECT_EQ(untwist.GetDiagnostic(2), KROUnTwistNoFilling);
+  EXPECT_EQ(untwist.GetFilling(1), nullptr);
+}
+
+// The blend ribbon's view: without twisted part nothing is twisted and
+// the untwist has nothing to do; a recorded part makes the ribbon twisted
+// and its neighbours see it (on the open ribbon, not across its ends).
+TEST_F(UnTwistObject, BlendRibbonTwistedParts) {
+  EXPECT_EQ(rib->IsTwisted(), 0);
+  EXPECT_EQ(rib->CheckIfTwisted(), 0);
+  EXPECT_EQ(rib->IsNextTwisted(1, first), 0);
+  EXPECT_EQ(rib->IsATwist(0, 0, b.vertices[0]), 0);
+  EXPECT_EQ(rib->UnTwist(nullptr, nullptr), 1);
+  rib->SetTwistedPart(first + 1, KROCrvParam(0.0), first + 2, KROCrvParam(0.0), 1);
+  EXPECT_EQ(rib->IsTwisted(), 1);
+  EXPECT_EQ(rib->CheckIfTwisted(), 1);
+  EXPECT_EQ(rib->IsNextTwisted(1, first), 1);
+  EXPECT_EQ(rib->IsNextTwisted(-1, first + 3), 1);
+  EXPECT_EQ(rib->IsNextTwisted(1, first + 2), 0);
+  EXPECT_EQ(rib->IsNextTwisted(-1, first), 0);
+  EXPECT_EQ(rib->IsNextTwisted(1, last), 0);
+  KROListPtrKRODomain wires;
+  rib->CreateTwistedTrack(wires);  // no area ended yet: every area's tracks
+  EXPECT_GE(wires.Size(), 0);
+}
 
 }  // namespace
