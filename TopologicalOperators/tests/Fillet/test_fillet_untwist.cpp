@@ -42,6 +42,17 @@
 #include "KROTopRibUnTwist.h"
 #include "KROTopRibUnTwistVFill.h"
 #include "KROTorus.h"
+#include "KROLoop.h"
+#include "KROMathPlane.h"
+#include "KROPCurve.h"
+#include "KROTabulatedCylinder.h"
+#include "KROEllipse.h"
+#include "KROMultiRibbonFillet.h"
+#include "KROPLXJournalList.h"
+#include "KROPEllipse.h"
+#include "KROPLine.h"
+#include "KROVolume.h"
+#include "KROShell.h"
 #include <memory>
 
 namespace {
@@ -585,3 +596,184 @@ TEST_F(UnTwistObject, BlendRibbonTwistedParts) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------ the elliptic pocket
+
+// The block [-15, 15] x [-10, 10] x [-5, 8] with a pocket of floor z = 0
+// and wall x^2/100 + y^2/25 = 1 (a tabulated cylinder of the ellipse along
+// z, its two halves split at (0, +-5)). Faces: F0 the floor, F1 the wall's
+// half through (-10, 0), F2 the half through (10, 0), F3 the top (with
+// the pocket's mouth as its hole), F4 the bottom, F5..F8 the sides y = -10,
+// x = 15, y = 10, x = -15. Edges: E0, E1 the floor's rim halves, E2, E3
+// the mouth's, E4, E5 the wall's splits at (0, 5) and (0, -5), E6..E9 the
+// bottom rectangle, E10..E13 the top rectangle, E14..E17 the uprights.
+struct EllipticPocket {
+  kro_test::Solid s;
+  KROSurface* floor = nullptr;
+  KROSurface* wall = nullptr;
+};
+
+EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr) {
+  EllipticPocket p;
+  kro_test::Solid& s = p.s;
+  kro_test::StartSolid(f, s);
+  const double a = 10, b = 5, h = 8, X = 15, Y = 10, Z = -5, pi = KROPI;
+  auto plane = [&](const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v) {
+    return f->CreatePlane(fr.At(o.GetX(), o.GetY(), o.GetZ()), fr.x * u.GetX() + fr.y * u.GetY() + fr.z * u.GetZ(),
+                          fr.x * v.GetX() + fr.y * v.GetY() + fr.z * v.GetZ());
+  };
+  const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+  KROPlane* floor = plane({0, 0, 0}, ex, ey);
+  KROPlane* top = plane({0, 0, h}, ex, ey);
+  KROPlane* bottom = plane({0, 0, Z}, ex, ey);
+  KROPlane* sideYm = plane({-X, -Y, Z}, ex, ez);
+  KROPlane* sideXp = plane({X, -Y, Z}, ey, ez);
+  KROPlane* sideYp = plane({X, Y, Z}, ex * -1.0, ez);
+  KROPlane* sideXm = plane({-X, Y, Z}, ey * -1.0, ez);
+  KROCurve* ellipse = f->CreateEllipse(a, b, KROMathPlane(fr.o, fr.x, fr.y), pi / 2, 5 * pi / 2);
+  KROSurface* wall = f->CreateTabulatedCylinder(ellipse, fr.z, 0.0, h);
+  p.floor = floor;
+  p.wall = wall;
+  KROSurface* surfaces[9] = {floor, wall, wall, top, bottom, sideYm, sideXp, sideYp, sideXm};
+  for (KROSurface* surface : surfaces) {
+    s.faces.push_back(s.body->CreateFace());
+    s.faces.back()->SetSurface(surface, 1);
+  }
+  std::vector<KROLoop*> loops;  // one per face, the top's hole last
+  for (KROFace* face : s.faces) {
+    loops.push_back(s.body->CreateLoop(1));
+    face->AddDomain(loops.back());
+  }
+  loops.push_back(s.body->CreateLoop(-1));
+  s.faces[3]->AddDomain(loops.back());
+  for (int i = 0; i < 18; ++i) s.edges.push_back(s.body->CreateEdge());
+  for (int i = 0; i < 12; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  // The wall's parameters: u = a * angle along the ellipse, v the height.
+  auto w = [&](double angle0, double v0, double angle1, double v1) -> KROPCurve* {
+    return f->CreatePLine(KROSurParam(a * angle0, v0), KROSurParam(a * angle1, v1), wall);
+  };
+  auto arc = [&](KROPlane* on, double angle0, double angle1) -> KROPCurve* {
+    return f->CreatePEllipse(a, b, 0.0, KROSurParam(0, 0), angle0, angle1, on);
+  };
+  auto line = [&](KROPlane* on, double u0, double v0, double u1, double v1) -> KROPCurve* {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), on);
+  };
+  // Vertices: 0 (0, 5, 0), 1 (0, -5, 0), 2 (0, 5, h), 3 (0, -5, h); the
+  // bottom corners 4..7 and the top corners 8..11 from (-X, -Y) round
+  // anticlockwise.
+  const double W = 2 * X, D = 2 * Y, H = h - Z;
+  struct Edge {
+    int from, to;
+    std::vector<std::pair<int, KROPCurve*>> uses;  // (loop, pcurve), the first the reference
+  };
+  const Edge edges[18] = {
+      {0, 1, {{0, arc(floor, pi / 2, 3 * pi / 2)}, {1, w(pi / 2, 0, 3 * pi / 2, 0)}}},
+      {1, 0, {{0, arc(floor, 3 * pi / 2, 5 * pi / 2)}, {2, w(3 * pi / 2, 0, 5 * pi / 2, 0)}}},
+      {2, 3, {{9, arc(top, pi / 2, 3 * pi / 2)}, {1, w(pi / 2, h, 3 * pi / 2, h)}}},
+      {3, 2, {{9, arc(top, 3 * pi / 2, 5 * pi / 2)}, {2, w(3 * pi / 2, h, 5 * pi / 2, h)}}},
+      {0, 2, {{1, w(pi / 2, 0, pi / 2, h)}, {2, w(5 * pi / 2, 0, 5 * pi / 2, h)}}},
+      {1, 3, {{1, w(3 * pi / 2, 0, 3 * pi / 2, h)}, {2, w(3 * pi / 2, 0, 3 * pi / 2, h)}}},
+      {4, 5, {{4, line(bottom, -X, -Y, X, -Y)}, {5, line(sideYm, 0, 0, W, 0)}}},
+      {5, 6, {{4, line(bottom, X, -Y, X, Y)}, {6, line(sideXp, 0, 0, D, 0)}}},
+      {6, 7, {{4, line(bottom, X, Y, -X, Y)}, {7, line(sideYp, 0, 0, W, 0)}}},
+      {7, 4, {{4, line(bottom, -X, Y, -X, -Y)}, {8, line(sideXm, 0, 0, D, 0)}}},
+      {8, 9, {{3, line(top, -X, -Y, X, -Y)}, {5, line(sideYm, 0, H, W, H)}}},
+      {9, 10, {{3, line(top, X, -Y, X, Y)}, {6, line(sideXp, 0, H, D, H)}}},
+      {10, 11, {{3, line(top, X, Y, -X, Y)}, {7, line(sideYp, 0, H, W, H)}}},
+      {11, 8, {{3, line(top, -X, Y, -X, -Y)}, {8, line(sideXm, 0, H, D, H)}}},
+      {4, 8, {{5, line(sideYm, 0, 0, 0, H)}, {8, line(sideXm, D, 0, D, H)}}},
+      {5, 9, {{5, line(sideYm, W, 0, W, H)}, {6, line(sideXp, 0, 0, 0, H)}}},
+      {6, 10, {{6, line(sideXp, D, 0, D, H)}, {7, line(sideYp, 0, 0, 0, H)}}},
+      {7, 11, {{7, line(sideYp, W, 0, W, H)}, {8, line(sideXm, 0, 0, 0, H)}}},
+  };
+  // Loops, anticlockwise about each surface's normal (the hole clockwise):
+  // (edge, side).
+  const std::vector<std::vector<std::pair<int, int16_t>>> loopUses = {
+      {{0, 1}, {1, 1}},                              // floor
+      {{0, 1}, {5, 1}, {2, -1}, {4, -1}},            // wall through (-10, 0)
+      {{1, 1}, {4, 1}, {3, -1}, {5, -1}},            // wall through (10, 0)
+      {{10, 1}, {11, 1}, {12, 1}, {13, 1}},          // top
+      {{6, 1}, {7, 1}, {8, 1}, {9, 1}},              // bottom
+      {{6, 1}, {15, 1}, {10, -1}, {14, -1}},         // y = -10
+      {{7, 1}, {16, 1}, {11, -1}, {15, -1}},         // x = 15
+      {{8, 1}, {17, 1}, {12, -1}, {16, -1}},         // y = 10
+      {{9, 1}, {14, 1}, {13, -1}, {17, -1}},         // x = -15
+      {{3, -1}, {2, -1}},                            // the top's hole
+  };
+  std::vector<kro_test::EdgeGeometry> geo;
+  for (int e = 0; e < 18; ++e) {
+    std::vector<KROCurve*> curves;
+    for (const auto& use : edges[e].uses) curves.push_back(use.second);
+    geo.push_back(kro_test::MakeEdgeGeometry(f, curves));
+    kro_test::BindEdge(s.edges[e], geo[e], s.vertices[edges[e].from], s.vertices[edges[e].to]);
+  }
+  for (size_t l = 0; l < loopUses.size(); ++l) {
+    const int face = l == 9 ? 3 : static_cast<int>(l);
+    for (const auto& [e, side] : loopUses[l]) {
+      KROPCurve* pcurve = nullptr;
+      for (const auto& use : edges[e].uses)
+        if (use.first == static_cast<int>(l)) pcurve = use.second;
+      s.faces[face]->AddBoundingCell(s.edges[e], side, loops[l], nullptr);
+      s.edges[e]->SetGeometryOnFace(s.faces[face], side, pcurve, geo[e].start, geo[e].end);
+    }
+    loops[l]->Done();
+  }
+  // The surfaces' normals point out of the material but for the wall's
+  // (out of the ellipse) and the bottom's (up).
+  const int16_t sides[9] = {-1, 1, 1, -1, 1, -1, -1, -1, -1};
+  for (int fi = 0; fi < 9; ++fi) s.volume->AddBoundingCell(s.faces[fi], sides[fi], s.shell, nullptr);
+  s.body->Completed(0, "KROTestEllipticPocket");
+  return p;
+}
+
+class EllipticPocketTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+// The pocket holds together: the body checker passes and its volume is the
+// block's less the pocket's, 30 x 20 x 13 - 8 pi a b.
+TEST_P(EllipticPocketTest, PocketHoldsTogether) {
+  const EllipticPocket p = BuildEllipticPocket(f, MakeFrame(GetParam()));
+  KROBodyChecker checker(p.s.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(p.s.body), 30.0 * 20 * 13 - 8 * KROPI * 50, 1e-6 * 7800);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, EllipticPocketTest, ::testing::Bool());
+
+// The floor's rim filleted by r = 3, more than the wall's radius of
+// curvature at (+-10, 0) (b^2 / a = 2.5): the ball's centre turns back near
+// each end of the major axis. The ribbon stops where the centre turns (the
+// connect solver cuts its solution there): in place it holds the run over
+// the rim's half through (0, 5), which the relimitation cannot close (26);
+// turned, only the twisted run about (-10, 0), which exports no face (27).
+// Either way the run is all or nothing: the pocket keeps its cells and its
+// volume, and it still checks.
+TEST_P(EllipticPocketTest, FilletOfTheFloorsRimIsRefusedWhole) {
+  const EllipticPocket p = BuildEllipticPocket(f, MakeFrame(GetParam()));
+  const double volume = KROBodyChecker::ComputeVolume(p.s.body);
+  KROListPtrKROCell before;
+  p.s.body->GetAllCells(before);
+  KROPLXJournalList journal;
+  KROMultiRibbonFillet driver(p.s.body, p.s.body, &journal);
+  driver.AppendEdgeFilletLazy(3.0, p.s.edges[0], KROBody::KROPropagationTangent);
+  int number = -1;
+  try {
+    driver.Run(false);
+  } catch (const KROErrorThrow& x) {
+    number = static_cast<int>(x.Get()->GetNumber());
+    EXPECT_TRUE(x.Get()->IsAKindOf("KROTopOpIntError"));
+  }
+  KROBodyChecker checker(p.s.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  if (number == -1) return;  // rounded: the body checks
+  EXPECT_TRUE(number == 26 || number == 27) << number;
+  KROListPtrKROCell after;
+  p.s.body->GetAllCells(after);
+  EXPECT_EQ(after.Size(), before.Size());
+  for (int i = 1; i <= before.Size(); ++i) EXPECT_NE(after.Locate(before[i]), 0) << i;
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(p.s.body), volume, 1e-9 * volume);
+}
