@@ -573,6 +573,64 @@ TEST_F(UnTwistObject, TwistOnNoRollingEndSupport) {
   EXPECT_EQ(untwist.GetFilling(1), nullptr);
 }
 
+// The filling object's own check at vertices of edges on faces: the
+// vertices' parameters carried onto the edges' pcurves. On the cube
+// [0, 10]^3 (turned too), the vertex (10, 0, 0) of an edge of the face
+// x = 10 and the vertex (0, 10, 0) of an edge of the face y = 10: the
+// circle of radius 10 about the origin. An edge off its face has no
+// pcurve there: 0x20001.
+TEST_F(UnTwistObject, CheckInitAtVerticesOfEdges) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    const Frame fr = MakeFrame(turned);
+    const kro_test::Solid cube = kro_test::BuildCuboid(f, fr.At(0, 0, 0), fr.At(10, 0, 0), fr.At(0, 10, 0),
+                                                       fr.At(0, 0, 10), 0);
+    auto near = [&](KROVertex* v, double x, double y, double z) {
+      return v->GetPoint()->GetMathPoint().DistanceTo(fr.At(x, y, z)) < kOnCurve;
+    };
+    // The edge from (10, 0, 0) to (10, 10, 0) and the one from (0, 10, 0)
+    // to (10, 10, 0), each with its face x = 10 or y = 10.
+    auto find = [&](double x0, double y0, double x1, double y1, KROVertex*& at, KROEdge*& edge) {
+      for (KROEdge* e : cube.edges) {
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        e->GetVertices(&v0, &v1);
+        if ((near(v0, x0, y0, 0) && near(v1, x1, y1, 0)) || (near(v1, x0, y0, 0) && near(v0, x1, y1, 0))) {
+          edge = e;
+          at = near(v0, x0, y0, 0) ? v0 : v1;
+        }
+      }
+    };
+    auto faceOf = [&](KROEdge* e, const KROMathVector& normal) -> KROFace* {
+      KROListPtrKROCell faces;
+      e->GetBnddFaces(nullptr, faces);
+      for (int i = 1; i <= faces.Size(); ++i) {
+        KROFace* face = static_cast<KROFace*>(faces[i]);
+        KROSurParam uv;
+        face->GetSurface()->GetParamOfPoint(fr.At(10, 10, 0), uv);
+        if (std::fabs(std::fabs(face->GetSurface()->EvalNormal(uv) * normal) - 1.0) < kOnCurve) return face;
+      }
+      return nullptr;
+    };
+    KROVertex* vertices[2] = {nullptr, nullptr};
+    KROEdge* edges[2] = {nullptr, nullptr};
+    find(10, 0, 10, 10, vertices[0], edges[0]);
+    find(0, 10, 10, 10, vertices[1], edges[1]);
+    ASSERT_NE(edges[0], nullptr);
+    ASSERT_NE(edges[1], nullptr);
+    KROFace* faces[2] = {faceOf(edges[0], fr.x), faceOf(edges[1], fr.y)};
+    ASSERT_NE(faces[0], nullptr);
+    ASSERT_NE(faces[1], nullptr);
+    KROTopRibUnTwistVFill fill(rib.get(), 1, nullptr, nullptr, first, KROCrvParam(0.0), first, KROCrvParam(0.0),
+                               nullptr, 1, nullptr, nullptr);
+    KROTopRibUnTwistVFill::TouchingCircle circle;
+    ASSERT_EQ(fill.CheckInit(vertices, edges, faces, circle), 1);
+    EXPECT_NEAR(circle.radius, 10.0, kOnCurve);
+    EXPECT_LE(circle.centre.DistanceTo(fr.o), kOnCurve);
+    KROFace* swapped[2] = {faces[1], faces[0]};
+    EXPECT_EQ(Raised([&] { fill.CheckInit(vertices, edges, swapped, circle); }), 0x20001);
+  }
+}
+
 // The blend ribbon's view: without twisted part nothing is twisted and
 // the untwist has nothing to do; a recorded part makes the ribbon twisted
 // and its neighbours see it (on the open ribbon, not across its ends).
