@@ -18,6 +18,8 @@
 #include "KROBrepOpsExport.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
 #include "KROListPtr.h"
 #include "KROTopRib.h"
 
@@ -31,6 +33,9 @@ class KROConnect;
 class KROEdgeRibbon;
 class KROBlendRlm;
 class KROBlendRib;
+class KROTopRibUnTwist;
+class KROTopologicalOperator;
+class KROVertex;
 KRO_DECLARE_LISTPTR(KROBlendRib);
 KRO_DECLARE_LISTPTR(KROConnect);
 
@@ -184,6 +189,29 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
   void GetEndContacts(int support, KRORawCollPV& contacts, KROListPtrKROFace& faces, KRORawCollPV* ribsAll,
                       KRORawCollint* sidesAll, KRORawCollPV* ribsSel, KRORawCollint* sidesSel);
 
+  // ---- twisted parts (the export records the runs whose blend folds over
+  // itself; see KROTopRibUnTwist)
+  // Records the steps first..last as twisted on the support at position
+  // `which`, the untwist object made on first use.
+  void SetTwistedPart(int first, const KROCrvParam& start, int last, const KROCrvParam& end, int which);
+  // Whether the step next to `index` in the direction is twisted (wrapping
+  // round a closed ribbon; outside the live part of an open one, false).
+  unsigned char IsNextTwisted(int direction, int index);
+  unsigned char IsTwisted() const { return _untwist ? 1 : 0; }
+  // A twisted part recorded, or a live step twisted.
+  unsigned char CheckIfTwisted();
+  // Whether the vertex lies within the resolution of a crossing vertex.
+  unsigned char IsATwist(int, int, KROVertex* vertex) const;
+  // Untwists the recorded parts into the skin; true when every part was
+  // untwisted (and without twisted part). The skin is disconnected along
+  // the splitting edges of the untwisted parts, the ribbon and the
+  // caller's journal follow the disconnection (a skin cell changed: 23, cut
+  // in several: 24, from the cell).
+  unsigned char UnTwist(KROShell* skin, KROPLXJournalList* journal);
+  // The tracks of the parts left twisted, as wires of the creation body.
+  void CreateTwistedTrack(KROListPtrKRODomain& domains);
+  KROTopRibUnTwist* GetUnTwist() const { return _untwist; }
+
  private:
   KROBlendNuplet* BlendNuplet(int32_t index) const;
   // One face of the run first..last on the solution between the parameters
@@ -193,6 +221,10 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
                    int track, int32_t first, int32_t last, const int32_t neighbour[2], const int side[2],
                    KROEdge* edges[2], KROPLXJournalList* journal, int16_t orientation);
   KROEdgeRibbon* GetEdgeRibbon() const;
+  void ExportUnTwist(KROShell* skin, KROShell* twistShell, KROPLXJournalList* journal, KROTopologicalOperator* op);
+  void UpdateRibbonWithJournal(KROPLXJournalList* journal);
+  static void UpdateOfficialJournalWithPrivate(KROPLXJournalList* official, KROPLXJournalList* privateJournal,
+                                               const KROListPtrKROCell& cells);
 
   int32_t _exportedFirst[2] = {0, 0};  // [0] direction -1, [1] direction +1
   int32_t _exportedLast[2] = {-1, -1};
@@ -205,6 +237,7 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
   KROBody::KROPropagationTypePr3 _propagationType = KROBody::KROPropagationNone;
   bool _skinMode = false;
   KROListPtrKROEdge _edgesOnEdges;  // tracks lying on support edges
+  KROTopRibUnTwist* _untwist = nullptr;  // owned
 };
 
 #endif

@@ -33,6 +33,7 @@
 #include "KROSurface.h"
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
+#include "KROTopRibUnTwist.h"
 #include "KROTopSharpness.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
@@ -56,7 +57,7 @@ KROBlendRib::KROBlendRib(KROBlendMacroTool* macroTool, KROBody::KROPropagationTy
   SetMacroTool(macroTool);
 }
 
-KROBlendRib::~KROBlendRib() = default;
+KROBlendRib::~KROBlendRib() { delete _untwist; }
 
 KROBlendMacroTool* KROBlendRib::GetBlendMacroTool() const {
   KROBlendMacroTool* macro = dynamic_cast<KROBlendMacroTool*>(GetMacroTool());
@@ -993,6 +994,10 @@ void KROBlendRib::ExportSkinBlend(KROShell* shell, KROPLXJournalList* journal, i
           const int sides[2] = {startSide, endSide};
           KROEdge* edges[2] = {nullptr, nullptr};
           CreateFaces(shell, geo, start, end, ts, a, q, neighbours, sides, edges, journal, orientation);
+        } else {
+          // No face: the run is a twisted part of the ribbon, for the
+          // untwist (every track shares the solution's parameter).
+          SetTwistedPart(a, start, q, end, which);
         }
       }
       startNeighbour = q;

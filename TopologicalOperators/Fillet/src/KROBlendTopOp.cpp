@@ -205,6 +205,9 @@ KROShell* KROBlendTopOp::CreateBlendRibbon() {
     const int32_t before = _skin->GetNbCellUses();
     rib->ExportSkinBlend(_skin, GetJournal(), 1);
     if (_skin->GetNbCellUses() == before) RaiseRibbon(27, "TopOpIntRibbonLocalReorder", __FILE__, __LINE__);
+    // Twisted parts left without faces: a part that cannot be untwisted
+    // leaves a hole in the skin, and the ribbon cannot be exported.
+    if (!rib->UnTwist(_skin, GetJournal())) RaiseRibbon(27, "TopOpIntRibbonLocalReorder", __FILE__, __LINE__);
     rib->RemoveUnusedNuplets(-1);
     rib->RemoveUnusedNuplets(1);
   }

@@ -17,6 +17,9 @@ enum KROFilletErrorNumber : unsigned int {
   KROFilletBadDimension = 0x20014,
   KROFilletBadInput = 0x2000f,
   KROFilletBadSupportNumber = 0x2001a,
+  KROFilletNoPCurve = 0x20001,
+  KROFilletBadRollingSide = 0x20016,
+  KROFilletZipFailure = 0x2001f,
   KROFilletNullCell = 0x20020
 };
 
