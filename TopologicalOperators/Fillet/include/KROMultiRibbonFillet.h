@@ -35,6 +35,7 @@
 #include "KROBrepOpsExport.h"
 #include "KROEdgeRibbon.h"
 #include "KROFace.h"
+#include "KROFilletTritg.h"
 #include "KRORawColl.h"
 
 class KROBlendTopOp;
@@ -65,6 +66,19 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   // it.
   void AppendEdgeFillet(KROEdgeRibbon* ribbon, KROBlendParams* params);
   void AppendChamfer(KROChamferRibbon* ribbon, KROBlendParams* params);
+  // A tritangent fillet request: the ball of unknown radius touching the
+  // left, the guide and the right face set (each with its body and shell;
+  // an empty set stands for every face of its shell), with the blend
+  // parameters copied when given and the supports' orientations (kept on a
+  // skin only). The k-th set's body must be a support body already or join
+  // a list of k - 1 bodies; a null body or shell raises 0x2000f. The
+  // short form takes the shells of the sets' first faces in the body. Its
+  // operator runs before the edge requests'.
+  void AppendTritgFillet(const KROFilletTritg::FaceSet& left, const KROFilletTritg::FaceSet& guide,
+                         const KROFilletTritg::FaceSet& right, KROBlendParams* params,
+                         const KRORawCollint* orientations, int32_t propagationType);
+  void AppendTritgFillet(KROBody* body, const KROListPtrKROFace& left, const KROListPtrKROFace& guide,
+                         const KROListPtrKROFace& right, int32_t propagationType, KROBlendParams* params = nullptr);
   // A constant fillet request made and kept by the driver: the chain through
   // the edge in the first support body.
   void AppendEdgeFilletLazy(double radius, KROEdge* edge, int32_t propagationType);
