@@ -30,6 +30,9 @@
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
+#include "KRODynFilletRibbon.h"
+#include "KRODynSolidCreate.h"
+#include "KRODynOperators.h"
 #include "KROConnectTool.h"
 #include "KROBlendNuplet.h"
 #include "KROTopRibSupport.h"
@@ -318,6 +321,40 @@ TEST_P(FullRound, SlabFigures) {
   ASSERT_EQ(created.size(), 1u);
   EXPECT_NEAR(Area(created[0]), 188.495559, kAreaRelative * 188.495559);
   EXPECT_EQ(driver.GetNbInitialisations(), 0);
+}
+
+// Through the dynamic fillet, a face-removing record (right, left, the
+// faces removed) on a copy of the slab: the same figures, the new body and
+// its journal pass the checkers, the slab stays as it was.
+TEST_P(FullRound, ThroughTheDynamicFillet) {
+  Build(4, 30, 10, GetParam());
+  const double before = Volume();
+  KRODynRemoveFaceFilletRibbon record(Set(FaceAt(0, 4)), Set(FaceAt(0, 0)), Set(FaceAt(2, 10)));
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, b.body, &journal));
+  op->Append(&record);
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  KROListPtrKROCell cells;
+  result->GetDomain(1)->GetAllCells(cells, 2);
+  EXPECT_EQ(cells.Size(), 6);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(result));
+  EXPECT_NEAR(mp->GetVolume(), 1148.495559, 60 * KROPI * kResolution / 10);
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  KROTopCheckJournal check(&journal, result, b.body, 0);
+  std::string message;
+  try {
+    check.Check();
+  } catch (const KROErrorThrow& x) {
+    message = std::string(x.Get()->GetMsgId()) + " " + x.Get()->GetMessageText();
+  }
+  EXPECT_EQ(message, "");
+  EXPECT_NEAR(Volume(), before, 1e-9 * before);
+  EXPECT_EQ(NbFaces(), 6);
+  EXPECT_TRUE(InShell(FaceAt(2, 10)));
 }
 
 // The side faces too short for the ball (a slab 4 wide and 1 high: r = 2
