@@ -7,8 +7,9 @@
 // each other are merged into one; the edge requests are ordered where they
 // meet at vertices (the larger fillet first, the smaller stopping on it) and
 // run one blend operator per request (per wire of requests when grouping
-// by wire is on). Between two operators the edges that the requests still
-// to run rely on are followed through an edge-report journal, so that each
+// by wire is on), after one operator per tritangent request. Between two
+// operators the edges that the requests still to run rely on are followed
+// through an edge-report journal, so that each
 // later request is moved onto the result of the earlier ones, and the faces
 // the earlier fillets made become stopping faces of the later related ones.
 //
