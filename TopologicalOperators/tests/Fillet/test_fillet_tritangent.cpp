@@ -368,7 +368,15 @@ TEST_P(FullRound, NoBallFitsRefused) {
     KROMultiRibbonFillet driver(b.body, b.body, &journal);
     driver.AppendTritgFillet(b.body, Set(FaceAt(0, 0)), Set(FaceAt(2, 1)), Set(FaceAt(0, 4)),
                              KROBody::KROPropagationTangent);
-    EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 28));
+    std::string key;
+    try {
+      driver.Run(false);
+    } catch (const KROErrorThrow& x) {
+      key = x.Get()->GetMsgId();
+      EXPECT_TRUE(x.Get()->IsAKindOf("KROTopOpIntError"));
+      EXPECT_EQ(static_cast<int>(x.Get()->GetNumber()), 28);
+    }
+    EXPECT_NE(key.find("TopOpIntRibbonInitialization"), std::string::npos) << key;
   }
   ExpectUnchanged(before);
   EXPECT_EQ(journal.GetNbChildren(), 0);
