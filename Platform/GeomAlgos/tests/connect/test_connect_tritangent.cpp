@@ -191,7 +191,8 @@ TEST(Tritangent, MiddleTrack) {
   KROSurface* end = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
   KROSurface* high = g.f->CreatePlane(KROMathPoint(0, 10, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
   const KROMathPoint inside(5, 5, 0);
-  const int o[3] = {SideOf(low, KROMathPoint(1, 0, 0), inside, false), SideOf(end, KROMathPoint(0, 1, 0), inside, false),
+  const int o[3] = {SideOf(low, KROMathPoint(1, 0, 0), inside, false),
+                    SideOf(end, KROMathPoint(0, 1, 0), inside, false),
                     SideOf(high, KROMathPoint(1, 10, 0), inside, false)};
   const KROConstantFilletTool round(0.0);
   std::unique_ptr<KROConnect> connect(CreateConnect(g.f, low, o[0], end, o[1], high, o[2], &round, 1));
