@@ -30,6 +30,8 @@
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
+#include "KROConnect.h"
+#include "KROPoint.h"
 #include "KRODynFilletRibbon.h"
 #include "KRODynSolidCreate.h"
 #include "KRODynOperators.h"
@@ -607,6 +609,39 @@ TEST(TritgTools, PositionsAndSides) {
     EXPECT_EQ(step->GetDualRlmRib(1), nullptr);
     EXPECT_EQ(Kind([&] { step->SetRlmRib(r1, 4, 1); }),
               std::make_pair(std::string("TopologicalOperatorsInternalError"), 0x2001a));
+    // The connect law of the three faces: the side faces' edges with the
+    // middle face as its common curves when both sides share one, none
+    // when only one does (the right face is then the bottom, z = 0).
+    auto faceAt = [&](int k, double value) -> KROFace* {
+      for (KROFace* face : b.faces) {
+        KROListPtrKROCell vertices;
+        face->GetDomain(1)->GetAllCells(vertices, 0);
+        bool on = true;
+        for (int32_t i = 1; i <= vertices.Size(); ++i) {
+          const KROMathPoint p = static_cast<KROVertex*>(vertices[i])->GetPoint()->GetMathPoint();
+          on = on && std::fabs((k == 0 ? p.GetX() : p.GetZ()) - value) < kResolution;
+        }
+        if (on) return face;
+      }
+      return nullptr;
+    };
+    struct Law {
+      KROFace* right;
+      int common;
+    };
+    for (const Law& law : {Law{faceAt(0, 4), 2}, Law{faceAt(2, 0), 0}}) {
+      KROFace* faces[3] = {faceAt(0, 0), faceAt(2, 10), law.right};
+      for (int s = 1; s <= 3; ++s) {
+        KROTopRibSupport support(faces[s - 1], 1, s == 2 ? 2 : 1, 0);
+        step->SetSupport(s, &support);
+      }
+      tool->Clear();
+      KROBlendGeoNuplet* geo = reinterpret_cast<KROBlendGeoNuplet*>(&distance);
+      std::unique_ptr<KROConnect> connect(step->CreateOpConnect(1, geo));
+      EXPECT_EQ(geo, nullptr);
+      ASSERT_NE(connect, nullptr);
+      EXPECT_EQ(connect->GetNbCommonCurves(), law.common);
+    }
   }
   PLXCloseRootContainer(f);
 }
