@@ -70,6 +70,11 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // support i. A failed approximation raises KROGeoOpIntError
   // "GeoOpIntApproximation" and creates nothing.
   KROGeometry* BuildTrack(int track) const;
+  // The middle contact's track of a full round (its second support, which
+  // the sections pass through between their ends), built as BuildTrack
+  // builds a track without blend surface, on the piece's parameter; null
+  // for the pieces of other tools.
+  KROGeometry* BuildMiddleTrack() const;
   // Moves the ends of the piece: start[i] (end[i]) are new parameters of
   // contact i on support i at the start (end) of the range, null keeping
   // the contact. Each section is moved by the share of the two end moves

@@ -61,6 +61,8 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // A contact the section passes through between its two ends (a full
   // round's middle support), with its parameters; false when there is none.
   virtual bool MiddleContact(const double* x, double p[3], double uv[2]) const;
+  // The surface the middle contact lies on; null when there is none.
+  virtual KROSurface* GetMiddleSurface() const { return nullptr; }
   // How far beyond a support's limits a section may reach (an extension
   // of the support grows its limits by this length); 0 for none.
   virtual double GetReach() const { return 0.0; }
@@ -392,6 +394,7 @@ class KRO_GEOMALGOS_EXPORT KROTritangentFunction : public KROConnectSection {
   bool SectionCentre(const double* x, double c[3]) const override;
   bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
   bool MiddleContact(const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetMiddleSurface() const override { return const_cast<KROSurface*>(_s[1]); }
   KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i == 0 ? 0 : 2]); }
   int GetOrientation(int i) const override { return _o[i == 0 ? 0 : 2]; }
   double GetSupportValue(int) const override { return 0.0; }

@@ -125,7 +125,8 @@ extern "C" KRO_BREPOPS_EXPORT KRODynSplit* KRODynCreateSplitNUVO(KROGeoFactory* 
 // the draft driver (KROMultiDraft) run on a full copy of the body, which is
 // the result (the body stays). A fillet edge record is a constant fillet
 // request per chain of its edges, its radii placed on their edges; a
-// chamfer record a chamfer request of its type per chain, its first value
+// face-removing record a tritangent request (its left, removed and right
+// faces); a chamfer record a chamfer request of its type per chain, its first value
 // measured on its support faces (the reference faces) when it has some; a
 // draft domain one queued draft per angle of its records (degrees, as the
 // driver takes them), neutral about its neutral face or shell of the body,
@@ -133,7 +134,7 @@ extern "C" KRO_BREPOPS_EXPORT KRODynSplit* KRODynCreateSplitNUVO(KROGeoFactory* 
 // removed or foreign body, a cell not of the body, no record, no neutral
 // element; 0x20001 for a radius, length or angle that is not finite and
 // positive where it must be; KROTopOpIntError 14 "TopOpIntNotImplemented"
-// for face/face and face-removing fillets, kept edges, draft domains adding
+// for face/face fillets, kept edges, draft domains adding
 // or removing matter, neutral elements off the body and parting elements;
 // the drivers' errors as they are. A failure leaves the body, the journal
 // and the factory as they were.

@@ -151,7 +151,8 @@ std::vector<Request*> RequestsOfEdges(const KROListPtrKROEdge& edges, const KROS
 // request on each chain its edges run on, the record's radii placed on
 // their edges (a record's radii that differ along a chain, a ratio or a
 // record marked variable make a variable request, which the driver
-// refuses); the face/face and face-removing fillets are not built.
+// refuses); a face-removing record is a tritangent request of its left,
+// removed and right faces; the face/face fillets are not built.
 class KRODynSolidFilletPLX : public KRODynFillet {
  public:
   KRODynSolidFilletPLX(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal)
@@ -167,8 +168,12 @@ class KRODynSolidFilletPLX : public KRODynFillet {
       if (!record) RaiseBadTopology(__LINE__);
     for (const KRODynFaceFaceFilletRibbon* record : _faceFace)
       if (!record) RaiseBadTopology(__LINE__);
-    if (!_removeFace.empty() || !_faceFace.empty()) RaiseNotBuilt(__LINE__);
-    if (_edges.empty()) RaiseBadTopology(__LINE__);
+    if (!_faceFace.empty()) RaiseNotBuilt(__LINE__);
+    for (const KRODynRemoveFaceFilletRibbon* record : _removeFace)
+      for (const KROListPtrKROFace* set :
+           {&record->GetRightSupport(), &record->GetLeftSupport(), &record->GetRemoveSupport()})
+        for (int32_t i = 1; i <= set->Size(); ++i) CheckCell(factory, _body, (*set)[i]);
+    if (_edges.empty() && _removeFace.empty()) RaiseBadTopology(__LINE__);
     for (const KRODynEdgeFilletRibbon* record : _edges) {
       if (!record || record->GetSupport().Size() == 0) RaiseBadTopology(__LINE__);
       if (record->GetSpecialEdges().Size() != 0) RaiseNotBuilt(__LINE__);
@@ -186,6 +191,20 @@ class KRODynSolidFilletPLX : public KRODynFillet {
                                   std::vector<std::unique_ptr<KROEdgeRibbon>> requests;
                                   std::vector<std::unique_ptr<KROFilletRadius>> specs;
                                   KROMultiRibbonFillet driver(copy, copy, work);
+                                  // A face-removing record: the tritangent fillet between its
+                                  // left and right faces over the faces it removes, propagated
+                                  // tangentially (the record names no propagation).
+                                  for (const KRODynRemoveFaceFilletRibbon* record : _removeFace) {
+                                    KROListPtrKROFace sets[3];
+                                    const KROListPtrKROFace* given[3] = {&record->GetLeftSupport(),
+                                                                         &record->GetRemoveSupport(),
+                                                                         &record->GetRightSupport()};
+                                    for (int k = 0; k < 3; ++k)
+                                      for (int32_t i = 1; i <= given[k]->Size(); ++i)
+                                        sets[k].Append(ImageOf(images, (*given[k])[i]));
+                                    driver.AppendTritgFillet(copy, sets[0], sets[1], sets[2],
+                                                             KROBody::KROPropagationTangent);
+                                  }
                                   for (const KRODynEdgeFilletRibbon* record : _edges)
                                     for (KROEdgeFilletRibbon* request : Requests(*record, copy, images, requests, specs))
                                       driver.AppendEdgeFillet(request, nullptr);

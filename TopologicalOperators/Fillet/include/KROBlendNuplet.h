@@ -110,8 +110,9 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
 
   // ---- location of the supports
   // 1 both rolling supports in, 2 out (or a guide not in), 8 undecided;
-  // 0x2001A when no rule applies.
-  int GetGlobalSolType();
+  // 0x2001A when no rule applies. Kinds whose guide rolls too decide
+  // otherwise.
+  virtual int GetGlobalSolType();
   // The rolling support in, else the one undecided support; 0 otherwise.
   int32_t GetSupportInOrConfused();
   // Decides the undecided rolling supports whose side is kept: a support

@@ -7,8 +7,9 @@
 // each other are merged into one; the edge requests are ordered where they
 // meet at vertices (the larger fillet first, the smaller stopping on it) and
 // run one blend operator per request (per wire of requests when grouping
-// by wire is on). Between two operators the edges that the requests still
-// to run rely on are followed through an edge-report journal, so that each
+// by wire is on), after one operator per tritangent request. Between two
+// operators the edges that the requests still to run rely on are followed
+// through an edge-report journal, so that each
 // later request is moved onto the result of the earlier ones, and the faces
 // the earlier fillets made become stopping faces of the later related ones.
 //
@@ -35,6 +36,7 @@
 #include "KROBrepOpsExport.h"
 #include "KROEdgeRibbon.h"
 #include "KROFace.h"
+#include "KROFilletTritg.h"
 #include "KRORawColl.h"
 
 class KROBlendTopOp;
@@ -65,6 +67,19 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   // it.
   void AppendEdgeFillet(KROEdgeRibbon* ribbon, KROBlendParams* params);
   void AppendChamfer(KROChamferRibbon* ribbon, KROBlendParams* params);
+  // A tritangent fillet request: the ball of unknown radius touching the
+  // left, the guide and the right face set (each with its body and shell;
+  // an empty set stands for every face of its shell), with the blend
+  // parameters copied when given and the supports' orientations (kept on a
+  // skin only). The k-th set's body must be a support body already or join
+  // a list of k - 1 bodies; a null body or shell raises 0x2000f. The
+  // short form takes the shells of the sets' first faces in the body. Its
+  // operator runs before the edge requests'.
+  void AppendTritgFillet(const KROFilletTritg::FaceSet& left, const KROFilletTritg::FaceSet& guide,
+                         const KROFilletTritg::FaceSet& right, KROBlendParams* params,
+                         const KRORawCollint* orientations, int32_t propagationType);
+  void AppendTritgFillet(KROBody* body, const KROListPtrKROFace& left, const KROListPtrKROFace& guide,
+                         const KROListPtrKROFace& right, int32_t propagationType, KROBlendParams* params = nullptr);
   // A constant fillet request made and kept by the driver: the chain through
   // the edge in the first support body.
   void AppendEdgeFilletLazy(double radius, KROEdge* edge, int32_t propagationType);

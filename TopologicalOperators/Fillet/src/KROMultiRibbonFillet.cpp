@@ -34,6 +34,7 @@
 #include "KRODomain.h"
 #include "KROFace.h"
 #include "KROTopOpIntError.h"
+#include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
@@ -133,6 +134,47 @@ void KROMultiRibbonFillet::AppendEdgeRequest(KROEdgeRibbon* ribbon, KROBlendPara
     if (params->GetOption(1) == 2 && _inits.empty()) _segmented = true;
   }
   _inits.push_back(std::move(init));
+}
+
+void KROMultiRibbonFillet::AppendTritgFillet(const KROFilletTritg::FaceSet& left, const KROFilletTritg::FaceSet& guide,
+                                             const KROFilletTritg::FaceSet& right, KROBlendParams* params,
+                                             const KRORawCollint* orientations, int32_t propagation) {
+  // Checked before anything is recorded: the k-th set's body is a support
+  // body already or joins a list of k - 1 bodies.
+  const KROFilletTritg::FaceSet* sets[3] = {&left, &guide, &right};
+  KROListPtrKROBody bodies = _supportBodies;
+  for (int k = 0; k < 3; ++k) {
+    if (!sets[k]->domain || !sets[k]->body) KRO_FILLET_RAISE(KROFilletBadInput);
+    if (bodies.Locate(sets[k]->body)) continue;
+    if (bodies.Size() != k) KRO_FILLET_RAISE(KROFilletBadInput);
+    bodies.Append(sets[k]->body);
+  }
+  if (params) {
+    const int32_t mode = params->GetOption(1);
+    if (mode == 2 && !_inits.empty() && !_segmented) KRO_FILLET_RAISE(KROFilletBadInput);
+    if (mode == 1 && _segmented) KRO_FILLET_RAISE(KROFilletBadInput);
+  }
+  auto init = std::make_unique<KROFilletTritg>(_result, left, guide, right, _work.get(), orientations,
+                                               static_cast<KROBody::KROPropagationTypePr3>(propagation));
+  _supportBodies = bodies;
+  if (params) {
+    init->SetSkinOptions(*params);
+    if (params->GetOption(1) == 2 && _inits.empty()) _segmented = true;
+  }
+  _inits.push_back(std::move(init));
+}
+
+void KROMultiRibbonFillet::AppendTritgFillet(KROBody* body, const KROListPtrKROFace& left,
+                                             const KROListPtrKROFace& guide, const KROListPtrKROFace& right,
+                                             int32_t propagation, KROBlendParams* params) {
+  const KROListPtrKROFace* lists[3] = {&left, &guide, &right};
+  KROFilletTritg::FaceSet sets[3];
+  for (int k = 0; k < 3; ++k) {
+    sets[k].body = body;
+    sets[k].faces = *lists[k];
+    if (lists[k]->Size() > 0 && (*lists[k])[1]) sets[k].domain = KROTopTools::GetShell(body, (*lists[k])[1]);
+  }
+  AppendTritgFillet(sets[0], sets[1], sets[2], params, nullptr, propagation);
 }
 
 bool KROMultiRibbonFillet::CompareAndModify(KRORibInit* init, KROEdgeRibbon* ribbon) {
@@ -578,14 +620,20 @@ void KROMultiRibbonFillet::Run(bool preview) {
   if (preview) _segmented = true;
   std::vector<KRORibInit*> edgeInits, otherInits;
   Sort(edgeInits, otherInits);
-  // Only edge requests can be appended: every initialisation is an edge one.
-  while (!edgeInits.empty()) {
+  // The face requests (tritangent fillets) first, one operator each, then
+  // the edge requests.
+  while (!otherInits.empty() || !edgeInits.empty()) {
     std::vector<KRORibInit*> group;
-    GetInitSpecificationsToBePerformed(edgeInits, group);
-    // Requests whose chains meet at a vertex go into one operator: their
-    // ribbons share one skin and are relimited against each other there
-    // (the crossing of their blend faces cuts both).
-    AddMeetingInits(edgeInits, group);
+    if (!otherInits.empty()) {
+      group.push_back(otherInits.front());
+      otherInits.erase(otherInits.begin());
+    } else {
+      GetInitSpecificationsToBePerformed(edgeInits, group);
+      // Requests whose chains meet at a vertex go into one operator: their
+      // ribbons share one skin and are relimited against each other there
+      // (the crossing of their blend faces cuts both).
+      AddMeetingInits(edgeInits, group);
+    }
     _edgeOperators.push_back(std::make_unique<KROBlendTopOp>(_work.get(), _result));
     KROBlendTopOp* op = _edgeOperators.back().get();
     op->SetHeldShells(&_held);

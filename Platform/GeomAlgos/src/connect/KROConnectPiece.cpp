@@ -421,7 +421,11 @@ int KROConnectPiece::GetSide(int track) const {
   const KROSurface* s = _d->fn->GetTrackSurface(track);
   double uv[2], other[2];
   const KROMathPoint p = _d->ContactOf(track, x, uv);
-  const KROMathPoint q = _d->ContactOf(1 - track, x, other);
+  // A full round's section runs through its middle contact: the chord to
+  // the other end may lie along this support's normal (a slab's round).
+  double pm[3], uvm[2];
+  const KROMathPoint q = _d->fn->MiddleContact(x.data(), pm, uvm) ? KROMathPoint(pm[0], pm[1], pm[2])
+                                                                  : _d->ContactOf(1 - track, x, other);
   const KROMathVector t = _d->ContactOf(track, b, other) - _d->ContactOf(track, a, other);
   KROMathDirection n;
   if (!s->EvaluateNormal(uv[0], uv[1], n)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal on the track");
@@ -737,8 +741,8 @@ bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref,
   std::vector<double> x, t;
   double p[3];
   node.w = wq;
-  if (!Section(wq, x) || !fn->Contact(track, x.data(), p, node.uv) || !engine->Tangent(x, t)) return false;
-  const KROSurface* s = fn->GetTrackSurface(track);
+  if (!Section(wq, x) || !ContactAt(track, x.data(), p, node.uv) || !engine->Tangent(x, t)) return false;
+  const KROSurface* s = TrackSurface(track);
   if (ref) Unwrap(s, node.uv, ref);
   // Central differences along the solution's tangent.
   double scale = 1.0;
@@ -750,7 +754,7 @@ bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref,
     b[k] += e * t[k];
   }
   double ua[2], ub[2], pa[3], pb[3];
-  if (!fn->Contact(track, a.data(), pa, ua) || !fn->Contact(track, b.data(), pb, ub)) return false;
+  if (!ContactAt(track, a.data(), pa, ua) || !ContactAt(track, b.data(), pb, ub)) return false;
   Unwrap(s, ua, node.uv);
   Unwrap(s, ub, node.uv);
   // The piece's parameter along the tangent: an unknown, else the length
@@ -779,9 +783,17 @@ bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref,
   return true;
 }
 
+bool KROConnectPiece::Data::ContactAt(int track, const double* x, double p[3], double uv[2]) const {
+  return track == kMiddleTrack ? fn->MiddleContact(x, p, uv) : fn->Contact(track, x, p, uv);
+}
+
+KROSurface* KROConnectPiece::Data::TrackSurface(int track) const {
+  return track == kMiddleTrack ? fn->GetMiddleSurface() : fn->GetTrackSurface(track);
+}
+
 KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   using namespace kro_platform;
-  KROSurface* support = fn->GetTrackSurface(track);
+  KROSurface* support = TrackSurface(track);
   if (!support) KRORaiseGeoOpIn("GeoOpInIndex", "this track lies on no surface");
   const double res = ga::LengthResolution(factory);
   const double tol = kro_tol::kApproximationShare * res;
@@ -895,6 +907,11 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   if (nodes.size() >= 3 && spread > res && !splines.straight) CircularTrack(nodes, tol, splines);
   if (nodes.size() >= 2 && spread > res) ClosedFormPCurve(nodes, support, tol, splines);
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
+}
+
+KROGeometry* KROConnectPiece::BuildMiddleTrack() const {
+  if (!_d->fn->GetMiddleSurface()) return nullptr;
+  return _d->HermiteTrack(Data::kMiddleTrack);
 }
 
 KROGeometry* KROConnectPiece::BuildTrack(int track) const {

@@ -67,6 +67,11 @@ struct KROConnectPiece::Data {
   // cubic Hermite pieces on the piece's parameter split until each lies
   // within a tenth of the resolution of the contacts, or a macro point.
   KROGeometry* HermiteTrack(int track) const;
+  // The middle contact (a full round's middle support) as a track: its
+  // number in TrackNodeAt and HermiteTrack.
+  static constexpr int kMiddleTrack = 2;
+  bool ContactAt(int track, const double* x, double p[3], double uv[2]) const;
+  KROSurface* TrackSurface(int track) const;
   // Raises KROGeoOpInError "GeoOpInTool" when the sections make no blend
   // surface.
   void CheckBlend() const;

@@ -3,12 +3,15 @@
 // cylinders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "KROConnect.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
@@ -172,6 +175,64 @@ TEST(Tritangent, BadInput) {
     EXPECT_EQ(kro_test_support::RaisedError(k.call), k.error);
     EXPECT_EQ(g.f->GetNbObjects(), before) << k.error;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The middle contact of the slab's round (planes y = 0 and y = 10, the end
+// wall x = 0 between them) as a track: on the wall, along the line
+// (0, 5, z), over the piece's range; a ball of known radius has no middle
+// track.
+TEST(Tritangent, MiddleTrack) {
+  Factory g;
+  KROSurface* low = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROSurface* end = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  KROSurface* high = g.f->CreatePlane(KROMathPoint(0, 10, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROMathPoint inside(5, 5, 0);
+  const int o[3] = {SideOf(low, KROMathPoint(1, 0, 0), inside, false),
+                    SideOf(end, KROMathPoint(0, 1, 0), inside, false),
+                    SideOf(high, KROMathPoint(1, 10, 0), inside, false)};
+  const KROConstantFilletTool round(0.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, low, o[0], end, o[1], high, o[2], &round, 1));
+  connect->SetLimits(0, KROSurLimits(0.0, 20.0, 0.0, 10.0));
+  connect->SetLimits(1, KROSurLimits(-5.0, 15.0, 0.0, 10.0));
+  connect->SetLimits(2, KROSurLimits(0.0, 20.0, 0.0, 10.0));
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  auto* track = dynamic_cast<KROCurve*>(piece->BuildMiddleTrack());
+  ASSERT_NE(track, nullptr);
+  KROCrvLimits range;
+  track->GetLimits(range);
+  double w0 = 0, w1 = 0;
+  piece->GetRange(w0, w1);
+  EXPECT_NEAR(range.GetLow().GetParam(), w0, 1e-9);
+  EXPECT_NEAR(range.GetHigh().GetParam(), w1, 1e-9);
+  double zmin = HUGE_VAL, zmax = -HUGE_VAL;
+  for (int k = 0; k <= 8; ++k) {
+    KROMathPoint p;
+    track->Evaluate(w0 + (w1 - w0) * k / 8, &p);
+    EXPECT_NEAR(p.GetX(), 0.0, 1e-4);
+    EXPECT_NEAR(p.GetY(), 5.0, 1e-4);
+    zmin = std::min(zmin, p.GetZ());
+    zmax = std::max(zmax, p.GetZ());
+  }
+  EXPECT_NEAR(zmax - zmin, 10.0, 1e-4);
+  // The sides of the blend on the two side tracks, read through the middle
+  // contact: the blend turns from each side plane towards the wall, so
+  // seen from the ball the two tracks run the same way with the blend on
+  // opposite hands.
+  EXPECT_EQ(piece->GetSide(0), -piece->GetSide(1));
+  const KROConstantFilletTool ball(2.0);
+  std::unique_ptr<KROConnect> fillet(CreateConnect(g.f, low, o[0], end, o[1], &ball, 1));
+  fillet->SetLimits(0, KROSurLimits(0.0, 20.0, 0.0, 10.0));
+  fillet->SetLimits(1, KROSurLimits(-5.0, 15.0, 0.0, 10.0));
+  fillet->Run();
+  ASSERT_GE(fillet->GetNumberOfSolutions(), 1);
+  std::unique_ptr<KROConnectPiece> other(fillet->GetPiece(0));
+  EXPECT_EQ(other->BuildMiddleTrack(), nullptr);
 }
 
 }  // namespace
