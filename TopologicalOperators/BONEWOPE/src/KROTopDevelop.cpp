@@ -10,6 +10,8 @@
 #include "KRODomain.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROHybAssembly.h"
+#include "KROHybOperator.h"
 #include "KROShell.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpErrorConverter.h"
@@ -81,6 +83,16 @@ void KROTopDevelopImp::Run() {
     op->Append(init.get());
     op->Run(1);
     op.reset();
+    // The ribbons stop where the guide turns at a vertex (the framework
+    // passes tangent joints only): the pieces, which meet end to end, are
+    // chained into wires.
+    if (_result->GetNbDomains() > 1) {
+      std::unique_ptr<KROHybOperator> chain(CreateHybWireAssembly(_factory, _result, 1, _journal));
+      chain->Run();
+      KROBody* chained = chain->GetResult();
+      _factory->Remove(_result, 1);
+      _result = chained;
+    }
   }
   KRO_CATCH(KROError, e) {
     if (_result) {

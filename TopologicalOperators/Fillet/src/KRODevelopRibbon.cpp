@@ -21,6 +21,7 @@
 #include "KROFilletErrors.h"
 #include "KROFilletTraces.h"
 #include "KROGeoFactory.h"
+#include "KROMathPoint.h"
 #include "KROPCurve.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
@@ -362,14 +363,16 @@ bool KRODevelopNuplet::ComputeInitAndExitData(int end) {
 KROCell* KRODevelopNuplet::SupportBrdrContact(int side, KROTopRibSupport* support, KROVertex* vertex) {
   KROCell* cell = support->GetSuppCell();
   if (!cell || cell->GetDimension() != 1) return KROTopRibNuplet::SupportBrdrContact(side, support, vertex);
-  // The guide's end on that side when the track's end vertex stands for it:
-  // the guide lies on the source, so its end is found through the track's
-  // parameter carried onto it, not by distance.
-  if (!vertex) return nullptr;
+  // The guide's end on that side when the end vertex of the step's guide
+  // track (the guide edge's own curve) lies on it.
+  if (!vertex || !vertex->GetPoint()) return nullptr;
   KROEdge* edge = static_cast<KROEdge*>(cell);
   KROVertex *first = nullptr, *second = nullptr;
   edge->GetVertices(&first, &second);
-  return side * GetOrientation() < 0 ? first : second;
+  KROVertex* end = side * GetOrientation() < 0 ? first : second;
+  if (!end || !end->GetPoint()) return nullptr;
+  const double res = GetFactory()->GetResolution(0);
+  return end->GetPoint()->GetMathPoint().DistanceTo(vertex->GetPoint()->GetMathPoint()) <= res ? end : nullptr;
 }
 
 // --------------------------------------------------------------- ribbon
