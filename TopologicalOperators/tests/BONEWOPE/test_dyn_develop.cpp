@@ -230,7 +230,8 @@ TEST(TopDevelop, PolylinesOntoCylinders) {
 // Not developed yet (the module's open cases): a closed wire (a circle of
 // the plane in two halves, a closed polygon) and a wire whose flat image
 // leaves the cylinder's developed strip across the seam's image, or whose
-// image crosses the border between the cylinder's two faces. Each run
+// image crosses the border between the cylinder's two faces, or whose image
+// runs against the cylinder's first parameter inside a face. Each run
 // is refused as a whole: no result, the factory holding its former objects,
 // the inputs their cells.
 TEST(TopDevelop, OpenCasesAreRefusedLeavingNothing) {
@@ -243,9 +244,10 @@ TEST(TopDevelop, OpenCasesAreRefusedLeavingNothing) {
   KROBody* polygon = WireOn(f, floor, {{2.0, 1.0}, {9.0, 1.0}, {9.0, 7.0}, {2.0, 7.0}, {2.0, 1.0}});
   KROBody* acrossSeam = WireOn(f, floor, {{30.0, 1.0}, {33.0, 4.0}});
   KROBody* acrossFaces = WireOn(f, floor, {{20.0, 2.0}, {6.0, 12.0}});
+  KROBody* backwards = WireOn(f, floor, {{10.0, 5.0}, {6.0, 9.0}});
   KROBody* cylinder =
       kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 5.0, -1.0, 20.0, 0.0, KRO2PI));
-  for (KROBody* wire : {circle, polygon, acrossSeam, acrossFaces}) {
+  for (KROBody* wire : {circle, polygon, acrossSeam, acrossFaces, backwards}) {
     const int objects = f.Get()->GetNbObjects();
     const int cells = kro_fixtures::CountCells(wire, -1) + kro_fixtures::CountCells(cylinder, -1);
     KROSurTo2DGlobalMapping in(f), out(f);
