@@ -86,7 +86,7 @@ void KROTopDevelopImp::Run() {
     // The ribbons stop where the guide turns at a vertex (the framework
     // passes tangent joints only): the pieces, which meet end to end, are
     // chained into wires.
-    if (_result->GetNbDomains() > 1) {
+    if (_result->GetNbDomains() > 1 || (_result->GetNbDomains() == 1 && !_result->GetDomain(1)->IsClosed())) {
       std::unique_ptr<KROHybOperator> chain(CreateHybWireAssembly(_factory, _result, 1, _journal));
       chain->Run();
       KROBody* chained = chain->GetResult();

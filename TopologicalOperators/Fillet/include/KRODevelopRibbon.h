@@ -26,6 +26,9 @@
 #include "KROWireInit.h"
 
 class KROConnect;
+class KROCrvParam;
+class KROEdgeCurve;
+class KROGeoFactory;
 class KROConnectPiece;
 class KROCurveMappingOpeTool;
 class KROEdge;
@@ -153,6 +156,31 @@ class KRO_BREPOPS_EXPORT KRODevelopTool : public KROTopRibTool {
   std::vector<Owned> _tools;
 };
 
+// One solution of a develop step: track 0 the guide (the guide edge's curve
+// as the ribbon reads it), track 1 the developed curve. The piece's contact
+// 0 lies on the source surface: the guide's parameter at a piece parameter
+// is the pcurve's parameter there (found on the pcurve over the edge's
+// range), carried onto the edge's curve.
+class KRO_BREPOPS_EXPORT KRODevelopGeoNuplet : public KROParallelGeoNuplet {
+ public:
+  // The piece is owned; `source` is the caller's edge curve holding the
+  // pcurve, whose parameters the guide's curve shares.
+  KRODevelopGeoNuplet(KROConnectPiece* piece, KROGeoFactory* factory, KROEdgeCurve* guide, long orientation,
+                      KROEdgeCurve* source, KROPCurve* pcurve, double t0, double t1);
+  ~KRODevelopGeoNuplet() override;
+  int16_t GetTrackOrientation(int i) override;
+  KROCrvParam* GetEndParam(int i, int side) override;
+  void GetPointOnTrack(int i, const KROCrvParam& p, int j, KROCrvParam& q) override;
+  // The guide's parameter at the piece's parameter w.
+  double GuideParam(double w) const;
+
+ private:
+  KROEdgeCurve* _source;
+  KROPCurve* _pcurve;
+  double _t0, _t1;
+  std::vector<std::unique_ptr<KROCrvParam>> _ends;
+};
+
 // One step of a develop ribbon: one guide edge on one target face.
 class KRO_BREPOPS_EXPORT KRODevelopNuplet : private KROTopRibNupletStorage<2>, public KROTopRibNuplet {
  public:
@@ -183,6 +211,11 @@ class KRO_BREPOPS_EXPORT KRODevelopNuplet : private KROTopRibNupletStorage<2>, p
   KRODevelopTool* GetDevelopTool() const;
 
   KROFace* _face = nullptr;
+  // What the step's connect was made on: the caller's edge curve, its
+  // pcurve on the source and the pcurve's range over the edge.
+  KROEdgeCurve* _source = nullptr;
+  KROPCurve* _pcurve = nullptr;
+  double _t0 = 0.0, _t1 = 0.0;
 };
 
 // The ribbon of a develop: propagated both ways from its seed; it ends at

@@ -23,6 +23,7 @@
 #include "KROGeoFactory.h"
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
+#include "KROSurParam.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KROShell.h"
@@ -202,6 +203,89 @@ void KRODevelopTool::AddConnectTool(KROCurveMappingOpeTool* tool) {
   _tools.push_back(std::move(owned));
 }
 
+// -------------------------------------------------- geometric solution
+
+namespace {
+// Bisection steps from the guide back to a piece's parameter: each halves
+// the interval, so 64 reach the double's precision on any range.
+constexpr int kDevelopBisectionSteps = 64;
+}  // namespace
+
+KRODevelopGeoNuplet::KRODevelopGeoNuplet(KROConnectPiece* piece, KROGeoFactory* factory, KROEdgeCurve* guide,
+                                         long orientation, KROEdgeCurve* source, KROPCurve* pcurve, double t0,
+                                         double t1)
+    : KROParallelGeoNuplet(piece, factory, guide, orientation), _source(source), _pcurve(pcurve), _t0(t0), _t1(t1) {}
+
+KRODevelopGeoNuplet::~KRODevelopGeoNuplet() {
+  _source = nullptr;
+  _pcurve = nullptr;
+}
+
+double KRODevelopGeoNuplet::GuideParam(double w) const {
+  const KROSurParam uv = GetConnectPiece()->GetPointOnTrack(0, w);
+  const KROCrvLimits range(_t0, _t1);
+  KROCrvParam onPcurve;
+  if (!_pcurve || !_pcurve->GetParamOfSurParam(uv, onPcurve, &range)) return uv.GetU();
+  if (!_source) return onPcurve.GetParam();
+  KROCrvParam onCurve;
+  _source->TransferParam(_pcurve, onPcurve, _source, onCurve, 1);
+  return onCurve.GetParam();
+}
+
+int16_t KRODevelopGeoNuplet::GetTrackOrientation(int i) {
+  if (i != 0) return 1;
+  double w0, w1;
+  GetConnectPiece()->GetRange(w0, w1);
+  return GuideParam(w1) < GuideParam(w0) ? -1 : 1;
+}
+
+KROCrvParam* KRODevelopGeoNuplet::GetEndParam(int i, int side) {
+  if (i != 0) return KROParallelGeoNuplet::GetEndParam(i, side);
+  double w0, w1;
+  GetConnectPiece()->GetRange(w0, w1);
+  const double t0 = GuideParam(w0), t1 = GuideParam(w1);
+  const double t = side == -1 ? std::min(t0, t1) : std::max(t0, t1);
+  _ends.emplace_back(new KROCrvParam(t, static_cast<KROCurve*>(GetTrack(0))));
+  return _ends.back().get();
+}
+
+void KRODevelopGeoNuplet::GetPointOnTrack(int i, const KROCrvParam& p, int j, KROCrvParam& q) {
+  if (i == j) {
+    q = p;
+    return;
+  }
+  if (GetTrackDimension(i) != 1 || GetTrackDimension(j) != 1) return;
+  double w0, w1;
+  GetConnectPiece()->GetRange(w0, w1);
+  KROCurve* target = static_cast<KROCurve*>(GetTrack(j));
+  if (i == 1) {
+    q = KROCrvParam(GuideParam(std::min(std::max(p.GetParam(), w0), w1)), target);
+    return;
+  }
+  // From the guide to the developed curve: the guide's parameter is
+  // monotone along a piece (the mapping keeps lengths), bisected.
+  const double t = p.GetParam();
+  double a = w0, b = w1;
+  const double ta = GuideParam(a), tb = GuideParam(b);
+  const bool rising = tb >= ta;
+  if ((rising && t <= ta) || (!rising && t >= ta)) {
+    q = KROCrvParam(w0, target);
+    return;
+  }
+  if ((rising && t >= tb) || (!rising && t <= tb)) {
+    q = KROCrvParam(w1, target);
+    return;
+  }
+  for (int k = 0; k < kDevelopBisectionSteps && b - a > 0.0; ++k) {
+    const double m = 0.5 * (a + b);
+    if ((GuideParam(m) < t) == rising)
+      a = m;
+    else
+      b = m;
+  }
+  q = KROCrvParam(0.5 * (a + b), target);
+}
+
 // --------------------------------------------------------------- nuplet
 
 KRODevelopNuplet::KRODevelopNuplet() : KROTopRibNuplet(2, _nupletSlots) {}
@@ -291,7 +375,11 @@ KROConnect* KRODevelopNuplet::CreateOpConnect() {
   edge->GetVerticesParamsOnEdgeCurve(&a, &b);
   curve->TransferParam(curve, a, pcurve, pa, 1);
   curve->TransferParam(curve, b, pcurve, pb, 1);
-  connect->SetLimits(0, KROCrvLimits(std::min(pa.GetParam(), pb.GetParam()), std::max(pa.GetParam(), pb.GetParam())));
+  _source = curve;
+  _pcurve = pcurve;
+  _t0 = std::min(pa.GetParam(), pb.GetParam());
+  _t1 = std::max(pa.GetParam(), pb.GetParam());
+  connect->SetLimits(0, KROCrvLimits(_t0, _t1));
   connect->SetLimits(1, targetLimits);
   return connect;
 }
@@ -320,7 +408,8 @@ void KRODevelopNuplet::ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& furth
   KROEdgeCurve* guide = static_cast<KROEdge*>(GetSupp(1)->GetSuppCell())->GetCurve(&oc);
   for (int i = 0; i < n; ++i) {
     KROConnectPiece* piece = connect->GetPiece(i);
-    KROParallelGeoNuplet* solution = new KROParallelGeoNuplet(piece, factory, guide, GetOrientation());
+    KROParallelGeoNuplet* solution =
+        new KRODevelopGeoNuplet(piece, factory, guide, GetOrientation(), _source, _pcurve, _t0, _t1);
     if (piece->IsClosed() != 0) solution->SetClosed();
     if (i == 0) {
       SetGeoNuplet(solution);
@@ -331,6 +420,10 @@ void KRODevelopNuplet::ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& furth
     copy->UnsetGeoNuplet();
     copy->SetGeoNuplet(solution);
     copy->SetFace(_face);
+    copy->_source = _source;
+    copy->_pcurve = _pcurve;
+    copy->_t0 = _t0;
+    copy->_t1 = _t1;
     further->Append(copy);
   }
 }

@@ -186,7 +186,9 @@ double DistanceToAxis(const KROMathAxis& axis, const KROMathPoint& p) {
 // A polyline of the plane onto cylinders R = 5 about the z axis and about a
 // turned axis: every vertex goes to its image (arc length from the seam,
 // height), every point on the cylinder, the length kept; an open wire of
-// several edges gives one wire of as many edges.
+// several edges gives one wire of as many edges or more (cut where its
+// image crosses a face border), a closed polygon a closed wire; images
+// running either way along the seam's direction.
 TEST(TopDevelop, PolylinesOntoCylinders) {
   const KROMathAxis turned(KROMathPoint(1, -2, 3), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
                            KROMathDirection(1, 0, 0));
@@ -196,6 +198,9 @@ TEST(TopDevelop, PolylinesOntoCylinders) {
   } cases[] = {
       {{{1.0, 0.0}, {4.0, 0.0}, {4.0, 6.0}, {10.0, 8.0}}, false},
       {{{1.0, 0.0}, {12.0, 5.0}}, false},
+      {{{2.0, 1.0}, {9.0, 1.0}, {9.0, 7.0}, {2.0, 7.0}, {2.0, 1.0}}, true},
+      {{{10.0, 5.0}, {6.0, 9.0}}, false},
+      {{{20.0, 2.0}, {6.0, 12.0}}, false},
   };
   int index = 0;
   for (const KROMathAxis& axis : {KROMathAxis(), turned}) {
@@ -227,37 +232,32 @@ TEST(TopDevelop, PolylinesOntoCylinders) {
   }
 }
 
-// Not developed yet (the module's open cases): a closed wire (a circle of
-// the plane in two halves, a closed polygon) and a wire whose flat image
-// leaves the cylinder's developed strip across the seam's image, or whose
-// image crosses the border between the cylinder's two faces, or whose image
-// runs against the cylinder's first parameter inside a face. Each run
-// is refused as a whole: no result, the factory holding its former objects,
-// the inputs their cells.
-TEST(TopDevelop, OpenCasesAreRefusedLeavingNothing) {
+// A circle of the plane (two half circles) onto the cylinder: a closed
+// curve of the same length, 2 pi r, whose points' heights stay within the
+// circle's and whose arc lengths from the seam within its abscissae.
+TEST(TopDevelop, CircleOntoACylinderIsClosed) {
   FactoryScope f;
   KROSurface* floor = FloorSurface(f);
   KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, floor);
   const double r = 3.0, cx = 10.0, cy = 5.0;
-  KROBody* circle = WireOf(f, {f.Get()->CreatePCircle(r, KROSurParam(cx, cy), 0.0, KROPI, floor),
-                               f.Get()->CreatePCircle(r, KROSurParam(cx, cy), KROPI, KRO2PI, floor)});
-  KROBody* polygon = WireOn(f, floor, {{2.0, 1.0}, {9.0, 1.0}, {9.0, 7.0}, {2.0, 7.0}, {2.0, 1.0}});
-  KROBody* acrossSeam = WireOn(f, floor, {{30.0, 1.0}, {33.0, 4.0}});
-  KROBody* acrossFaces = WireOn(f, floor, {{20.0, 2.0}, {6.0, 12.0}});
-  KROBody* backwards = WireOn(f, floor, {{10.0, 5.0}, {6.0, 9.0}});
+  KROBody* wire = WireOf(f, {f.Get()->CreatePCircle(r, KROSurParam(cx, cy), 0.0, KROPI, floor),
+                             f.Get()->CreatePCircle(r, KROSurParam(cx, cy), KROPI, KRO2PI, floor)});
   KROBody* cylinder =
       kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 5.0, -1.0, 20.0, 0.0, KRO2PI));
-  for (KROBody* wire : {circle, polygon, acrossSeam, acrossFaces, backwards}) {
-    const int objects = f.Get()->GetNbObjects();
-    const int cells = kro_fixtures::CountCells(wire, -1) + kro_fixtures::CountCells(cylinder, -1);
-    KROSurTo2DGlobalMapping in(f), out(f);
-    std::unique_ptr<KROTopDevelop> op(CreateTopOpDevelop(f, wire, skin, cylinder, &in, &out, nullptr));
-    const kro_fixtures::CaughtError e = CatchError([&] { op->Run(); });
-    EXPECT_TRUE(e.raised);
-    EXPECT_EQ(op->GetResult(), nullptr);
-    EXPECT_EQ(f.Get()->GetNbObjects(), objects);
-    EXPECT_EQ(kro_fixtures::CountCells(wire, -1) + kro_fixtures::CountCells(cylinder, -1), cells);
-  }
+  KROBody* result = Develop(f, wire, skin, cylinder);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_TRUE(result->GetDomain(1)->IsClosed());
+  EXPECT_NEAR(WireLength(result), KRO2PI * r, kLengthTol * KRO2PI * r);
+  ForEachSample(result, [&](const KROMathPoint& p) {
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kPointTol);
+    EXPECT_GE(p.GetZ(), cy - r - kPointTol);
+    EXPECT_LE(p.GetZ(), cy + r + kPointTol);
+    const double theta = std::atan2(std::fabs(p.GetY()), p.GetX());
+    EXPECT_LE(std::fabs(5.0 * theta - cx), r + kPointTol);
+    // On the circle's image: (x - cx)^2 + (z - cy)^2 = r^2, x = 5 theta.
+    EXPECT_NEAR(std::hypot(5.0 * theta - cx, p.GetZ() - cy), r, kPointTol);
+  });
 }
 
 // A segment of the plane onto a cone of half-angle 30 degrees developed
