@@ -71,7 +71,7 @@ void CheckDevelopPolyline(Case& c) {
     }
   }
   std::string code = cone ? "cone" : "cylinder R = " + Code(radius);
-  code += ", frame " + Code(frame.GetOrigin()) + " " + Code(KROMathVector(frame.GetThirdDirection())) + ", corners";
+  code += ", frame " + Code(frame) + ", corners";
   for (const auto& p : corners) code += " (" + Code(p.first) + ", " + Code(p.second) + ")";
   c.Describe(code);
 

@@ -3,11 +3,17 @@
 // runs them in one try block that converts the platform's errors.
 #include "KROTopDevelop.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KRODevelopRibbon.h"
 #include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROMathPoint.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROHybAssembly.h"
@@ -31,6 +37,29 @@ namespace {
   }
   error->Throw(__FILE__, __LINE__, nullptr);
   __builtin_unreachable();
+}
+
+// Whether the body is one open wire whose two free ends lie within the
+// resolution of each other (a closed guide whose ribbon did not close).
+bool EndsMeet(KROBody* body) {
+  if (body->GetNbDomains() != 1) return false;
+  KRODomain* wire = body->GetDomain(1);
+  if (wire->IsClosed()) return false;
+  std::map<KROVertex*, int> uses;
+  for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+    KROEdge* edge = dynamic_cast<KROEdge*>(wire->GetCell(i));
+    if (!edge) return false;
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    ++uses[a];
+    ++uses[b];
+  }
+  std::vector<KROVertex*> ends;
+  for (const auto& u : uses)
+    if (u.second == 1) ends.push_back(u.first);
+  if (ends.size() != 2 || !ends[0] || !ends[1] || !ends[0]->GetPoint() || !ends[1]->GetPoint()) return false;
+  const double res = body->GetFactory()->GetResolution(0);
+  return ends[0]->GetPoint()->GetMathPoint().DistanceTo(ends[1]->GetPoint()->GetMathPoint()) <= res;
 }
 
 class KROTopDevelopImp final : public KROTopDevelop {
@@ -86,7 +115,7 @@ void KROTopDevelopImp::Run() {
     // The ribbons stop where the guide turns at a vertex (the framework
     // passes tangent joints only): the pieces, which meet end to end, are
     // chained into wires.
-    if (_result->GetNbDomains() > 1 || (_result->GetNbDomains() == 1 && !_result->GetDomain(1)->IsClosed())) {
+    if (_result->GetNbDomains() > 1 || EndsMeet(_result)) {
       std::unique_ptr<KROHybOperator> chain(CreateHybWireAssembly(_factory, _result, 1, _journal));
       chain->Run();
       KROBody* chained = chain->GetResult();

@@ -201,6 +201,8 @@ TEST(TopDevelop, PolylinesOntoCylinders) {
       {{{2.0, 1.0}, {9.0, 1.0}, {9.0, 7.0}, {2.0, 7.0}, {2.0, 1.0}}, true},
       {{{10.0, 5.0}, {6.0, 9.0}}, false},
       {{{20.0, 2.0}, {6.0, 12.0}}, false},
+      // A turn of 160 degrees at the middle corner.
+      {{{10.83, 8.85}, {3.17, 14.79}, {3.51, 11.40}}, false},
   };
   int index = 0;
   for (const KROMathAxis& axis : {KROMathAxis(), turned}) {
@@ -216,7 +218,7 @@ TEST(TopDevelop, PolylinesOntoCylinders) {
       const kro_fixtures::CaughtError e = CatchError([&] { result = Develop(f, wire, skin, cylinder); });
       ASSERT_FALSE(e.raised) << e.key;
       ASSERT_NE(result, nullptr);
-      ASSERT_EQ(result->GetNbDomains(), 1);
+      ASSERT_EQ(result->GetNbDomains(), 1) << kro_fixtures::CountCells(result, 1);
       EXPECT_EQ(result->GetDomain(1)->IsClosed() ? 1 : 0, c.closed ? 1 : 0);
       EXPECT_GE(kro_fixtures::CountCells(result, 1), static_cast<int>(c.uvs.size()) - 1);
       EXPECT_NEAR(WireLength(result), WireLength(wire), kLengthTol * WireLength(wire));
@@ -230,6 +232,33 @@ TEST(TopDevelop, PolylinesOntoCylinders) {
       for (const auto& uv : c.uvs) EXPECT_TRUE(HasPointNear(points, OnCylinder(axis, 5.0, uv.first, uv.second, side)));
     }
   }
+}
+
+// A polyline turning back by 160 degrees at its middle corner, onto a
+// cylinder of radius 4.438 in a turned frame (a seed of the harness's
+// row): one wire through the corner's image, as long as the polyline.
+TEST(TopDevelop, SharpTurnInATurnedFrame) {
+  FactoryScope f;
+  KROSurface* floor = FloorSurface(f);
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, floor);
+  const KROMathVector w(0.66156144571057374, 0.58035587668125943, -0.4748931563529446);
+  const KROMathVector u(-0.17552099077040517, -0.49585261612538151, -0.85048372405390005);
+  const KROMathAxis axis(KROMathPoint(2.5069489295827871, -2.3467755940081672, 2.8481369246509791), u, w ^ u, w);
+  const double radius = 4.4380711626623173;
+  const std::vector<std::pair<double, double>> corners = {{10.829468550792713, 8.8460660520163668},
+                                                          {3.1655971069373714, 14.786271078844605},
+                                                          {3.5064941584132825, 11.400539655751329}};
+  KROBody* wire = WireOn(f, floor, corners);
+  KROBody* cylinder =
+      kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(axis, radius, -1.0, 20.0, 0.0, KRO2PI));
+  KROBody* result = Develop(f, wire, skin, cylinder);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  EXPECT_NEAR(WireLength(result), WireLength(wire), kLengthTol * WireLength(wire));
+  ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(DistanceToAxis(axis, p), radius, kPointTol); });
+  const std::vector<KROMathPoint> points = VertexPoints(result);
+  for (const auto& uv : corners)
+    EXPECT_TRUE(HasPointNear(points, OnCylinder(axis, radius, uv.first, uv.second, 1)));
 }
 
 // A circle of the plane (two half circles) onto the cylinder: a closed
