@@ -112,9 +112,8 @@ void KROTopDevelopImp::Run() {
     op->Append(init.get());
     op->Run(1);
     op.reset();
-    // The ribbons stop where the guide turns at a vertex (the framework
-    // passes tangent joints only): the pieces, which meet end to end, are
-    // chained into wires.
+    // Pieces that meet end to end (several ribbons, or a closed guide's
+    // ribbon, which does not close on itself) are chained into wires.
     if (_result->GetNbDomains() > 1 || EndsMeet(_result)) {
       std::unique_ptr<KROHybOperator> chain(CreateHybWireAssembly(_factory, _result, 1, _journal));
       chain->Run();
