@@ -4,7 +4,8 @@
 // polyline, lying on the target; its vertices are the images of the
 // polyline's corners (on the cylinder: the point at arc length x from the
 // seam and height y; on the cone: at the corner's distance from the plane's
-// origin, the apex's image, from the apex).
+// origin, the apex's image, from the apex); every point of the result laid
+// flat again by the target's own mapping lies on the polyline.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurTo2DMapping.h"
+#include "KROSurface.h"
 #include "KROTopDevelop.h"
 #include "KROVertex.h"
 #include "KROWireOperator.h"
@@ -124,6 +126,48 @@ void CheckDevelopPolyline(Case& c) {
       const double wanted = cone ? h * std::tan(half) : radius;
       if (std::fabs(toAxis - wanted) > kPoint) c.Fail("a point of the result lies on the target");
     }
+  }
+  // Round trip: each sample of the result read on the target, laid flat by
+  // a fresh mapping of the target (either side: the one the first sample
+  // agrees with), lies on the polyline.
+  {
+    KROSurTo2DGlobalMapping flat(f);
+    KROSurLimits all;
+    surface->GetLimits(all);
+    std::unique_ptr<KROSurTo2DMapping> sides[2] = {
+        std::unique_ptr<KROSurTo2DMapping>(flat.CreateMapping(surface, 1.0, all)),
+        std::unique_ptr<KROSurTo2DMapping>(flat.CreateMapping(surface, -1.0, all))};
+    auto offPolyline = [&](const double xy[2]) {
+      double best = 1e300;
+      for (int i = 0; i + 1 < n; ++i) {
+        const double ax = corners[i].first, ay = corners[i].second;
+        const double dx = corners[i + 1].first - ax, dy = corners[i + 1].second - ay;
+        const double t = std::fmin(1.0, std::fmax(0.0, ((xy[0] - ax) * dx + (xy[1] - ay) * dy) / (dx * dx + dy * dy)));
+        best = std::fmin(best, std::hypot(xy[0] - ax - t * dx, xy[1] - ay - t * dy));
+      }
+      return best;
+    };
+    int side = -1;
+    double worst = 0.0;
+    for (KROCell* cell : kro_fixtures::CellsOf(result, 1)) {
+      KROEdge* e = static_cast<KROEdge*>(cell);
+      KROCrvParam a, b;
+      e->GetVerticesParamsOnEdgeCurve(&a, &b);
+      for (int k = 0; k <= kSamples; ++k) {
+        const KROMathPoint p = e->GetCurve()->EvalPoint(a.GetParam() + (b.GetParam() - a.GetParam()) * k / kSamples);
+        KROSurParam uv;
+        if (!surface->GetParamOfPoint(p, uv)) {
+          c.Fail("a point of the result is read on the target");
+          continue;
+        }
+        double xy[2][2];
+        bool mapped[2];
+        for (int s = 0; s < 2; ++s) mapped[s] = sides[s]->Map(uv.GetU(), uv.GetV(), xy[s]);
+        if (side < 0) side = mapped[0] && offPolyline(xy[0]) <= kPoint ? 0 : 1;
+        worst = std::fmax(worst, mapped[side] ? offPolyline(xy[side]) : 1e300);
+      }
+    }
+    c.Near("round trip off the polyline", worst, 0.0, kPoint);
   }
   // The corners' images among the result's vertices.
   std::vector<KROMathPoint> vertices;
