@@ -326,6 +326,31 @@ TEST(TopDevelop, SegmentOntoAConeKeepsLengthAndApexDistance) {
   EXPECT_NEAR(std::max(apexDistances[0], apexDistances[1]), 9.0, kPointTol);
 }
 
+// Onto a plane in a turned frame the develop is the rigid motion taking
+// the plane's coordinates to the target's: every corner of a polyline goes
+// to origin + x e1 + y e2, and the result is as long as the polyline.
+TEST(TopDevelop, OntoATurnedPlaneIsARigidMotion) {
+  FactoryScope f;
+  KROSurface* floor = FloorSurface(f);
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, floor);
+  const KROMathPoint origin(1, 2, 3);
+  const KROMathVector e1 = KROMathVector(1, 1, 0) * (1.0 / std::sqrt(2.0));
+  const KROMathVector e2 = KROMathVector(-1, 1, 2) * (1.0 / std::sqrt(6.0));
+  KROSurface* plane = f.Get()->CreatePlane(origin, e1, e2);
+  plane->SetLimits(KROSurLimits(-30.0, 40.0, -30.0, 40.0));
+  KROBody* target = kro_fixtures::MakeSurfaceSkin(f, plane);
+  const std::vector<std::pair<double, double>> corners = {{1.0, 2.0}, {7.0, -3.0}, {12.0, 4.0}};
+  KROBody* wire = WireOn(f, floor, corners);
+  KROBody* result = Develop(f, wire, skin, target);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_NEAR(WireLength(result), WireLength(wire), kLengthTol * WireLength(wire));
+  const KROMathVector normal = e1 ^ e2;
+  ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR((p - origin) * normal, 0.0, kPointTol); });
+  const std::vector<KROMathPoint> points = VertexPoints(result);
+  for (const auto& uv : corners) EXPECT_TRUE(HasPointNear(points, origin + uv.first * e1 + uv.second * e2));
+}
+
 // The start face: each face of the cylinder given as the face the ribbon
 // starts on gives the same helix.
 TEST(TopDevelop, StartFaceGivesTheSameHelix) {
