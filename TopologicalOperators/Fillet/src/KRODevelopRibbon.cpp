@@ -120,9 +120,7 @@ void KRODevelopInit::Init() {
         _firstFace = true;
         return;
       }
-      if (!GetRibs().empty()) return;
       if (OtherFacesInit()) return;
-      if (!GetRibs().empty()) return;
     }
   }
 }

@@ -351,6 +351,31 @@ TEST(TopDevelop, OntoATurnedPlaneIsARigidMotion) {
   for (const auto& uv : corners) EXPECT_TRUE(HasPointNear(points, origin + uv.first * e1 + uv.second * e2));
 }
 
+// A free border of the target ends the ribbon where the image leaves the
+// skin: the segment x = 2, 2 <= y <= 30 onto the cylinder of heights -1 to
+// 20 is the ruling at arc length 2 from z = 2 up to the border z = 20.
+TEST(TopDevelop, ImageLeavingTheTargetStopsAtItsBorder) {
+  FactoryScope f;
+  KROSurface* floor = FloorSurface(f);
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, floor);
+  KROBody* wire = WireOn(f, floor, {{2.0, 2.0}, {2.0, 30.0}});
+  KROBody* cylinder =
+      kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 5.0, -1.0, 20.0, 0.0, KRO2PI));
+  KROBody* result = Develop(f, wire, skin, cylinder);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_NEAR(WireLength(result), 18.0, kLengthTol * 18.0);
+  const double a = 2.0 / 5.0;
+  ForEachSample(result, [&](const KROMathPoint& p) {
+    EXPECT_NEAR(p.GetX(), 5.0 * std::cos(a), kPointTol);
+    EXPECT_NEAR(std::fabs(p.GetY()), 5.0 * std::sin(a), kPointTol);
+  });
+  const std::vector<KROMathPoint> ends = VertexPoints(result);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(std::fmin(ends[0].GetZ(), ends[1].GetZ()), 2.0, kPointTol);
+  EXPECT_NEAR(std::fmax(ends[0].GetZ(), ends[1].GetZ()), 20.0, kPointTol);
+}
+
 // The start face: each face of the cylinder given as the face the ribbon
 // starts on gives the same helix.
 TEST(TopDevelop, StartFaceGivesTheSameHelix) {
