@@ -1,0 +1,311 @@
+// Constant fillets between two sets of faces through the fillet driver:
+// the L-block's re-entrant corner (its faces y = 10 and x = 10), faces that
+// share no edge, refusals; in place and turned 30 degrees about
+// (1,2,3)/sqrt(14) and moved by (7,-4,2).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../Ribbon/RibbonStrips.h"
+#include "KROBodyChecker.h"
+#include "KROCartesianPoint.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROFilletFaceFace.h"
+#include "KROMathConstants.h"
+#include "KROMultiRibbonFillet.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+
+namespace {
+
+using ribbon_test::Placement;
+
+constexpr double kResolution = 1.0e-3;
+constexpr double kAreaRelative = 1.0e-4;
+constexpr int kBadInput = 0x2000f;
+
+// The class and number of the error a call raises; ("", -1) when it returns.
+std::pair<std::string, int> Kind(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& x) {
+    const char* kind = x.Get()->IsAKindOf("KROTopOpIntError")                    ? "KROTopOpIntError"
+                       : x.Get()->IsAKindOf("TopologicalOperatorsInternalError") ? "TopologicalOperatorsInternalError"
+                                                                                 : "other";
+    return {kind, static_cast<int>(x.Get()->GetNumber())};
+  }
+  return {"", -1};
+}
+
+// A prism of height 30 over a profile (counter-clockwise in x, y).
+kro_test::Solid BuildPrism(KROGeoFactory* f, const Placement& p, const std::vector<std::pair<double, double>>& xy,
+                           double height) {
+  std::vector<KROMathPoint> points;
+  const int n = static_cast<int>(xy.size());
+  for (double z : {0.0, height})
+    for (const auto& [x, y] : xy) points.push_back(p.At(x, y, z));
+  std::vector<std::vector<int>> faces(2);
+  for (int i = n - 1; i >= 0; --i) faces[0].push_back(i);
+  for (int i = 0; i < n; ++i) faces[1].push_back(n + i);
+  for (int i = 0; i < n; ++i) faces.push_back({i, (i + 1) % n, (i + 1) % n + n, i + n});
+  return kro_test::BuildPolyhedron(f, points, faces, 0);
+}
+
+class FaceFace : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    place = GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                      KROMathVector(7, -4, 2))
+                       : Placement();
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROMathPoint Local(const KROMathPoint& p) const {
+    const KROMathVector q = p - place.origin;
+    return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
+  }
+  KROMathPoint Centre(KROFace* face) const {
+    KROListPtrKROCell vertices;
+    face->GetDomain(1)->GetAllCells(vertices, 0);
+    double x = 0, y = 0, z = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i])->GetPoint()->GetMathPoint());
+      x += p.GetX();
+      y += p.GetY();
+      z += p.GetZ();
+    }
+    const double n = vertices.Size();
+    return KROMathPoint(x / n, y / n, z / n);
+  }
+  // The face of s whose centre is (x, y, z) in the placement's frame.
+  KROFace* FaceAt(const kro_test::Solid& s, double x, double y, double z) const {
+    for (KROFace* face : s.faces) {
+      const KROMathPoint c = Centre(face);
+      if (std::fabs(c.GetX() - x) + std::fabs(c.GetY() - y) + std::fabs(c.GetZ() - z) < kResolution) return face;
+    }
+    return nullptr;
+  }
+  double WorstOnSurface(KROFace* face, const std::function<double(const KROMathPoint&)>& off) const {
+    const KROSurface* surface = face->GetSurface();
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double worst = 0;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 8;
+        const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 8;
+        KROMathPoint p;
+        surface->Evaluate(u, v, &p);
+        worst = std::max(worst, std::fabs(off(Local(p))));
+      }
+    return worst;
+  }
+  // The faces of the shell the journal reports created (21), through their
+  // last images.
+  static std::vector<KROFace*> Created(KROPLXJournalList& journal, KRODomain* shell) {
+    KROListPtrKROCell cells;
+    shell->GetAllCells(cells, 2);
+    std::vector<KROFace*> made;
+    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+      if (const KROPLXJournalItem* item = child->CastToReportItem())
+        if (item->GetType() == 21)
+          for (int32_t k = 1; k <= item->GetNewObjects().Size(); ++k) {
+            KROListPtrKROGeometry lasts = journal.FindLasts(item->GetNewObjects()[k]);
+            if (lasts.Size() == 0) lasts.Append(item->GetNewObjects()[k]);
+            for (int32_t i = 1; i <= lasts.Size(); ++i) {
+              auto* face = dynamic_cast<KROFace*>(lasts[i]);
+              if (face && cells.Locate(face) != 0 && std::find(made.begin(), made.end(), face) == made.end())
+                made.push_back(face);
+            }
+          }
+    return made;
+  }
+  struct Snapshot {
+    KRODomain* domain;
+    KROListPtrKROCell cells;
+    int objects;
+  };
+  Snapshot Take(const kro_test::Solid& s) const {
+    Snapshot t{s.body->GetDomain(1), KROListPtrKROCell(), f->GetNbObjects()};
+    t.domain->GetAllCells(t.cells, -1);
+    return t;
+  }
+  void ExpectUnchanged(const kro_test::Solid& s, const Snapshot& t) const {
+    EXPECT_EQ(f->GetNbObjects(), t.objects);
+    ASSERT_EQ(s.body->GetNbDomains(), 1);
+    EXPECT_EQ(s.body->GetDomain(1), t.domain);
+    KROListPtrKROCell cells;
+    t.domain->GetAllCells(cells, -1);
+    ASSERT_EQ(cells.Size(), t.cells.Size());
+    for (int32_t i = 1; i <= cells.Size(); ++i) EXPECT_EQ(cells[i], t.cells[i]) << i;
+  }
+  // The body after the run: one closed shell of `faces` faces enclosing
+  // `volume`, passing the body checker.
+  void ExpectClosedSolid(const kro_test::Solid& s, int faces, double volume, double blendArea) const {
+    ASSERT_EQ(s.body->GetNbDomains(), 1);
+    KROListPtrKROCell cells;
+    s.body->GetDomain(1)->GetAllCells(cells, 2);
+    EXPECT_EQ(cells.Size(), faces);
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(s.body));
+    EXPECT_NEAR(mp->GetVolume(), volume, blendArea * kResolution / 10);
+    KROBodyChecker checker(s.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  }
+  double Area(KROFace* face) const {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+    return mp->GetArea();
+  }
+  // Runs the face-face request; the journal kept for the checks.
+  void RunFaceFace(const kro_test::Solid& s, double r, KROFace* left, KROFace* right, KROPLXJournalList& journal) {
+    KROMultiRibbonFillet driver(s.body, s.body, &journal);
+    KROListPtrKROFace l, rr;
+    l.Append(left);
+    rr.Append(right);
+    driver.AppendFaceFaceFillet(r, s.body, l, s.body, rr, nullptr, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  }
+
+  KROGeoFactory* f = nullptr;
+  Placement place;
+};
+
+const std::vector<std::pair<double, double>> kLProfile = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+
+// The L-block's re-entrant corner, faces y = 10 and x = 10 in either order,
+// r = 2: the quarter cylinder of radius 2 about x = 12, y = 12 fills the
+// corner: V = 9000 + (4 - pi) 30, the blend face 30 pi on that cylinder,
+// 9 faces (the two side faces and both ends cut, the blend face added).
+TEST_P(FaceFace, LBlockReEntrantCorner) {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "x = 10 first" : "y = 10 first");
+    const kro_test::Solid l = BuildPrism(f, place, kLProfile, 30);
+    KROFace* y10 = FaceAt(l, 15, 10, 15);
+    KROFace* x10 = FaceAt(l, 10, 15, 15);
+    ASSERT_NE(y10, nullptr);
+    ASSERT_NE(x10, nullptr);
+    KROPLXJournalList journal;
+    const auto [kind, number] = Kind([&] { RunFaceFace(l, 2.0, swapped ? x10 : y10, swapped ? y10 : x10, journal); });
+    ASSERT_EQ(kind, "") << number;
+    const double blend = 30 * KROPI;
+    ExpectClosedSolid(l, 9, 9000 + (4 - KROPI) * 30, blend);
+    const std::vector<KROFace*> made = Created(journal, l.body->GetDomain(1));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 12, p.GetY() - 12) - 2; }),
+              kResolution / 10);
+    EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
+  }
+}
+
+// Convex corners along z of 30-high prisms, r = 2, the ball about
+// (8, 18, z): on B's faces x = 10 and y = 20 (the edge E between them), and
+// on a profile whose corner (10, 20) is cut by the chamfer from (10, 19) to
+// (9, 20), whose faces x = 10 and y = 20 share no edge (the ball's contacts
+// at y = 18 and x = 8 lie on them, its arc outside the chamfer's triangle,
+// x + y = 28 + 2 sqrt(2) < 29 at its nearest): the fillet takes the section
+// 4 - pi off the square corner either way, V = 6000 - (4 - pi) 30, the
+// chamfer's face replaced by the blend face, 7 faces; the blend face 30 pi
+// on the cylinder of radius 2 about x = 8, y = 18. Either order of the sets.
+TEST_P(FaceFace, ConvexCornerWithOrWithoutACommonEdge) {
+  const std::vector<std::pair<const char*, std::vector<std::pair<double, double>>>> profiles = {
+      {"common edge", {{0, 0}, {10, 0}, {10, 20}, {0, 20}}},
+      {"no common edge", {{0, 0}, {10, 0}, {10, 19}, {9, 20}, {0, 20}}},
+  };
+  for (const auto& profile : profiles)
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(std::string(profile.first) + (swapped ? ", y = 20 first" : ", x = 10 first"));
+      const kro_test::Solid b = BuildPrism(f, place, profile.second, 30);
+      KROFace* x10 = nullptr;
+      KROFace* y20 = nullptr;
+      for (KROFace* face : b.faces) {
+        const KROMathPoint c = Centre(face);
+        if (std::fabs(c.GetX() - 10) < kResolution && std::fabs(c.GetZ() - 15) < kResolution) x10 = face;
+        if (std::fabs(c.GetY() - 20) < kResolution && std::fabs(c.GetZ() - 15) < kResolution) y20 = face;
+      }
+      ASSERT_NE(x10, nullptr);
+      ASSERT_NE(y20, nullptr);
+      KROPLXJournalList journal;
+      const auto [kind, number] =
+          Kind([&] { RunFaceFace(b, 2.0, swapped ? y20 : x10, swapped ? x10 : y20, journal); });
+      ASSERT_EQ(kind, "") << number;
+      const double blend = 30 * KROPI;
+      ExpectClosedSolid(b, 7, 6000 - (4 - KROPI) * 30, blend);
+      const std::vector<KROFace*> made = Created(journal, b.body->GetDomain(1));
+      ASSERT_EQ(made.size(), 1u);
+      EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetY() - 18) - 2; }),
+                kResolution / 10);
+      EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
+    }
+}
+
+// Refusals before anything is made: a body that is not a support body, a
+// null shell, an empty set in the short form, an empty right set on the
+// left shell (at the run). The body, the journal and the factory stay as
+// they were.
+TEST_P(FaceFace, BadInputIsRefusedAndLosesNothing) {
+  const kro_test::Solid l = BuildPrism(f, place, kLProfile, 30);
+  const kro_test::Solid other = BuildPrism(f, place, kLProfile, 10);
+  KROFace* y10 = FaceAt(l, 15, 10, 15);
+  KROFace* x10 = FaceAt(l, 10, 15, 15);
+  KROFace* away = FaceAt(other, 15, 10, 5);
+  ASSERT_NE(away, nullptr);
+  KROListPtrKROFace left, right, none, far;
+  left.Append(y10);
+  right.Append(x10);
+  far.Append(away);
+  KRODomain* shell = l.body->GetDomain(1);
+  const std::vector<std::pair<const char*, std::function<void(KROMultiRibbonFillet&)>>> cases = {
+      {"left body not a support body",
+       [&](KROMultiRibbonFillet& d) {
+         d.AppendFaceFaceFillet(2.0, other.body, far, l.body, right, nullptr, KROBody::KROPropagationTangent);
+       }},
+      {"null shell",
+       [&](KROMultiRibbonFillet& d) {
+         d.AppendFaceFaceFillet(2.0, l.body, nullptr, left, l.body, shell, right, nullptr, nullptr,
+                                KROBody::KROPropagationTangent);
+       }},
+      {"empty set, short form",
+       [&](KROMultiRibbonFillet& d) {
+         d.AppendFaceFaceFillet(2.0, l.body, none, l.body, right, nullptr, KROBody::KROPropagationTangent);
+       }},
+      {"empty right set on the left shell",
+       [&](KROMultiRibbonFillet& d) {
+         d.AppendFaceFaceFillet(2.0, l.body, shell, left, l.body, shell, none, nullptr, nullptr,
+                                KROBody::KROPropagationTangent);
+         d.Run(false);
+       }},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.first);
+    const auto& call = item.second;
+    const Snapshot before = Take(l);
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(l.body, l.body, &journal);
+      const auto [kind, number] = Kind([&] { call(driver); });
+      EXPECT_EQ(kind, "TopologicalOperatorsInternalError");
+      EXPECT_EQ(number, kBadInput);
+      EXPECT_EQ(driver.GetNbInitialisations(), 0);
+    }
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(l, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, FaceFace, ::testing::Values(false, true));
+
+}  // namespace
