@@ -118,6 +118,8 @@ class KRO_BREPOPS_EXPORT KROFilletFaceFace : public KRORibInit {
   virtual void CreateMacroTool(KROListPtrKROBody& bodies, KROListPtrKRODomain& domains);
   KROListPtrKROBody _supportBodies;
   KROListPtrKRODomain _supportDomains;
+  std::vector<KROFaceFaceInit>& Rows() { return _rows; }
+  std::vector<KROFaceFaceInit>& Inits() { return _inits; }
 
  private:
   // Adds a row for the solution and its inits to the arrays given.

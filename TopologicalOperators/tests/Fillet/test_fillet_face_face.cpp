@@ -30,6 +30,8 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
+#include "KROBlendRib.h"
+#include "KRODomain.h"
 
 namespace {
 
@@ -267,7 +269,7 @@ TEST_P(FaceFace, BadInputIsRefusedAndLosesNothing) {
   left.Append(y10);
   right.Append(x10);
   far.Append(away);
-  KRODomain* shell = l.body->GetDomain(1);
+  KRODomain* shell = l.shell;
   const std::vector<std::pair<const char*, std::function<void(KROMultiRibbonFillet&)>>> cases = {
       {"left body not a support body",
        [&](KROMultiRibbonFillet& d) {
@@ -304,6 +306,214 @@ TEST_P(FaceFace, BadInputIsRefusedAndLosesNothing) {
     EXPECT_EQ(journal.Next(), nullptr);
     ExpectUnchanged(l, before);
   }
+}
+
+// The initialisation on its own.
+class Exposed : public KROFilletFaceFace {
+ public:
+  using KROFilletFaceFace::KROFilletFaceFace;
+  using KROFilletFaceFace::Inits;
+  using KROFilletFaceFace::Rows;
+};
+
+// The sets' shells and kinds: a null shell, a solid against a skin; the
+// orientations given for a solid are dropped, for a skin kept only when
+// one of them tells a side (1 or -1); on one shell the first pair of faces
+// sharing an edge gives them (tuning 0), a pair sharing none (1, 1) with
+// the tuning left at 1, two shells none; a face outside its set's shell,
+// an empty right set on the left shell refused.
+TEST_P(FaceFace, SetsShellsAndOrientations) {
+  const kro_test::Solid l = BuildPrism(f, place, kLProfile, 30);
+  const kro_test::Solid other = BuildPrism(f, place, kLProfile, 10);
+  KRODomain* shell = l.shell;
+  KRODomain* otherShell = other.shell;
+  KROBody* skinBody = f->CreateBody();
+  KRODomain* skin = skinBody->CreateShell(3);
+  skinBody->AddDomain(skin);
+  KRODomain* skin2 = skinBody->CreateShell(3);
+  skinBody->AddDomain(skin2);
+  KROFace* y10 = FaceAt(l, 15, 10, 15);
+  KROFace* x10 = FaceAt(l, 10, 15, 15);
+  KROFace* y20 = FaceAt(l, 5, 20, 15);  // shares no edge with y = 10
+  KROFace* away = FaceAt(other, 15, 10, 5);
+  ASSERT_TRUE(y10 && x10 && y20 && away);
+  auto list = [](std::vector<KROFace*> faces) {
+    KROListPtrKROFace out;
+    for (KROFace* face : faces) out.Append(face);
+    return out;
+  };
+  auto raw = [](std::vector<int> values) {
+    KRORawCollint out;
+    for (int v : values) out.Append(v);
+    return out;
+  };
+  const auto tangent = KROBody::KROPropagationTangent;
+  {
+    SCOPED_TRACE("construction refusals");
+    const KROListPtrKROFace a = list({y10}), none;
+    EXPECT_EQ(Kind([&] { Exposed(2, l.body, l.body, nullptr, &a, l.body, shell, &a, nullptr, nullptr, tangent); }).second,
+              kBadInput);
+    EXPECT_EQ(Kind([&] { Exposed(2, l.body, l.body, shell, &a, l.body, nullptr, &a, nullptr, nullptr, tangent); }).second,
+              kBadInput);
+    EXPECT_EQ(Kind([&] { Exposed(2, l.body, l.body, shell, &a, skinBody, skin, &none, nullptr, nullptr, tangent); }).second,
+              0x20008);
+    EXPECT_EQ(Kind([&] { Exposed(2, l.body, skinBody, skin, &none, l.body, shell, &a, nullptr, nullptr, tangent); }).second,
+              0x20008);
+  }
+  {
+    SCOPED_TRACE("orientations given");
+    const KROListPtrKROFace none;
+    const KRORawCollint tells = raw({1, 2}), silent = raw({0, 2});
+    const KROListPtrKROFace a = list({y10}), b = list({x10});
+    EXPECT_EQ(Exposed(2, l.body, l.body, shell, &a, l.body, shell, &b, nullptr, &tells, tangent).GetOrientations().Size(), 0);
+    Exposed kept(2, skinBody, skinBody, skin, &none, skinBody, skin2, &none, nullptr, &tells, tangent);
+    ASSERT_EQ(kept.GetOrientations().Size(), 2);
+    EXPECT_EQ(kept.GetOrientations()[1], 1);
+    EXPECT_EQ(kept.GetOrientations()[2], 2);
+    EXPECT_EQ(kept.GetSkinMode(), 1);
+    EXPECT_EQ(Exposed(2, skinBody, skinBody, skin, &none, skinBody, skin2, &none, nullptr, &silent, tangent)
+                  .GetOrientations()
+                  .Size(),
+              0);
+  }
+  struct Row {
+    const char* name;
+    std::vector<KROFace*> left, right;
+    KRODomain* rightShell;
+    KROBody* rightBody;
+    int orientations, tuning, bodies, leftCount, rightCount;
+  };
+  KROListPtrKROCell all;
+  shell->GetAllCells(all, 2);
+  const std::vector<Row> rows = {
+      {"common edge", {y10}, {x10}, shell, l.body, 2, 0, 2, 1, 1},
+      {"no common edge", {y10}, {y20}, shell, l.body, 2, 1, 2, 1, 1},
+      {"two shells", {y10}, {away}, otherShell, other.body, 0, 1, 2, 1, 1},
+      {"empty left set: every face of the shell", {}, {x10}, shell, l.body, 2, 0, 2, all.Size(), 1},
+      {"empty right set on another shell", {y10}, {}, otherShell, other.body, 0, 1, 2, 1, 8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROListPtrKROFace a = list(row.left), b = list(row.right);
+    Exposed init(2, l.body, l.body, shell, &a, row.rightBody, row.rightShell, &b, nullptr, nullptr, tangent);
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    init.InitLocals(bodies, domains);
+    EXPECT_EQ(init.GetOrientations().Size(), row.orientations);
+    EXPECT_EQ(init.GetOrientationTuning(), row.tuning);
+    EXPECT_EQ(bodies.Size(), row.bodies);
+    EXPECT_EQ(init.GetLeftFaces().Size(), row.leftCount);
+    EXPECT_EQ(init.GetRightFaces().Size(), row.rightCount);
+  }
+  {
+    SCOPED_TRACE("the common edge's orientations: the ball on the concave side of the re-entrant edge");
+    const KROListPtrKROFace a = list({y10}), b = list({x10});
+    Exposed init(2, l.body, l.body, shell, &a, l.body, shell, &b, nullptr, nullptr, tangent);
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    init.InitLocals(bodies, domains);
+    ASSERT_EQ(init.GetOrientations().Size(), 2);
+    EXPECT_EQ(init.GetOrientations()[1], -1);
+  }
+  {
+    SCOPED_TRACE("refused sets");
+    const KROListPtrKROFace outside = list({away}), a = list({y10}), none;
+    Exposed wrong(2, l.body, l.body, shell, &outside, l.body, shell, &a, nullptr, nullptr, tangent);
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    EXPECT_EQ(Kind([&] { wrong.InitLocals(bodies, domains); }).second, 0x20002);
+    Exposed empty(2, l.body, l.body, shell, &a, l.body, shell, &none, nullptr, nullptr, tangent);
+    EXPECT_EQ(Kind([&] { empty.InitLocals(bodies, domains); }).second, kBadInput);
+  }
+}
+
+// Rows and inits without steps (null entries): the best row is the first
+// one whose chosen range holds no step outside, a row without a chosen
+// range is never read nor chosen, the inits follow their rows through the
+// exchange, a row of one init is continuous, cleaning a row past the last
+// does nothing, and a single row leaves no other solution to hand out.
+TEST_P(FaceFace, RowsInitsAndTheBestRow) {
+  const kro_test::Solid l = BuildPrism(f, place, kLProfile, 30);
+  KRODomain* shell = l.shell;
+  KROListPtrKROFace a, b;
+  a.Append(FaceAt(l, 15, 10, 15));
+  b.Append(FaceAt(l, 10, 15, 15));
+  auto row = [](int steps, int first, int last, int index) {
+    KROFaceFaceInit r;
+    for (int k = 0; k < steps; ++k) r.nuplets.Append(nullptr);
+    r.firstChosen = first;
+    r.lastChosen = last;
+    r.row = index;
+    return r;
+  };
+  auto init = [](int first, int last, int index) {
+    KROFaceFaceInit i;
+    i.firstChosen = i.packetFirst = first;
+    i.lastChosen = i.packetLast = last;
+    i.row = index;
+    return i;
+  };
+  struct Case {
+    const char* name;
+    std::vector<KROFaceFaceInit> rows, inits;
+    int best;  // the row (before) that comes first
+  };
+  const std::vector<Case> cases = {
+      {"first row undecided, second chosen", {row(1, 1, 1, 0), row(2, 1, 2, 1)}, {init(1, 1, 0), init(1, 2, 1)}, 1},
+      {"first row without range", {row(3, 0, 0, 0), row(2, 1, 2, 1), row(1, 1, 1, 2)},
+       {init(1, 2, 1), init(1, 1, 2)}, 1},
+      {"no row with a range", {row(3, 0, 0, 0), row(2, 0, 0, 1)}, {}, 0},
+      {"one row", {row(2, 1, 2, 0)}, {init(1, 2, 0)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exposed ff(2, l.body, l.body, shell, &a, l.body, shell, &b, nullptr, nullptr, KROBody::KROPropagationTangent);
+    ff.Rows() = c.rows;
+    ff.Inits() = c.inits;
+    const size_t firstSize = static_cast<size_t>(c.rows[static_cast<size_t>(c.best)].nuplets.Size());
+    ff.GetBestInitSelection();
+    EXPECT_EQ(static_cast<size_t>(ff.GetRows()[0].nuplets.Size()), firstSize);
+    for (size_t k = 0; k < ff.GetRows().size(); ++k) EXPECT_EQ(ff.GetRows()[k].row, static_cast<int32_t>(k));
+    // Each init still names the row holding its range.
+    for (const KROFaceFaceInit& i : ff.GetInits()) {
+      const KROFaceFaceInit& owner = ff.GetRows()[static_cast<size_t>(i.row)];
+      EXPECT_LE(i.lastChosen, owner.nuplets.Size());
+      EXPECT_GE(i.firstChosen, owner.firstChosen);
+    }
+    EXPECT_TRUE(ff.ContinuousRibbonSolution(0, nullptr));
+    ff.CleanInits(static_cast<int32_t>(ff.GetRows().size()));
+    EXPECT_EQ(static_cast<size_t>(ff.GetRows()[0].nuplets.Size()), firstSize);
+    if (c.rows.size() == 1) {
+      int out = 7;
+      EXPECT_FALSE(ff.StillValidInitalSolution(&out));
+      EXPECT_EQ(out, 7);
+    }
+  }
+}
+
+// The initialisation run on the L-block's corner: one row seeds the
+// ribbon with its chosen steps, every one of them inside both faces and
+// matching the sets; the seeded run is continuous; no further solution.
+TEST_P(FaceFace, SeedsTheRibbonFromTheBestRow) {
+  const kro_test::Solid l = BuildPrism(f, place, kLProfile, 30);
+  KRODomain* shell = l.shell;
+  KROListPtrKROFace a, b;
+  a.Append(FaceAt(l, 15, 10, 15));
+  b.Append(FaceAt(l, 10, 15, 15));
+  Exposed ff(2, l.body, l.body, shell, &a, l.body, shell, &b, nullptr, nullptr,
+             KROBody::KROPropagationTangent);
+  ff.Run();
+  ASSERT_TRUE(ff.Seeded());
+  ASSERT_GE(ff.GetRows().size(), 1u);
+  const KROFaceFaceInit& first = ff.GetRows()[0];
+  ASSERT_NE(first.ribbon, nullptr);
+  EXPECT_EQ(first.ribbon, ff.GetRib(0));
+  ASSERT_GE(first.firstChosen, 1);
+  for (int32_t i = first.firstChosen; i <= first.lastChosen; ++i) EXPECT_TRUE(ff.IsMatching(first.ribbon->GetNuplet(i)));
+  EXPECT_TRUE(ff.ContinuousRibbonSolution(0, first.ribbon));
+  int out = -1;
+  EXPECT_FALSE(ff.StillValidInitalSolution(&out));
+  EXPECT_EQ(out, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, FaceFace, ::testing::Values(false, true));
