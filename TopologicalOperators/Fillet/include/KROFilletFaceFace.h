@@ -60,6 +60,8 @@ class KRO_BREPOPS_EXPORT KROFilletFaceFace : public KRORibInit {
   // Seeds the ribbon from the best row; nothing seeded when no solution
   // lies on both sets.
   void Init() override;
+  // The rows' steps, the rows and inits, then the base's clean-up.
+  void CleanUp() override;
   bool Seeded() const { return _seeded; }
   void Update(KROBody* body, KROPLXJournalList* journal, KROCellHashTable* table) override;
   void UpdateSupports(const KROListPtrKROBody& bodies, KROBody* body, const KROListPtrKRODomain& domains,

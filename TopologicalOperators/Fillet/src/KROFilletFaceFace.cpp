@@ -101,18 +101,25 @@ KROFilletFaceFace::KROFilletFaceFace(double radius, KROBody* body, KROBody* left
 }
 
 KROFilletFaceFace::~KROFilletFaceFace() {
-  // Every step a row still holds, before the macro tool goes; a row that
-  // seeded a ribbon only shows the ribbon's steps.
-  for (KROFaceFaceInit& row : _rows)
-    if (row.ribbon)
-      row.nuplets.RemoveAll();
-    else
-      DeleteAll(row.nuplets);
   try {
     CleanUp();
   } catch (const KROErrorThrow&) {
     // A destructor never raises.
   }
+}
+
+void KROFilletFaceFace::CleanUp() {
+  // Every step a row still holds goes before the macro tool (which deletes
+  // the steps still linked to it); a row that seeded a ribbon only shows
+  // the ribbon's steps.
+  for (KROFaceFaceInit& row : _rows)
+    if (row.ribbon)
+      row.nuplets.RemoveAll();
+    else
+      DeleteAll(row.nuplets);
+  _rows.clear();
+  _inits.clear();
+  KRORibInit::CleanUp();
 }
 
 void KROFilletFaceFace::DeleteAll(KROListPtrKROTopRibNuplet& list) {

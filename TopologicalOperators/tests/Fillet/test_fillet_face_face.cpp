@@ -16,6 +16,7 @@
 #include "KROBodyChecker.h"
 #include "KROCartesianPoint.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROFilletFaceFace.h"
@@ -252,6 +253,110 @@ TEST_P(FaceFace, ConvexCornerWithOrWithoutACommonEdge) {
                 kResolution / 10);
       EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
     }
+}
+
+// The same re-entrant corner as an edge fillet of the L-block's concave
+// edge: the same closed form, the end faces grown by the section.
+TEST_P(FaceFace, LBlockReEntrantEdgeFilletGrowsTheEndFaces) {
+  const kro_test::Solid l = BuildPrism(f, place, kLProfile, 30);
+  KROEdge* corner = nullptr;
+  for (KROEdge* edge : l.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint a = Local(v0->GetPoint()->GetMathPoint()), b = Local(v1->GetPoint()->GetMathPoint());
+    if (std::hypot(a.GetX() - 10, a.GetY() - 10) + std::hypot(b.GetX() - 10, b.GetY() - 10) < kResolution)
+      corner = edge;
+  }
+  ASSERT_NE(corner, nullptr);
+  KROPLXJournalList journal;
+  const auto [kind, number] = Kind([&] {
+    KROMultiRibbonFillet driver(l.body, l.body, &journal);
+    driver.AppendEdgeFilletLazy(2.0, corner, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  });
+  ASSERT_EQ(kind, "") << number;
+  const double blend = 30 * KROPI;
+  ExpectClosedSolid(l, 9, 9000 + (4 - KROPI) * 30, blend);
+  const std::vector<KROFace*> made = Created(journal, l.body->GetDomain(1));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 12, p.GetY() - 12) - 2; }),
+            kResolution / 10);
+}
+
+// A curved set against a plane: the cylinder R = 10, H = 20 (its lateral
+// face in two halves, one set) against its top disc, r = 2, either order:
+// the top rim's fillet, the torus (8, 2), blend area pi^2 r (R - r) +
+// 2 pi r^2, V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 + r^3 / 6] (Pappus),
+// 6 faces; or, where the face-face ribbon does not close round the rim
+// as the edge fillet's ring does (the lateral set first, or turned), a
+// refusal with 23 or 26, the cylinder, the journal and the factory as
+// they were.
+TEST_P(FaceFace, CylinderAgainstItsTopDiscHoldsOrIsRefused) {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "disc first" : "lateral faces first");
+    const kro_test::Solid c = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+    KROListPtrKROFace lateral, top;
+    for (KROFace* face : c.faces) {
+      const double z = Centre(face).GetZ();
+      if (std::fabs(z - 20) < kResolution) top.Append(face);
+      if (std::fabs(z - 10) < kResolution) lateral.Append(face);
+    }
+    ASSERT_EQ(top.Size(), 1);
+    ASSERT_GE(lateral.Size(), 1);
+    const Snapshot before = Take(c);
+    KROPLXJournalList journal;
+    const auto [kind, number] = Kind([&] {
+      KROMultiRibbonFillet driver(c.body, c.body, &journal);
+      driver.AppendFaceFaceFillet(2.0, c.body, swapped ? top : lateral, c.body, swapped ? lateral : top, nullptr,
+                                  KROBody::KROPropagationTangent);
+      driver.Run(false);
+    });
+    if (kind.empty()) {
+      const double R = 10, r = 2;
+      const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+      ExpectClosedSolid(c, 6, 2000 * KROPI - 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6), blend);
+      double area = 0;
+      for (KROFace* face : Created(journal, c.body->GetDomain(1))) area += Area(face);
+      EXPECT_NEAR(area, blend, kAreaRelative * blend);
+      continue;
+    }
+    EXPECT_EQ(kind, "KROTopOpIntError");
+    EXPECT_TRUE(number == 23 || number == 26) << number;
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(c, before);
+  }
+}
+
+// Radii too large for the faces: no ball touches both within them (the
+// L-block's faces are 10 wide, B's 10 and 20), refused with 28
+// "TopOpIntRibbonInitialization"; the body, the journal and the factory as
+// they were.
+TEST_P(FaceFace, RadiusTooLargeIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> profile;
+    KROMathPoint onX, onY;  // the centres of the two faces, on x = const and y = const
+    double r;
+  };
+  const std::vector<Case> cases = {
+      {"re-entrant corner, r = 12", kLProfile, KROMathPoint(10, 15, 15), KROMathPoint(15, 10, 15), 12},
+      {"convex corner, r = 12", {{0, 0}, {10, 0}, {10, 20}, {0, 20}}, KROMathPoint(10, 10, 15),
+       KROMathPoint(5, 20, 15), 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kro_test::Solid s = BuildPrism(f, place, c.profile, 30);
+    KROFace* onX = FaceAt(s, c.onX.GetX(), c.onX.GetY(), c.onX.GetZ());
+    KROFace* onY = FaceAt(s, c.onY.GetX(), c.onY.GetY(), c.onY.GetZ());
+    ASSERT_TRUE(onX && onY);
+    const Snapshot before = Take(s);
+    KROPLXJournalList journal;
+    const auto [kind, number] = Kind([&] { RunFaceFace(s, c.r, onY, onX, journal); });
+    EXPECT_EQ(kind, "KROTopOpIntError");
+    EXPECT_EQ(number, 28);
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(s, before);
+  }
 }
 
 // Refusals before anything is made: a body that is not a support body, a
