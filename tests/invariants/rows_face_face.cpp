@@ -98,10 +98,9 @@ void CheckFaceFace(Case& c, bool convex) {
   const double section = h * r * r * (1 - KROPI / 4);
   const double volume = convex ? a * b * h - section : h * (a * s + t * (b - s)) + section;
   c.Near("one domain", prism.body->GetNbDomains(), 1, 0);
-  auto* shell = dynamic_cast<KROShell*>(prism.body->GetDomain(1));
-  c.Near("the shell closed", shell && shell->IsClosed() ? 1 : 0, 1, 0);
+  c.Near("the shell closed", prism.shell->IsClosed() ? 1 : 0, 1, 0);
   KROListPtrKROCell faces;
-  prism.body->GetDomain(1)->GetAllCells(faces, 2);
+  prism.shell->GetAllCells(faces, 2);
   c.Near("faces", faces.Size(), convex ? 7 : 9, 0);
   KROBodyChecker checker(prism.body);
   c.Near("body checker", checker.Run(), 0, 0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -412,6 +413,9 @@ TEST_P(FaceFace, BadInputIsRefusedAndLosesNothing) {
     ExpectUnchanged(l, before);
   }
 }
+
+// The initialisation owns its rows' steps and its ribbons: never copied.
+static_assert(!std::is_copy_constructible_v<KROFilletFaceFace> && !std::is_copy_assignable_v<KROFilletFaceFace>);
 
 // The initialisation on its own.
 class Exposed : public KROFilletFaceFace {
