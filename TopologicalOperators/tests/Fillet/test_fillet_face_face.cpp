@@ -139,6 +139,45 @@ class FaceFace : public ::testing::TestWithParam<bool> {
           }
     return made;
   }
+  // Where the journal says a face comes from: 21 when it is (an image of)
+  // a face reported created from the body's former faces, 23 when it is an
+  // image of one of them; 0 when the journal does not account for it.
+  static int Origin(KROPLXJournalList& journal, const std::vector<KROFace*>& former, KROGeometry* face,
+                    int depth = 0) {
+    auto isFormer = [&](KROGeometry* g) { return std::find(former.begin(), former.end(), g) != former.end(); };
+    for (KROPLXJournal* child = journal.Next(); child && depth < 16; child = journal.Next(child)) {
+      const KROPLXJournalItem* item = child->CastToReportItem();
+      if (!item || item->GetNewObjects().Locate(face) == 0) continue;
+      const KROListPtrKROGeometry& old = item->GetOldObjects();
+      if (item->GetType() == 21) {
+        bool fromFormer = old.Size() > 0;
+        for (int32_t k = 1; k <= old.Size(); ++k)
+          fromFormer = fromFormer && (isFormer(old[k]) || Origin(journal, former, old[k], depth + 1));
+        return fromFormer ? 21 : 0;
+      }
+      if ((item->GetType() == 23 || item->GetType() == 24) && old.Size() == 1)
+        return isFormer(old[1]) ? 23 : Origin(journal, former, old[1], depth + 1);
+    }
+    return 0;
+  }
+  // The journal accounts for every face of the shell: one of the former
+  // faces untouched, or `blends` blend faces and `cut` changed faces.
+  static void ExpectJournalAccounts(KROPLXJournalList& journal, const std::vector<KROFace*>& former, KRODomain* shell,
+                                    int blends, int cut) {
+    KROListPtrKROCell cells;
+    shell->GetAllCells(cells, 2);
+    int created = 0, changed = 0;
+    for (int32_t i = 1; i <= cells.Size(); ++i) {
+      auto* face = static_cast<KROFace*>(cells[i]);
+      if (std::find(former.begin(), former.end(), face) != former.end()) continue;
+      const int found = Origin(journal, former, face);
+      EXPECT_NE(found, 0) << "face " << i << " not accounted for";
+      created += found == 21;
+      changed += found == 23;
+    }
+    EXPECT_EQ(created, blends);
+    EXPECT_EQ(changed, cut);
+  }
   struct Snapshot {
     KRODomain* domain;
     KROListPtrKROCell cells;
@@ -207,6 +246,9 @@ TEST_P(FaceFace, LBlockReEntrantCorner) {
     ASSERT_EQ(kind, "") << number;
     const double blend = 30 * KROPI;
     ExpectClosedSolid(l, 9, 9000 + (4 - KROPI) * 30, blend);
+    // The blend face from its supports; the two side faces cut and the
+    // two end faces grown.
+    ExpectJournalAccounts(journal, l.faces, l.body->GetDomain(1), 1, 4);
     const std::vector<KROFace*> made = Created(journal, l.body->GetDomain(1));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 12, p.GetY() - 12) - 2; }),
@@ -248,6 +290,7 @@ TEST_P(FaceFace, ConvexCornerWithOrWithoutACommonEdge) {
       ASSERT_EQ(kind, "") << number;
       const double blend = 30 * KROPI;
       ExpectClosedSolid(b, 7, 6000 - (4 - KROPI) * 30, blend);
+      ExpectJournalAccounts(journal, b.faces, b.body->GetDomain(1), 1, 4);
       const std::vector<KROFace*> made = Created(journal, b.body->GetDomain(1));
       ASSERT_EQ(made.size(), 1u);
       EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetY() - 18) - 2; }),
