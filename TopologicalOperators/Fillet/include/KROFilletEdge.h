@@ -73,8 +73,8 @@ class KRO_BREPOPS_EXPORT KROFilletEdge : public KRORibInit {
                      int32_t& firstChosen, int32_t& lastChosen);
   // The packets of candidates start..end; the number of steps inside and
   // the packet (1-based) of the last run inside.
-  std::vector<KROFilletPaquage> SortListOfNuplets(KROListPtrKROTopRibNuplet& candidates, int32_t start, int32_t end,
-                                                  int32_t& inCount, int32_t& lastInPacket);
+  static std::vector<KROFilletPaquage> SortListOfNuplets(KROListPtrKROTopRibNuplet& candidates, int32_t start,
+                                                         int32_t end, int32_t& inCount, int32_t& lastInPacket);
   void LocalConfusionUpdate(KROBlendRib* ribbon);
 
   KROEdge* GetInitialEdge() const { return _initialEdge; }

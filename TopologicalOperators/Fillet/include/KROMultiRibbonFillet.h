@@ -13,8 +13,11 @@
 // later request is moved onto the result of the earlier ones, and the faces
 // the earlier fillets made become stopping faces of the later related ones.
 //
+// Face-face requests run first, one operator each, then the edge requests.
+//
 // Errors: TopologicalOperatorsInternalError 0x2000f for a request without
-// chain, a fillet request whose radius varies (its initialisation is not
+// chain, a face-face request on a body that is not a support body or
+// without shell, a fillet request whose radius varies (its initialisation is not
 // built yet), a segmented request after unsegmented ones or the reverse,
 // two different requests of one edge (faces, radius or propagation) and an
 // edge request on an edge without two faces;
@@ -28,6 +31,7 @@
 // driver holds its former requests; after a failed run of a single
 // operator the body holds its former cells and domains.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +92,20 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   // request is appended and a new one starts from the pair.
   void AppendEdgeFilletLazy(const std::vector<double>& radii, const KROListPtrKROEdge& edges,
                             int32_t propagationType);
+  // A constant fillet between two sets of faces, each with its body and
+  // shell (an empty set stands for every face of its shell); the bodies
+  // must be support bodies (the first joins an empty list, the second a
+  // list of one), the shells given: 0x2000f otherwise, nothing recorded.
+  // The orientations (one per set) are kept for a skin only.
+  void AppendFaceFaceFillet(double radius, KROBody* leftBody, KRODomain* leftShell, const KROListPtrKROFace& left,
+                            KROBody* rightBody, KRODomain* rightShell, const KROListPtrKROFace& right,
+                            KROBlendParams* params, const KRORawCollint* orientations,
+                            KROBody::KROPropagationTypePr3 propagation);
+  // The same with the shells of each set's first face (a set must not be
+  // empty then: 0x2000f).
+  void AppendFaceFaceFillet(double radius, KROBody* leftBody, const KROListPtrKROFace& left, KROBody* rightBody,
+                            const KROListPtrKROFace& right, const KRORawCollint* orientations,
+                            KROBody::KROPropagationTypePr3 propagation);
 
   // Sorts, runs one operator per group of edge initialisations, and
   // completes the result body. `preview` makes every request segmented.
@@ -129,6 +147,12 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   bool DefineWireOrderOfInits(std::vector<KRORibInit*> candidates, std::vector<KRORibInit*>& wire, int32_t budget);
   bool ValidWireOfInits(const std::vector<KRORibInit*>& wire) const;
   void RunEdgeFillet(KROBlendTopOp* op, std::vector<KRORibInit*>& remaining);
+  // One face-face operator; the face-face initialisations still waiting
+  // follow the edges they keep through it.
+  void RunFaceFaceFillets(KROBlendTopOp* op, std::vector<KRORibInit*>& waiting);
+  // Runs one operator, the errors of the kernel and of the geometric
+  // algorithms met inside mapped to the ribbon operator's (26, 23).
+  static void RunMapped(const std::function<void()>& run);
   bool UpdateOperateur(KROBlendTopOp* op);
   void UpdateCurrentRelations(KROBlendTopOp* op);
   void UpdateGeneratedFaces(Relation& record);
@@ -149,6 +173,7 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   std::vector<std::unique_ptr<KROEdgeRibbon>> _lazyRibbons;
   bool _segmented = false;
   std::vector<std::unique_ptr<KROBlendTopOp>> _edgeOperators;
+  std::vector<std::unique_ptr<KROBlendTopOp>> _faceFaceOperators;
   std::vector<std::unique_ptr<KRORibInit>> _inits;
   std::unique_ptr<KROPLXJournalFilter> _filter;
   KROPLXJournalList* _journal;

@@ -39,6 +39,12 @@ class KRO_BREPOPS_EXPORT KRORlmBlend : public KROBlendRlm {
   KRORlmBlend(const KRORlmBlend&) = delete;
   KRORlmBlend& operator=(const KRORlmBlend&) = delete;
 
+  // The complementary faces the sewing joins back: the framework's (those
+  // the exit nuplets' extrapolation edge ribbons ran on), then those the
+  // ribbons' own steps ran on (a blend whose ends stand outside the faces
+  // it ends on: their complements grow them by its sections).
+  KROSewingCompl& GetCompl();
+
   // ---- the driver's blend answers
   // Scars 2k - 1 and 2k are partners; equal scars need the same relative
   // orientation; 0 or one ribbon is always compatible. Compatible ribbons

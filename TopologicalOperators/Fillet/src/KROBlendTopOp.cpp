@@ -34,6 +34,7 @@
 #include "KRORibInit.h"
 #include "KRORibTopoCleanUp.h"
 #include "KRORlmBlend.h"
+#include "KRORlmBlendMacroTool.h"
 #include "KRORlmMacroTool.h"
 #include "KROSewing.h"
 #include "KROShell.h"
@@ -630,7 +631,7 @@ void KROBlendTopOp::GetRlmMacroTool(KRORawCollPV& tools, int32_t index) {
           bodies[3 - s] = macro->GetSupportBody(border);
           domains[3 - s] = d;
           std::unique_ptr<KRORlmMacroTool> tool(
-              new KRORlmMacroTool(macro->GetCreationBody(), s, 1, bodies, &domains, nullptr));
+              new KRORlmBlendMacroTool(macro->GetCreationBody(), s, 1, bodies, &domains, nullptr));
           tool->SetRibTopOp(this);
           tool->SetExtrapolEdge(false);
           _rlmDomains.Append(d);
@@ -705,6 +706,7 @@ void KROBlendTopOp::SewBlendRibbon(int32_t first, int flip) {
       KROSewing sewing(_sewn, support, GetBody(), macro->GetSupportBody(i), GetJournal());
       if (_relimitation) sewing.SetComplement(_relimitation->GetCompl());
       if (_edgeJournal) sewing.SetEdgeReporting(_edgeJournal);
+      sewing.LeanedSidesUnturned();
       sewing.Run(flip && _sewn == _skin ? -side : side);
     }
     if (volume && !IsVolume(support)) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);

@@ -17,6 +17,8 @@
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROFilletEdge.h"
+#include "KROFilletFaceFace.h"
+#include "KROTopTools.h"
 #include "KROFilletErrors.h"
 #include "KROFilletTraces.h"
 #include "KROPLXJournal.h"
@@ -85,6 +87,7 @@ KROMultiRibbonFillet::KROMultiRibbonFillet(KROBody* result, KROPLXJournalList* j
 KROMultiRibbonFillet::~KROMultiRibbonFillet() {
   // The operators first: they point at the initialisations.
   _edgeOperators.clear();
+  _faceFaceOperators.clear();
   _inits.clear();
   _lazyRibbons.clear();
 }
@@ -229,6 +232,47 @@ void KROMultiRibbonFillet::AppendEdgeFilletLazy(const std::vector<double>& radii
     AppendEdgeFillet(current.get(), nullptr);
     _lazyRibbons.push_back(std::move(current));
   }
+}
+
+void KROMultiRibbonFillet::AppendFaceFaceFillet(double radius, KROBody* leftBody, KRODomain* leftShell,
+                                                const KROListPtrKROFace& left, KROBody* rightBody,
+                                                KRODomain* rightShell, const KROListPtrKROFace& right,
+                                                KROBlendParams* params, const KRORawCollint* orientations,
+                                                KROBody::KROPropagationTypePr3 propagation) {
+  // Everything is checked before anything is recorded.
+  if (!leftBody || !rightBody || !leftShell || !rightShell) KRO_FILLET_RAISE(KROFilletBadInput);
+  // An empty right set stands for every face of its shell, which must then
+  // not be the left one.
+  if (right.Size() == 0 && rightShell == leftShell) KRO_FILLET_RAISE(KROFilletBadInput);
+  KROListPtrKROBody bodies(_supportBodies);
+  for (KROBody* body : {leftBody, rightBody}) {
+    if (bodies.Locate(body)) continue;
+    if (bodies.Size() > (body == leftBody ? 0 : 1)) KRO_FILLET_RAISE(KROFilletBadInput);
+    bodies.Append(body);
+  }
+  if (params) {
+    const int32_t mode = params->GetOption(1);
+    if (mode == 2 && !_inits.empty() && !_segmented) KRO_FILLET_RAISE(KROFilletBadInput);
+    if (mode == 1 && _segmented) KRO_FILLET_RAISE(KROFilletBadInput);
+  }
+  auto init = std::make_unique<KROFilletFaceFace>(radius, _result, leftBody, leftShell, &left, rightBody, rightShell,
+                                                  &right, _work.get(), orientations, propagation);
+  if (params) {
+    init->SetSkinOptions(*params);
+    if (params->GetOption(1) == 2 && _inits.empty()) _segmented = true;
+  }
+  _supportBodies.RemoveAll();
+  _supportBodies.Append(bodies);
+  _inits.push_back(std::move(init));
+}
+
+void KROMultiRibbonFillet::AppendFaceFaceFillet(double radius, KROBody* leftBody, const KROListPtrKROFace& left,
+                                                KROBody* rightBody, const KROListPtrKROFace& right,
+                                                const KRORawCollint* orientations,
+                                                KROBody::KROPropagationTypePr3 propagation) {
+  if (left.Size() == 0 || right.Size() == 0 || !left[1] || !right[1]) KRO_FILLET_RAISE(KROFilletBadInput);
+  AppendFaceFaceFillet(radius, leftBody, KROTopTools::GetShell(leftBody, left[1]), left, rightBody,
+                       KROTopTools::GetShell(rightBody, right[1]), right, nullptr, orientations, propagation);
 }
 
 // ------------------------------------------------------------------ the sort
@@ -620,51 +664,29 @@ void KROMultiRibbonFillet::Run(bool preview) {
   if (preview) _segmented = true;
   std::vector<KRORibInit*> edgeInits, otherInits;
   Sort(edgeInits, otherInits);
-  // The face requests (tritangent fillets) first, one operator each, then
-  // the edge requests.
-  while (!otherInits.empty() || !edgeInits.empty()) {
+  // The face requests (face-face and tritangent fillets) first, one
+  // operator each, then the edge requests.
+  while (!otherInits.empty()) {
+    KRORibInit* init = otherInits.front();
+    otherInits.erase(otherInits.begin());
+    _faceFaceOperators.push_back(std::make_unique<KROBlendTopOp>(_work.get(), _result));
+    KROBlendTopOp* op = _faceFaceOperators.back().get();
+    op->SetHeldShells(&_held);
+    op->Append(init);
+    RunMapped([&] { RunFaceFaceFillets(op, otherInits); });
+  }
+  while (!edgeInits.empty()) {
     std::vector<KRORibInit*> group;
-    if (!otherInits.empty()) {
-      group.push_back(otherInits.front());
-      otherInits.erase(otherInits.begin());
-    } else {
-      GetInitSpecificationsToBePerformed(edgeInits, group);
-      // Requests whose chains meet at a vertex go into one operator: their
-      // ribbons share one skin and are relimited against each other there
-      // (the crossing of their blend faces cuts both).
-      AddMeetingInits(edgeInits, group);
-    }
+    GetInitSpecificationsToBePerformed(edgeInits, group);
+    // Requests whose chains meet at a vertex go into one operator: their
+    // ribbons share one skin and are relimited against each other there
+    // (the crossing of their blend faces cuts both).
+    AddMeetingInits(edgeInits, group);
     _edgeOperators.push_back(std::make_unique<KROBlendTopOp>(_work.get(), _result));
     KROBlendTopOp* op = _edgeOperators.back().get();
     op->SetHeldShells(&_held);
     for (KRORibInit* init : group) op->Append(init);
-    try {
-      RunEdgeFillet(op, edgeInits);
-    } catch (const KROErrorThrow& e) {
-      // A kernel's internal error in the operator's topology (the split of
-      // a sliver edge near the radius's limit) or any error of the kernel's
-      // geometry (a pcurve the blend face cannot merge along its track) is
-      // the relimitation's failure to the caller. Any other error of the
-      // kernel's cells met on the way (a face the operator builds that does
-      // not hold together) is the operator's own: the caller's body and
-      // requests were checked before, and it reaches the caller as the
-      // ribbon operator's internal error.
-      if (e.Get()->IsAKindOf("KROTopObIntError") || e.Get()->IsAKindOf("KROGeoObInError") ||
-          e.Get()->IsAKindOf("KROGeoObIntError"))
-        (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))
-            ->Throw(__FILE__, __LINE__, nullptr);
-      // So does an error of the geometric algorithms (a section the connect
-      // solver cannot follow while the ribbons roll, a blend surface it
-      // cannot approximate within the tolerance, the intersection of two
-      // skin faces refusing a start of the self-relimitation at a sheared
-      // corner of chamfers): the ribbon computation failed.
-      if (e.Get()->IsAKindOf("KROTopObInError") || e.Get()->IsAKindOf("KROGeoOpIntError") ||
-          e.Get()->IsAKindOf("KROGeoOpInError") || e.Get()->IsAKindOf("KROGeoOpeInternError") ||
-          e.Get()->IsAKindOf("KROGeoOpeInputError"))
-        (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))
-            ->Throw(__FILE__, __LINE__, nullptr);
-      throw;
-    }
+    RunMapped([&] { RunEdgeFillet(op, edgeInits); });
   }
   CleanUp();
   // Blend faces the relimitation cut away (the pieces beyond a mitre) are
@@ -689,6 +711,36 @@ void KROMultiRibbonFillet::Run(bool preview) {
     _result->Completed(0, "");
   }
   CleanUpAttributes();
+}
+
+void KROMultiRibbonFillet::RunMapped(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const KROErrorThrow& e) {
+    // A kernel's internal error in the operator's topology (the split of
+    // a sliver edge near the radius's limit) or any error of the kernel's
+    // geometry (a pcurve the blend face cannot merge along its track) is
+    // the relimitation's failure to the caller. Any other error of the
+    // kernel's cells met on the way (a face the operator builds that does
+    // not hold together) is the operator's own: the caller's body and
+    // requests were checked before, and it reaches the caller as the
+    // ribbon operator's internal error.
+    if (e.Get()->IsAKindOf("KROTopObIntError") || e.Get()->IsAKindOf("KROGeoObInError") ||
+        e.Get()->IsAKindOf("KROGeoObIntError"))
+      (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))
+          ->Throw(__FILE__, __LINE__, nullptr);
+    // So does an error of the geometric algorithms (a section the connect
+    // solver cannot follow while the ribbons roll, a blend surface it
+    // cannot approximate within the tolerance, the intersection of two
+    // skin faces refusing a start of the self-relimitation at a sheared
+    // corner of chamfers): the ribbon computation failed.
+    if (e.Get()->IsAKindOf("KROTopObInError") || e.Get()->IsAKindOf("KROGeoOpIntError") ||
+        e.Get()->IsAKindOf("KROGeoOpInError") || e.Get()->IsAKindOf("KROGeoOpeInternError") ||
+        e.Get()->IsAKindOf("KROGeoOpeInputError"))
+      (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))
+          ->Throw(__FILE__, __LINE__, nullptr);
+    throw;
+  }
 }
 
 void KROMultiRibbonFillet::GetInitSpecificationsToBePerformed(std::vector<KRORibInit*>& remaining,
@@ -848,6 +900,44 @@ void KROMultiRibbonFillet::RunEdgeFillet(KROBlendTopOp* op, std::vector<KRORibIn
   UpdateCurrentRelations(op);
 }
 
+void KROMultiRibbonFillet::RunFaceFaceFillets(KROBlendTopOp* op, std::vector<KRORibInit*>& waiting) {
+  int32_t size = 0;
+  for (KRORibInit* init : waiting) size += init->GetKeepEdges().Size();
+  if (_filter)
+    _filter->Empty();
+  else
+    _filter = std::make_unique<KROPLXJournalFilter>(size);
+  for (KRORibInit* init : waiting) {
+    KROListPtrKROEdge& keep = init->GetKeepEdges();
+    for (int32_t k = 1; k <= keep.Size(); ++k)
+      if (keep[k]) _filter->Insert(keep[k]);
+  }
+  std::unique_ptr<KROPLXJournalList> edges;
+  struct Forget {
+    KROBlendTopOp* op;
+    ~Forget() { op->SetEdgeReporting(nullptr); }
+  } forget{op};
+  if (_filter->GetNbObjects() > 0) {
+    edges = std::make_unique<KROPLXJournalList>(_filter.get());
+    op->SetEdgeReporting(edges.get());
+  }
+  op->Run(0);
+  if (KROFilletTracing()) KROPLXOutput::_std_out << "MultiRibbonFillet suivi d'edge apres fillet\n";
+  if (edges) {
+    std::unique_ptr<KROCellHashTable> table(_result->GetAllCells(1));
+    for (KRORibInit* init : waiting) init->Update(_result, edges.get(), table.get());
+  }
+  // The faces this fillet made.
+  for (KROPLXJournal* child = _work ? _work->Next() : nullptr; child; child = _work->Next(child)) {
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item || item->GetType() != 21) continue;
+    const KROListPtrKROGeometry& made = item->GetNewObjects();
+    for (int32_t k = 1; k <= made.Size(); ++k)
+      if (auto* face = dynamic_cast<KROFace*>(made[k]); face && _generatedFaces.Locate(face) == 0)
+        _generatedFaces.Append(face);
+  }
+}
+
 void KROMultiRibbonFillet::UpdateCurrentRelations(KROBlendTopOp* op) {
   for (int32_t i = 1; i <= op->GetNbRibInits(); ++i) {
     KRORibInit* init = op->GetRibInit(i);
@@ -896,6 +986,7 @@ void KROMultiRibbonFillet::CleanUp() {
   // Each deletion on its own: an error there is dropped (the destructors
   // never raise).
   _edgeOperators.clear();
+  _faceFaceOperators.clear();
   _inits.clear();
 }
 

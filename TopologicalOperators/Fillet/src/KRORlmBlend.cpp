@@ -95,6 +95,13 @@ KRORlmBlend::~KRORlmBlend() {
 
 // ---- the driver's blend answers
 
+KROSewingCompl& KRORlmBlend::GetCompl() {
+  KROSewingCompl& complement = KROBlendRlm::GetCompl();
+  for (int i = 1; i <= GetNumberOfRibs(); ++i)
+    if (KRORlmRib* r = GetRlmRib(i)) r->GetCompl(complement);
+  return complement;
+}
+
 int KRORlmBlend::HasCompatibleNumScar(KRORlmRib* a, KRORlmRib* b) {
   if (!a || !b) return 0;
   const int sa = a->GetNumScar(), sb = b->GetNumScar();

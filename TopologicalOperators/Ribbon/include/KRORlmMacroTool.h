@@ -150,8 +150,8 @@ class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibMacroTool {
   // as link on either side kept) is smooth between the support's face and
   // the candidate's, or turns with the support's orientation; otherwise the
   // contact's solution type. A parting face asks the parting element.
-  int GetTypeOfRlm(int d, KROTopRibNuplet* nuplet, int32_t index, const KROSupContact& contact,
-                   KROTopRibSupport* candidate);
+  virtual int GetTypeOfRlm(int d, KROTopRibNuplet* nuplet, int32_t index, const KROSupContact& contact,
+                           KROTopRibSupport* candidate);
 
   // A new relimitation utility of the nuplet's end with the parting element
   // and its options (the caller deletes it).

@@ -130,6 +130,11 @@ class KRO_BREPOPS_EXPORT KROSewing {
   void SetEdgeReporting(KROPLXJournalList* journal) { _edgeJournal = journal; }
   void KeepCoveredFaces() { _keepCovered = 1; }
   void SidesFromSkinLoops() { _sidesFromLoops = true; }
+  // The side read from where the skin leans over a cut face keeps its sign
+  // whatever the run's side: it names the piece under the skin itself
+  // (a blend adding matter joins with the other side and still removes the
+  // strip it leans over).
+  void LeanedSidesUnturned() { _leanedUnturned = true; }
   // Splitting edges ahead of the skin's free border, each with its kind
   // (the sizes must agree, else 0x20006). The lists are copied.
   void SetAdditionalSplittingEdges(KROListPtrKROEdge* edges, KRORawCollint* kinds);
@@ -201,6 +206,7 @@ class KRO_BREPOPS_EXPORT KROSewing {
   std::unordered_set<const KROFace*> _known;
   int _keepCovered = 0;
   bool _sidesFromLoops = false;
+  bool _leanedUnturned = false;
   KROShell* _removedShell = nullptr;
 };
 

@@ -634,7 +634,7 @@ void KROSewing::SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vecto
   // +1), not by this face's orientation, so that a face whose surface
   // looks into the solid (a bottom disc on the plane along the axis, held
   // with +1) keeps the same piece as one looking out.
-  const int outward = (_volume ? -1 : 1) * _side;
+  const int outward = (_volume ? -1 : 1) * (_leanedUnturned ? 1 : _side);
   if (!initial)
     if (KROListPtrKROEdge* list = SplitEdgesOf(face)) edges = *list;
   // The additional splitting edges do not sort the pieces.

@@ -72,6 +72,8 @@ int KROSewingCompl::AddComplFace(KROComplFace& complement, KROEdge* edge, short 
   if (!edge) return found;
   KROListPtrKROEdge& edges = *GetCuttingEdges(found);
   KRORawCollint& kinds = *GetEdgeKinds(found);
+  // An edge cuts its complementary face once.
+  if (edges.Locate(edge)) return found;
   if (kind == 2) {
     // A side computed while sewing replaces the sides given.
     for (int32_t k = kinds.Size(); k >= 1; --k)
