@@ -1,0 +1,253 @@
+// Skins thickened as users call it: every face of a skin offset along the
+// skin's orientation (or its border extrapolated alone), the result one
+// skin shell per input skin, checked by the body checker, its journal by
+// the journal checker, its area and place against the closed form (in
+// place and turned 30 degrees about (1,2,3)/sqrt 14 and moved by
+// (7,-4,2)); its border mapped onto the input's border. The input stays
+// unchanged and the factory holds its former objects and the result.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROLoop.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROSkinExtrapol.h"
+#include "KROSolidFixtures.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROThick.h"
+#include "KROTopCheckJournal.h"
+#include "KROhkTestPoints.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+KROMathPoint InPlace(const KROMathPoint& p) { return p; }
+using Place = KROMathPoint (*)(const KROMathPoint&);
+// The frame of a placement: its origin and turned axes.
+KROMathAxis FrameOf(Place place) {
+  if (place == InPlace) return KROMathAxis();
+  return KROMathAxis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                     Turned(KROMathVector(0, 0, 1)));
+}
+
+double AreaOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+  return mass->GetWetArea();
+}
+
+// A planar face in the body's new skin: the polygon of the corners
+// (counter-clockwise about u ^ v) of the plane through o spanned by u, v.
+void AddPolygonSkin(KROGeoFactory* f, KROBody* body, const std::vector<std::array<double, 2>>& corners,
+                    const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v) {
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROPlane* plane = f->CreatePlane(o, u, v);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  const size_t n = corners.size();
+  std::vector<KROVertex*> vertices;
+  for (size_t k = 0; k < n; ++k) vertices.push_back(kro_test::NewVertex(f, body));
+  for (size_t k = 0; k < n; ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % n];
+    KROPLine* pl = f->CreatePLine(KROSurParam(a[0], a[1]), KROSurParam(b[0], b[1]), plane);
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), vertices[k], vertices[(k + 1) % n]);
+    face->AddBoundingCell(e, 1, loop, pl);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+}
+
+KROBody* SquareAt(KROGeoFactory* f, Place place) {
+  const KROMathAxis a = FrameOf(place);
+  return kro_test::BuildRectangleSkin(f, 0, 0, 10, 10, a.GetOrigin(), KROMathVector(a.GetFirstDirection()),
+                                      KROMathVector(a.GetSecondDirection()))
+      .body;
+}
+KROBody* Square(KROGeoFactory* f) { return SquareAt(f, InPlace); }
+KROBody* TurnedSquare(KROGeoFactory* f) { return SquareAt(f, Placed); }
+// Two squares 30 apart in one body, a skin each.
+KROBody* TwoSquares(KROGeoFactory* f) {
+  KROBody* body = f->CreateBody();
+  for (double x : {0.0, 30.0})
+    AddPolygonSkin(f, body, {{{0, 0}}, {{10, 0}}, {{10, 10}}, {{0, 10}}}, KROMathPoint(x, 0, 0),
+                   KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  body->Completed(1, "KROTestTwoSquares");
+  return body;
+}
+// The square [0,10]^2 of z = 0 with a round hole of radius 2 about (5, 5).
+KROBody* HoledSquare(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 10, 5, 5, 2).body; }
+KROBody* CylinderAt(KROGeoFactory* f, Place place) {
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(FrameOf(place), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
+}
+KROBody* Cylinder(KROGeoFactory* f) { return CylinderAt(f, InPlace); }
+KROBody* TurnedCylinder(KROGeoFactory* f) { return CylinderAt(f, Placed); }
+// The sphere R = 10 above z = 6 (latitudes asin 0.6 to the pole).
+KROBody* Cap(KROGeoFactory* f) {
+  return kro_fixtures::MakeSurfaceSkin(f,
+                                       f->CreateSphere(KROMathAxis(), 10.0, 0.0, 2.0 * KROPI, std::asin(0.6), KROPI / 2));
+}
+// The skin swept along z over [0, 10] by the cubic Bezier (0,0) (4,0)
+// (8,2) (10,6) of (x, y): normal (y', -x', 0).
+KROBody* BezierAt(KROGeoFactory* f, Place place) {
+  const double c[4][2] = {{0, 0}, {4, 0}, {8, 2}, {10, 6}};
+  std::vector<KROMathPoint> poles;
+  for (const auto& p : c)
+    for (double z : {0.0, 10.0}) poles.push_back(place(KROMathPoint(p[0], p[1], z)));
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateBezierSurface(4, 2, poles));
+}
+KROBody* Bezier(KROGeoFactory* f) { return BezierAt(f, InPlace); }
+KROBody* TurnedBezier(KROGeoFactory* f) { return BezierAt(f, Placed); }
+
+struct SkinCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d;
+  double area;
+  double tolerance;                // relative
+  std::vector<int32_t> cycles;     // cells per border cycle
+  std::vector<int32_t> components;  // border cycles per shell
+};
+
+// What every good run answers: the result whole and of the expected area,
+// its journal accepted, its border mapped one to one (each input cell one
+// image, each cycle as many cells as expected), the input unchanged and
+// the factory given back once the result goes.
+class SkinOffset : public ::testing::TestWithParam<SkinCase> {};
+
+TEST_P(SkinOffset, AreaBorderAndJournal) {
+  const SkinCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make(f);
+  ASSERT_NE(input, nullptr);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double inputArea = AreaOf(input);
+  const kro_fixtures::TopologyCounts inputCounts = kro_fixtures::CountTopology(input);
+  std::vector<int> attributes;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  std::vector<int32_t> components, cycles, first, last;
+  std::vector<KROCell*> initial, images;
+  {
+    KROThick thick(input, &journal);
+    EXPECT_EQ(thick.GetBodyDimension(), 2);
+    thick.SetDefaultOffsetValue(c.d);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 3000) << quiet.err.substr(0, 2000);
+    result = thick.GetResult();
+    ASSERT_NE(result, nullptr);
+    GetSkinBorderMapping(&thick, components, cycles, initial, images, first, last);
+    // The run related with itself: one to one, order 1, its own images.
+    std::vector<int32_t> mc, my, mf, ml;
+    std::vector<KROCell*> i1, i2;
+    int16_t order = 0;
+    MergeMappings(&thick, &thick, mc, my, i1, i2, mf, ml, order);
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(i1, images);
+    EXPECT_EQ(i2, images);
+    EXPECT_EQ(my, cycles);
+    MergeMappings(&thick, nullptr, mc, my, i1, i2, mf, ml, order);
+    EXPECT_EQ(order, 0);
+    EXPECT_TRUE(mc.empty() && i1.empty());
+  }
+  {
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0);
+  }
+  EXPECT_EQ(kro_fixtures::CountTopology(result).shells, static_cast<int>(c.components.size()));
+  EXPECT_NEAR(AreaOf(result), c.area, c.tolerance * c.area);
+  EXPECT_EQ(components, c.components);
+  EXPECT_EQ(cycles, c.cycles);
+  ASSERT_EQ(first.size(), initial.size());
+  for (size_t i = 0; i < initial.size(); ++i) {
+    EXPECT_EQ(first[i], last[i]) << i;
+    ASSERT_GE(first[i], 1);
+    ASSERT_LE(first[i], static_cast<int32_t>(images.size()));
+    // A vertex has a vertex for image, an edge an edge, of the result.
+    KROCell* image = images[static_cast<size_t>(first[i] - 1)];
+    EXPECT_EQ(image->GetDimension(), initial[i]->GetDimension()) << i;
+    EXPECT_TRUE(result->HoldsCell(image)) << i;
+    EXPECT_TRUE(input->HoldsCell(initial[i])) << i;
+  }
+  EXPECT_EQ(images.size(), initial.size());
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  // The input as it was, without the run's attributes.
+  EXPECT_NEAR(AreaOf(input), inputArea, 1e-9 * inputArea);
+  const kro_fixtures::TopologyCounts after = kro_fixtures::CountTopology(input);
+  EXPECT_EQ(after.faces, inputCounts.faces);
+  EXPECT_EQ(after.edges, inputCounts.edges);
+  EXPECT_EQ(after.vertices, inputCounts.vertices);
+  std::vector<int> left;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+  EXPECT_EQ(left, attributes);
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  EXPECT_EQ(without, before);
+}
+
+// The offset of a plane keeps its area; the open cylinder r = 5, h = 10
+// has 2 pi (5 + d) 10; the cap of R = 10 above z = 6 (height 4) has
+// 2 pi (10 + d)(4 (10 + d) / 10); the Bezier skin L (10) + d (10) times the
+// turn atan2(4, 2) of its curve. Borders: a square's one cycle of four
+// vertices and four edges, a hole's cycle of two and two, the cylinder's
+// two rims, the cap's rim.
+const double kTurn = std::atan2(4.0, 2.0);
+const double kBezierLength = 12.2903903;
+INSTANTIATE_TEST_SUITE_P(
+    Skins, SkinOffset,
+    ::testing::Values(SkinCase{"SquareUp", Square, 3, 100, 1e-6, {8}, {1}},
+                      SkinCase{"SquareDown", Square, -3, 100, 1e-6, {8}, {1}},
+                      SkinCase{"TurnedSquare", TurnedSquare, 3, 100, 1e-6, {8}, {1}},
+                      SkinCase{"TwoSquares", TwoSquares, 2, 200, 1e-6, {8, 8}, {1, 1}},
+                      SkinCase{"HoledSquare", HoledSquare, 1.5, 100 - 4 * KROPI, 1e-6, {4, 8}, {2}},
+                      SkinCase{"CylinderOut", Cylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"CylinderIn", Cylinder, -1, 80 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"TurnedCylinderOut", TurnedCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"CapOut", Cap, 1, 96.8 * KROPI, 1e-6, {4}, {1}},
+                      SkinCase{"CapIn", Cap, -1, 64.8 * KROPI, 1e-6, {4}, {1}},
+                      SkinCase{"BezierOut", Bezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}},
+                      SkinCase{"BezierIn", Bezier, -1, 10 * (kBezierLength - kTurn), 1e-4, {8}, {1}},
+                      SkinCase{"TurnedBezierOut", TurnedBezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}}),
+    [](const ::testing::TestParamInfo<SkinCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
