@@ -7,8 +7,10 @@
 // unchanged and the factory holds its former objects and the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,8 @@ KROBody* CylinderAt(KROGeoFactory* f, Place place) {
   return kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(FrameOf(place), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
 }
 KROBody* Cylinder(KROGeoFactory* f) { return CylinderAt(f, InPlace); }
+// One face closing on its seam.
+KROBody* SeamCylinder(KROGeoFactory* f) { return kro_test::BuildCylinderSkin(f, 5.0, 10.0).body; }
 KROBody* TurnedCylinder(KROGeoFactory* f) { return CylinderAt(f, Placed); }
 // The sphere R = 10 above z = 6 (latitudes asin 0.6 to the pole).
 KROBody* Cap(KROGeoFactory* f) {
@@ -241,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{"TwoSquares", TwoSquares, 2, 200, 1e-6, {8, 8}, {1, 1}},
                       SkinCase{"HoledSquare", HoledSquare, 1.5, 100 - 4 * KROPI, 1e-6, {4, 8}, {2}},
                       SkinCase{"CylinderOut", Cylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"SeamCylinderOut", SeamCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
                       SkinCase{"CylinderIn", Cylinder, -1, 80 * KROPI, 1e-6, {4, 4}, {2}},
                       SkinCase{"TurnedCylinderOut", TurnedCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
                       SkinCase{"CapOut", Cap, 1, 96.8 * KROPI, 1e-6, {4}, {1}},
@@ -249,5 +254,112 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{"BezierIn", Bezier, -1, 10 * (kBezierLength - kTurn), 1e-4, {8}, {1}},
                       SkinCase{"TurnedBezierOut", TurnedBezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}}),
     [](const ::testing::TestParamInfo<SkinCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The border edge of the body between the two points.
+KROEdge* EdgeBetween(KROBody* body, const KROMathPoint& a, const KROMathPoint& b) {
+  for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+    KROVertex *s = nullptr, *e = nullptr;
+    static_cast<KROEdge*>(c)->GetVertices(&s, &e);
+    const KROMathPoint p = kro_fixtures::VertexPoint(s), q = kro_fixtures::VertexPoint(e);
+    if ((p.DistanceTo(a) < 1e-9 && q.DistanceTo(b) < 1e-9) || (p.DistanceTo(b) < 1e-9 && q.DistanceTo(a) < 1e-9))
+      return static_cast<KROEdge*>(c);
+  }
+  return nullptr;
+}
+
+// Every vertex of the body: its height along the placement's normal.
+std::vector<double> Heights(KROBody* body, Place place) {
+  const KROMathAxis frame = FrameOf(place);
+  const KROMathVector n(frame.GetThirdDirection());
+  std::vector<double> out;
+  for (KROCell* v : kro_fixtures::CellsOf(body, 0))
+    out.push_back((kro_fixtures::VertexPoint(v) - frame.GetOrigin()) * n);
+  return out;
+}
+
+struct ExtrapolationCase {
+  const char* name;
+  Place place;
+  double offset;     // 0: the skin extrapolation alone
+  double area;
+};
+
+// The square [0,10]^2 with its edge y = 10 extrapolated by 2: 10 x 12,
+// offset by 3 (on z = 3) or alone (on z = 0, through the skin
+// extrapolation), in place and turned. Its border keeps one cycle of
+// eight cells, one image each.
+class SquareExtrapolation : public ::testing::TestWithParam<ExtrapolationCase> {};
+TEST_P(SquareExtrapolation, EdgeCarriedBeyondTheBorder) {
+  const ExtrapolationCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = SquareAt(f, c.place);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  KROEdge* top = EdgeBetween(input, c.place(KROMathPoint(0, 10, 0)), c.place(KROMathPoint(10, 10, 0)));
+  ASSERT_NE(top, nullptr);
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  std::vector<int32_t> components, cycles, first, last;
+  std::vector<KROCell*> initial, images;
+  {
+    std::unique_ptr<KROThick> thick;
+    std::unique_ptr<KROSkinExtrapol> alone;
+    if (c.offset != 0) {
+      thick = std::make_unique<KROThick>(input, &journal);
+      thick->SetDefaultOffsetValue(c.offset);
+      thick->Append(top, 2.0);
+    } else {
+      alone = std::make_unique<KROSkinExtrapol>(input, &journal);
+      alone->SetPropagationMode(2);  // changes nothing
+      alone->Append(top, 2.0);
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick ? thick->Run() : alone->Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 3000) << quiet.err.substr(0, 2000);
+    result = thick ? thick->GetResult() : alone->GetResult();
+    ASSERT_NE(result, nullptr);
+    if (alone) EXPECT_EQ(alone->GetJournal(), &journal);
+    GetSkinBorderMapping(thick ? thick.get() : alone->GetThick(), components, cycles, initial, images, first, last);
+  }
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  EXPECT_NEAR(AreaOf(result), c.area, 1e-6 * c.area);
+  for (double h : Heights(result, c.place)) EXPECT_NEAR(h, c.offset, 1e-6);
+  EXPECT_EQ(cycles, std::vector<int32_t>{8});
+  EXPECT_EQ(images.size(), initial.size());
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  if (c.offset != 0) {
+    EXPECT_EQ(without, before);
+    return;
+  }
+  // Alone, the result's edges lie on the input's own plane: their curves
+  // stay while the plane does, and go with the input (nothing of the run
+  // is left behind).
+  static_cast<KROGeoFactory*>(f)->Remove(input, 0);
+  KROGeometryVector none;
+  f.Get()->GetObjects(none);
+  EXPECT_TRUE(none.empty()) << none.size();
+}
+INSTANTIATE_TEST_SUITE_P(Squares, SquareExtrapolation,
+                         ::testing::Values(ExtrapolationCase{"OffsetBy3", InPlace, 3, 120},
+                                           ExtrapolationCase{"TurnedOffsetBy3", Placed, 3, 120},
+                                           ExtrapolationCase{"Alone", InPlace, 0, 120},
+                                           ExtrapolationCase{"TurnedAlone", Placed, 0, 120}),
+                         [](const ::testing::TestParamInfo<ExtrapolationCase>& i) { return std::string(i.param.name); });
+
+// The skin extrapolation owns its thickness operator: it cannot be copied
+// or assigned (a copy would delete the operator twice).
+static_assert(!std::is_copy_constructible<KROSkinExtrapol>::value, "the skin extrapolation is not copied");
+static_assert(!std::is_copy_assignable<KROSkinExtrapol>::value, "the skin extrapolation is not assigned");
 
 }  // namespace

@@ -503,8 +503,11 @@ void KROManThick::Run() {
     _result->Completed();
     {
       KROBodyChecker checker(_result);
-      if (checker.Run())
+      if (checker.Run()) {
+        if (dbg) out << "KROManThick::Run - " << checker.GetKey() << " " << checker.GetMessage() << "\n";
+        fprintf(stderr, "CHECK %s %s\n", checker.GetKey(), checker.GetMessage());
         KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
+      }
     }
     ReportFaces();
     // The border of the result skin as the image of the input's.
