@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 #include <type_traits>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROPLXJournalList.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
@@ -91,6 +94,98 @@ void AddPolygonSkin(KROGeoFactory* f, KROBody* body, const std::vector<std::arra
   }
   loop->Done();
   shell->AddCell(face, 1);
+}
+
+
+// A skin of planar faces, each listing its vertex indices counter-clockwise
+// seen from the side its normal points to (the plane through its first,
+// second and last vertices); an edge used by two faces is the merged curve
+// of their two PLines, a border edge the PLine of its face.
+KROBody* PlanarSkin(KROGeoFactory* f, const std::vector<KROMathPoint>& points,
+                    const std::vector<std::vector<int>>& faces) {
+  kro_test::Solid s;
+  s.body = f->CreateBody();
+  s.shell = s.body->CreateShell(3);
+  s.body->AddDomain(s.shell);
+  for (size_t i = 0; i < points.size(); ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  std::vector<KROPlane*> planes;
+  std::vector<KROLoop*> loops;
+  for (const auto& fv : faces) {
+    KROFace* face = s.body->CreateFace();
+    KROPlane* plane = f->CreatePlane(points[fv[0]], points[fv[1]], points[fv.back()]);
+    face->SetSurface(plane, 1);
+    s.faces.push_back(face);
+    planes.push_back(plane);
+    loops.push_back(s.body->CreateLoop(1));
+    face->AddDomain(loops.back());
+  }
+  auto param = [&](size_t face, int vertex) {
+    double u = 0, v = 0;
+    planes[face]->GetMathPlane().GetParameters(points[vertex], u, v);
+    return KROSurParam(u, v);
+  };
+  std::map<std::pair<int, int>, size_t> index;
+  std::vector<std::pair<int, int>> ends;
+  std::vector<std::vector<std::pair<size_t, int16_t>>> uses;
+  for (size_t fi = 0; fi < faces.size(); ++fi)
+    for (size_t k = 0; k < faces[fi].size(); ++k) {
+      const int a = faces[fi][k], b = faces[fi][(k + 1) % faces[fi].size()];
+      auto it = index.find({b, a});
+      if (it != index.end()) {
+        uses[it->second].push_back({fi, -1});
+        continue;
+      }
+      index[{a, b}] = ends.size();
+      ends.push_back({a, b});
+      uses.push_back({{fi, 1}});
+    }
+  std::vector<std::vector<KROPCurve*>> pcurves(ends.size());
+  for (size_t e = 0; e < ends.size(); ++e) {
+    std::vector<KROCurve*> curves;
+    for (const auto& use : uses[e]) {
+      KROPLine* line = f->CreatePLine(param(use.first, ends[e].first), param(use.first, ends[e].second),
+                                      planes[use.first]);
+      pcurves[e].push_back(line);
+      curves.push_back(line);
+    }
+    KROEdge* edge = s.body->CreateEdge();
+    s.edges.push_back(edge);
+    kro_test::BindEdge(edge, kro_test::MakeEdgeGeometry(f, curves), s.vertices[ends[e].first],
+                       s.vertices[ends[e].second]);
+  }
+  for (size_t fi = 0; fi < faces.size(); ++fi) {
+    for (size_t k = 0; k < faces[fi].size(); ++k) {
+      const int a = faces[fi][k], b = faces[fi][(k + 1) % faces[fi].size()];
+      auto it = index.find({a, b});
+      const int16_t o = it != index.end() ? 1 : -1;
+      if (it == index.end()) it = index.find({b, a});
+      const size_t e = it->second;
+      KROPCurve* pc = nullptr;
+      for (size_t j = 0; j < uses[e].size(); ++j)
+        if (uses[e][j].first == fi) pc = pcurves[e][j];
+      s.faces[fi]->AddBoundingCell(s.edges[e], o, loops[fi], pc);
+    }
+    loops[fi]->Done();
+    s.shell->AddCell(s.faces[fi], 1);
+  }
+  s.body->Completed(1, "KROTestPlanarSkin");
+  return s.body;
+}
+
+// A plate bent along the y axis: A on z = 0 over [0, 10]^2 (normal +z), B
+// from the fold at the angle a to A over 10 (normal towards A): both
+// normals point into the wedge between them.
+template <int Degrees>
+KROBody* BentPlate(KROGeoFactory* f) {
+  const double a = Degrees * KROPI / 180, c = 10 * std::cos(a), s = 10 * std::sin(a);
+  return PlanarSkin(f, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {c, 0, s}, {c, 10, s}},
+                    {{0, 1, 2, 3}, {0, 3, 5, 4}});
+}
+// Offset by d into its wedge, each face loses d cot(a/2) at the fold; out
+// of it, the faces meet beyond the fold, each d cot(a/2) longer.
+template <int Degrees>
+double BentArea(double d) {
+  return 20 * (10 - d / std::tan(Degrees * KROPI / 360));
 }
 
 KROBody* SquareAt(KROGeoFactory* f, Place place) {
@@ -244,6 +339,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{"TurnedSquare", TurnedSquare, 3, 100, 1e-6, {8}, {1}},
                       SkinCase{"TwoSquares", TwoSquares, 2, 200, 1e-6, {8, 8}, {1, 1}},
                       SkinCase{"HoledSquare", HoledSquare, 1.5, 100 - 4 * KROPI, 1e-6, {4, 8}, {2}},
+                      SkinCase{"BentInward", BentPlate<90>, 1, BentArea<90>(1), 1e-6, {12}, {1}},
+                      SkinCase{"BentOutward", BentPlate<90>, -1, BentArea<90>(-1), 1e-6, {12}, {1}},
+                      SkinCase{"Bent120Inward", BentPlate<120>, 1, BentArea<120>(1), 1e-6, {12}, {1}},
+                      SkinCase{"Bent120Outward", BentPlate<120>, -1.5, BentArea<120>(-1.5), 1e-6, {12}, {1}},
+                      SkinCase{"Bent60Outward", BentPlate<60>, -1, BentArea<60>(-1), 1e-6, {12}, {1}},
                       SkinCase{"CylinderOut", Cylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
                       SkinCase{"SeamCylinderOut", SeamCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
                       SkinCase{"CylinderIn", Cylinder, -1, 80 * KROPI, 1e-6, {4, 4}, {2}},
