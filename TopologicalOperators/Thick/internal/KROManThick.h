@@ -175,6 +175,10 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // The volume rebuild's passes into the result body: true when lumps are
   // left.
   bool RebuildVolume();
+  // Refuses (KROTopOpIntError 14 "TopOpIntNotImplemented", point 309) a
+  // skin with a moved inner edge between uses of one closed surface (a
+  // seam, or two faces covering the surface), whose offset is not built.
+  void CheckSkinSeams();
   // The skin rebuild's passes: true with the shell rep of the result.
   bool RebuildSkin(KROhkShellRep*& shellRep);
   // The result's faces reported in the journal, when there is one.

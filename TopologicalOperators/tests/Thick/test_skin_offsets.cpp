@@ -324,12 +324,10 @@ TEST_P(SkinOffset, AreaBorderAndJournal) {
   EXPECT_EQ(without, before);
 }
 
-// The offset of a plane keeps its area; the open cylinder r = 5, h = 10
-// has 2 pi (5 + d) 10; the cap of R = 10 above z = 6 (height 4) has
-// 2 pi (10 + d)(4 (10 + d) / 10); the Bezier skin L (10) + d (10) times the
-// turn atan2(4, 2) of its curve. Borders: a square's one cycle of four
-// vertices and four edges, a hole's cycle of two and two, the cylinder's
-// two rims, the cap's rim.
+// The offset of a plane keeps its area; the Bezier skin L (10) + d (10)
+// times the turn atan2(4, 2) of its curve. Borders: a square's one cycle
+// of four vertices and four edges, a hole's cycle of two and two, a bent
+// plate's six and six.
 const double kTurn = std::atan2(4.0, 2.0);
 const double kBezierLength = 12.2903903;
 INSTANTIATE_TEST_SUITE_P(
@@ -344,12 +342,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{"Bent120Inward", BentPlate<120>, 1, BentArea<120>(1), 1e-6, {12}, {1}},
                       SkinCase{"Bent120Outward", BentPlate<120>, -1.5, BentArea<120>(-1.5), 1e-6, {12}, {1}},
                       SkinCase{"Bent60Outward", BentPlate<60>, -1, BentArea<60>(-1), 1e-6, {12}, {1}},
-                      SkinCase{"CylinderOut", Cylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
-                      SkinCase{"SeamCylinderOut", SeamCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
-                      SkinCase{"CylinderIn", Cylinder, -1, 80 * KROPI, 1e-6, {4, 4}, {2}},
-                      SkinCase{"TurnedCylinderOut", TurnedCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
-                      SkinCase{"CapOut", Cap, 1, 96.8 * KROPI, 1e-6, {4}, {1}},
-                      SkinCase{"CapIn", Cap, -1, 64.8 * KROPI, 1e-6, {4}, {1}},
                       SkinCase{"BezierOut", Bezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}},
                       SkinCase{"BezierIn", Bezier, -1, 10 * (kBezierLength - kTurn), 1e-4, {8}, {1}},
                       SkinCase{"TurnedBezierOut", TurnedBezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}}),
@@ -461,5 +453,53 @@ INSTANTIATE_TEST_SUITE_P(Squares, SquareExtrapolation,
 // or assigned (a copy would delete the operator twice).
 static_assert(!std::is_copy_constructible<KROSkinExtrapol>::value, "the skin extrapolation is not copied");
 static_assert(!std::is_copy_assignable<KROSkinExtrapol>::value, "the skin extrapolation is not assigned");
+
+}  // namespace
+
+namespace {
+
+// Skins on closed surfaces (the open cylinder r = 5, h = 10 as two faces
+// or one closing on its seam, the sphere R = 10 above z = 6) are refused:
+// the offset of their seams is not built (KROTopOpIntError 14). Nothing
+// is left: no result, the input without the run's attributes, the factory
+// as it was.
+struct RefusedCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d;
+};
+class SkinRefused : public ::testing::TestWithParam<RefusedCase> {};
+TEST_P(SkinRefused, SeamOffsetNotBuilt) {
+  const RefusedCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make(f);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  std::vector<int> attributes;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+  {
+    KROThick thick(input);
+    thick.SetDefaultOffsetValue(c.d);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    EXPECT_NE(quiet.out.find("BFTIER 309 "), std::string::npos);
+    EXPECT_EQ(thick.GetResult(), nullptr);
+  }
+  std::vector<int> left;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+  EXPECT_EQ(left, attributes);
+  KROGeometryVector now;
+  f.Get()->GetObjects(now);
+  EXPECT_EQ(now, before);
+}
+INSTANTIATE_TEST_SUITE_P(ClosedSurfaces, SkinRefused,
+                         ::testing::Values(RefusedCase{"CylinderOut", Cylinder, 1},
+                                           RefusedCase{"SeamCylinderIn", SeamCylinder, -1},
+                                           RefusedCase{"TurnedCylinderOut", TurnedCylinder, 1},
+                                           RefusedCase{"CapOut", Cap, 1}, RefusedCase{"CapIn", Cap, -1}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

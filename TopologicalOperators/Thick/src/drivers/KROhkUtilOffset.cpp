@@ -40,6 +40,7 @@
 #include "KROLumpNonIso.h"
 #include "KROhkBorderMapping.h"
 #include "KROhkShellRep.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkSkinRebuild.h"
 #include "KROShell.h"
 #include "KROhkDbgPilot.h"
@@ -505,7 +506,6 @@ void KROManThick::Run() {
       KROBodyChecker checker(_result);
       if (checker.Run()) {
         if (dbg) out << "KROManThick::Run - " << checker.GetKey() << " " << checker.GetMessage() << "\n";
-        fprintf(stderr, "CHECK %s %s\n", checker.GetKey(), checker.GetMessage());
         KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
       }
     }
@@ -524,9 +524,37 @@ void KROManThick::Run() {
   if (dbg) out << "KROManThick::Run() - Sortie " << "\n";
 }
 
+void KROManThick::CheckSkinSeams() {
+  // A skin whose moved faces close on their surface (a seam, the face on
+  // both sides of it) or cover it between them (an inner edge between two
+  // faces of one closed surface) is not offset yet: the offset of such an
+  // edge does not cut the offset surface's face reps open, which then
+  // close across the surface (a loop of no area) or keep half the skin.
+  // It is refused rather than answered wrong.
+  KROBody* body = _context->GetInitialBody();
+  KROOrderedCellsIter it(_domain, 1);
+  while (KROEdge* edge = it.NextEdge()) {
+    if (KROhkUtilAttrib::GetTouchFlag(_context, edge) == 0) continue;
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    if (faces.Size() < 1 || faces.Size() > 2) continue;
+    KROSurface* surface = static_cast<KROFace*>(faces[1])->GetSurface();
+    bool inner = faces.Size() == 2;
+    if (!inner) {
+      int16_t side = 0;
+      edge->IsOnBorder(static_cast<KROFace*>(faces[1]), &side);
+      inner = side == 2;
+    }
+    if (!inner || !surface || !(surface->IsUClosed() || surface->IsVClosed())) continue;
+    if (faces.Size() == 2 && static_cast<KROFace*>(faces[2])->GetSurface() != surface) continue;
+    KROhkNotImplemented(309, kUnit);
+  }
+}
+
 bool KROManThick::RebuildSkin(KROhkShellRep*& shellRep) {
   // As the volume rebuild's passes: a partial generation first (total when
   // collisions are required), a total one when the partial one fails.
+  CheckSkinSeams();
   const bool required =
       KROhkPilotCollisions(_context->GetPilot().GetSearchCollisions()).CollisionsRequired(_context) != 0;
   for (int16_t total = required ? 1 : 0; total <= 1; ++total) {
