@@ -39,6 +39,11 @@
 #include "KROSurface.h"
 #include "KROThick.h"
 #include "KROTopCheckJournal.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkFaceRep.h"
+#include "KROhkShellRep.h"
+#include "KROhkSkinRebuild.h"
 #include "KROhkTestPoints.h"
 
 using kro_fixtures::CapturedStreams;
@@ -501,5 +506,35 @@ INSTANTIATE_TEST_SUITE_P(ClosedSurfaces, SkinRefused,
                                            RefusedCase{"TurnedCylinderOut", TurnedCylinder, 1},
                                            RefusedCase{"CapOut", Cap, 1}, RefusedCase{"CapIn", Cap, -1}),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The skin rebuild on face reps made by hand on the square's run: none
+// trusted enough (none at all, or one at level 1, guesses conflicting)
+// makes no shell rep and leaves the caller's pointer as it was.
+TEST(SkinRebuild, NothingTrustedMakesNoShell) {
+  FactoryScope f;
+  KROBody* body = Square(f);
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(body, 1, &debug);
+  KROSurface* plane = kro_fixtures::FacesOf(body)[0]->GetSurface();
+  KROhkShellRep* const mark = reinterpret_cast<KROhkShellRep*>(&context);
+  {
+    KROhkSkinRebuild rebuild(&context);
+    KROhkShellRep* shell = mark;
+    EXPECT_EQ(rebuild.Run(shell), 0);
+    EXPECT_EQ(shell, mark);
+  }
+  auto* low = new KROhkFaceRep(&context, plane, 0);
+  low->SetTrustLevel(1);
+  {
+    KROhkSkinRebuild rebuild(&context);
+    KROhkShellRep* shell = mark;
+    EXPECT_EQ(rebuild.Run(shell), 0);
+    EXPECT_EQ(shell, mark);
+  }
+}
 
 }  // namespace
