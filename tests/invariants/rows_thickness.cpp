@@ -13,18 +13,29 @@
 //   shrunk by d, both the height h + 2d; it passes the body checker and
 //   the input stays. So does a cylinder closing on a seam: r + d, L + 2d,
 //   and a ball cut by a plane: the ball R + d beyond the plane moved by d.
+// - a planar skin (one to three random star-shaped polygons on a random
+//   plane, a skin each) offset by d of either sign: the same area, every
+//   vertex at the height d over the plane, one shell per polygon and its
+//   border mapped one to one; the open cylinder skin (turned at random)
+//   offset by d has its area times (r + d) / r (off while the offset of a
+//   skin's seam is not built).
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROPLXJournalList.h"
+#include "KROTopCheckJournal.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROInvariantSolids.h"
 #include "KROInvariants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROThick.h"
+#include "KROInvariantProfiles.h"
 #include "KROhkCutBall.h"
 #include "KROhkHoledBox.h"
 
@@ -208,7 +219,106 @@ void CheckCutBallOffset(Case& c) {
   c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
 }
 
+double Area(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+  return mass->GetWetArea();
+}
+
+// The skin's every face by d with a journal; the result (null and a
+// failure when the run raised, answered nothing, or the body or journal
+// checker rejects it) and the run's border mapping.
+KROBody* ThickenedSkin(Case& c, KROBody* skin, double d, std::vector<int32_t>& components,
+                       std::vector<int32_t>& cycles, std::vector<int32_t>& first, std::vector<int32_t>& last) {
+  KROPLXJournalList journal;
+  KROThick thick(skin, &journal);
+  thick.SetDefaultOffsetValue(d);
+  try {
+    thick.Run();
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the offset raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+    return nullptr;
+  }
+  KROBody* r = thick.GetResult();
+  if (!r) {
+    c.Fail("the offset answered no body");
+    return nullptr;
+  }
+  KROBodyChecker checker(r);
+  if (checker.Run()) {
+    c.Fail("the body checker answers " + std::string(checker.GetKey()));
+    return nullptr;
+  }
+  KROTopCheckJournal check(&journal, r, skin, 0);
+  try {
+    check.Check();
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the journal checker answers ") + e.Get()->GetMsgId());
+  }
+  std::vector<KROCell*> initial, images;
+  GetSkinBorderMapping(&thick, components, cycles, initial, images, first, last);
+  return r;
+}
+
+void CheckPlanarSkinOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(r.Uniform(-5, 5), r.Uniform(-5, 5), r.Uniform(-5, 5)));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), n = frame.GetThirdDirection();
+  const int domains = 1 + r.Pick(3);
+  std::vector<Polygon> polygons;
+  double area = 0;
+  for (int i = 0; i < domains; ++i) {
+    // Side by side along u, 9 apart: neither the skins nor their offsets
+    // meet.
+    polygons.push_back(DrawStar(r, 9.0 * i, r.Uniform(-1, 1), r.Uniform(1, 4)));
+    area += PolygonArea(polygons.back());
+  }
+  const double d = (r.Coin() ? 1.0 : -1.0) * r.Uniform(0.25, 3.0);
+  c.Describe("// " + std::to_string(domains) + " planar skins, every face by d");
+  c.Describe("KROBody* A = " + PolygonsCode(o, u, v, polygons) + ";");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* skin = PolygonsOnPlane(f, o, u, v, polygons);
+  std::vector<int32_t> components, cycles, first, last;
+  KROBody* out = ThickenedSkin(c, skin, d, components, cycles, first, last);
+  if (!out) return;
+  c.Note("area " + Code(area) + ", offset " + Code(Area(out)) + ", d " + Code(d));
+  c.Near("the offset's area is the skin's", Area(out), area, kVolumeRelative * area);
+  c.Near("the skin unchanged", Area(skin), area, kVolumeRelative * area);
+  for (KROCell* vertex : kro_fixtures::CellsOf(out, 0))
+    c.Near("a vertex at the height d", (kro_fixtures::VertexPoint(vertex) - o) * n, d, kVolumeRelative * 10);
+  c.Near("one shell per skin", kro_fixtures::CountTopology(out).shells, domains, 0);
+  c.Near("one border cycle per skin", static_cast<double>(cycles.size()), domains, 0);
+  for (size_t i = 0; i < first.size(); ++i)
+    if (first[i] != last[i]) c.Fail("a border cell of the input with several images");
+}
+
+void CheckCylinderSkinOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(r.Uniform(-5, 5), r.Uniform(-5, 5), r.Uniform(-5, 5)));
+  const double radius = r.Uniform(2, 6), height = r.Uniform(2, 12);
+  const double d = (r.Coin() ? 1.0 : -1.0) * r.Uniform(0.25, 0.8 * radius);
+  c.Describe("// the open cylinder skin, every face by d");
+  c.Describe("KROBody* A = kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(" + Code(frame) + ", " +
+             Code(radius) + ", 0.0, " + Code(height) + ", 0.0, 2.0 * KROPI));");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(frame, radius, 0.0, height, 0.0, 2.0 * KROPI));
+  const double area = Area(skin);
+  std::vector<int32_t> components, cycles, first, last;
+  KROBody* out = ThickenedSkin(c, skin, d, components, cycles, first, last);
+  if (!out) return;
+  const double expected = area * (radius + d) / radius;
+  c.Note("area " + Code(area) + ", offset " + Code(Area(out)) + ", scaled " + Code(expected));
+  c.Near("the offset's area scales as (r + d) / r", Area(out), expected, kVolumeRelative * expected);
+}
+
 const bool registered[] = {
+    Register({"ThickPlanarSkinOffset", "", Seeds(1, 8), CheckPlanarSkinOffset}),
+    Register({"ThickCylinderSkinOffset", "the offset of a skin's seam is not built: the skin is refused (14)",
+              Seeds(1, 8), CheckCylinderSkinOffset}),
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders", "", Seeds(1, 8), CheckOffsetRoundTripCylinders}),
     Register({"ThickOffsetTwiceCylinders", "", Seeds(1, 8), CheckOffsetTwiceCylinders}),

@@ -2,9 +2,8 @@
 #define KROManThick_h
 // The driver of a thickness run on one domain: it runs the stages in their
 // order (offset surfaces, vertex homotopy, edge offsets, face reps, the
-// volume rebuild) and makes the domain's result body. A skin domain stops
-// with KROTopOpIntError 14 "TopOpIntNotImplemented" where the skin rebuild
-// starts. The homotopy of one vertex alone (RunOnOneVertex) and the run
+// volume rebuild, or the skin rebuild and the skin's border mapping) and
+// makes the domain's result body. The homotopy of one vertex alone (RunOnOneVertex) and the run
 // through the face reps (RunThroughFaceReps) are debugging entries.
 #include <cstdint>
 #include <memory>
@@ -25,6 +24,9 @@ class KROhkHomotp;
 class KROhkOffSur;
 class KROhkVertexRep;
 class KROLumpNonIso;
+class KROhkBorderMapping;
+class KROhkShellRep;
+class KROhkSkinRebuild;
 
 class KRO_BREPOPS_EXPORT KROManThick {
  public:
@@ -51,12 +53,14 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // fails too, KROTopOpInError 15 "TopOpInOffsetValue" (point 304, the
   // surface's tag written to the error output) when InvestigateOffsetPb
   // names a surface, else KROTopOpIntError 22
-  // "TopOpIntShellCurrentVersion" (point 305). A skin domain raises KROTopOpIntError 14 "TopOpIntNotImplemented"
-  // (point 308) after the face reps. The stages stay until Clean (the
-  // tests and timings read them). Stages left by RunOnOneVertex (or by an
+  // "TopOpIntShellCurrentVersion" (point 305). A skin domain goes through
+  // the skin rebuild (KROhkSkinRebuild, the same passes) into one skin
+  // shell of the result body, which the body checker must pass (306), and
+  // maps its border (GetBorderMapping, reported in the journal). The
+  // stages stay until Clean (the tests and timings read them). Stages left by RunOnOneVertex (or by an
   // earlier Run) are cleaned first, so that the run starts from an empty
-  // domain; the reps RunOnOneVertex answered go. Any error but the skin's
-  // stop cleans the stages, ends the domain (Clean) and removes the result
+  // domain; the reps RunOnOneVertex answered go. Any error cleans the
+  // stages, ends the domain (Clean) and removes the result
   // body before it is raised again: the chains are empty but for the
   // initial edge reps and the input carries none of the stages'
   // attributes (its offsets and touch codes, put before the run, stay
@@ -78,9 +82,21 @@ class KRO_BREPOPS_EXPORT KROManThick {
     _journalInfo = info;
     _markerKey = markerKey;
   }
+  // Gives every free border edge of a skin domain the extrapolation value,
+  // with propagation (nothing for a solid domain).
+  void SetBorderExtrapolation(double value);
+  // The body a skin domain's shell goes into (null, the default: a new
+  // body of the input's factory). A failed run leaves a given body to its
+  // owner.
+  void SetResultBody(KROBody* body) { _target = body; }
   // The result body of the last Run (owned by the factory), null before.
   KROBody* GetResult() const { return _result; }
   KROLumpNonIso* GetLumpNonIso() const { return _lumpNonIso.get(); }
+  KROhkSkinRebuild* GetSkinRebuild() const { return _skinRebuild.get(); }
+  // The border mapping of a skin domain's last Run (null otherwise); Take
+  // hands it to the caller.
+  KROhkBorderMapping* GetBorderMapping() const { return _borderMapping.get(); }
+  std::unique_ptr<KROhkBorderMapping> TakeBorderMapping();
   // The homotopy of one vertex of the domain alone: the offset-surface
   // stage, the preparation and the homotopy stage are made on the first
   // call (the homotopy without its initial reps: only the vertices asked
@@ -142,7 +158,10 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROhkEdgeOff> _edgeOff;
   std::unique_ptr<KROhkFRepGen> _fRepGen;
   std::unique_ptr<KROLumpNonIso> _lumpNonIso;
+  std::unique_ptr<KROhkSkinRebuild> _skinRebuild;
+  std::unique_ptr<KROhkBorderMapping> _borderMapping;
   KROBody* _result = nullptr;
+  KROBody* _target = nullptr;
   KROPLXJournalList* _journal = nullptr;
   int16_t _offsetType = 23;
   const KROPLXJournalInfo* _journalInfo = nullptr;
@@ -156,6 +175,12 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // The volume rebuild's passes into the result body: true when lumps are
   // left.
   bool RebuildVolume();
+  // Refuses (KROTopOpIntError 14 "TopOpIntNotImplemented", point 309) a
+  // skin with a moved inner edge between uses of one closed surface (a
+  // seam, or two faces covering the surface), whose offset is not built.
+  void CheckSkinSeams();
+  // The skin rebuild's passes: true with the shell rep of the result.
+  bool RebuildSkin(KROhkShellRep*& shellRep);
   // The result's faces reported in the journal, when there is one.
   void ReportFaces();
   // The touch codes of the edges, the directional surfaces on offset

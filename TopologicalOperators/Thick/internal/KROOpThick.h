@@ -16,6 +16,7 @@ KRO_DECLARE_LISTPTR(KROFace);
 class KROPLXJournalInfo;
 class KROPLXJournalList;
 class KROhkContext;
+class KROhkBorderMapping;
 class KROhkDbgPilot;
 
 class KRO_BREPOPS_EXPORT KROOpThick {
@@ -39,6 +40,9 @@ class KRO_BREPOPS_EXPORT KROOpThick {
   // again: the input keeps none of the run's attributes.
   void Run();
   KROBody* GetResult() const { return _result; }
+  // The border mapping of a skin body's result (its domains' in order),
+  // null for a solid or before a run.
+  const KROhkBorderMapping* GetBorderMapping() const { return _borderMapping.get(); }
   // The run context, null after a failed Run.
   KROhkContext* GetContext() const { return _context.get(); }
 
@@ -82,6 +86,7 @@ class KRO_BREPOPS_EXPORT KROOpThick {
   KROBody* _body = nullptr;
   std::unique_ptr<KROhkContext> _context;
   KROBody* _result = nullptr;
+  std::unique_ptr<KROhkBorderMapping> _borderMapping;
   KROPLXJournalList* _journal = nullptr;
   int16_t _offsetType = 23;
   const KROPLXJournalInfo* _offsetInfo = nullptr;

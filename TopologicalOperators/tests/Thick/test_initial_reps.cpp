@@ -667,15 +667,16 @@ TEST_P(HoledSquareSkin, OuterAndHoleBordersOnTheOffsetPlane) {
 }
 INSTANTIATE_TEST_SUITE_P(PlusAndMinusThree, HoledSquareSkin, ::testing::Values(3.0, -3.0));
 
-// The same run through the domain driver stops with 14 too; once the
-// context goes, the factory holds exactly its former objects and the skin
-// carries none of the run's attributes.
+// The same run through the domain driver makes the skin's result; once
+// the context goes, the factory holds exactly its former objects and the
+// result, and the skin carries none of the run's attributes.
 TEST(InitialReps, SkinRunLeavesTheInputAsItWas) {
   FactoryScope f;
   KROBody* body = BoxCornerSkin(f);
   KROGeometryVector former;
   f.Get()->GetObjects(former);
   std::vector<int32_t> keys;
+  KROBody* result = nullptr;
   {
     KROhkDbgPilot debug(1, 0);
     KROhkContext context(body, 1, &debug);
@@ -685,10 +686,12 @@ TEST(InitialReps, SkinRunLeavesTheInputAsItWas) {
     CapturedStreams quiet;
     const CaughtError e = CatchError([&] { driver.Run(); });
     quiet.End();
-    EXPECT_EQ(e.number, 14);
-    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    EXPECT_EQ(e.number, -1) << e.key;
+    result = driver.GetResult();
     for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
   }
+  ASSERT_NE(result, nullptr);
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
   KROGeometryVector now;
   f.Get()->GetObjects(now);
   EXPECT_EQ(now, former);
@@ -1049,7 +1052,7 @@ struct PilotOption {
 // border (its directional sectors at both corners): on the offset plane
 // z = 3 the border reps are the edge y = 12, 10 long, the two sides of 12
 // and the edge y = 0, by either rebuild, plain and turned; the run goes
-// through the edge stage and stops where the face reps start.
+// through the edge stage and the skin rebuild into its result.
 class ExtrapolatedSquare : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 TEST_P(ExtrapolatedSquare, BorderCarriedByTheExtrapolation) {
   const bool turned = std::get<0>(GetParam());
@@ -1057,8 +1060,8 @@ TEST_P(ExtrapolatedSquare, BorderCarriedByTheExtrapolation) {
   if (std::get<1>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   ExtrapolatedSquareRun run(turned);
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), std::get<1>(GetParam()) ? 1 : 0);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log;
+  ASSERT_NE(run.driver.GetResult(), nullptr);
   const KROMathVector n = SquareU(turned) ^ SquareV(turned);
   auto at = [&](double u, double v) { return SquareCorner(turned, u, v) + n * 3.0; };
   struct Expected {
@@ -1167,7 +1170,7 @@ double CurveLength(KROhkEdgeRep* e) {
 // 13.3975390 and L - atan2(4, 2) = 11.1832415 long (L = 12.2903903), the
 // straight ones 10, between the ends of the offset curve (each end moved
 // by d along the end's normal); plain and turned, by either rebuild, the
-// run goes through the edge stage to the face reps.
+// run goes through the edge stage and the skin rebuild into its result.
 class SweptBezierSkin : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
 TEST_P(SweptBezierSkin, CurvedBordersOffsetByTheTurn) {
   const double d = std::get<0>(GetParam());
@@ -1175,8 +1178,8 @@ TEST_P(SweptBezierSkin, CurvedBordersOffsetByTheTurn) {
   std::unique_ptr<PilotOption> plug;
   if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   SkinDriverRun run(turned ? TurnedSweptSkin : PlainSweptSkin, d > 0 ? OneSkin : MinusOneSkin);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log;
+  ASSERT_NE(run.driver.GetResult(), nullptr);
   const double curved = 12.2903903 + d * std::atan2(4.0, 2.0);
   const KROMathVector w = SquareU(turned) ^ SquareV(turned);
   // The ends of the offset curve: (0,0) moved along (0,-1), (10,6) along

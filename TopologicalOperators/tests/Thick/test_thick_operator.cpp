@@ -637,7 +637,6 @@ void ShellBy(KROGeoFactory*, KROBody* body) {
 KROBody* Wire(KROGeoFactory* f) {
   return kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
 }
-KROBody* Square(KROGeoFactory* f) { return kro_test::BuildRectangleSkin(f, 0, 0, 10, 10).body; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThickBadInput,
@@ -671,8 +670,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 15, "TopOpInOffsetValue"},
         BadCase{"CylinderPastItsAxis", Cylinder, ThickBy<-6>, 15, "TopOpInOffsetValue"},
         BadCase{"TorusPastItsCircle", Ring, ThickBy<-3>, 15, "TopOpInOffsetValue"},
-        // The skin rebuild is not built: a skin body stops there.
-        BadCase{"SkinNotBuilt", Square, ThickBy<3>, 14, "TopOpIntNotImplemented"},
         BadCase{"ShellSameOffsets", Box, ShellBy<-1, -1>, 13, "TopOpIntShell"},
         BadCase{"ShellInverted", Box, ShellBy<1, -1>, 13, "TopOpIntShell"},
         BadCase{"ShellSetterInverted", Box,

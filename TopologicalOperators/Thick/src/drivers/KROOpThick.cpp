@@ -13,6 +13,7 @@
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
+#include "KROhkBorderMapping.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
@@ -90,6 +91,7 @@ void KROOpThick::Run() {
   KROFactoryTransaction made(factory);
   KROScopeExit failed(KROOnError, [&] {
     if (dbg) out << "KROOpThick::Run - BLOC KROCatchOthers" << "\n";
+    _borderMapping.reset();
     _context.reset();
   });
   if (_context->GetPilot().GetTouchAllCells()) KROhkUtilAttrib::TouchAllInputCells(_context.get());
@@ -100,9 +102,23 @@ void KROOpThick::Run() {
     {
       KROManThick driver(_context.get(), domain);
       driver.SetJournal(_journal, _offsetType, _offsetInfo, _reportedFaceKey);
+      // The skins after the first go into the first one's body, a shell
+      // each: their border mappings name the cells of that body (a union
+      // would make new ones).
+      const bool skin = domain->GetLowDimension() == 2;
+      if (skin) driver.SetResultBody(united);
       driver.Run();
       result = driver.GetResult();
+      if (skin) {
+        std::unique_ptr<KROhkBorderMapping> mapping = driver.TakeBorderMapping();
+        if (!_borderMapping)
+          _borderMapping = std::move(mapping);
+        else if (mapping)
+          _borderMapping->Append(*mapping);
+      }
     }
+    if (dbg) out << "KROOpThick::Run() - resulist[" << i - 1 << "] = tag " << result->GetPersistentTag() << "\n";
+    if (result == united) continue;
     if (_journal && domain->GetLowDimension() == 3) {
       // The domain's volumes became the result's.
       KROListPtrKROGeometry before, after;
@@ -112,7 +128,6 @@ void KROOpThick::Run() {
       for (int32_t k = 1; k <= volumes.Size(); ++k) after.Append(volumes[k]);
       if (before.Size() && after.Size()) _journal->Report(KROPLXJournal::Modification, before, after);
     }
-    if (dbg) out << "KROOpThick::Run() - resulist[" << i - 1 << "] = tag " << result->GetPersistentTag() << "\n";
     if (!united) {
       united = result;
       continue;

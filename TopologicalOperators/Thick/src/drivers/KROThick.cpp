@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "KROAttributeStore.h"
+#include "KROEdge.h"
 #include "KROFace.h"
+#include "KROhkBorderMapping.h"
 #include "KROOpThick.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalInfo.h"
@@ -83,6 +85,76 @@ void KROThick::SetDefaultOffsetValue(double offset) {
     if (KROhkUtil::GetFaceOrientationInBody(face, _body, 0) != 0) list.push_back(face);
   }
   SetOffsets(list.data(), static_cast<int32_t>(list.size()), offset, 909);
+}
+
+void KROThick::SetExtrapolations(KROEdge* const* edges, int32_t count, double value, int16_t propagation) {
+  KROhkContext* context = _driver->GetContext();
+  if (!context) KROhkFail(911, kUnit);
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  for (int32_t i = 0; i < count; ++i) {
+    KROEdge* edge = edges[i];
+    // A free border edge of a skin: the body (whose domains are all skins
+    // or all solids) is a skin, holds the edge, and the edge bounds one
+    // face.
+    if (!edge || _dimension != 2 || !_body->HoldsCell(edge)) continue;
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(_body, faces);
+    if (faces.Size() != 1) continue;
+    KROhkUtilAttrib::SetExtrapolationValue(context, edge, visit, value, propagation);
+  }
+  KROhkUtilAttrib::RemoveKeyOnCells(_body, 0, visit, 1);
+}
+
+void KROThick::Append(const KROListPtrKROEdge& edges, double value) {
+  std::vector<KROEdge*> list;
+  for (int32_t i = 1; i <= edges.Size(); ++i) list.push_back(edges[i]);
+  SetExtrapolations(list.data(), static_cast<int32_t>(list.size()), value, _propagation);
+}
+
+void KROThick::Append(KROEdge* edge, double value) { SetExtrapolations(&edge, 1, value, _propagation); }
+
+void KROThick::SetDefaultExtrapolationValue(double value) {
+  KROListPtrKROCell cells;
+  _body->GetAllCells(cells, 1);
+  std::vector<KROEdge*> list;
+  for (int32_t i = 1; i <= cells.Size(); ++i) list.push_back(static_cast<KROEdge*>(cells[i]));
+  SetExtrapolations(list.data(), static_cast<int32_t>(list.size()), value, 1);
+}
+
+void KROThick::GetBorderMapping(std::vector<int32_t>& componentSizes, std::vector<int32_t>& cycleSizes,
+                                std::vector<KROCell*>& initialBorderCells, std::vector<KROCell*>& imageBorderCells,
+                                std::vector<int32_t>& firstImages, std::vector<int32_t>& lastImages) const {
+  const KROhkBorderMapping* m = _driver ? _driver->GetBorderMapping() : nullptr;
+  if (!m) return;
+  auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+  append(componentSizes, m->GetConnectedCompSizes());
+  append(cycleSizes, m->GetCycleSizes());
+  append(initialBorderCells, m->GetInitBd());
+  append(imageBorderCells, m->GetImageBd());
+  append(firstImages, m->GetFirstImages());
+  append(lastImages, m->GetLastImages());
+}
+
+void GetSkinBorderMapping(const KROThick* op, std::vector<int32_t>& componentSizes, std::vector<int32_t>& cycleSizes,
+                          std::vector<KROCell*>& initialBorderCells, std::vector<KROCell*>& imageBorderCells,
+                          std::vector<int32_t>& firstImages, std::vector<int32_t>& lastImages) {
+  if (op) op->GetBorderMapping(componentSizes, cycleSizes, initialBorderCells, imageBorderCells, firstImages, lastImages);
+}
+
+void MergeMappings(const KROThick* op1, const KROThick* op2, std::vector<int32_t>& componentSizes,
+                   std::vector<int32_t>& cycleSizes, std::vector<KROCell*>& images1, std::vector<KROCell*>& images2,
+                   std::vector<int32_t>& firstImages, std::vector<int32_t>& lastImages, int16_t& order) {
+  componentSizes.clear();
+  cycleSizes.clear();
+  images1.clear();
+  images2.clear();
+  firstImages.clear();
+  lastImages.clear();
+  order = 0;
+  const KROhkBorderMapping* m1 = op1 && op1->_driver ? op1->_driver->GetBorderMapping() : nullptr;
+  const KROhkBorderMapping* m2 = op2 && op2->_driver ? op2->_driver->GetBorderMapping() : nullptr;
+  if (!m1 || !m2) return;
+  KROhkBorderMapping::Merge(m1, m2, componentSizes, cycleSizes, images1, images2, firstImages, lastImages, order);
 }
 
 void KROThick::SetSharpBorderMode(int16_t mode) {

@@ -6,12 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "KROAttributeStore.h"
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KRODomain.h"
 #include "KROEdgeCurve.h"
+#include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -36,6 +38,11 @@
 #include "KROhkFaceRep.h"
 #include "KROhkVolRep.h"
 #include "KROLumpNonIso.h"
+#include "KROhkBorderMapping.h"
+#include "KROhkShellRep.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkSkinRebuild.h"
+#include "KROShell.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
@@ -311,6 +318,23 @@ KROManThick::~KROManThick() {
   }
 }
 
+void KROManThick::SetBorderExtrapolation(double value) {
+  if (_domain->GetLowDimension() != 2) return;
+  KROBody* body = _context->GetInitialBody();
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  KROOrderedCellsIter it(_domain, 1);
+  std::vector<KROEdge*> border;
+  while (KROEdge* edge = it.NextEdge()) {
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    if (faces.Size() == 1) border.push_back(edge);
+  }
+  for (KROEdge* edge : border) KROhkUtilAttrib::SetExtrapolationValue(_context, edge, visit, value, 1);
+  KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 1);
+}
+
+std::unique_ptr<KROhkBorderMapping> KROManThick::TakeBorderMapping() { return std::move(_borderMapping); }
+
 KROhkOffSur* KROManThick::MakeOffSur() {
   if (!_offSur) _offSur = std::make_unique<KROhkOffSur>(this, _context->GetInitialBody());
   return _offSur.get();
@@ -420,7 +444,7 @@ void KROManThick::Run() {
       Clean();
       if (KROBody* result = _result) {
         _result = nullptr;
-        _context->RemoveObject(result, 1);
+        if (result != _target) _context->RemoveObject(result, 1);
       }
     });
     RunStagesBeforeFaceReps();
@@ -463,20 +487,96 @@ void KROManThick::Run() {
       return;
     }
     if (_domain->GetLowDimension() != 2) KROhkFail(307, kUnit);
-    const int16_t total =
-        KROhkPilotCollisions(_context->GetPilot().GetSearchCollisions()).CollisionsRequired(_context) ? 1 : 0;
-    GenerateFaceReps(total);
+    _result = _target ? _target : _context->GetFactory()->CreateBody();
+    KROhkShellRep* shellRep = nullptr;
+    if (!RebuildSkin(shellRep)) {
+      KROSurface* guilty = nullptr;
+      if (InvestigateOffsetPb(guilty)) {
+        KROPLXOutput::std_err << "Local or Global Offset failed for Surface " << guilty->GetPersistentTag() << "\n";
+        KRObftier(304, kUnit, KROErrThrower, new KROTopOpInError(15, "TopOpInOffsetValue", KRO_BREPOPS_CATALOG));
+      }
+      KRObftier(305, kUnit, KROErrThrower,
+                new KROTopOpIntError(22, "TopOpIntShellCurrentVersion", KRO_BREPOPS_CATALOG));
+    }
+    // The skin's shell: every face rep with the side of its matter.
+    KROShell* shell = shellRep->Instanciation(_result, 3);
+    _result->AddDomain(shell);
+    _result->Completed();
+    {
+      KROBodyChecker checker(_result);
+      if (checker.Run()) {
+        if (dbg) out << "KROManThick::Run - " << checker.GetKey() << " " << checker.GetMessage() << "\n";
+        KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
+      }
+    }
+    ReportFaces();
+    // The border of the result skin as the image of the input's.
+    _borderMapping = std::make_unique<KROhkBorderMapping>();
+    _borderMapping->Init(_context, _journal, _offsetType, _journalInfo);
+    _borderMapping->GenerateMapping();
+    if (dbg) {
+      out << "KROManThick::Run - dump de la classe KROhkBorderMapping" << "\n"
+          << "     apres generation de la table de correspondance" << "\n";
+      _borderMapping->Dump(out);
+    }
+    _borderMapping->UpdateJournal();
   }
-  // The skin rebuild after the face reps is not built yet: the run stops
-  // there with its stages kept (they are read as the run left them).
-  KROhkNotImplemented(308, kUnit);
+  if (dbg) out << "KROManThick::Run() - Sortie " << "\n";
+}
+
+void KROManThick::CheckSkinSeams() {
+  // A skin whose moved faces close on their surface (a seam, the face on
+  // both sides of it) or cover it between them (an inner edge between two
+  // faces of one closed surface) is not offset yet: the offset of such an
+  // edge does not cut the offset surface's face reps open, which then
+  // close across the surface (a loop of no area) or keep half the skin.
+  // It is refused rather than answered wrong.
+  KROBody* body = _context->GetInitialBody();
+  KROOrderedCellsIter it(_domain, 1);
+  while (KROEdge* edge = it.NextEdge()) {
+    if (KROhkUtilAttrib::GetTouchFlag(_context, edge) == 0) continue;
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    if (faces.Size() < 1 || faces.Size() > 2) continue;
+    KROSurface* surface = static_cast<KROFace*>(faces[1])->GetSurface();
+    bool inner = faces.Size() == 2;
+    if (!inner) {
+      int16_t side = 0;
+      edge->IsOnBorder(static_cast<KROFace*>(faces[1]), &side);
+      inner = side == 2;
+    }
+    if (!inner || !surface || !(surface->IsUClosed() || surface->IsVClosed())) continue;
+    if (faces.Size() == 2 && static_cast<KROFace*>(faces[2])->GetSurface() != surface) continue;
+    KROhkNotImplemented(309, kUnit);
+  }
+}
+
+bool KROManThick::RebuildSkin(KROhkShellRep*& shellRep) {
+  // As the volume rebuild's passes: a partial generation first (total when
+  // collisions are required), a total one when the partial one fails.
+  CheckSkinSeams();
+  const bool required =
+      KROhkPilotCollisions(_context->GetPilot().GetSearchCollisions()).CollisionsRequired(_context) != 0;
+  for (int16_t total = required ? 1 : 0; total <= 1; ++total) {
+    _skinRebuild.reset();
+    GenerateFaceReps(total);
+    shellRep = nullptr;
+    _skinRebuild = std::make_unique<KROhkSkinRebuild>(_context);
+    if (_skinRebuild->Run(shellRep) && shellRep && _fRepGen->GetNbEmptySurfReps() == 0) {
+      if (total) KROhkSpecialCase::SpecialCase0022(_context, nullptr);
+      return true;
+    }
+  }
+  return false;
 }
 
 void KROManThick::Clean() {
-  const bool built = _edgeOff || _homotp || _offSur || _fRepGen || _lumpNonIso;
+  const bool built = _edgeOff || _homotp || _offSur || _fRepGen || _lumpNonIso || _skinRebuild;
   _edgeOff.reset();
   _fRepGen.reset();
+  _borderMapping.reset();
   _lumpNonIso.reset();
+  _skinRebuild.reset();
   _nbFaceReps = 0;
   _homotp.reset();
   _offSur.reset();

@@ -185,8 +185,10 @@ int32_t KROhkSkinBdEdgCrvOff::Compute() {
     a.vRep->GetAncestor(&clone[0]);
     b.vRep->GetAncestor(&clone[1]);
     edgeRep->SetIsoTopological(clone[0] && clone[1] ? 1 : 0);
-    // The face of the border edge: its side along the rep, seen along the
-    // surface's own normal; a skin has no matter side.
+    // The face of the border edge: its side along the rep (the face lies on
+    // the left of an edge it uses forwards), seen along the surface's own
+    // normal, as the two-surface edges guess it; a skin has no matter
+    // side.
     KROListPtrKROCell faces;
     edge->GetBnddFaces(body, faces);
     KROFace* face = faces.Size() ? static_cast<KROFace*>(faces[1]) : nullptr;
@@ -195,7 +197,7 @@ int32_t KROhkSkinBdEdgCrvOff::Compute() {
       int16_t fgeo = 1, side = 0;
       face->GetSurface(&fgeo);
       edge->IsOnBorder(face, &side);
-      faceSide = static_cast<int16_t>(fgeo * (side == 1 ? -1 : side == -1 ? 1 : 0) * vsEdge);
+      faceSide = static_cast<int16_t>(fgeo * (side == 1 ? 1 : side == -1 ? -1 : 0) * vsEdge);
     }
     KROPCurve* pcurve = PCurveOn(_offset, surface);
     if (!pcurve) KROhkFail(10510, kUnit);

@@ -1,0 +1,540 @@
+// Skins thickened as users call it: every face of a skin offset along the
+// skin's orientation (or its border extrapolated alone), the result one
+// skin shell per input skin, checked by the body checker, its journal by
+// the journal checker, its area and place against the closed form (in
+// place and turned 30 degrees about (1,2,3)/sqrt 14 and moved by
+// (7,-4,2)); its border mapped onto the input's border. The input stays
+// unchanged and the factory holds its former objects and the result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <utility>
+#include <type_traits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROLoop.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPLXJournalList.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROSkinExtrapol.h"
+#include "KROSolidFixtures.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROThick.h"
+#include "KROTopCheckJournal.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkFaceRep.h"
+#include "KROhkShellRep.h"
+#include "KROhkSkinRebuild.h"
+#include "KROhkTestPoints.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+KROMathPoint InPlace(const KROMathPoint& p) { return p; }
+using Place = KROMathPoint (*)(const KROMathPoint&);
+// The frame of a placement: its origin and turned axes.
+KROMathAxis FrameOf(Place place) {
+  if (place == InPlace) return KROMathAxis();
+  return KROMathAxis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                     Turned(KROMathVector(0, 0, 1)));
+}
+
+double AreaOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+  return mass->GetWetArea();
+}
+
+// A planar face in the body's new skin: the polygon of the corners
+// (counter-clockwise about u ^ v) of the plane through o spanned by u, v.
+void AddPolygonSkin(KROGeoFactory* f, KROBody* body, const std::vector<std::array<double, 2>>& corners,
+                    const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v) {
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROPlane* plane = f->CreatePlane(o, u, v);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  const size_t n = corners.size();
+  std::vector<KROVertex*> vertices;
+  for (size_t k = 0; k < n; ++k) vertices.push_back(kro_test::NewVertex(f, body));
+  for (size_t k = 0; k < n; ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % n];
+    KROPLine* pl = f->CreatePLine(KROSurParam(a[0], a[1]), KROSurParam(b[0], b[1]), plane);
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), vertices[k], vertices[(k + 1) % n]);
+    face->AddBoundingCell(e, 1, loop, pl);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+}
+
+
+// A skin of planar faces, each listing its vertex indices counter-clockwise
+// seen from the side its normal points to (the plane through its first,
+// second and last vertices); an edge used by two faces is the merged curve
+// of their two PLines, a border edge the PLine of its face.
+KROBody* PlanarSkin(KROGeoFactory* f, const std::vector<KROMathPoint>& points,
+                    const std::vector<std::vector<int>>& faces) {
+  kro_test::Solid s;
+  s.body = f->CreateBody();
+  s.shell = s.body->CreateShell(3);
+  s.body->AddDomain(s.shell);
+  for (size_t i = 0; i < points.size(); ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  std::vector<KROPlane*> planes;
+  std::vector<KROLoop*> loops;
+  for (const auto& fv : faces) {
+    KROFace* face = s.body->CreateFace();
+    KROPlane* plane = f->CreatePlane(points[fv[0]], points[fv[1]], points[fv.back()]);
+    face->SetSurface(plane, 1);
+    s.faces.push_back(face);
+    planes.push_back(plane);
+    loops.push_back(s.body->CreateLoop(1));
+    face->AddDomain(loops.back());
+  }
+  auto param = [&](size_t face, int vertex) {
+    double u = 0, v = 0;
+    planes[face]->GetMathPlane().GetParameters(points[vertex], u, v);
+    return KROSurParam(u, v);
+  };
+  std::map<std::pair<int, int>, size_t> index;
+  std::vector<std::pair<int, int>> ends;
+  std::vector<std::vector<std::pair<size_t, int16_t>>> uses;
+  for (size_t fi = 0; fi < faces.size(); ++fi)
+    for (size_t k = 0; k < faces[fi].size(); ++k) {
+      const int a = faces[fi][k], b = faces[fi][(k + 1) % faces[fi].size()];
+      auto it = index.find({b, a});
+      if (it != index.end()) {
+        uses[it->second].push_back({fi, -1});
+        continue;
+      }
+      index[{a, b}] = ends.size();
+      ends.push_back({a, b});
+      uses.push_back({{fi, 1}});
+    }
+  std::vector<std::vector<KROPCurve*>> pcurves(ends.size());
+  for (size_t e = 0; e < ends.size(); ++e) {
+    std::vector<KROCurve*> curves;
+    for (const auto& use : uses[e]) {
+      KROPLine* line = f->CreatePLine(param(use.first, ends[e].first), param(use.first, ends[e].second),
+                                      planes[use.first]);
+      pcurves[e].push_back(line);
+      curves.push_back(line);
+    }
+    KROEdge* edge = s.body->CreateEdge();
+    s.edges.push_back(edge);
+    kro_test::BindEdge(edge, kro_test::MakeEdgeGeometry(f, curves), s.vertices[ends[e].first],
+                       s.vertices[ends[e].second]);
+  }
+  for (size_t fi = 0; fi < faces.size(); ++fi) {
+    for (size_t k = 0; k < faces[fi].size(); ++k) {
+      const int a = faces[fi][k], b = faces[fi][(k + 1) % faces[fi].size()];
+      auto it = index.find({a, b});
+      const int16_t o = it != index.end() ? 1 : -1;
+      if (it == index.end()) it = index.find({b, a});
+      const size_t e = it->second;
+      KROPCurve* pc = nullptr;
+      for (size_t j = 0; j < uses[e].size(); ++j)
+        if (uses[e][j].first == fi) pc = pcurves[e][j];
+      s.faces[fi]->AddBoundingCell(s.edges[e], o, loops[fi], pc);
+    }
+    loops[fi]->Done();
+    s.shell->AddCell(s.faces[fi], 1);
+  }
+  s.body->Completed(1, "KROTestPlanarSkin");
+  return s.body;
+}
+
+// A plate bent along the y axis: A on z = 0 over [0, 10]^2 (normal +z), B
+// from the fold at the angle a to A over 10 (normal towards A): both
+// normals point into the wedge between them.
+template <int Degrees>
+KROBody* BentPlate(KROGeoFactory* f) {
+  const double a = Degrees * KROPI / 180, c = 10 * std::cos(a), s = 10 * std::sin(a);
+  return PlanarSkin(f, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {c, 0, s}, {c, 10, s}},
+                    {{0, 1, 2, 3}, {0, 3, 5, 4}});
+}
+// Offset by d into its wedge, each face loses d cot(a/2) at the fold; out
+// of it, the faces meet beyond the fold, each d cot(a/2) longer.
+template <int Degrees>
+double BentArea(double d) {
+  return 20 * (10 - d / std::tan(Degrees * KROPI / 360));
+}
+
+KROBody* SquareAt(KROGeoFactory* f, Place place) {
+  const KROMathAxis a = FrameOf(place);
+  return kro_test::BuildRectangleSkin(f, 0, 0, 10, 10, a.GetOrigin(), KROMathVector(a.GetFirstDirection()),
+                                      KROMathVector(a.GetSecondDirection()))
+      .body;
+}
+KROBody* Square(KROGeoFactory* f) { return SquareAt(f, InPlace); }
+KROBody* TurnedSquare(KROGeoFactory* f) { return SquareAt(f, Placed); }
+// Two squares 30 apart in one body, a skin each.
+KROBody* TwoSquares(KROGeoFactory* f) {
+  KROBody* body = f->CreateBody();
+  for (double x : {0.0, 30.0})
+    AddPolygonSkin(f, body, {{{0, 0}}, {{10, 0}}, {{10, 10}}, {{0, 10}}}, KROMathPoint(x, 0, 0),
+                   KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  body->Completed(1, "KROTestTwoSquares");
+  return body;
+}
+// The square [0,10]^2 of z = 0 with a round hole of radius 2 about (5, 5).
+KROBody* HoledSquare(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 10, 5, 5, 2).body; }
+KROBody* CylinderAt(KROGeoFactory* f, Place place) {
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(FrameOf(place), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
+}
+KROBody* Cylinder(KROGeoFactory* f) { return CylinderAt(f, InPlace); }
+// One face closing on its seam.
+KROBody* SeamCylinder(KROGeoFactory* f) { return kro_test::BuildCylinderSkin(f, 5.0, 10.0).body; }
+KROBody* TurnedCylinder(KROGeoFactory* f) { return CylinderAt(f, Placed); }
+// The sphere R = 10 above z = 6 (latitudes asin 0.6 to the pole).
+KROBody* Cap(KROGeoFactory* f) {
+  return kro_fixtures::MakeSurfaceSkin(f,
+                                       f->CreateSphere(KROMathAxis(), 10.0, 0.0, 2.0 * KROPI, std::asin(0.6), KROPI / 2));
+}
+// The skin swept along z over [0, 10] by the cubic Bezier (0,0) (4,0)
+// (8,2) (10,6) of (x, y): normal (y', -x', 0).
+KROBody* BezierAt(KROGeoFactory* f, Place place) {
+  const double c[4][2] = {{0, 0}, {4, 0}, {8, 2}, {10, 6}};
+  std::vector<KROMathPoint> poles;
+  for (const auto& p : c)
+    for (double z : {0.0, 10.0}) poles.push_back(place(KROMathPoint(p[0], p[1], z)));
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateBezierSurface(4, 2, poles));
+}
+KROBody* Bezier(KROGeoFactory* f) { return BezierAt(f, InPlace); }
+KROBody* TurnedBezier(KROGeoFactory* f) { return BezierAt(f, Placed); }
+
+struct SkinCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d;
+  double area;
+  double tolerance;                // relative
+  std::vector<int32_t> cycles;     // cells per border cycle
+  std::vector<int32_t> components;  // border cycles per shell
+};
+
+// What every good run answers: the result whole and of the expected area,
+// its journal accepted, its border mapped one to one (each input cell one
+// image, each cycle as many cells as expected), the input unchanged and
+// the factory given back once the result goes.
+class SkinOffset : public ::testing::TestWithParam<SkinCase> {};
+
+TEST_P(SkinOffset, AreaBorderAndJournal) {
+  const SkinCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make(f);
+  ASSERT_NE(input, nullptr);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double inputArea = AreaOf(input);
+  const kro_fixtures::TopologyCounts inputCounts = kro_fixtures::CountTopology(input);
+  std::vector<int> attributes;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  std::vector<int32_t> components, cycles, first, last;
+  std::vector<KROCell*> initial, images;
+  {
+    KROThick thick(input, &journal);
+    EXPECT_EQ(thick.GetBodyDimension(), 2);
+    thick.SetDefaultOffsetValue(c.d);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 3000) << quiet.err.substr(0, 2000);
+    result = thick.GetResult();
+    ASSERT_NE(result, nullptr);
+    GetSkinBorderMapping(&thick, components, cycles, initial, images, first, last);
+    // The run related with itself: one to one, order 1, its own images.
+    std::vector<int32_t> mc, my, mf, ml;
+    std::vector<KROCell*> i1, i2;
+    int16_t order = 0;
+    MergeMappings(&thick, &thick, mc, my, i1, i2, mf, ml, order);
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(i1, images);
+    EXPECT_EQ(i2, images);
+    EXPECT_EQ(my, cycles);
+    MergeMappings(&thick, nullptr, mc, my, i1, i2, mf, ml, order);
+    EXPECT_EQ(order, 0);
+    EXPECT_TRUE(mc.empty() && i1.empty());
+  }
+  {
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0);
+  }
+  EXPECT_EQ(kro_fixtures::CountTopology(result).shells, static_cast<int>(c.components.size()));
+  EXPECT_NEAR(AreaOf(result), c.area, c.tolerance * c.area);
+  EXPECT_EQ(components, c.components);
+  EXPECT_EQ(cycles, c.cycles);
+  ASSERT_EQ(first.size(), initial.size());
+  for (size_t i = 0; i < initial.size(); ++i) {
+    EXPECT_EQ(first[i], last[i]) << i;
+    ASSERT_GE(first[i], 1);
+    ASSERT_LE(first[i], static_cast<int32_t>(images.size()));
+    // A vertex has a vertex for image, an edge an edge, of the result.
+    KROCell* image = images[static_cast<size_t>(first[i] - 1)];
+    EXPECT_EQ(image->GetDimension(), initial[i]->GetDimension()) << i;
+    EXPECT_TRUE(result->HoldsCell(image)) << i;
+    EXPECT_TRUE(input->HoldsCell(initial[i])) << i;
+  }
+  EXPECT_EQ(images.size(), initial.size());
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  // The input as it was, without the run's attributes.
+  EXPECT_NEAR(AreaOf(input), inputArea, 1e-9 * inputArea);
+  const kro_fixtures::TopologyCounts after = kro_fixtures::CountTopology(input);
+  EXPECT_EQ(after.faces, inputCounts.faces);
+  EXPECT_EQ(after.edges, inputCounts.edges);
+  EXPECT_EQ(after.vertices, inputCounts.vertices);
+  std::vector<int> left;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+  EXPECT_EQ(left, attributes);
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  EXPECT_EQ(without, before);
+}
+
+// The offset of a plane keeps its area; the Bezier skin L (10) + d (10)
+// times the turn atan2(4, 2) of its curve. Borders: a square's one cycle
+// of four vertices and four edges, a hole's cycle of two and two, a bent
+// plate's six and six.
+const double kTurn = std::atan2(4.0, 2.0);
+const double kBezierLength = 12.2903903;
+INSTANTIATE_TEST_SUITE_P(
+    Skins, SkinOffset,
+    ::testing::Values(SkinCase{"SquareUp", Square, 3, 100, 1e-6, {8}, {1}},
+                      SkinCase{"SquareDown", Square, -3, 100, 1e-6, {8}, {1}},
+                      SkinCase{"TurnedSquare", TurnedSquare, 3, 100, 1e-6, {8}, {1}},
+                      SkinCase{"TwoSquares", TwoSquares, 2, 200, 1e-6, {8, 8}, {1, 1}},
+                      SkinCase{"HoledSquare", HoledSquare, 1.5, 100 - 4 * KROPI, 1e-6, {4, 8}, {2}},
+                      SkinCase{"BentInward", BentPlate<90>, 1, BentArea<90>(1), 1e-6, {12}, {1}},
+                      SkinCase{"BentOutward", BentPlate<90>, -1, BentArea<90>(-1), 1e-6, {12}, {1}},
+                      SkinCase{"Bent120Inward", BentPlate<120>, 1, BentArea<120>(1), 1e-6, {12}, {1}},
+                      SkinCase{"Bent120Outward", BentPlate<120>, -1.5, BentArea<120>(-1.5), 1e-6, {12}, {1}},
+                      SkinCase{"Bent60Outward", BentPlate<60>, -1, BentArea<60>(-1), 1e-6, {12}, {1}},
+                      SkinCase{"BezierOut", Bezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}},
+                      SkinCase{"BezierIn", Bezier, -1, 10 * (kBezierLength - kTurn), 1e-4, {8}, {1}},
+                      SkinCase{"TurnedBezierOut", TurnedBezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}}),
+    [](const ::testing::TestParamInfo<SkinCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The border edge of the body between the two points.
+KROEdge* EdgeBetween(KROBody* body, const KROMathPoint& a, const KROMathPoint& b) {
+  for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+    KROVertex *s = nullptr, *e = nullptr;
+    static_cast<KROEdge*>(c)->GetVertices(&s, &e);
+    const KROMathPoint p = kro_fixtures::VertexPoint(s), q = kro_fixtures::VertexPoint(e);
+    if ((p.DistanceTo(a) < 1e-9 && q.DistanceTo(b) < 1e-9) || (p.DistanceTo(b) < 1e-9 && q.DistanceTo(a) < 1e-9))
+      return static_cast<KROEdge*>(c);
+  }
+  return nullptr;
+}
+
+// Every vertex of the body: its height along the placement's normal.
+std::vector<double> Heights(KROBody* body, Place place) {
+  const KROMathAxis frame = FrameOf(place);
+  const KROMathVector n(frame.GetThirdDirection());
+  std::vector<double> out;
+  for (KROCell* v : kro_fixtures::CellsOf(body, 0))
+    out.push_back((kro_fixtures::VertexPoint(v) - frame.GetOrigin()) * n);
+  return out;
+}
+
+struct ExtrapolationCase {
+  const char* name;
+  Place place;
+  double offset;     // 0: the skin extrapolation alone
+  double area;
+};
+
+// The square [0,10]^2 with its edge y = 10 extrapolated by 2: 10 x 12,
+// offset by 3 (on z = 3) or alone (on z = 0, through the skin
+// extrapolation), in place and turned. Its border keeps one cycle of
+// eight cells, one image each.
+class SquareExtrapolation : public ::testing::TestWithParam<ExtrapolationCase> {};
+TEST_P(SquareExtrapolation, EdgeCarriedBeyondTheBorder) {
+  const ExtrapolationCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = SquareAt(f, c.place);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  KROEdge* top = EdgeBetween(input, c.place(KROMathPoint(0, 10, 0)), c.place(KROMathPoint(10, 10, 0)));
+  ASSERT_NE(top, nullptr);
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  std::vector<int32_t> components, cycles, first, last;
+  std::vector<KROCell*> initial, images;
+  {
+    std::unique_ptr<KROThick> thick;
+    std::unique_ptr<KROSkinExtrapol> alone;
+    if (c.offset != 0) {
+      thick = std::make_unique<KROThick>(input, &journal);
+      thick->SetDefaultOffsetValue(c.offset);
+      thick->Append(top, 2.0);
+    } else {
+      alone = std::make_unique<KROSkinExtrapol>(input, &journal);
+      alone->SetPropagationMode(2);  // changes nothing
+      alone->Append(top, 2.0);
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick ? thick->Run() : alone->Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 3000) << quiet.err.substr(0, 2000);
+    result = thick ? thick->GetResult() : alone->GetResult();
+    ASSERT_NE(result, nullptr);
+    if (alone) EXPECT_EQ(alone->GetJournal(), &journal);
+    GetSkinBorderMapping(thick ? thick.get() : alone->GetThick(), components, cycles, initial, images, first, last);
+  }
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  EXPECT_NEAR(AreaOf(result), c.area, 1e-6 * c.area);
+  for (double h : Heights(result, c.place)) EXPECT_NEAR(h, c.offset, 1e-6);
+  EXPECT_EQ(cycles, std::vector<int32_t>{8});
+  EXPECT_EQ(images.size(), initial.size());
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  if (c.offset != 0) {
+    EXPECT_EQ(without, before);
+    return;
+  }
+  // Alone, the result's edges lie on the input's own plane: their curves
+  // stay while the plane does, and go with the input (nothing of the run
+  // is left behind).
+  static_cast<KROGeoFactory*>(f)->Remove(input, 0);
+  KROGeometryVector none;
+  f.Get()->GetObjects(none);
+  EXPECT_TRUE(none.empty()) << none.size();
+}
+INSTANTIATE_TEST_SUITE_P(Squares, SquareExtrapolation,
+                         ::testing::Values(ExtrapolationCase{"OffsetBy3", InPlace, 3, 120},
+                                           ExtrapolationCase{"TurnedOffsetBy3", Placed, 3, 120},
+                                           ExtrapolationCase{"Alone", InPlace, 0, 120},
+                                           ExtrapolationCase{"TurnedAlone", Placed, 0, 120}),
+                         [](const ::testing::TestParamInfo<ExtrapolationCase>& i) { return std::string(i.param.name); });
+
+// The skin extrapolation owns its thickness operator: it cannot be copied
+// or assigned (a copy would delete the operator twice).
+static_assert(!std::is_copy_constructible<KROSkinExtrapol>::value, "the skin extrapolation is not copied");
+static_assert(!std::is_copy_assignable<KROSkinExtrapol>::value, "the skin extrapolation is not assigned");
+
+}  // namespace
+
+namespace {
+
+// Skins on closed surfaces (the open cylinder r = 5, h = 10 as two faces
+// or one closing on its seam, the sphere R = 10 above z = 6) are refused:
+// the offset of their seams is not built (KROTopOpIntError 14). Nothing
+// is left: no result, the input without the run's attributes, the factory
+// as it was.
+struct RefusedCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d;
+};
+class SkinRefused : public ::testing::TestWithParam<RefusedCase> {};
+TEST_P(SkinRefused, SeamOffsetNotBuilt) {
+  const RefusedCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make(f);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  std::vector<int> attributes;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+  {
+    KROThick thick(input);
+    thick.SetDefaultOffsetValue(c.d);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    EXPECT_NE(quiet.out.find("BFTIER 309 "), std::string::npos);
+    EXPECT_EQ(thick.GetResult(), nullptr);
+  }
+  std::vector<int> left;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+  EXPECT_EQ(left, attributes);
+  KROGeometryVector now;
+  f.Get()->GetObjects(now);
+  EXPECT_EQ(now, before);
+}
+INSTANTIATE_TEST_SUITE_P(ClosedSurfaces, SkinRefused,
+                         ::testing::Values(RefusedCase{"CylinderOut", Cylinder, 1},
+                                           RefusedCase{"SeamCylinderIn", SeamCylinder, -1},
+                                           RefusedCase{"TurnedCylinderOut", TurnedCylinder, 1},
+                                           RefusedCase{"CapOut", Cap, 1}, RefusedCase{"CapIn", Cap, -1}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The skin rebuild on face reps made by hand on the square's run: none
+// trusted enough (none at all, or one at level 1, guesses conflicting)
+// makes no shell rep and leaves the caller's pointer as it was.
+TEST(SkinRebuild, NothingTrustedMakesNoShell) {
+  FactoryScope f;
+  KROBody* body = Square(f);
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(body, 1, &debug);
+  KROSurface* plane = kro_fixtures::FacesOf(body)[0]->GetSurface();
+  KROhkShellRep* const mark = reinterpret_cast<KROhkShellRep*>(&context);
+  {
+    KROhkSkinRebuild rebuild(&context);
+    KROhkShellRep* shell = mark;
+    EXPECT_EQ(rebuild.Run(shell), 0);
+    EXPECT_EQ(shell, mark);
+  }
+  auto* low = new KROhkFaceRep(&context, plane, 0);
+  low->SetTrustLevel(1);
+  {
+    KROhkSkinRebuild rebuild(&context);
+    KROhkShellRep* shell = mark;
+    EXPECT_EQ(rebuild.Run(shell), 0);
+    EXPECT_EQ(shell, mark);
+  }
+}
+
+}  // namespace
