@@ -32,7 +32,9 @@
 #include "KROCrvParam.h"
 #include "KROCurve.h"
 #include "KRODomain.h"
+#include "KRODynFilletRibbon.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KRODynSolidCreate.h"
 #include "KROEdge.h"
 #include "KROEdgeFilletRibbon.h"
 #include "KROError.h"
@@ -452,6 +454,39 @@ TEST_P(VariableDriver, RefusedRequestsLeaveB) {
     EXPECT_EQ(journal.Next(), nullptr);
     ExpectUnchanged(before);
   }
+}
+
+// E's variable fillet through the dynamic fillet (one record, its radii
+// with their ratios): a new body passing the body checker, its journal the
+// journal checker, the closed form's volume, B unchanged.
+TEST_P(VariableDriver, ThroughTheDynamicFillet) {
+  const KROMathPoint p0(10, 20, 0), p1(10, 20, 30);
+  KROEdge* e = EdgeThrough(p0, p1);
+  ASSERT_NE(e, nullptr);
+  const double a = RatioAt(e, p0, p1, 0), z = RatioAt(e, p0, p1, 30);
+  KRODynFilletRadius one(1.0, e, &a, nullptr), three(3.0, e, &z, nullptr);
+  KROListPtrKRODynFilletRadius radii;
+  radii.Append(&one);
+  radii.Append(&three);
+  KROListPtrKROEdge edges;
+  edges.Append(e);
+  KRODynEdgeFilletRibbon record(edges, radii, KROBody::KROPropagationTangent, KROListPtrKROEdge(), KRODynRolling);
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, b.body, &journal));
+  op->Append(&record);
+  EXPECT_EQ(Kind([&] { op->Run(); }), std::make_pair(std::string(), -1));
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  KROTopCheckJournal journalChecker(&journal, result, b.body, 0);
+  EXPECT_EQ(Kind([&] { journalChecker.Check(); }), std::make_pair(std::string(), -1));
+  const LinearFillet fillet{p0, KROMathVector(0, 0, 1), KROMathVector(-1, -1, 0) / std::sqrt(2.0),
+                            {KROMathVector(0, -1, 0), KROMathVector(-1, 0, 0)}, KROPI / 2, 30, 1, 3};
+  std::unique_ptr<KRODynMassProperties3D> made(KRODynCreateMassProperties3D(result));
+  EXPECT_NEAR(made->GetVolume(), 6000 - fillet.Removed(), fillet.BlendArea() * kResolution / 10);
+  std::unique_ptr<KRODynMassProperties3D> kept(KRODynCreateMassProperties3D(b.body));
+  EXPECT_NEAR(kept->GetVolume(), 6000, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, VariableDriver, ::testing::Bool());
