@@ -201,6 +201,13 @@ void FilVarNuplet::CheckIfPointedBlend(int direction) {
   KROListPtrKROVertex vertices;
   KRORawCollint signs;
   AreTangents(supports, tool->GetCreationBody(), *common, vertices, signs);
+  // The chain's ends and the clean edges' ends as the supports see them
+  // (copies of the support bodies stand for them).
+  KROTopRibMacroTool* macro = tool->GetMacroTool();
+  KROVertex* const chainEnds[2] = {macro->GetSupportImage(request->GetStartVertex()),
+                                   macro->GetSupportImage(request->GetEndVertex())};
+  KROVertex* const cleanEnds[2] = {macro->GetSupportImage(request->GetStartVertexForCleanEdges()),
+                                   macro->GetSupportImage(request->GetEndVertexForCleanEdges())};
   // An end of an open chain whose radius is null points too.
   KROVariableFilletLaw* law = request->GetLaw();
   const double resolution = GetFactory()->GetResolution();
@@ -213,8 +220,8 @@ void FilVarNuplet::CheckIfPointedBlend(int direction) {
       edge->GetVertices(&ends[0], &ends[1]);
       const int sideSign = edge->GetSideOnFace(f1) == 1 ? -1 : 1;
       for (int k = 0; k < 2; ++k) {
-        const bool start = ends[k] && ends[k] == request->GetStartVertex();
-        const bool finish = ends[k] && ends[k] == request->GetEndVertex();
+        const bool start = ends[k] && ends[k] == chainEnds[0];
+        const bool finish = ends[k] && ends[k] == chainEnds[1];
         if ((!start && !finish) || vertices.Locate(ends[k])) continue;
         if (std::fabs(law->GetRadiusLaw()->Evaluate(start ? 0.0 : 1.0)) >= resolution) continue;
         vertices.Append(ends[k]);
@@ -225,15 +232,15 @@ void FilVarNuplet::CheckIfPointedBlend(int direction) {
   const int32_t n = GetDimension();
   for (int32_t k = 1; k <= vertices.Size(); ++k) {
     KROVertex* vertex = vertices[k];
-    const bool start = vertex == request->GetStartVertex(), finish = vertex == request->GetEndVertex();
+    const bool start = vertex == chainEnds[0], finish = vertex == chainEnds[1];
     // Only a chain's end gives the guide its contact.
     if (!start && !finish) continue;
     std::unique_ptr<KROSupContact[]> contacts(new KROSupContact[static_cast<size_t>(n)]);
     for (int32_t i = 0; i < n; ++i) {
       KROCell* cell = GetSupp(i + 1)->GetSuppCell();
       if (i + 1 == guide) {
-        KROVertex* end = start ? request->GetStartVertexForCleanEdges() : request->GetEndVertexForCleanEdges();
-        contacts[i] = KROSupContact(nullptr, end, cell, nullptr, 0);
+        KROVertex* end = cleanEnds[start ? 0 : 1];
+        contacts[i] = KROSupContact(end, nullptr, cell, nullptr, 0);
       } else {
         contacts[i] = KROSupContact(vertex, vertex, cell, nullptr, 16);
       }

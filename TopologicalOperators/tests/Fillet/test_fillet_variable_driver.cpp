@@ -255,7 +255,8 @@ class VariableDriver : public ::testing::TestWithParam<bool> {
     // cot(t/2) from the edge (the circles tangent to both faces).
     KROListPtrKROCell vertices;
     face->GetDomain(1)->GetAllCells(vertices, 0);
-    ASSERT_EQ(vertices.Size(), 4);
+    // A null radius at an end: the face ends in a point there.
+    ASSERT_EQ(vertices.Size(), (fillet.r1 > 0 ? 2 : 1) + (fillet.r2 > 0 ? 2 : 1));
     for (double s : {0.0, fillet.L})
       for (int k = 0; k < 2; ++k) {
         double nearest = 1e300;
@@ -299,8 +300,9 @@ struct RadiusPoint {
 };
 
 // E with radii at its ends, increasing and decreasing, given in either
-// order, and with a third point on the line between them (the law's
-// spline through collinear points is that line): 7 faces, the closed
+// order, with a third point on the line between them (the law's spline
+// through collinear points is that line), and from 0 (the fillet ends in a
+// point at the edge's vertex, the end face z = 0 kept whole): 7 faces, the closed
 // form's volume, the blend face on the sections' circles with the contacts
 // at r from the edge, the journal accounting for every face and passing
 // the checker.
@@ -315,6 +317,7 @@ TEST_P(VariableDriver, LinearRadiusAlongE) {
       {"3 to 1 (decreasing)", {{0, 3}, {30, 1}}, 3, 1},
       {"1, 2, 3 at both ends and mid-edge", {{0, 1}, {15, 2}, {30, 3}}, 1, 3},
       {"0.5 to 4", {{30, 4}, {0, 0.5}}, 0.5, 4},
+      {"0 to 2 (a pointed end)", {{0, 0}, {30, 2}}, 0, 2},
   };
   const KROMathPoint p0(10, 20, 0), p1(10, 20, 30);
   for (const auto& c : cases) {
@@ -340,7 +343,8 @@ TEST_P(VariableDriver, LinearRadiusAlongE) {
     const LinearFillet fillet{p0, KROMathVector(0, 0, 1), KROMathVector(-1, -1, 0) / std::sqrt(2.0),
                               {KROMathVector(0, -1, 0), KROMathVector(-1, 0, 0)}, KROPI / 2, 30, c.r1, c.r2};
     ExpectClosedSolid(7, 6000 - fillet.Removed(), fillet.BlendArea());
-    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, 1, 4);
+    // An end face the fillet only touches at its corner is not cut.
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, 1, 2 + (c.r1 > 0) + (c.r2 > 0));
     ASSERT_EQ(made.size(), 1u);
     ExpectBlendFace(made[0], fillet);
   }
