@@ -102,8 +102,8 @@ class KRO_BREPOPS_EXPORT FilVarNuplet : private KROTopRibNupletStorage<3>, publi
   // end of an open chain whose radius is null there.
   void CheckIfPointedBlend(int direction) override;
   // The blend's matching; `gap` becomes the smaller of itself and the
-  // distance from the middle of the guide's track to the middle of the
-  // edge.
+  // distance from the guide's track (the point under the step's middle
+  // section) to the middle of the edge; 0x2001A without that point.
   bool EdgeMatching(KROEdge* edge, double& distance, double& gap) override;
   // On an open chain a support whose flags carry the bit 2 (out) is
   // accepted; otherwise the framework decides.

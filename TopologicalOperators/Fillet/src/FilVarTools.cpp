@@ -13,6 +13,7 @@
 #include "KROCrvLimits.h"
 #include "KRODistanceOperators.h"
 #include "KROMacroPoint.h"
+#include "KROPoint.h"
 #include "KROConnect.h"
 #include "KROConnectPiece.h"
 #include "KROCurve.h"
@@ -180,12 +181,16 @@ double FilVarNuplet::GetLocalRadius(int end) {
   // parameter, which the solver's sections hold).
   auto* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet());
   if (!geo || !geo->GetConnectPiece()) return 0.0;
-  const int track = GetPosRolling(1) - 1;
-  KROCurve* curve = dynamic_cast<KROCurve*>(geo->GetTrack(track));
-  const KROCrvParam* w = geo->GetEndParam(track, end == -1 ? -1 : 1);
-  if (!curve || !w) return 0.0;
-  const KROMathPoint contact = curve->EvalPoint(w->GetParam());
-  return contact.DistanceTo(geo->GetConnectPiece()->GetCentre(w->GetParam()));
+  // The step's own end on the track (the piece may run beyond the step),
+  // on the piece's parameter as every track is.
+  const int position = GetPosRolling(1);
+  KROCrvParam w;
+  KROCurve* curve = nullptr;
+  KROMathPoint contact;
+  if (!KROTopRibNuplet::GetEndParam(end == -1 ? -1 : 1, position, w, curve) ||
+      !EvalOnNuplet(end == -1 ? -1 : 1, position, 1, &contact, nullptr))
+    return 0.0;
+  return contact.DistanceTo(geo->GetConnectPiece()->GetCentre(w.GetParam()));
 }
 
 void FilVarNuplet::CheckIfPointedBlend(int direction) {
@@ -260,11 +265,10 @@ bool FilVarNuplet::EdgeMatching(KROEdge* edge, double& distance, double& gap) {
   auto* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet());
   const int guide = GetBlendTool()->GetPosGuide(1);
   if (!geo || !edge || !dynamic_cast<KROEdge*>(GetSupp(guide)->GetSuppCell())) return matched;
-  KROCurve* track = dynamic_cast<KROCurve*>(geo->GetTrack(guide - 1));
-  const KROCrvParam* a = geo->GetEndParam(guide - 1, -1);
-  const KROCrvParam* b = a ? geo->GetEndParam(guide - 1, 1) : nullptr;
-  if (!track || !a || !b) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
-  const KROMathPoint middle = track->EvalPoint(0.5 * (a->GetParam() + b->GetParam()));
+  // The guide's track is the point under the step's middle section.
+  auto* point = dynamic_cast<KROPoint*>(geo->GetTrack(guide - 1));
+  if (!point) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
+  const KROMathPoint middle = point->GetMathPoint();
   KROCrvParam u0, u1;
   edge->GetVerticesParamsOnEdgeCurve(&u0, &u1);
   const KROMathPoint onEdge = edge->GetCurve()->EvalPoint(0.5 * (u0.GetParam() + u1.GetParam()));

@@ -35,6 +35,8 @@
 #include "KRODynFilletRibbon.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KRODynSolidCreate.h"
+#include "FilVarTools.h"
+#include "KROBlendRib.h"
 #include "KROEdge.h"
 #include "KROEdgeFilletRibbon.h"
 #include "KROError.h"
@@ -51,6 +53,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
+#include "KROVariableFillet.h"
 #include "KROVariableFilletLaw.h"
 #include "KROVertex.h"
 
@@ -491,6 +494,62 @@ TEST_P(VariableDriver, ThroughTheDynamicFillet) {
   EXPECT_NEAR(made->GetVolume(), 6000 - fillet.Removed(), fillet.BlendArea() * kResolution / 10);
   std::unique_ptr<KRODynMassProperties3D> kept(KRODynCreateMassProperties3D(b.body));
   EXPECT_NEAR(kept->GetVolume(), 6000, 1e-6);
+}
+
+// The initialisation alone on E (1 at z = 0, 3 at z = 30), its ribbon
+// propagated: three supports, the faces rolling at 1 and 3, the clean edge
+// guiding at 2; each step's local radius at both ends is the law's at the
+// height of its contact (1 + z/15); the macro tool makes a new tool at
+// every call; the guide is asked for by its rank, 1 only.
+TEST_P(VariableDriver, InitialisationOnE) {
+  const KROMathPoint p0(10, 20, 0), p1(10, 20, 30);
+  KROEdge* e = EdgeThrough(p0, p1);
+  ASSERT_NE(e, nullptr);
+  const double a = RatioAt(e, p0, p1, 0), z = RatioAt(e, p0, p1, 30);
+  KROFilletRadius one(1.0, e, &a), three(3.0, e, &z);
+  KROEdgeFilletRibbon request(&one, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  ASSERT_TRUE(request.AddSpec(&three));
+  KROVariableFillet init(&request, f->CreateBody(), nullptr);
+  init.Run();
+  auto* macro = dynamic_cast<FilVarMacroTool*>(init.GetMacroTool());
+  ASSERT_NE(macro, nullptr);
+  EXPECT_EQ(macro->GetNbSupports(), 3);
+  EXPECT_EQ(macro->GetBlendType(), 2);
+  int b1 = 0, b2 = 0;
+  macro->GetSurfBrdr(1, b1, b2);
+  EXPECT_EQ(std::make_pair(b1, b2), std::make_pair(1, 3));
+  EXPECT_EQ(macro->GetPosGuide(1), 2);
+  const std::pair<std::string, int> badSupport("TopologicalOperatorsInternalError", 0x2001a);
+  EXPECT_EQ(Kind([&] { macro->GetPosGuide(2); }), badSupport);
+  EXPECT_EQ(Kind([&] { macro->SetPosGuide(3); }), badSupport);
+  EXPECT_EQ(macro->GetSupportType(2), 2);
+  EXPECT_EQ(macro->GetSupportType(1), 1);
+  ASSERT_EQ(init.GetCleanEdges().Size(), 1);
+  auto* ribbon = dynamic_cast<KROBlendRib*>(init.GetRib(0));
+  ASSERT_NE(ribbon, nullptr);
+  ribbon->Run(0, 0);
+  ASSERT_GT(ribbon->GetNbNuplets(), 0);
+  int inside = 0;
+  for (int32_t k = 1; k <= ribbon->GetNbNuplets(); ++k) {
+    auto* n = dynamic_cast<FilVarNuplet*>(ribbon->GetNuplet(k));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetDimension(), 3);
+    if (!(n->GetSolType() & KROBlendNuplet::SolIn)) continue;
+    ++inside;
+    for (int side : {-1, 1}) {
+      KROMathPoint contact;
+      ASSERT_TRUE(n->EvalOnNuplet(side, 1, 1, &contact, nullptr));
+      EXPECT_NEAR(n->GetLocalRadius(side), 1 + Local(contact).GetZ() / 15, kResolution / 10) << k << " " << side;
+    }
+  }
+  EXPECT_GT(inside, 0);
+  // A new tool at every call, on the step's supports.
+  KROTopRibNuplet* n = ribbon->GetNuplet(1);
+  KROTopRibSupport* supports[3] = {n->GetSupp(1), n->GetSupp(2), n->GetSupp(3)};
+  KROTopRibTool* first = macro->GetTool(supports, 3);
+  KROTopRibTool* second = macro->GetTool(supports, 3);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, n->GetTool());
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, VariableDriver, ::testing::Bool());
