@@ -61,8 +61,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // a new run.
   void SetLimits(int support, const KROSurLimits& limits);
   // The range of a curve support (support 0 of a ball on an edge, the
-  // guide 1 and the spine 2 of a sweep segment, the pcurve 0 of a curve
-  // mapping; their current limits by default). Empty or non-finite limits,
+  // guide 1 and the spine 2 of a sweep segment, the spine 2 of a ball of
+  // variable radius (within the spine's maximal limits, the radius proven
+  // positive over it), the pcurve 0 of a curve mapping; their current
+  // limits by default). Empty or non-finite limits,
   // or a support that is not a curve, raise KROGeoOpInError. Asks for a new
   // run.
   void SetLimits(int support, const KROCrvLimits& limits);

@@ -367,10 +367,17 @@ class KRO_GEOMALGOS_EXPORT KROVariableFilletFunction : public KROSupportPairSect
   // The radius at the spine's parameter w and its derivative; false where
   // the laws give no finite value.
   bool Radius(double w, double& r, double* dr = nullptr) const;
+  // The same ball with w within [t0, t1] (k = 2, the spine), a range inside
+  // the spine's maximal limits over which the radius is proven positive
+  // as at creation; null for another k. A range beyond the maximal limits
+  // raises KROGeoOpInError "GeoOpInValue", a radius not proven positive
+  // over it "GeoOpInRadius".
+  KROConnectSection* WithCurveLimits(int k, double t0, double t1) const override;
 
  private:
   bool Guide(double w, double g[3], double t[3]) const;
   bool CentreOf(int i, const double* x, double r, double c[3]) const;
+  void CheckRadiusSign() const;
 
   const KROCurve* _spine;
   const KROLaw* _radius;

@@ -150,8 +150,8 @@ std::vector<Request*> RequestsOfEdges(const KROListPtrKROEdge& edges, const KROS
 // The fillet over the fillet driver: each edge record is a constant fillet
 // request on each chain its edges run on, the record's radii placed on
 // their edges (a record's radii that differ along a chain, a ratio or a
-// record marked variable make a variable request, which the driver
-// refuses); a face-removing record is a tritangent request of its left,
+// record marked variable make a variable request, the driver's variable
+// fillet); a face-removing record is a tritangent request of its left,
 // removed and right faces; the face/face fillets are not built.
 class KRODynSolidFilletPLX : public KRODynFillet {
  public:

@@ -86,12 +86,16 @@ class KRO_BREPOPS_EXPORT KROFilletEdge : public KRORibInit {
  protected:
   // The constant fillet's macro tool on the initial edge's faces.
   virtual void CreateMacroTool(double radius, int o1, int o2);
+  // The cells the first step's supports are sought on, in support order:
+  // the two bounding faces.
+  virtual std::vector<void*> InitialCells();
+  void SetInitialEdge(KROEdge* edge) { _initialEdge = edge; }
+  void SetBoundingFaces(KROFace* first, KROFace* second);
   KROListPtrKROBody& SupportBodies() { return _bodies; }
   KROListPtrKRODomain& SupportDomains() { return _domains; }
   KRORawCollint& SupportOrientations() { return _orientations; }
 
  private:
-  void SetBoundingFaces(KROFace* first, KROFace* second);
   // Puts the chosen solution's steps first..last into a ribbon (the current
   // one when empty, else a new one); the other solutions' steps go.
   void SetInitSolution(int32_t count, KROListPtrKROTopRibNuplet* solutions, const std::vector<int32_t>& firsts,

@@ -846,6 +846,12 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
         acrossIndex[0] = 3;
         acrossIndex[1] = 1;
       }
+    } else if (pcurves[1] || pcurves[3]) {
+      // One end of the run is a point (a pointed end): the one pcurve
+      // across goes to the other end.
+      const int only = pcurves[1] ? 1 : 3;
+      acrossIndex[0] = S1 == S2 ? 4 - only : only;
+      acrossIndex[1] = S1 == S2 ? only : 4 - only;
     }
     for (int k = 0; k < 2; ++k) {
       const int16_t faceSide = k == 0 ? 1 : -1;

@@ -219,12 +219,14 @@ int KROFilletEdge::FindNextInitialEdge(int& counter) {
   return 0;
 }
 
+std::vector<void*> KROFilletEdge::InitialCells() { return {_bounding[1], _bounding[2]}; }
+
 bool KROFilletEdge::AdjacentFacesInit() {
   int counter = 0;
   for (;;) {
     KROBlendRib* ribbon = dynamic_cast<KROBlendRib*>(GetRib(0));
     if (!ribbon) KRO_FILLET_RAISE(KROFilletInternal);
-    std::vector<void*> data = {_bounding[1], _bounding[2]};
+    std::vector<void*> data = InitialCells();
     const KRORawCollint& orientations = GetMacroTool()->GetSupportOrientation();
     int32_t count = 0;
     KROListPtrKROTopRibNuplet* solutions = nullptr;

@@ -31,6 +31,7 @@
 #include "KRORibTopoCleanUp.h"
 #include "KRORibInit.h"
 #include "KRORibbonsReorder.h"
+#include "KROVariableFillet.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KRODomain.h"
@@ -111,9 +112,10 @@ void KROMultiRibbonFillet::AppendEdgeRequest(KROEdgeRibbon* ribbon, KROBlendPara
   // Everything is checked before anything is recorded: a refused request
   // leaves the driver as it was.
   if (!ribbon || !ribbon->GetSA() || ribbon->GetSA()->GetNbEdges() == 0) KRO_FILLET_RAISE(KROFilletBadInput);
-  // A fillet whose radius varies needs the variable fillet's initialisation,
-  // not built yet: refused rather than rolled with its first radius.
-  if (!chamfer && ribbon->IsVariable()) KRO_FILLET_RAISE(KROFilletBadInput);
+  // A variable fillet's request is a fillet request of this module (its
+  // radius law and clean edges are the fillet request's).
+  if (!chamfer && ribbon->IsVariable() && !dynamic_cast<KROEdgeFilletRibbon*>(ribbon))
+    KRO_FILLET_RAISE(KROFilletBadInput);
   if (params) {
     const int32_t mode = params->GetOption(1);
     if (mode == 2 && !_inits.empty() && !_segmented) KRO_FILLET_RAISE(KROFilletBadInput);
@@ -129,6 +131,8 @@ void KROMultiRibbonFillet::AppendEdgeRequest(KROEdgeRibbon* ribbon, KROBlendPara
   if (chamfer) {
     init = std::make_unique<KROChamfer>(static_cast<KROChamferRibbon*>(ribbon), _result, _work.get());
     AddSupportBody(ribbon->GetSupportBody());
+  } else if (ribbon->IsVariable()) {
+    init = std::make_unique<KROVariableFillet>(static_cast<KROEdgeFilletRibbon*>(ribbon), _result, _work.get());
   } else {
     init = std::make_unique<KROFilletEdge>(ribbon, _result, _work.get());
   }

@@ -382,7 +382,9 @@ TEST_P(DynBlendDraftRefusals, LeaveEverythingAsItWas) {
   // Fillet records.
   KRODynFilletRadius r2(2.0, e, nullptr, nullptr), r12(12.0, e, nullptr, nullptr), rNegative(-1.0, e, nullptr, nullptr),
       rNaN(nan, e, nullptr, nullptr), rOff(2.0, other.edges[0], nullptr, nullptr);
-  KRODynFilletRadius r3(3.0, e, nullptr, nullptr);
+  // A variable record on E: 2 at its start, 0 at its middle, 3 at its end.
+  const double half = 0.5, whole = 1.0;
+  KRODynFilletRadius r0(0.0, e, &half, nullptr), r3(3.0, e, &whole, nullptr);
   auto radii = [](std::initializer_list<KRODynFilletRadius*> list) {
     KROListPtrKRODynFilletRadius l;
     for (KRODynFilletRadius* r : list) l.Append(r);
@@ -397,7 +399,7 @@ TEST_P(DynBlendDraftRefusals, LeaveEverythingAsItWas) {
       edgeRecord(e, radii({&r12}), none),         edgeRecord(e, radii({&rNegative}), none),
       edgeRecord(e, radii({&rNaN}), none),        edgeRecord(other.edges[0], radii({&r2}), none),
       edgeRecord(e, radii({&rOff}), none),        edgeRecord(e, radii({}), none),
-      edgeRecord(e, radii({&r2}), Edges({e})),    edgeRecord(e, radii({&r2, &r3}), none)};
+      edgeRecord(e, radii({&r2}), Edges({e})),    edgeRecord(e, radii({&r2, &r0, &r3}), none)};
   KRODynFaceFaceFilletRibbon faceFace(Faces({FaceAt(0, 10)}), Faces({FaceAt(1, 20)}), radii({&r2}), KRODynRolling,
                                       KROListPtrKROEdge());
   auto fillet = [&](KROBody* body, std::vector<KRODynEdgeFilletRibbon*> rs, bool withFaceFace) {
@@ -464,8 +466,8 @@ TEST_P(DynBlendDraftRefusals, LeaveEverythingAsItWas) {
       {"fillet radius on another body's edge", fillet(b.body, {records[4].get()}, false), topology},
       {"fillet without radius", fillet(b.body, {records[5].get()}, false), value},
       {"fillet keeping edges", fillet(b.body, {records[6].get()}, false), notBuilt},
-      {"fillet of two radii on E (variable)", fillet(b.body, {records[7].get()}, false),
-       "TopologicalOperatorsInternalError:0x2000f"},
+      // The record's lengths are checked first: 0 is no length.
+      {"variable fillet of E with a null radius inside", fillet(b.body, {records[7].get()}, false), value},
       {"face/face fillet", fillet(b.body, {records[0].get()}, true), notBuilt},
       {"chamfer without records", chamfer(nullptr), topology},
       {"chamfer of 0", chamfer(&chamferZero), value},

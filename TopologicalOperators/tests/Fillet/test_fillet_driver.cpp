@@ -35,6 +35,7 @@
 #include "KROShell.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "KROVariableFillet.h"
 #include "KROVertex.h"
 
 namespace {
@@ -400,21 +401,23 @@ TEST_P(Driver, RefusedAppends) {
             std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
   EXPECT_EQ(Kind([&] { driver.AppendEdgeFilletLazy(2.0, other.edges[0], KROBody::KROPropagationTangent); }),
             std::make_pair(std::string("TopologicalOperatorsInternalError"), kNullCell));
-  // A fillet whose radius varies (1 and 3 on the top edge x = 10, z = 30):
-  // refused, not rolled with its first radius.
+  // A fillet whose radius varies (1 and 3 on the top edge x = 10, z = 30)
+  // gets an initialisation of its own, the variable fillet's (it computes
+  // nothing before the run).
   KROEdge* ridge = EdgeThrough(10, 0, 30, 10, 20, 30);
   ASSERT_NE(ridge, nullptr);
   KROEdgeFilletRibbon varying(1.0, ridge, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
   ASSERT_TRUE(varying.AddSpec(3.0, ridge));
   ASSERT_TRUE(varying.IsVariable());
-  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&varying, nullptr); }),
-            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&varying, nullptr); }), std::make_pair(std::string(""), -1));
+  ASSERT_EQ(driver.GetNbInitialisations(), 2);
+  EXPECT_NE(dynamic_cast<KROVariableFillet*>(driver.GetInitialisation(2)), nullptr);
   KROBlendParams segmented(2, 1, 2, 0, 0, nullptr);
   KROEdgeFilletRibbon top(1.0, EdgeThrough(10, 0, 30, 10, 20, 30), b.body, nullptr, KROBody::KROPropagationTangent,
                           nullptr);
   EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&top, &segmented); }),
             std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
-  EXPECT_EQ(driver.GetNbInitialisations(), 1);
+  EXPECT_EQ(driver.GetNbInitialisations(), 2);
   EXPECT_EQ(driver.GetInitialisation(1)->GetRibbon(), &two);
   const int withRequests = f->GetNbObjects();
   EXPECT_EQ(withRequests, before.objects);

@@ -225,7 +225,8 @@ void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
 }
 
 void KROConnect::SetLimits(int support, const KROCrvLimits& limits) {
-  const bool curve = support >= 0 && support < _nbSupports && _curve[support];
+  // A ball of variable radius takes the range of its spine (named 2).
+  const bool curve = (support >= 0 && support < _nbSupports && _curve[support]) || (_variable && support == 2);
   if ((support != 0 || !_edgeFn) && !curve) KRORaiseGeoOpIn("GeoOpInIndex", "only a curve support takes curve limits");
   kro_platform::ga::CheckLimitsInput(limits);
   if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve's limits are empty");

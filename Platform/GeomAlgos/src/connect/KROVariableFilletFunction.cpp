@@ -1,6 +1,7 @@
 // The ball of variable radius along a spine.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,10 +40,14 @@ KROVariableFilletFunction::KROVariableFilletFunction(const KROSurface* s1, int o
   spine->GetLimits(l);
   _range[0] = l.GetLowValue();
   _range[1] = l.GetHighValue();
-  // The radius over the spine's limits, decided on the laws' polynomial
+  CheckRadiusSign();
+}
+
+void KROVariableFilletFunction::CheckRadiusSign() const {
+  // The radius over the spine's range, decided on the laws' polynomial
   // pieces: positive inside, zero allowed at the two ends only (the ball is
   // a point there). A law not proven positive is refused.
-  switch (DecideLawSign(radius, mapping, _range[0], _range[1], true, true)) {
+  switch (DecideLawSign(_radius, _mapping, _range[0], _range[1], true, true)) {
     case KROLawSign::Positive:
       break;
     case KROLawSign::NotPositive:
@@ -50,6 +55,20 @@ KROVariableFilletFunction::KROVariableFilletFunction(const KROSurface* s1, int o
     case KROLawSign::Undecided:
       KRORaiseGeoOpIn("GeoOpInRadius", "the radius law cannot be proven positive inside the spine's limits");
   }
+}
+
+KROConnectSection* KROVariableFilletFunction::WithCurveLimits(int k, double t0, double t1) const {
+  if (k != 2) return nullptr;
+  KROCrvLimits most;
+  _spine->GetMaxLimits(most);
+  const double slack = ga::kSlackShare * std::max(1.0, most.GetHighValue() - most.GetLowValue());
+  if (!(t0 < t1) || t0 < most.GetLowValue() - slack || t1 > most.GetHighValue() + slack)
+    KRORaiseGeoOpIn("GeoOpInValue", "the spine's range lies beyond its maximal limits");
+  std::unique_ptr<KROVariableFilletFunction> copy(new KROVariableFilletFunction(*this));
+  copy->_range[0] = std::max(t0, most.GetLowValue());
+  copy->_range[1] = std::min(t1, most.GetHighValue());
+  copy->CheckRadiusSign();
+  return copy.release();
 }
 
 KROVariableFilletFunction::~KROVariableFilletFunction() = default;

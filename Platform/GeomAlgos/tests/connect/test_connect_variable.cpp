@@ -204,3 +204,47 @@ TEST(VariableFillet, SingularStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spine's range (support 2) bounds w: r = 1 + x/5 along the x axis,
+// the planes' limits wide enough. [2, 8] and [-2, 12] (beyond the spine's
+// current limits, within its maximal ones) give the sections over exactly
+// that range, centres (x, r, r); a range where the radius falls to zero or
+// below is refused, as are an empty range and a range on a constant ball.
+TEST(VariableFillet, SpineRange) {
+  Factory g;
+  const VariableWedge v(g.f, {1.0, 2.0});
+  const struct {
+    double lo, hi;
+    const char* error;
+  } cases[] = {
+      {2.0, 8.0, ""},
+      {-2.0, 12.0, ""},
+      {-8.0, 8.0, "KROGeoOpInError:GeoOpInRadius"},
+      {-6.0, 8.0, "KROGeoOpInError:GeoOpInRadius"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lo) + " to " + std::to_string(c.hi));
+    std::unique_ptr<KROConnect> connect(CreateConnect(g.f, v.floor, 1, v.wall, -1, &v.tool, 1));
+    for (int k = 0; k < 2; ++k) connect->SetLimits(k, KROSurLimits(-20.0, 30.0, 0.0, 20.0));
+    EXPECT_EQ(kro_test_support::RaisedError([&] { connect->SetLimits(2, KROCrvLimits(c.lo, c.hi)); }), c.error);
+    if (*c.error) continue;
+    connect->Run();
+    ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+    const std::vector<std::vector<double>>& points = connect->GetSolutionPoints(0);
+    for (const std::vector<double>& x : points) {
+      const double r = 1.0 + x[4] / 5.0;
+      EXPECT_NEAR(connect->GetCentre(x).DistanceTo(KROMathPoint(x[4], r, r)), 0.0, 1e-6);
+    }
+    EXPECT_NEAR(std::min(points.front()[4], points.back()[4]), c.lo, 1e-6);
+    EXPECT_NEAR(std::max(points.front()[4], points.back()[4]), c.hi, 1e-6);
+  }
+  // The limits of a spine are a variable ball's only.
+  KROConstantFilletTool ball(2.0);
+  std::unique_ptr<KROConnect> constant(CreateConnect(g.f, v.floor, 1, v.wall, -1, &ball, 1));
+  EXPECT_EQ(kro_test_support::RaisedError([&] { constant->SetLimits(2, KROCrvLimits(2.0, 8.0)); }),
+            "KROGeoOpInError:GeoOpInIndex");
+}
+
+}  // namespace

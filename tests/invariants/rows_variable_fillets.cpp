@@ -1,0 +1,98 @@
+// Rows of the variable-radius fillet: an edge of a box drawn at random
+// (size, frame), filleted through the driver with radii r1 and r2 at its
+// two ends (a radius linear in the arc length). The ball of radius r(s)
+// stands in the plane across the edge at s, touching both faces, so the
+// fillet takes off r(s)^2 (1 - pi/4) there:
+//   V = a b h - (1 - pi/4) h (r1^2 + r1 r2 + r2^2) / 3.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeFilletRibbon.h"
+#include "KROError.h"
+#include "KROInvariants.h"
+#include "KROMultiRibbonFillet.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROVertex.h"
+
+namespace kro_invariants {
+namespace {
+
+// Positions on the box's exact planes.
+constexpr double kTrack = 1e-6;
+// Volumes, relative (the blend surface is approximated within a tenth of
+// the resolution).
+constexpr double kVolumeRelative = 1e-5;
+
+void CheckVariableEdgeFilletOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double most = 0.4 * std::min(a, b);
+  const double r1 = rnd.Uniform(0.3, most), r2 = rnd.Uniform(0.3, most);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", the edge x = a, y = b from r1 = " + Code(r1) + " at z = 0 to r2 = " +
+             Code(r2) + " at z = h, through the driver");
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  KROEdge* edge = nullptr;
+  bool fromBottom = true;
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off = 0;
+    for (KROVertex* x : {v0, v1}) {
+      const KROMathVector d = x->GetPoint()->GetMathPoint() - o;
+      off += std::fabs(d * u - a) + std::fabs(d * v - b);
+    }
+    if (off < kTrack) {
+      edge = e;
+      fromBottom = std::fabs((v0->GetPoint()->GetMathPoint() - o) * w) < kTrack;
+    }
+  }
+  if (!edge) {
+    c.Fail("the edge x = a, y = b");
+    return;
+  }
+  // The ratios along the edge's own direction.
+  const double atBottom = fromBottom ? 0.0 : 1.0, atTop = 1.0 - atBottom;
+  KROFilletRadius first(r1, edge, &atBottom), last(r2, edge, &atTop);
+  KROEdgeFilletRibbon request(&first, box.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  if (!request.AddSpec(&last) || !request.IsVariable()) {
+    c.Fail("a variable request");
+    return;
+  }
+  try {
+    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+    driver.AppendEdgeFillet(&request, nullptr);
+    driver.Run(false);
+  } catch (KROErrorThrow& e) {
+    c.Fail("the driver raised " + std::string(e.Get()->GetMsgId()) + " " + e.Get()->GetMessageText());
+    return;
+  }
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 7, 0);
+  KROBodyChecker checker(box.body);
+  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey() + " " + checker.GetMessage());
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume = a * b * h - (1 - KROPI / 4) * h * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
+  c.Near("V = a b h - (1 - pi/4) h (r1^2 + r1 r2 + r2^2) / 3", mp->GetVolume(), volume, kVolumeRelative * volume);
+}
+
+const bool registered =
+    Register({"VariableEdgeFilletOfABox", "", Seeds(1, 8), CheckVariableEdgeFilletOfABox});
+
+}  // namespace
+}  // namespace kro_invariants
