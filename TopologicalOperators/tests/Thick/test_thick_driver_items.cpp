@@ -12,6 +12,7 @@
 
 #include "KROBody.h"
 #include "KRODebugShell.h"
+#include "KRODebugThick.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -214,4 +215,56 @@ TEST(ThickBadInputAtConstruction, InputErrors) {
   }
 }
 
+// The block of height 10 on the profile (0,0) (20,0) (20,10) (10.5,10)
+// (10.5,9) (9.5,9) (9.5,10) (0,10): a slot 1 wide and 1 deep along z in
+// its face y = 10. 20·10·10 - 10 = 1990.
+KROBody* SlottedBlock(KROGeoFactory* f) {
+  const double profile[8][2] = {{0, 0}, {20, 0}, {20, 10}, {10.5, 10}, {10.5, 9}, {9.5, 9}, {9.5, 10}, {0, 10}};
+  std::vector<KROMathPoint> points;
+  for (double z : {0.0, 10.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], p[1], z));
+  std::vector<std::vector<int>> faces = {{7, 6, 5, 4, 3, 2, 1, 0}, {8, 9, 10, 11, 12, 13, 14, 15}};
+  for (int i = 0; i < 8; ++i) faces.push_back({i, (i + 1) % 8, 8 + (i + 1) % 8, 8 + i});
+  return kro_test::BuildPolyhedron(f, points, faces).body;
+}
+
+// The slotted block by +2 without the collision search: the slot's walls
+// cross each other (each moves 2 into a slot 1 wide). The run answers the
+// block whose slot closed, 24·14·14 = 4704, or refuses with the internal
+// error 22, leaving nothing (never another body). The confused edge reps
+// of the crossing walls lie on edge curves of different extents, which
+// are joined over the stretch the reps share.
+TEST(ThickCollisions, SlotClosedOrRefused) {
+  KRODebugThick::SetCollisions(0);
+  FactoryScope f;
+  KROBody* input = SlottedBlock(f);
+  ASSERT_NEAR(VolumeOf(input), 1990, 1e-9 * 1990);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  KROBody* result = nullptr;
+  CaughtError e;
+  {
+    KROThick thick(input);
+    thick.SetDefaultOffsetValue(2);
+    CapturedStreams quiet;
+    e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    result = thick.GetResult();
+  }
+  KRODebugThick::SetCollisions(-1);
+  EXPECT_NEAR(VolumeOf(input), 1990, 1e-9 * 1990);
+  if (result) {
+    EXPECT_FALSE(e.raised);
+    EXPECT_NO_THROW(result->Check());
+    EXPECT_NEAR(VolumeOf(result), 4704, 1e-6 * 4704);
+  } else {
+    EXPECT_EQ(e.number, 22) << e.key;
+    EXPECT_EQ(e.key, "TopOpIntShellCurrentVersion");
+    KROGeometryVector after;
+    f.Get()->GetObjects(after);
+    EXPECT_EQ(after, before);
+  }
+}
+
 }  // namespace
+
