@@ -14,7 +14,10 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROLine.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROSolidFixtures.h"
 #include "KROPLXDebug.h"
 #include "KROPoint.h"
 #include "KROSurface.h"
@@ -34,6 +37,16 @@ namespace {
 
 // Distance within which two computed positions are one point.
 const double kSame = 1e-7;
+
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
 
 // Where the vertex's run took each of its initial thick points (the last
 // of their results; the rep itself stays at the vertex).
@@ -157,7 +170,8 @@ TEST(DebugHomotopy, BoxCorner) {
 }
 
 // Other bodies and values: a face given 0 is never shown (the top of the
-// box kept, its corner goes to (12,22,30) on two planes); the cylinder
+// box kept, its corner goes to (12,22,30) on two planes); the box turned
+// and moved takes its corner to the image of (12,22,32); the cylinder
 // (r = 5, 0 <= z <= 10) by +1 takes a vertex of its top rim to the radius
 // 6 at z = 11; a vertex of another body changes nothing. Every run leaves
 // the factory as it found it after CleanAll.
@@ -200,6 +214,27 @@ TEST(DebugHomotopy, ValuesAndBodies) {
     EXPECT_NEAR(q.GetZ(), 11.0, kSame);
     EXPECT_NEAR(std::atan2(q.GetY(), q.GetX()), std::atan2(p.GetY(), p.GetX()), kSame);
     EXPECT_EQ(debug.GetHomotopyDiagnostic(), 0);
+    debug.CleanAll();
+    EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  }
+  {
+    // The box turned 30° about (1,2,3)/√14 and moved by (7,-4,2): its
+    // corner's image is the image of (12,22,32).
+    FactoryScope f;
+    const KROMathPoint low = Placed(KROMathPoint(0, 0, 0));
+    KROBody* box = kro_test::BuildCuboid(f, low, Placed(KROMathPoint(10, 0, 0)), Placed(KROMathPoint(0, 20, 0)),
+                                         Placed(KROMathPoint(0, 0, 30)))
+                       .body;
+    const int before = f.Get()->GetNbObjects();
+    KRODbgHomotopy debug(f, box, 2.0, 0);
+    CapturedStreams quiet;
+    debug.RunOnVertex(VertexAt(box, Placed(KROMathPoint(10, 20, 30))));
+    quiet.End();
+    ASSERT_NE(debug.GetVertexRep(), nullptr);
+    ASSERT_EQ(Images(debug).size(), 1u);
+    EXPECT_LT(Images(debug)[0].DistanceTo(Placed(KROMathPoint(12, 22, 32))), kSame);
+    EXPECT_EQ(debug.GetHomotopyDiagnostic(), 0);
+    EXPECT_EQ(debug.GetShownSurfaces().size(), 3u);
     debug.CleanAll();
     EXPECT_EQ(f.Get()->GetNbObjects(), before);
   }
