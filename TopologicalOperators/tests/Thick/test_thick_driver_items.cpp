@@ -29,6 +29,7 @@
 #include "KROSurParam.h"
 #include "KROThick.h"
 #include "KROhkHoledBox.h"
+#include "KROhkTestPoints.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -263,6 +264,67 @@ TEST(ThickCollisions, SlotClosedOrRefused) {
     KROGeometryVector after;
     f.Get()->GetObjects(after);
     EXPECT_EQ(after, before);
+  }
+}
+
+// The failure points of the operators' refusals, named in the trace: no
+// body (901), a face of another body in a list (908) or alone (909), an
+// internal offset not below the external one (1101, at construction and
+// in a setter), the ball's sphere face as the only opening (7506, the
+// input error 49).
+TEST(ThickBadInputAtConstruction, FailurePoints) {
+  struct Case {
+    const char* name;
+    void (*call)(KROBody* input, KROBody* other);
+    int point, number;
+  };
+  const Case cases[] = {
+      {"NoBody", [](KROBody*, KROBody*) { KROThick thick(nullptr); }, 901, 13},
+      {"FaceListOfAnotherBody",
+       [](KROBody* b, KROBody* o) {
+         KROThick thick(b);
+         KROListPtrKROFace faces;
+         faces.Append(kro_fixtures::FacesOf(o)[0]);
+         thick.Append(faces, 2);
+       },
+       908, 13},
+      {"FaceOfAnotherBody",
+       [](KROBody* b, KROBody* o) {
+         KROThick thick(b);
+         thick.Append(kro_fixtures::FacesOf(o)[0], 2);
+       },
+       909, 13},
+      {"ShellInverted", [](KROBody* b, KROBody*) { KROShellOperator shell(b, 1, -1); }, 1101, 13},
+      {"ShellSetterInverted",
+       [](KROBody* b, KROBody*) {
+         KROShellOperator shell(b, -1, 1);
+         shell.SetInternalDefaultOffset(2);
+       },
+       1101, 13},
+      {"ShellOpenEverywhere",
+       [](KROBody*, KROBody* o) {
+         KROShellOperator shell(o, -1, 0);
+         KROListPtrKROFace faces;
+         faces.Append(kro_fixtures::FacesOf(o)[0]);
+         shell.AppendOpening(faces);
+         shell.Run();
+       },
+       7506, 49},
+  };
+  for (const Case& c : cases) {
+    FactoryScope f;
+    KROBody* input = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+    KROBody* ball = kro_fixtures::MakeSphere(f, KROMathPoint(40, 0, 0), 10);
+    KROGeometryVector before;
+    f.Get()->GetObjects(before);
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { c.call(input, ball); });
+    quiet.End();
+    EXPECT_EQ(e.number, c.number) << c.name << " " << e.key;
+    EXPECT_NE(quiet.out.find("BFTIER " + std::to_string(c.point) + " "), std::string::npos) << c.name << quiet.out;
+    KROGeometryVector after;
+    f.Get()->GetObjects(after);
+    EXPECT_EQ(after, before) << c.name;
   }
 }
 
