@@ -8,6 +8,8 @@
 // - an offset twice: every face by +d, then the result's every face by +d
 //   again, gives the volume every face by +2d at once gives; cylinders
 //   turned at random.
+// - a box with a round hole through it offset outwards past the hole's
+//   radius: the hole closes, the box grown by d.
 // - a box with a round hole through it, every face by d of either sign:
 //   sharp edges joined, the offset is the box grown by d less the hole
 //   shrunk by d, both the height h + 2d; it passes the body checker and
@@ -159,6 +161,39 @@ void CheckHoledBoxOffset(Case& c) {
   const double expected = side * side * height - KROPI * hole * hole * height;
   c.Note("V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " + Code(expected));
   c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
+// The same holed box offset outwards past its hole's radius (d from
+// 1.1 r to 1.6 r, below a): the hole's offset cylinder collapses and the
+// offset closes the hole; the result is the box grown by d, (2(a + d))²
+// (h + 2d), one lump.
+void CheckHoledBoxClosed(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const double a = r.Uniform(6, 10), h = r.Uniform(3, 9), radius = r.Uniform(1, 3);
+  const double d = r.Uniform(1.1, 1.6) * radius;
+  c.Describe("// the box [-a, a]² x [0, h] less the hole of radius r, placed by the frame, every face by d > r");
+  c.Describe("KROMathAxis frame = " + Code(frame) + ";");
+  c.Describe("KROBody* A = kro_fixtures::HoledBox(f, " + Code(a) + ", " + Code(h) + ", " + Code(radius) +
+             ", [&](const KROMathPoint& p) { return frame.GetOrigin() + frame.GetFirstDirection() * p.GetX() + "
+             "frame.GetSecondDirection() * p.GetY() + frame.GetThirdDirection() * p.GetZ(); });");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const auto place = [frame](const KROMathPoint& p) {
+    return frame.GetOrigin() + KROMathVector(frame.GetFirstDirection()) * p.GetX() +
+           KROMathVector(frame.GetSecondDirection()) * p.GetY() + KROMathVector(frame.GetThirdDirection()) * p.GetZ();
+  };
+  KROBody* body = kro_fixtures::HoledBox(f, a, h, radius, place);
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double side = 2 * (a + d), height = h + 2 * d;
+  const double expected = side * side * height;
+  c.Note("V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  if (out->GetNbDomains() != 1) c.Fail("the offset has " + std::to_string(out->GetNbDomains()) + " lumps, not one");
   c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
 }
 
@@ -323,6 +358,7 @@ const bool registered[] = {
     Register({"ThickOffsetRoundTripCylinders", "", Seeds(1, 8), CheckOffsetRoundTripCylinders}),
     Register({"ThickOffsetTwiceCylinders", "", Seeds(1, 8), CheckOffsetTwiceCylinders}),
     Register({"ThickHoledBoxOffset", "", Seeds(1, 8), CheckHoledBoxOffset}),
+    Register({"ThickHoledBoxClosed", "", Seeds(1, 8), CheckHoledBoxClosed}),
     Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
     Register({"ThickCutBallOffset", "", Seeds(1, 8), CheckCutBallOffset}),
 };

@@ -29,6 +29,7 @@ class KRO_BREPOPS_EXPORT KROhkPilot {
   int16_t GetDupTptIfParmShift() const { return _dupTptIfParmShift; }
   double GetHomTptMaxDiam() const { return _homTptMaxDiam; }
   int16_t GetActionIfTooBigHomTpt() const { return _actionIfTooBigHomTpt; }
+  void SetActionIfTooBigHomTpt(int16_t v) { _actionIfTooBigHomTpt = v; }
   int16_t GetActionIfHomFailure() const { return _actionIfHomFailure; }
   int16_t GetDirSurfOnOffsetBorder() const { return _dirSurfOnOffsetBorder; }
   void SetDirSurfOnOffsetBorder(int16_t v) { _dirSurfOnOffsetBorder = v; }

@@ -5,6 +5,7 @@
 
 #include "KROAttributeStore.h"
 #include "KROBody.h"
+#include "KRODebugShell.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
@@ -142,6 +143,16 @@ void KROShellOperator::Run() {
   if (needed[0] && needed[1] && _journal) {
     KROOpThick* drivers[2] = {_drivers[0].get(), _drivers[1].get()};
     KROOpThick::ReportUntouchedFaces(drivers, 2, _reportKey, _journal);
+  }
+  if (KRODebugShell::IsCreateBodiesForBoolean()) {
+    // The offset bodies are kept for inspection: no difference, the result
+    // stays null. The runs' contexts go, so that the input keeps none of
+    // their attributes.
+    _drivers[0].reset();
+    _drivers[1].reset();
+    made.Commit();
+    if (dbg) out << "KROShellOperator::Run() - Sortie " << "\n";
+    return;
   }
   if (bodies[0] != bodies[1]) {
     KROTopologicalOperator op(factory, _journal);

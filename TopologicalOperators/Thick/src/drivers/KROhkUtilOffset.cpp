@@ -45,6 +45,7 @@
 #include "KROShell.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
+#include "KROhkTopologicalChecker.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 
@@ -459,6 +460,9 @@ void KROManThick::Run() {
         KRObftier(305, kUnit, KROErrThrower,
                   new KROTopOpIntError(22, "TopOpIntShellCurrentVersion", KRO_BREPOPS_CATALOG));
       }
+      // What kept the topology of the input must still bound a face rep
+      // or a shell rep.
+      KROhkTopologicalChecker(_context).Run();
       KROhkVolRep::InstanciateLumps(_context, _result);
       _result->Completed();
       KROhkFaceRep::SimplifyFaces(_context, _result);

@@ -298,7 +298,17 @@ KROhkEdgeRep* KROhkMultiERep::MakeFinalERep() {
   for (KROhkEdgeRep* e : reps) {
     KROEdgeCurve* next = e->GetEdgeCurve();
     if (next == curve) continue;
-    std::unique_ptr<KROEdgeCurveComputation> op(CreateEdgeCurveComputation(factory, curve, next, 0));
+    // The curves are joined over the stretches the reps cover (confused
+    // reps share their ends), not over the curves' whole limits: two
+    // confused reps may lie on curves of different extents (offsets of
+    // faces that cross each other).
+    const int16_t nextOri = GetERepOrientation(e);
+    KROCrvParam nextParams[2];
+    for (int i = 0; i < 2; ++i)
+      if (!e->GetEndPOEC(nextOri < 0 ? 1 - i : i)->GetParamOnCurve(next, nextParams[i])) KROhkFail(10409, kUnit);
+    auto op = std::make_unique<KROEdgeCurveComputation>(factory, curve, next);
+    op->SetLimits(params[0], params[1], nextParams[0], nextParams[1]);
+    op->Run();
     KROEdgeCurve* merged = op->GetResult();
     if (!merged) KROhkFail(10410, kUnit);
     for (KROCrvParam& p : params) p = merged->GetParamFromCurve(curve, p);
