@@ -427,27 +427,7 @@ void KRODevelopNuplet::ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& furth
 }
 
 bool KRODevelopNuplet::ComputeInitAndExitData(int end) {
-  KROTopRibTool* tool = GetTool();
-  const int32_t exits = tool->GetNbExitContact();
-  KROSupContact contacts[2];
-  for (int32_t k = 0; k <= exits; ++k) {
-    const bool found = tool->GetContacts(k, end, this, contacts);
-    tool->SetTopQuality(k, found);
-    if (!found) continue;
-    bool located = true;
-    for (int i = 1; i <= 2 && located; ++i) {
-      const KROSupContact& c = contacts[i - 1];
-      KROCell* cell = GetSupp(i)->GetSuppCell();
-      KROXParam& point = tool->GetContactXParam(k, i);
-      if (!c.GetEndVertex() || !cell)
-        located = false;
-      else if (cell->GetDimension() == 2)
-        located = c.GetSurParam(static_cast<KROFace*>(cell), point.GetSurParam()) != 0;
-      else if (cell->GetDimension() == 1)
-        located = c.GetCrvParam(static_cast<KROEdge*>(cell), point.GetCrvParam()) != 0;
-    }
-    tool->SetMathQuality(k, located);
-  }
+  KROLocateWireStepContacts(this, end);
   return true;
 }
 
@@ -456,14 +436,7 @@ KROCell* KRODevelopNuplet::SupportBrdrContact(int side, KROTopRibSupport* suppor
   if (!cell || cell->GetDimension() != 1) return KROTopRibNuplet::SupportBrdrContact(side, support, vertex);
   // The guide's end on that side when the end vertex of the step's guide
   // track (the guide edge's own curve) lies on it.
-  if (!vertex || !vertex->GetPoint()) return nullptr;
-  KROEdge* edge = static_cast<KROEdge*>(cell);
-  KROVertex *first = nullptr, *second = nullptr;
-  edge->GetVertices(&first, &second);
-  KROVertex* end = side * GetOrientation() < 0 ? first : second;
-  if (!end || !end->GetPoint()) return nullptr;
-  const double res = GetFactory()->GetResolution(0);
-  return end->GetPoint()->GetMathPoint().DistanceTo(vertex->GetPoint()->GetMathPoint()) <= res ? end : nullptr;
+  return KROWireStepEndAt(this, side, static_cast<KROEdge*>(cell), vertex);
 }
 
 // --------------------------------------------------------------- ribbon

@@ -207,6 +207,15 @@ class KRO_BREPOPS_EXPORT KROParallelGeoNuplet : public KROTopRibGeoNuplet {
 };
 
 // One step of a parallel ribbon.
+// Steps of two supports running along a wire (the parallel's, the
+// develop's): each exit contact of the step's end on both supports, its
+// topological quality (found) and its mathematical quality (its parameters
+// read on the support cells) set on the step's tool.
+KRO_BREPOPS_EXPORT void KROLocateWireStepContacts(KROTopRibNuplet* nuplet, int end);
+// The end on that side of the edge a wire step runs along (in the step's
+// orientation) when the vertex lies on it within the resolution, else null.
+KRO_BREPOPS_EXPORT KROCell* KROWireStepEndAt(KROTopRibNuplet* nuplet, int side, KROEdge* edge, KROVertex* vertex);
+
 class KRO_BREPOPS_EXPORT KROParallelNuplet : private KROTopRibNupletStorage<2>, public KROTopRibNuplet {
  public:
   KROParallelNuplet();

@@ -517,19 +517,18 @@ void KROParallelNuplet::ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& furt
   }
 }
 
-bool KROParallelNuplet::ComputeInitAndExitData(int end) {
-  if (GetSupp(1)->GetSuppCell()->GetDimension() == 0) return true;
-  KROTopRibTool* tool = GetTool();
+void KROLocateWireStepContacts(KROTopRibNuplet* nuplet, int end) {
+  KROTopRibTool* tool = nuplet->GetTool();
   const int32_t exits = tool->GetNbExitContact();
   KROSupContact contacts[2];
   for (int32_t k = 0; k <= exits; ++k) {
-    const bool found = tool->GetContacts(k, end, this, contacts);
+    const bool found = tool->GetContacts(k, end, nuplet, contacts);
     tool->SetTopQuality(k, found);
     if (!found) continue;
     bool located = true;
     for (int i = 1; i <= 2 && located; ++i) {
       const KROSupContact& c = contacts[i - 1];
-      KROCell* cell = GetSupp(i)->GetSuppCell();
+      KROCell* cell = nuplet->GetSupp(i)->GetSuppCell();
       KROXParam& point = tool->GetContactXParam(k, i);
       if (!c.GetEndVertex() || !cell)
         located = false;
@@ -540,20 +539,28 @@ bool KROParallelNuplet::ComputeInitAndExitData(int end) {
     }
     tool->SetMathQuality(k, located);
   }
+}
+
+KROCell* KROWireStepEndAt(KROTopRibNuplet* nuplet, int side, KROEdge* edge, KROVertex* vertex) {
+  if (!edge || !vertex || !vertex->GetPoint()) return nullptr;
+  KROVertex *first = nullptr, *second = nullptr;
+  edge->GetVertices(&first, &second);
+  KROVertex* end = side * nuplet->GetOrientation() < 0 ? first : second;
+  if (!end || !end->GetPoint()) return nullptr;
+  const double res = nuplet->GetFactory()->GetResolution(0);
+  return end->GetPoint()->GetMathPoint().DistanceTo(vertex->GetPoint()->GetMathPoint()) <= res ? end : nullptr;
+}
+
+bool KROParallelNuplet::ComputeInitAndExitData(int end) {
+  if (GetSupp(1)->GetSuppCell()->GetDimension() == 0) return true;
+  KROLocateWireStepContacts(this, end);
   return true;
 }
 
 KROCell* KROParallelNuplet::SupportBrdrContact(int side, KROTopRibSupport* support, KROVertex* vertex) {
   KROCell* cell = support->GetSuppCell();
   if (!cell || cell->GetDimension() != 1) return KROTopRibNuplet::SupportBrdrContact(side, support, vertex);
-  if (!vertex || !vertex->GetPoint()) return nullptr;
-  KROEdge* edge = static_cast<KROEdge*>(cell);
-  KROVertex *first = nullptr, *second = nullptr;
-  edge->GetVertices(&first, &second);
-  KROVertex* end = side * GetOrientation() < 0 ? first : second;
-  if (!end || !end->GetPoint()) return nullptr;
-  const double res = GetFactory()->GetResolution(0);
-  return end->GetPoint()->GetMathPoint().DistanceTo(vertex->GetPoint()->GetMathPoint()) <= res ? end : nullptr;
+  return KROWireStepEndAt(this, side, static_cast<KROEdge*>(cell), vertex);
 }
 
 void KROParallelNuplet::CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "FilletTestChecks.h"
 #include "../Ribbon/RibbonStrips.h"
 #include "KROBodyChecker.h"
 #include "KROCartesianPoint.h"
@@ -44,17 +45,7 @@ constexpr double kAreaRelative = 1.0e-4;
 constexpr int kBadInput = 0x2000f;
 
 // The class and number of the error a call raises; ("", -1) when it returns.
-std::pair<std::string, int> Kind(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& x) {
-    const char* kind = x.Get()->IsAKindOf("KROTopOpIntError")                    ? "KROTopOpIntError"
-                       : x.Get()->IsAKindOf("TopologicalOperatorsInternalError") ? "TopologicalOperatorsInternalError"
-                                                                                 : "other";
-    return {kind, static_cast<int>(x.Get()->GetNumber())};
-  }
-  return {"", -1};
-}
+using fillet_test::Kind;
 
 // A prism of height 30 over a profile (counter-clockwise in x, y).
 kro_test::Solid BuildPrism(KROGeoFactory* f, const Placement& p, const std::vector<std::pair<double, double>>& xy,
@@ -105,19 +96,7 @@ class FaceFace : public ::testing::TestWithParam<bool> {
     return nullptr;
   }
   double WorstOnSurface(KROFace* face, const std::function<double(const KROMathPoint&)>& off) const {
-    const KROSurface* surface = face->GetSurface();
-    KROSurLimits limits;
-    surface->GetLimits(limits);
-    double worst = 0;
-    for (int i = 0; i <= 8; ++i)
-      for (int j = 0; j <= 8; ++j) {
-        const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 8;
-        const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 8;
-        KROMathPoint p;
-        surface->Evaluate(u, v, &p);
-        worst = std::max(worst, std::fabs(off(Local(p))));
-      }
-    return worst;
+    return fillet_test::WorstOnSurface(face, off, [this](const KROMathPoint& p) { return Local(p); });
   }
   // The faces of the shell the journal reports created (21), through their
   // last images.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "FilletTestChecks.h"
 #include "../Ribbon/RibbonStrips.h"
 #include "FilTritgTools.h"
 #include "KROBodyChecker.h"
@@ -48,18 +49,7 @@ constexpr double kResolution = 1.0e-3;
 constexpr double kAreaRelative = 1.0e-4;
 
 // The class and number of the error a call raises; ("", -1) when it returns.
-std::pair<std::string, int> Kind(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& x) {
-    const char* kind = x.Get()->IsAKindOf("KROTopOpIntError")                    ? "KROTopOpIntError"
-                       : x.Get()->IsAKindOf("KROTopOpInError")                   ? "KROTopOpInError"
-                       : x.Get()->IsAKindOf("TopologicalOperatorsInternalError") ? "TopologicalOperatorsInternalError"
-                                                                                 : "other";
-    return {kind, static_cast<int>(x.Get()->GetNumber())};
-  }
-  return {"", -1};
-}
+using fillet_test::Kind;
 
 // A slab [0,w]x[0,L]x[0,h] in a placement: its faces by their centres.
 class Slab : public ::testing::TestWithParam<bool> {
@@ -147,37 +137,12 @@ public:
   // The largest of `off` over a 9 x 9 grid of the face's surface limits,
   // in the local frame.
   double WorstOnSurface(KROFace* face, const std::function<double(const KROMathPoint&)>& off) const {
-    const KROSurface* surface = face->GetSurface();
-    KROSurLimits limits;
-    surface->GetLimits(limits);
-    double worst = 0;
-    for (int i = 0; i <= 8; ++i)
-      for (int j = 0; j <= 8; ++j) {
-        const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 8;
-        const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 8;
-        KROMathPoint p;
-        surface->Evaluate(u, v, &p);
-        worst = std::max(worst, std::fabs(off(Local(p))));
-      }
-    return worst;
+    return fillet_test::WorstOnSurface(face, off, [this](const KROMathPoint& p) { return Local(p); });
   }
   // 21 when the journal reports the face created from B's faces (through
   // changes), 23 when it is an image of one of B's faces, 0 otherwise.
-  int Origin(KROPLXJournalList& journal, KROGeometry* face, int depth = 0) const {
-    auto isB = [&](KROGeometry* g) { return std::find(b.faces.begin(), b.faces.end(), g) != b.faces.end(); };
-    for (KROPLXJournal* child = journal.Next(); child && depth < 16; child = journal.Next(child)) {
-      const KROPLXJournalItem* item = child->CastToReportItem();
-      if (!item || item->GetNewObjects().Locate(face) == 0) continue;
-      const KROListPtrKROGeometry& old = item->GetOldObjects();
-      if (item->GetType() == 21) {
-        bool fromB = old.Size() > 0;
-        for (int32_t k = 1; k <= old.Size(); ++k) fromB = fromB && (isB(old[k]) || Origin(journal, old[k], depth + 1));
-        return fromB ? 21 : 0;
-      }
-      if ((item->GetType() == 23 || item->GetType() == 24) && old.Size() == 1)
-        return isB(old[1]) ? 23 : Origin(journal, old[1], depth + 1);
-    }
-    return 0;
+  int Origin(KROPLXJournalList& journal, KROGeometry* face) const {
+    return fillet_test::JournalOrigin(journal, face, b.faces);
   }
   // The faces of the shell after the run: those the journal reports
   // created (21) and those it reports changed (23).

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "FilletTestChecks.h"
 #include "../Ribbon/RibbonStrips.h"
 #include "KROBlendParams.h"
 #include "KROBodyChecker.h"
@@ -64,18 +65,7 @@ using ribbon_test::Placement;
 constexpr double kResolution = 1.0e-3;
 constexpr double kAreaRelative = 1.0e-4;
 
-std::pair<std::string, int> Kind(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& x) {
-    const char* kind = x.Get()->IsAKindOf("KROTopOpIntError")                    ? "KROTopOpIntError"
-                       : x.Get()->IsAKindOf("KROTopOpInError")                   ? "KROTopOpInError"
-                       : x.Get()->IsAKindOf("TopologicalOperatorsInternalError") ? "TopologicalOperatorsInternalError"
-                                                                                 : "other";
-    return {kind, static_cast<int>(x.Get()->GetNumber())};
-  }
-  return {"", -1};
-}
+using fillet_test::Kind;
 
 // The integral of g over [a, b] by adaptive Simpson to the tolerance.
 double Integrate(const std::function<double(double)>& g, double a, double b, double tolerance) {
@@ -190,21 +180,8 @@ class VariableDriver : public ::testing::TestWithParam<bool> {
   // Where the journal says a face comes from: 21 when (an image of) a face
   // reported created from B's faces, 23 when an image of one of B's faces,
   // 0 when the journal does not account for it.
-  int Origin(KROPLXJournalList& journal, KROGeometry* face, int depth = 0) const {
-    auto isB = [&](KROGeometry* g) { return std::find(b.faces.begin(), b.faces.end(), g) != b.faces.end(); };
-    for (KROPLXJournal* child = journal.Next(); child && depth < 16; child = journal.Next(child)) {
-      const KROPLXJournalItem* item = child->CastToReportItem();
-      if (!item || item->GetNewObjects().Locate(face) == 0) continue;
-      const KROListPtrKROGeometry& old = item->GetOldObjects();
-      if (item->GetType() == 21) {
-        bool fromB = old.Size() > 0;
-        for (int32_t k = 1; k <= old.Size(); ++k) fromB = fromB && (isB(old[k]) || Origin(journal, old[k], depth + 1));
-        return fromB ? 21 : 0;
-      }
-      if ((item->GetType() == 23 || item->GetType() == 24) && old.Size() == 1)
-        return isB(old[1]) ? 23 : Origin(journal, old[1], depth + 1);
-    }
-    return 0;
+  int Origin(KROPLXJournalList& journal, KROGeometry* face) const {
+    return fillet_test::JournalOrigin(journal, face, b.faces);
   }
   // Every face of B's shell accounted for (`blends` made, `cut` cut); the
   // blend faces returned.
