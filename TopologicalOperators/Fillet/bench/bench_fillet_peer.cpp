@@ -5,7 +5,8 @@
 // (10, 20, 30) by 2 (a mitre), the three edges there by 2 (a ball corner),
 // E chamfered by (2, 3) and by (3, 30 degrees) from the face x = 10; the
 // cylinder R = 10, H = 20 (two lateral halves) with its top rim filleted
-// by 2. Each run builds its solid outside the timing.
+// by 2; E from radius 1 at z = 0 to 3 at z = 30. Each run builds its
+// solid outside the timing.
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
@@ -33,6 +35,7 @@
 #include "KROGeoFactory.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
+#include "KROBlendParams.h"
 #include "KROMultiRibbonFillet.h"
 #include "KROPoint.h"
 #include "KROSolidFixtures.h"
@@ -101,7 +104,7 @@ TopoDS_Face PeerFaceX10(const TopoDS_Shape& shape, const TopoDS_Edge& edge) {
   std::abort();
 }
 
-enum Row { kE2, kE99, kTwoCorner, kThreeCorner, kChamfer23, kChamfer3At30, kCylinderRim };
+enum Row { kE2, kE99, kTwoCorner, kThreeCorner, kChamfer23, kChamfer3At30, kCylinderRim, kVariable13 };
 
 void Ours(benchmark::State& state) {
   const Row row = static_cast<Row>(state.range(0));
@@ -158,6 +161,25 @@ void Ours(benchmark::State& state) {
           driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
           break;
         }
+        case kVariable13:
+          break;
+      }
+      // E from radius 1 at z = 0 to 3 at z = 30 (the ratios along the edge
+      // from its first vertex).
+      std::unique_ptr<KROFilletRadius> low, high;
+      std::unique_ptr<KROEdgeFilletRibbon> variable;
+      double atLow = 0, atHigh = 1;
+      if (row == kVariable13) {
+        KROEdge* e = OurEdge(s, kE);
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        e->GetVertices(&v0, &v1);
+        if (v0->GetPoint()->GetMathPoint().GetZ() > 15) atLow = 1, atHigh = 0;
+        low = std::make_unique<KROFilletRadius>(1.0, e, &atLow);
+        high = std::make_unique<KROFilletRadius>(3.0, e, &atHigh);
+        variable = std::make_unique<KROEdgeFilletRibbon>(low.get(), s.body, nullptr, KROBody::KROPropagationTangent,
+                                                         nullptr);
+        if (!variable->AddSpec(high.get())) std::abort();
+        driver.AppendEdgeFillet(variable.get(), nullptr);
       }
       driver.Run(false);
       for (KROChamferRibbon* c : chamfers) delete c;
@@ -202,6 +224,12 @@ void Peer(benchmark::State& state) {
           maker.Add(2.0, PeerEdge(solid, kTopAlongY));
           if (row == kThreeCorner) maker.Add(2.0, PeerEdge(solid, kTopAlongX));
           break;
+        case kVariable13: {
+          const TopoDS_Edge e = PeerEdge(solid, kE);
+          const bool firstLow = BRep_Tool::Pnt(TopExp::FirstVertex(e)).Z() < 15;
+          maker.Add(firstLow ? 1.0 : 3.0, firstLow ? 3.0 : 1.0, e);
+          break;
+        }
         case kCylinderRim:
           for (TopExp_Explorer x(solid, TopAbs_EDGE); x.More(); x.Next()) {
             const TopoDS_Edge& e = TopoDS::Edge(x.Current());
@@ -224,8 +252,9 @@ void Peer(benchmark::State& state) {
 }  // namespace
 
 // Rows: 0 E r = 2, 1 E r = 9.9, 2 two corner edges, 3 three corner edges,
-// 4 chamfer (2, 3), 5 chamfer (3, 30 degrees), 6 the cylinder's top rim.
-BENCHMARK(Ours)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+// 4 chamfer (2, 3), 5 chamfer (3, 30 degrees), 6 the cylinder's top rim,
+// 7 E from radius 1 to 3.
+BENCHMARK(Ours)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
