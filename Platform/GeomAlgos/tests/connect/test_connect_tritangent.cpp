@@ -84,20 +84,33 @@ TEST(Tritangent, TriangleIncircle) {
 // A slab 10 wide (planes y = 0 and y = 10, the end wall x = 0 in the
 // middle): the full round has r = 5 about (5, 5). A ball between parallel
 // planes only (the middle support parallel too) has no section.
-TEST(Tritangent, SlabAndParallel) {
+// The slab's planes, the sides facing its inside, and the full round's
+// connect limited to the slab and run.
+struct Slab {
   Factory g;
   KROSurface* low = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
   KROSurface* end = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
   KROSurface* high = g.f->CreatePlane(KROMathPoint(0, 10, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROMathPoint inside(5, 5, 0);
-  const int o[3] = {SideOf(low, KROMathPoint(1, 0, 0), inside, false), SideOf(end, KROMathPoint(0, 1, 0), inside, false),
-                    SideOf(high, KROMathPoint(1, 10, 0), inside, false)};
-  const KROConstantFilletTool round(0.0);
-  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, low, o[0], end, o[1], high, o[2], &round, 1));
-  connect->SetLimits(0, KROSurLimits(0.0, 20.0, 0.0, 10.0));
-  connect->SetLimits(1, KROSurLimits(-5.0, 15.0, 0.0, 10.0));
-  connect->SetLimits(2, KROSurLimits(0.0, 20.0, 0.0, 10.0));
-  connect->Run();
+  int o[3] = {SideOf(low, KROMathPoint(1, 0, 0), KROMathPoint(5, 5, 0), false),
+              SideOf(end, KROMathPoint(0, 1, 0), KROMathPoint(5, 5, 0), false),
+              SideOf(high, KROMathPoint(1, 10, 0), KROMathPoint(5, 5, 0), false)};
+  const KROConstantFilletTool round{0.0};
+  std::unique_ptr<KROConnect> connect{CreateConnect(g.f, low, o[0], end, o[1], high, o[2], &round, 1)};
+  Slab() {
+    connect->SetLimits(0, KROSurLimits(0.0, 20.0, 0.0, 10.0));
+    connect->SetLimits(1, KROSurLimits(-5.0, 15.0, 0.0, 10.0));
+    connect->SetLimits(2, KROSurLimits(0.0, 20.0, 0.0, 10.0));
+    connect->Run();
+  }
+};
+
+TEST(Tritangent, SlabAndParallel) {
+  Slab s;
+  Factory& g = s.g;
+  KROSurface *low = s.low, *high = s.high;
+  const int* o = s.o;
+  const KROConstantFilletTool& round = s.round;
+  std::unique_ptr<KROConnect>& connect = s.connect;
   ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
   for (const std::vector<double>& x : connect->GetSolutionPoints(0)) {
     EXPECT_NEAR(x[6], 5.0, 1e-6);
@@ -186,20 +199,11 @@ namespace {
 // (0, 5, z), over the piece's range; a ball of known radius has no middle
 // track.
 TEST(Tritangent, MiddleTrack) {
-  Factory g;
-  KROSurface* low = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  KROSurface* end = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
-  KROSurface* high = g.f->CreatePlane(KROMathPoint(0, 10, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROMathPoint inside(5, 5, 0);
-  const int o[3] = {SideOf(low, KROMathPoint(1, 0, 0), inside, false),
-                    SideOf(end, KROMathPoint(0, 1, 0), inside, false),
-                    SideOf(high, KROMathPoint(1, 10, 0), inside, false)};
-  const KROConstantFilletTool round(0.0);
-  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, low, o[0], end, o[1], high, o[2], &round, 1));
-  connect->SetLimits(0, KROSurLimits(0.0, 20.0, 0.0, 10.0));
-  connect->SetLimits(1, KROSurLimits(-5.0, 15.0, 0.0, 10.0));
-  connect->SetLimits(2, KROSurLimits(0.0, 20.0, 0.0, 10.0));
-  connect->Run();
+  Slab s;
+  Factory& g = s.g;
+  KROSurface *low = s.low, *end = s.end;
+  const int* o = s.o;
+  std::unique_ptr<KROConnect>& connect = s.connect;
   ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
   std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
   auto* track = dynamic_cast<KROCurve*>(piece->BuildMiddleTrack());
