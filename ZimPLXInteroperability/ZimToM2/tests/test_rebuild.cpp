@@ -3,7 +3,7 @@
 // turned: B, C (a closed cylinder with one seam), a cone frustum, a torus
 // bounded by its seams alone, C on a spline support and a sphere become
 // closed solids; an older NURBS cylinder of three arcs given alone becomes
-// one shell; a wireframe of two wires becomes a body of two wires of their
+// one shell, the plate with a hole P one face of two loops; a wireframe of two wires becomes a body of two wires of their
 // lengths, and a wire that cannot be made is recorded with its error.
 #include <gtest/gtest.h>
 
@@ -274,7 +274,8 @@ class Rebuild : public ::testing::Test {
 // on a rational spline support (its lateral face four faces, one per C2
 // patch, the seam between the last and the first; volume pi r^2 h) and a
 // sphere (r = 4: one face bounded by its seam alone, from pole to pole and
-// back; 1 edge, the 2 poles; volume 4/3 pi r^3, area 4 pi r^2).
+// back; 1 edge, the 2 poles; volume 4/3 pi r^3, area 4 pi r^2), and S, the
+// sphere r = 3 (volume and area 36 pi).
 TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   struct Row {
     const char* name;
@@ -288,6 +289,7 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   const auto widening = [](NOVRAModel* m) { return MakeFrustum(m, 2, 5, 10); };
   const auto torus = [](NOVRAModel* m) { return MakeTorus(m, 10, 3, -1); };
   const auto sphere = [](NOVRAModel* m) { return MakeSphere(m, 4); };
+  const auto s = [](NOVRAModel* m) { return MakeSphere(m, 3); };
   const Row rows[] = {
       {"B", fx::MakeB, 6, 12, 8, 0, 6000, {5, 10, 15}, {}},
       {"C", fx::MakeC, 3, 3, 2, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
@@ -296,7 +298,8 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
       {"widening", widening, 3, 3, 2, 1, KROPI * 130, {0, 0, 990.0 / 156}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
       {"torus", torus, 1, 2, 1, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}},
       {"spline", MakeSplineCylinder, 6, 12, 8, 0, KROPI * 25 * 10, {0, 0, 5}, {}},
-      {"sphere", sphere, 1, 1, 2, 1, 4 * KROPI * 64 / 3, {0, 0, 0}, {4 * KROPI * 16}}};
+      {"sphere", sphere, 1, 1, 2, 1, 4 * KROPI * 64 / 3, {0, 0, 0}, {4 * KROPI * 16}},
+      {"S", s, 1, 1, 2, 1, 36 * KROPI, {0, 0, 0}, {36 * KROPI}}};
   for (const Row& row : rows)
     for (const Placement& at : {Placement(), Placement::Turned()}) {
       SCOPED_TRACE(::testing::Message() << row.name << " " << at.m[9]);
@@ -427,6 +430,27 @@ TEST_F(Rebuild, NurbsCylinderOfThreeArcsGivenAloneIsOneShell) {
     area += mp->GetArea();
   }
   EXPECT_NEAR(area, 100 * KROPI, 100 * KROPI * 1e-6);
+}
+
+// P, the skin of a square 10 x 10 with a hole of radius 2, migrates to one
+// face of two loops, the hole's at location -1, of area 100 - 4 pi.
+TEST_F(Rebuild, PlateWithAHoleIsOneFaceOfTwoLoops) {
+  NewModel("P");
+  const int32_t p = fx::MakeP(model);
+  KROBody* body = engine->Transfer(p);
+  ASSERT_NE(body, nullptr);
+  std::vector<int> elements;
+  std::vector<unsigned> numbers;
+  EXPECT_EQ(Failures(elements, numbers), 0);
+  const KROListPtrKROCell faces = Cells(body, 2);
+  ASSERT_EQ(faces.Size(), 1);
+  auto* face = static_cast<KROFace*>(faces[1]);
+  ASSERT_EQ(face->GetNbDomains(), 2);
+  std::multiset<int> locations;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) locations.insert(face->GetDomain(d)->GetLocation());
+  EXPECT_EQ(locations, (std::multiset<int>{-1, 1}));
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+  EXPECT_NEAR(mp->GetArea(), 100 - 4 * KROPI, 100 * 1e-6);
 }
 
 // A wireframe of two wires apart, in place and turned: a segment 3 long,
