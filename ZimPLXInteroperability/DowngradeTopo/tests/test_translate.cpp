@@ -27,6 +27,7 @@
 #include "KROMathAxis.h"
 #include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
+#include "KROPEllipse.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPyxToZimSurface.h"
@@ -362,13 +363,14 @@ TEST_F(Translate, IsolatedPCurveAcrossTheSeamUnwrapped) {
 // ending where the next starts; the pieces' curves, in order, make one
 // older composite curve as long as the pcurve. (It was carried into the
 // maximal limits and clamped: the older pcurve ran off its support.) A
-// pcurve of exactly one period stays one edge.
+// pcurve of exactly one period stays one edge; a pcurve crossing a seam
+// line and coming back is cut at each crossing.
 TEST_F(Translate, IsolatedPCurveLongerThanAPeriodCutAtThePeriods) {
   const KROMathVector z(1, 1, 1), x(1, -1, 0);
   const KROMathAxis turned(KROMathPoint(1, 0, 0), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
   const KROMathAxis plain(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
                           KROMathDirection(0, 0, 1));
-  enum Support { kCylinder, kTurnedCylinder, kTorus };
+  enum Support { kCylinder, kTurnedCylinder, kTorus, kTorusEllipse };
   struct Row {
     const char* name;
     Support support;
@@ -383,21 +385,32 @@ TEST_F(Translate, IsolatedPCurveLongerThanAPeriodCutAtThePeriods) {
       {"torus winding of 1.5 by 2.5 turns", kTorus, 0.1, 0.3, 1.6, 2.8, 4},
       {"helix of exactly one turn", kCylinder, 0.3, 1.0, 1.3, 4.0, 1},
       {"circle of one turn from the seam", kTurnedCylinder, 0.0, 3.0, 1.0, 3.0, 1},
+      // An ellipse of the torus's parameters 1.2 periods wide about the
+      // middle of its box, from its far end: across the seam lines u = 1
+      // and u = 0, then back across u = 0 and u = 1 (the start and the end
+      // in one period, the seam lines crossed between them).
+      {"ellipse across the seam lines and back", kTorusEllipse, 0, 0, 0, 0, 5},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     KROSurface* surface = nullptr;
-    if (row.support == kTorus)
+    const bool torus = row.support == kTorus || row.support == kTorusEllipse;
+    if (torus)
       surface = factory->CreateTorus(turned, 5.0, 0.0, 2.0 * KROPI, 1.5, 0.0, 2.0 * KROPI);
     else
       surface = factory->CreateCylinder(row.support == kCylinder ? plain : turned, 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
     KROSurLimits own, max;
     surface->GetLimits(own);
     surface->GetMaxLimits(max);
-    const double pu = surface->GetUPeriod(), pv = row.support == kTorus ? surface->GetVPeriod() : 1.0;
-    const double su = max.GetLow().GetU(), sv = row.support == kTorus ? max.GetLow().GetV() : 0.0;
-    KROPLine* line = factory->CreatePLine(KROSurParam(su + row.u0 * pu, sv + row.v0 * pv),
-                                          KROSurParam(su + row.u1 * pu, sv + row.v1 * pv), surface);
+    const double pu = surface->GetUPeriod(), pv = torus ? surface->GetVPeriod() : 1.0;
+    const double su = max.GetLow().GetU(), sv = torus ? max.GetLow().GetV() : 0.0;
+    KROPCurve* line = nullptr;
+    if (row.support == kTorusEllipse)
+      line = factory->CreatePEllipse(0.6 * pu, 0.2 * pv, 0.0, KROSurParam(su + 0.5 * pu, sv + 0.5 * pv), 0.0,
+                                     2.0 * KROPI, surface);
+    else
+      line = factory->CreatePLine(KROSurParam(su + row.u0 * pu, sv + row.v0 * pv),
+                                  KROSurParam(su + row.u1 * pu, sv + row.v1 * pv), surface);
     KROCrvLimits lim;
     line->GetLimits(lim);
     KROListPtrKROBaseUnknown objects;
@@ -462,7 +475,7 @@ TEST_F(Translate, IsolatedPCurveLongerThanAPeriodCutAtThePeriods) {
     }
     std::unique_ptr<KROMassProperties1D> truth(KRODynCreateMassProperties1D(line));
     EXPECT_NEAR(length, truth->GetLength(), 0.001);
-    if (row.support != kTorus) {
+    if (!torus) {
       // A helix unrolls to a segment: its length in closed form.
       const double turns = row.u1 - row.u0, rise = row.v1 - row.v0;
       EXPECT_NEAR(truth->GetLength(), std::hypot(2.0 * KROPI * 2.0 * turns, rise), 1.0e-6);
