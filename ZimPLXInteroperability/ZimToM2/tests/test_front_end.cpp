@@ -441,7 +441,7 @@ TEST(TransferTable, NiceModuloAndGrowth) {
     int n;
     long m;
   };
-  for (const Row& row : {Row{24, 29}, Row{48, 53}, Row{58, 59}, Row{29, 29}, Row{1000, 1009}})
+  for (const Row& row : {Row{24, 29}, Row{48, 53}, Row{58, 59}, Row{29, 29}, Row{1000, 1009}, Row{2020, 2021}})
     EXPECT_EQ(KROM2PyxTransfer::UpToNiceModulo(row.n), row.m) << row.n;
   EXPECT_EQ(KROM2PyxTransfer(nullptr, nullptr, 23).GetDimension(), 24);
   EXPECT_EQ(KROM2PyxTransfer(nullptr, nullptr, 24).GetDimension(), 29);
