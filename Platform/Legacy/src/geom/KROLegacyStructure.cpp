@@ -50,6 +50,11 @@ Structure* Find(int32_t number) {
   return nullptr;
 }
 
+// A cache line, and the most lines of one list asked for ahead (a longer
+// list is read as it comes).
+constexpr size_t kLineBytes = 64;
+constexpr size_t kMostListLines = 4;
+
 // Asks for the element's two cache lines ahead of reading it: the faces of
 // a shell, the loops of a face and the uses of a structure are fetched
 // together rather than one after the other.
@@ -57,13 +62,8 @@ void Prefetch(const ModelStore& store, int32_t element) {
   if (element < 1 || static_cast<size_t>(element) > store.elements.size()) return;
   const char* at = reinterpret_cast<const char*>(&store.elements[static_cast<size_t>(element) - 1]);
   __builtin_prefetch(at);
-  __builtin_prefetch(at + 64);
+  __builtin_prefetch(at + kLineBytes);
 }
-
-// A cache line, and the most lines of one list asked for ahead (a longer
-// list is read as it comes).
-constexpr size_t kLineBytes = 64;
-constexpr size_t kMostListLines = 4;
 
 // Asks for the first lines of an element's links or record.
 template <class T>
