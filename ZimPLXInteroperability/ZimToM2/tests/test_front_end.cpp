@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -392,6 +393,9 @@ TEST_F(FrontEnd, FaceWhoseLoopsFailIsRecordedOnce) {
   ASSERT_EQ(errors.Size(), 1);
   EXPECT_TRUE(errors[1]->IsAKindOf(KROInteropKrogeoError::ClassName()));
   EXPECT_EQ(errors[1]->GetId(), static_cast<int>(KROInteropKrogeoMiscError));
+  // With the routine's error word and name.
+  EXPECT_EQ(std::string(errors[1]->GetNLSParameter(1)), std::to_string(KROLegacyErrLink));
+  EXPECT_EQ(std::string(errors[1]->GetNLSParameter(2)), "istchx");
   errors[1]->Release();
   failed.clear();
   EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
