@@ -3,7 +3,9 @@
 // the same faces, edges and vertices and, within A t (A its area, t the
 // older curve tolerance the fitting keeps), the same volume; the older
 // model saves, reads back and saves to the same bytes; once the migration
-// ends, the factory holds nothing the body does not use.
+// ends, the factory holds nothing the body does not use. A helix of more
+// than a turn given by itself comes back as wires along it.
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +16,16 @@
 #include "KRODynMassProperties2D.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROError.h"
+#include "KROMathConstants.h"
+#include "KROTorus.h"
+#include "KROSurParam.h"
+#include "KROSurLimits.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPLine.h"
+#include "KROEdgeCurve.h"
+#include "KROEdge.h"
+#include "KROCylinder.h"
+#include "KROCrvLimits.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROInvariantSolids.h"
@@ -178,12 +190,138 @@ void CheckMigrationRoundTrip(Case& c, Solids solids) {
   if (first != second) c.Fail("the older model read back saves to other bytes");
 }
 
+// A helix of a random number of turns (a third to four) on a cylinder or a
+// torus in a random frame, given by itself: translated into a new older
+// model (one older edge per period crossed) and migrated back, it is a
+// valid body of wires whose edges lie on the helix within the resolution,
+// whose loose ends are the helix's ends; nothing recorded, the factory
+// holding nothing the body does not use, the older model saving alike.
+void CheckHelixRoundTrip(Case& c) {
+  Random& r = c.Draw();
+  const bool torus = r.Coin();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20));
+  const double turns = r.Uniform(1.0 / 3, 4), start = r.Uniform(0, 1), rise = r.Uniform(0.5, 3);
+  c.Describe(std::string("// a helix of ") + Code(turns) + " turns from " + Code(start) + " of a period on a " +
+             (torus ? "torus" : "cylinder") + ", rising " + Code(rise) + (torus ? " turns" : "") + " in all");
+  kro_fixtures::FactoryScope f;
+  kro_fixtures::FactoryScope back;
+  KROSurface* surface = torus ? static_cast<KROSurface*>(f.Get()->CreateTorus(frame, 5, 0, 2 * KROPI, 1.5, 0, 2 * KROPI))
+                              : f.Get()->CreateCylinder(frame, 2, 0, 10, 0, 2 * KROPI);
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double pu = surface->GetUPeriod(), pv = torus ? surface->GetVPeriod() : 1.0;
+  const double u0 = max.GetLow().GetU() + start * pu, v0 = torus ? max.GetLow().GetV() : 1.0;
+  KROPLine* helix = f.Get()->CreatePLine(KROSurParam(u0, v0), KROSurParam(u0 + turns * pu, v0 + rise * pv), surface);
+  KROCrvLimits lim;
+  helix->GetLimits(lim);
+  OlderModel older;
+  int32_t anchor = 0, err = 0;
+  if (giwpt(older.model, 0, 0, 0, anchor, err)) {
+    c.Fail("no older point");
+    return;
+  }
+  KROGeoFactory* zim = KROLegacyContainerFactoryOf(older.model->GetNumber(), anchor);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(helix);
+  int code = -1;
+  int32_t element = 0;
+  try {
+    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(f, objects, 0, 0, zim, code);
+    if (made.Size() == 1 && made[1]) {
+      element = GetNOVRAJele(made[1]);
+      made[1]->Release();
+    }
+  } catch (KROErrorThrow&) {
+    element = 0;
+  }
+  if (!element || code != 0) {
+    c.Fail("the translation into the older model gives no curve (code " + std::to_string(code) + ")");
+    return;
+  }
+  KROBody* migrated = nullptr;
+  {
+    KROM2PyxEngineZim engine(older.model, back, 0.001);
+    try {
+      migrated = engine.Transfer(element);
+    } catch (KROErrorThrow&) {
+      migrated = nullptr;
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
+    engine.LeastTransferDone();
+  }
+  if (const int unused = UnusedObjects(back))
+    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
+  if (!migrated) {
+    c.Fail("the migration back gives no body");
+    return;
+  }
+  KROBodyChecker checker(migrated);
+  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey());
+  const double resolution = 0.001;
+  double farthest = 0;
+  std::vector<KROMathPoint> loose;
+  const std::vector<KROCell*> edges = kro_fixtures::CellsOf(migrated, 1);
+  for (KROCell* cell : edges) {
+    auto* edge = static_cast<KROEdge*>(cell);
+    KROEdgeCurve* edgeCurve = edge->GetCurve(nullptr);
+    KROPointOnEdgeCurve* first = nullptr;
+    KROPointOnEdgeCurve* second = nullptr;
+    edge->GetVerticesPointsOnEdgeCurve(&first, &second);
+    const KROCurve* along = edgeCurve ? edgeCurve->GetCurve(1) : nullptr;
+    KROCrvParam a, b;
+    if (!along || !first || !second || !first->GetParamOnCurve(along, a) || !second->GetParamOnCurve(along, b)) {
+      c.Fail("an edge without its curve or its ends");
+      return;
+    }
+    const int samples = 8;
+    for (int k = 0; k <= samples; ++k) {
+      const KROMathPoint p = along->EvalPoint(a.GetParam() + k * (b.GetParam() - a.GetParam()) / samples);
+      KROCrvParam nearest;
+      helix->GetParamOfPoint(p, nearest);
+      farthest = std::fmax(farthest, helix->EvalPoint(nearest).DistanceTo(p));
+    }
+    for (const KROCrvParam* end : {&a, &b}) {
+      const KROMathPoint p = along->EvalPoint(*end);
+      bool shared = false;
+      for (size_t i = 0; i < loose.size() && !shared; ++i)
+        if (loose[i].DistanceTo(p) < resolution) {
+          loose.erase(loose.begin() + static_cast<std::ptrdiff_t>(i));
+          shared = true;
+        }
+      if (!shared) loose.push_back(p);
+    }
+  }
+  c.Note(std::to_string(edges.size()) + " edges, farthest " + Code(farthest) + " from the helix");
+  c.Near("edges on the helix", farthest, 0, resolution);
+  const KROMathPoint from = helix->EvalPoint(lim.GetLowValue()), to = helix->EvalPoint(lim.GetHighValue());
+  if (loose.size() != 2) {
+    c.Fail(std::to_string(loose.size()) + " loose ends");
+  } else {
+    c.Near("loose ends at the helix's ends",
+           std::fmin(loose[0].DistanceTo(from) + loose[1].DistanceTo(to), loose[1].DistanceTo(from) + loose[0].DistanceTo(to)),
+           0, 2 * resolution);
+  }
+  KROZimReleaseViews(older.model->GetNumber());
+  std::vector<std::vector<unsigned char>> once, again;
+  NOVRAModel* read = nullptr;
+  if (gimwriteRecords(older.model, once, err) || gimreadRecords(once, read, err) || !read) {
+    c.Fail("the older model does not save and read back");
+    return;
+  }
+  gimwriteRecords(read, again, err);
+  NOVRAModel::Close(read);
+  if (once != again) c.Fail("the older model read back saves to other bytes");
+}
+
 const bool registered[] = {
     Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
     Register({"MigrationRoundTripSeamedCylinders", "", Seeds(1, 4),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
     Register({"MigrationRoundTripCutSolids", "", Seeds(1, 10),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
+    Register({"MigrationRoundTripHelices", "", Seeds(1, 10), [](Case& c) { CheckHelixRoundTrip(c); }}),
 };
 
 }  // namespace

@@ -31,9 +31,10 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   // that keep it shortest (unwrapped across the seam: a pcurve may straddle
   // the edge of the maximal limits, or run a period or more away from
   // them); where no such stretch holds the surface's own limits with them,
-  // the pcurves' alone; where none holds the pcurves (one longer than a
-  // period, or pcurves a period apart), each box carried into the maximal
-  // limits and clamped to them. A direction that is not periodic: the boxes
+  // the pcurves' alone; where none holds the pcurves (pcurves a period
+  // apart), each box carried into the maximal limits and clamped to them.
+  // A pcurve longer than one period is registered as its pieces between
+  // its period cuts (below). A direction that is not periodic: the boxes
   // clamped to the maximal limits.
   void AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second);
   // The whole periods of a periodic surface that carry a pcurve's box
@@ -43,6 +44,16 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   // there.
   void GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second, double& du,
                       double& dv) const;
+  // The parameters, strictly between first and second (the pcurve's limits
+  // when either is missing) and in increasing order, where the pcurve
+  // passes from one period of the surface to the next (across a seam line
+  // of the maximal limits moved by whole periods), in each periodic
+  // direction where the box between them is longer than one period: each
+  // piece between two of them lies within one period and is written as an
+  // older edge of its own. Empty where the pcurve needs no cut. Raises
+  // PyxToZimGeometryInternalError 0x20009 where a bounded search cannot
+  // tell the crossings apart (a pcurve running along a seam line).
+  std::vector<double> PeriodCuts(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second) const;
   // The parameter transformations of a pcurve on the surface: the plane's
   // (above) after the pcurve's whole periods. Null where both are the
   // identity; u and v hold them otherwise.
@@ -87,19 +98,29 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
 
 // A pcurve given by itself: an older edge and curve on the older element
 // of its support. A pcurve too small for the older model gives a null
-// result and no error.
+// result and no error. A pcurve longer than one period of its support
+// gives one older edge per piece between its period cuts, each within the
+// one period the older surface is made over and ending where the next
+// starts; their curves, in order, make one older composite curve, which is
+// its result, bound as the wire body the older views make of it (a piece
+// too small for the older model is left out).
 class KRO_DOWNGRADETOPO_EXPORT PyxToZimIsolatedPCurve : public PyxToZimAssociation {
  public:
   PyxToZimIsolatedPCurve(KROGeoFactory* factory, KROPCurve* pcurve, KROGeoFactory* zimFactory, int key,
                          KROListPtrPyxToZimAssociation& list);
   void Convert() override;
   void CollectSubObjects() override;
+  // The first piece's edge and curve; the result's curve (a composite one
+  // for several pieces).
   int GetZimEdge() const { return _edge; }
   int GetZimCurve() const { return _curve; }
+  // Every piece's older edge, in order along the pcurve.
+  const std::vector<int>& GetZimEdges() const { return _edges; }
 
  private:
   int _curve = 0;
   int _edge = 0;
+  std::vector<int> _edges;
 };
 
 #endif

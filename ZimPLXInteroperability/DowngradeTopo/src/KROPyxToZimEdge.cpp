@@ -215,14 +215,14 @@ void PyxToZimEdge::ConvertPieces() {
   KROMathPoint previous[2];
   _zimCurves.clear();
   _pcurveEdges.clear();
-  for (size_t i = 0; i < _pcurves.size(); ++i) {
+  // The support's converter, the sense and the ends of the i-th pcurve.
+  auto piece = [&](size_t i, PyxToZimSurface*& surface, short& sense, KROCrvParam& start, KROCrvParam& end) {
     PyxToZimAssociation* below = FindAssociation(_key, _list, _subObjects[static_cast<int>(i) + 1]);
-    auto* surface = dynamic_cast<PyxToZimSurface*>(below);
+    surface = dynamic_cast<PyxToZimSurface*>(below);
     if (!surface || surface->GetZimNumbers().size() != 1)
       PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
     KROPCurve* pcurve = _pcurves[i];
-    short sense = static_cast<short>(edgeCurve->GetOrientation(pcurve));
-    KROCrvParam start, end;
+    sense = static_cast<short>(edgeCurve->GetOrientation(pcurve));
     if (sense == 0 && i < _ranges.size()) {
       // A face's use holding its pcurve on an edge curve of its own (a merged
       // face's, which leaves the edge's curve as it was): the ends the face
@@ -234,6 +234,24 @@ void PyxToZimEdge::ConvertPieces() {
     } else {
       ends(pcurve, start, end);
     }
+  };
+  // A face's pcurve longer than one period of its support lies on no older
+  // surface made over one period, nor does the face: refused as a face that
+  // cannot be built, before any older edge is made for the edge.
+  for (size_t i = 0; i < _pcurves.size(); ++i) {
+    PyxToZimSurface* surface = nullptr;
+    short sense = 0;
+    KROCrvParam start, end;
+    piece(i, surface, sense, start, end);
+    if (!surface->PeriodCuts(_pcurves[i], &start, &end).empty())
+      PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
+  }
+  for (size_t i = 0; i < _pcurves.size(); ++i) {
+    PyxToZimSurface* surface = nullptr;
+    short sense = 0;
+    KROCrvParam start, end;
+    piece(i, surface, sense, start, end);
+    KROPCurve* pcurve = _pcurves[i];
     const KROMathPoint at[2] = {pcurve->EvalPoint(start.GetParam()), pcurve->EvalPoint(end.GetParam())};
     if (i > 0 && (at[0].DistanceTo(previous[0]) > pointTolerance || at[1].DistanceTo(previous[1]) > pointTolerance))
       apart = true;

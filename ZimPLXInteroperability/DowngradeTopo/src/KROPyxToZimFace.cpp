@@ -16,6 +16,7 @@
 #include "KROPCurve.h"
 #include "KROPyxToZimBind.h"
 #include "KROPyxToZimCheckingFace.h"
+#include "KROPyxToZimEraseUses.h"
 #include "KROPyxToZimRaise.h"
 #include "KROPyxToZimSurface.h"
 #include "KROPyxToZimTopology.h"
@@ -38,12 +39,10 @@ void PyxToZimFace::GetDomains(std::vector<KRODomain*>& domains, std::vector<int>
   orientations = _domainOrientations;
 }
 
-namespace {
-
 // The older face uses made for a face that gave no older face are erased,
 // and with each the edge record and curve it alone used: the older model
 // keeps only complete elements.
-void EraseFaceUses(NOVRAModel* m, const std::vector<int32_t>& uses) {
+void PyxToZimEraseEdgeUses(NOVRAModel* m, const std::vector<int32_t>& uses) {
   for (int32_t use : uses) {
     NOVRAEntity* entity = m->EntityFromJele(use);
     if (!entity) continue;
@@ -69,7 +68,6 @@ void EraseFaceUses(NOVRAModel* m, const std::vector<int32_t>& uses) {
   }
 }
 
-}  // namespace
 
 void PyxToZimFace::CollectSubObjects() {
   auto* face = static_cast<KROFace*>(_object);
@@ -181,7 +179,7 @@ void PyxToZimFace::Convert() {
     AddResult(made, PyxToZimBind(made, "KROFace", model));
     return;
   }
-  EraseFaceUses(m, uses);
+  PyxToZimEraseEdgeUses(m, uses);
   if (_warning) {
     AddResult(0, nullptr);
     return;

@@ -2,13 +2,17 @@
 #include "KROPyxToZimSurface.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KRODowngradeErrors.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
 #include "KROLegacyBridge.h"
+#include "KROLegacyCreate.h"
 #include "KROPyxToZimBind.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
@@ -19,6 +23,8 @@
 #include "KROPlane.h"
 #include "KROPyxToZimGeom.h"
 #include "KROPyxToZimPCurve.h"
+#include "KROPyxToZimEraseUses.h"
+#include "KROPyxToZimRaise.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
 #include "NOVRAModel.h"
@@ -207,11 +213,160 @@ void PyxToZimSurface::GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first
   }
 }
 
+namespace {
+
+// Most pieces the search for a pcurve's period cuts looks at: a pcurve that
+// keeps touching a seam line beyond them is refused, not searched further.
+constexpr int kMostCutSearchPieces = 4096;
+// Most halvings of the bracket of a seam crossing: it is halved until its
+// ends are neighbouring doubles, which a double's 64 bits bound.
+constexpr int kMostBisections = 64 * 2;
+
+// Share of a period by which a pcurve's box must pass the period to be cut:
+// a box of a full turn computed a little wide is no pcurve longer than one
+// (two parameters agreeing to this share are one).
+constexpr double kLongerThanAPeriod = kro_tol::kSameParamShare;
+
+// A periodic direction a pcurve is cut in: its seam lines min + k period.
+struct SeamLines {
+  int index;  // 0 u, 1 v
+  double min, period, slack;
+  double Of(const KROSurParam& p) const { return index == 0 ? p.GetU() : p.GetV(); }
+  double Low(const KROSurLimits& box) const { return Of(box.GetLow()); }
+  double High(const KROSurLimits& box) const { return Of(box.GetHigh()); }
+  // The whole periods from min to the period holding y.
+  double Cell(double y) const { return std::floor((y + slack - min) / period); }
+  // Whether [low, high] lies within one period between two seam lines
+  // (within the slack).
+  bool OneCell(double low, double high) const { return high <= min + (Cell(low) + 1) * period + slack; }
+};
+
+class CutSearch {
+ public:
+  CutSearch(const KROPCurve* pcurve, const std::vector<SeamLines>& seams) : _pcurve(pcurve), _seams(seams) {}
+
+  KROSurLimits Box(double s, double t) const {
+    KROSurLimits box;
+    const KROCrvLimits range{KROCrvParam(s, _pcurve), KROCrvParam(t, _pcurve)};
+    _pcurve->GetParamBox(box, &range);
+    return box;
+  }
+  // Whether the pcurve between s and t lies within one period each way.
+  bool OneCell(double s, double t) const {
+    const KROSurLimits box = Box(s, t);
+    for (const SeamLines& d : _seams)
+      if (!d.OneCell(d.Low(box), d.High(box))) return false;
+    return true;
+  }
+  // Appends, in order, parameters strictly between s and t that cut the
+  // pcurve there into pieces each within one period: where it crosses a
+  // seam line when its ends lie in different periods, else (an excursion
+  // across a seam line and back) at the middle.
+  void Split(double s, double t, std::vector<double>& cuts) {
+    if (++_pieces > kMostCutSearchPieces) PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+    const KROSurLimits box = Box(s, t);
+    const SeamLines* across = nullptr;
+    for (const SeamLines& d : _seams)
+      if (!d.OneCell(d.Low(box), d.High(box))) {
+        across = &d;
+        break;
+      }
+    const double middle = 0.5 * (s + t);
+    // Within one period, or too short to be cut again.
+    if (!across || !(middle > s && middle < t)) return;
+    const double ys = across->Of(_pcurve->EvalSurParam(s)), yt = across->Of(_pcurve->EvalSurParam(t));
+    double cut = middle;
+    if (across->Cell(ys) != across->Cell(yt)) {
+      // The seam line next to the start towards the end; the crossing
+      // bracketed by the sign of the distance to it.
+      const double line = across->min + (across->Cell(ys) + (yt > ys ? 1 : 0)) * across->period;
+      double a = s, b = t;
+      const bool below = ys < line;
+      for (int i = 0; i < kMostBisections; ++i) {
+        const double m = 0.5 * (a + b);
+        if (!(m > a && m < b)) break;
+        if ((across->Of(_pcurve->EvalSurParam(m)) < line) == below)
+          a = m;
+        else
+          b = m;
+      }
+      if (b > s && b < t) cut = b;
+    }
+    Split(s, cut, cuts);
+    cuts.push_back(cut);
+    Split(cut, t, cuts);
+  }
+
+ private:
+  const KROPCurve* _pcurve;
+  const std::vector<SeamLines>& _seams;
+  int _pieces = 0;
+};
+
+}  // namespace
+
+std::vector<double> PyxToZimSurface::PeriodCuts(KROPCurve* pcurve, const KROCrvParam* first,
+                                                const KROCrvParam* second) const {
+  std::vector<double> cuts;
+  const auto* surface = static_cast<const KROSurface*>(_object);
+  if (!surface->IsUPeriodic() && !surface->IsVPeriodic()) return cuts;
+  KROCrvLimits own;
+  pcurve->GetLimits(own);
+  double a = own.GetLowValue(), b = own.GetHighValue();
+  if (first && second) {
+    a = std::fmin(first->GetParam(), second->GetParam());
+    b = std::fmax(first->GetParam(), second->GetParam());
+  }
+  if (!(a < b)) return cuts;
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const KROSurLimits box = BoxOf(pcurve, first, second, true);
+  // The directions in which the pcurve is longer than one period.
+  std::vector<SeamLines> seams;
+  for (int index : {0, 1}) {
+    if (!(index == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic())) continue;
+    const double period = index == 0 ? surface->GetUPeriod() : surface->GetVPeriod();
+    const SeamLines d{index, index == 0 ? max.GetLow().GetU() : max.GetLow().GetV(), period,
+                      KROEpsg * std::fmax(1.0, period)};
+    if (!(period > 0) || !std::isfinite(d.min) || !std::isfinite(d.Low(box)) || !std::isfinite(d.High(box))) continue;
+    if (d.High(box) - d.Low(box) > period * (1 + kLongerThanAPeriod)) seams.push_back(d);
+  }
+  if (seams.empty()) return cuts;
+  CutSearch search(pcurve, seams);
+  std::vector<double> found;
+  search.Split(a, b, found);
+  // Cuts that parted pieces of one period (the middles of excursions) go.
+  double from = a;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const double to = i + 1 < found.size() ? found[i + 1] : b;
+    if (search.OneCell(from, to)) continue;
+    cuts.push_back(found[i]);
+    from = found[i];
+  }
+  return cuts;
+}
+
 void PyxToZimSurface::AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second) {
   // The pcurve's whole limits (widened to the parameters given) and the
-  // part between them are registered; the limits are worked out again.
-  _ranges.push_back(Range{BoxOf(pcurve, first, second, false), BoxOf(pcurve, first, second, true)});
+  // part between them are registered; the limits are worked out again. A
+  // pcurve longer than one period: each piece between its period cuts.
+  const std::vector<double> cuts = PeriodCuts(pcurve, first, second);
   _settled = false;
+  if (cuts.empty()) {
+    _ranges.push_back(Range{BoxOf(pcurve, first, second, false), BoxOf(pcurve, first, second, true)});
+    return;
+  }
+  KROCrvLimits own;
+  pcurve->GetLimits(own);
+  double from = first && second ? std::fmin(first->GetParam(), second->GetParam()) : own.GetLowValue();
+  const double last = first && second ? std::fmax(first->GetParam(), second->GetParam()) : own.GetHighValue();
+  for (size_t i = 0; i <= cuts.size(); ++i) {
+    const double to = i < cuts.size() ? cuts[i] : last;
+    const KROCrvParam s(from, pcurve), e(to, pcurve);
+    const KROSurLimits piece = BoxOf(pcurve, &s, &e, true);
+    _ranges.push_back(Range{piece, piece});
+    from = to;
+  }
 }
 
 void PyxToZimSurface::Settle() const {
@@ -342,24 +497,67 @@ void PyxToZimIsolatedPCurve::Convert() {
   const int model = ModelNumber();
   auto* surface = dynamic_cast<PyxToZimSurface*>(FindAssociation(_key, _list, _subObjects[1]));
   if (!surface || surface->GetZimNumbers().size() != 1) RaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
-  KROMathTransformation1D su, sv;
-  KROMathTransformation1D* u = nullptr;
-  KROMathTransformation1D* v = nullptr;
-  surface->GetParamTransformations(static_cast<KROPCurve*>(_object), nullptr, nullptr, su, sv, u, v);
-  PyxToZimPCurveConvert convert(_factory, model, static_cast<KROPCurve*>(_object), 1, surface->GetZimNumbers().front(),
-                                surface->GetFittedSurface(), u, v);
-  bool tooSmall = false;
-  KRO_TRY { convert.EdgeConvert(); }
-  KRO_CATCH(PyxToZimGeometryInternalError, e) {
-    if (e->GetId() != static_cast<int>(PyxToZimElementTooSmall)) KRO_RETHROW;
-    tooSmall = true;
+  auto* pcurve = static_cast<KROPCurve*>(_object);
+  const std::vector<double> cuts = surface->PeriodCuts(pcurve, nullptr, nullptr);
+  KROCrvLimits own;
+  pcurve->GetLimits(own);
+  // The pieces between the period cuts (the whole pcurve when none).
+  std::vector<double> bounds{own.GetLowValue()};
+  bounds.insert(bounds.end(), cuts.begin(), cuts.end());
+  bounds.push_back(own.GetHighValue());
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  std::vector<int32_t> curves;
+  // The pieces made go again when a later one fails: the older model keeps
+  // complete elements only.
+  struct Pieces {
+    NOVRAModel* m;
+    std::vector<int32_t> made;
+    bool kept = false;
+    ~Pieces() {
+      if (!kept) PyxToZimEraseEdgeUses(m, made);
+    }
+  } pieces{m, {}};
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+    const KROCrvParam start(bounds[i], pcurve), end(bounds[i + 1], pcurve);
+    const KROCrvParam* first = cuts.empty() ? nullptr : &start;
+    const KROCrvParam* second = cuts.empty() ? nullptr : &end;
+    KROMathTransformation1D su, sv;
+    KROMathTransformation1D* u = nullptr;
+    KROMathTransformation1D* v = nullptr;
+    surface->GetParamTransformations(pcurve, first, second, su, sv, u, v);
+    std::unique_ptr<PyxToZimPCurveConvert> convert(
+        cuts.empty() ? new PyxToZimPCurveConvert(_factory, model, pcurve, 1, surface->GetZimNumbers().front(),
+                                                 surface->GetFittedSurface(), u, v)
+                     : new PyxToZimPCurveConvert(_factory, model, pcurve, 1, start, end,
+                                                 surface->GetZimNumbers().front(), surface->GetFittedSurface(), u, v));
+    bool tooSmall = false;
+    KRO_TRY { convert->EdgeConvert(); }
+    KRO_CATCH(PyxToZimGeometryInternalError, e) {
+      if (e->GetId() != static_cast<int>(PyxToZimElementTooSmall)) KRO_RETHROW;
+      tooSmall = true;
+    }
+    KRO_ENDTRY
+    // A piece too small for the older model is left out.
+    if (tooSmall) continue;
+    pieces.made.push_back(convert->GetZimEdge());
+    _edges.push_back(convert->GetZimEdge());
+    curves.push_back(convert->GetZimCurve());
   }
-  KRO_ENDTRY
-  if (tooSmall) {
+  if (curves.empty()) {
     AddResult(0, nullptr);
     return;
   }
-  _edge = convert.GetZimEdge();
-  _curve = convert.GetZimCurve();
-  AddResult(_curve, PyxToZimBind(_curve, "KROCurve", model));
+  _edge = _edges.front();
+  _curve = curves.front();
+  if (curves.size() > 1) {
+    // One composite curve of the pieces' curves, in order, none reversed.
+    int32_t composite = 0, error = 0;
+    if (int32_t code = gcwccv(m, static_cast<int32_t>(curves.size()), curves.data(), nullptr, composite, error))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    _curve = composite;
+  }
+  pieces.kept = true;
+  // A composite curve is bound as the wire body the older views make of it
+  // (its wire read on demand).
+  AddResult(_curve, PyxToZimBind(_curve, curves.size() > 1 ? "KROBody" : "KROCurve", model));
 }

@@ -18,6 +18,11 @@
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROError.h"
+#include "KROSurParam.h"
+#include "KROPLine.h"
+#include "KROMathConstants.h"
+#include "KROMathAxis.h"
+#include "KROCylinder.h"
 #include "KROGeoFactory.h"
 #include "KROHybridFixtures.h"
 #include "KROLegacyBridge.h"
@@ -375,6 +380,66 @@ TEST_F(BodyToSolid, FaceThatCannotBeBuiltGivesANullEntryAndCode5) {
   model->EntityFromJele(GetNOVRAJele(r[2]))->MakeCurrent();
   ASSERT_EQ(lectyp(GetNOVRAJele(r[2]), type, subtype), 0);
   EXPECT_EQ(type, KROLegacyFace);
+  r[2]->Release();
+  KROZimReleaseViews(model->GetNumber());
+}
+
+namespace {
+
+// A helical strip on a cylinder of radius 2: the band between two helices
+// rising 3 a turn, 1 apart, over the given turns, closed by two segments
+// of the cylinder's rulings.
+KROFace* HelicalStrip(KROGeoFactory* f, double turns) {
+  KROCylinder* cylinder = f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 20.0, 0.0, 2.0 * KROPI);
+  const double p = cylinder->GetUPeriod(), rise = 3.0 * turns;
+  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(turns * p, rise), KROSurParam(turns * p, rise + 1),
+                                  KROSurParam(0, 1)};
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(cylinder, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    KROPLine* side = f->CreatePLine(corners[i], corners[(i + 1) % 4], cylinder);
+    KROEdge* e = hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]);
+    face->AddBoundingCell(e, 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  return face;
+}
+
+}  // namespace
+
+// A face whose boundary runs more than one period round its periodic
+// surface (a helical strip of 1.5 turns on a cylinder) lies on no older
+// surface made over one period: it is refused as a face that cannot be
+// built (a null entry, code 5) before any older edge is made for it, and
+// the next face is still translated. (Its edges' pcurves were clamped into
+// one period and written partly off their support.) A strip of half a
+// turn is translated.
+TEST_F(BodyToSolid, FaceRunningMoreThanOnePeriodRoundItsSurfaceIsRefused) {
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(HelicalStrip(factory, 1.5));
+  objects.Append(HelicalStrip(factory, 0.5));
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 2);
+  EXPECT_EQ(r[1], nullptr);
+  ASSERT_NE(r[2], nullptr);
+  EXPECT_EQ(code, 5);
+  int32_t type = 0, subtype = 0;
+  model->EntityFromJele(GetNOVRAJele(r[2]))->MakeCurrent();
+  ASSERT_EQ(lectyp(GetNOVRAJele(r[2]), type, subtype), 0);
+  EXPECT_EQ(type, KROLegacyFace);
+  // The only older edges are the four of the translated strip.
+  int edges = 0;
+  for (int32_t e = anchor + 1; e <= GetNOVRAJele(r[2]); ++e)
+    if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) ++edges;
+  EXPECT_EQ(edges, 4);
   r[2]->Release();
   KROZimReleaseViews(model->GetNumber());
 }

@@ -1,10 +1,13 @@
 // The translation of lists of newer objects: surfaces (widened for the
 // pcurves on them, the newer surface kept), isolated pcurves (on a torus a
 // period or more away from its box too), plain
-// geometry, objects given twice, and older surfaces kept or erased.
+// geometry, objects given twice, and older surfaces kept or erased; a
+// pcurve longer than one period cut at the periods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROAttributeStore.h"
@@ -22,7 +25,9 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 #include "KROMathAxis.h"
+#include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
+#include "KROPEllipse.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPyxToZimSurface.h"
@@ -348,5 +353,137 @@ TEST_F(Translate, IsolatedPCurveAcrossTheSeamUnwrapped) {
     cylinder->GetMaxLimits(maxAfter);
     EXPECT_TRUE(ownAfter.IsContaining(own, kExact) && own.IsContaining(ownAfter, kExact));
     EXPECT_TRUE(maxAfter.IsContaining(max, kExact) && max.IsContaining(maxAfter, kExact));
+  }
+}
+
+// A pcurve longer than one period of its support (a helix of more than a
+// turn on a cylinder, a winding of a torus) lies on no older surface made
+// over one period: it is cut where it passes from one period to the next,
+// one older edge per piece, each on the older support within its box and
+// ending where the next starts; the pieces' curves, in order, make one
+// older composite curve as long as the pcurve. (It was carried into the
+// maximal limits and clamped: the older pcurve ran off its support.) A
+// pcurve of exactly one period stays one edge; a pcurve crossing a seam
+// line and coming back is cut at each crossing.
+TEST_F(Translate, IsolatedPCurveLongerThanAPeriodCutAtThePeriods) {
+  const KROMathVector z(1, 1, 1), x(1, -1, 0);
+  const KROMathAxis turned(KROMathPoint(1, 0, 0), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
+  const KROMathAxis plain(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                          KROMathDirection(0, 0, 1));
+  enum Support { kCylinder, kTurnedCylinder, kTorus, kTorusEllipse };
+  struct Row {
+    const char* name;
+    Support support;
+    double u0, v0, u1, v1;  // ends: u in periods from the maximal limits' start, v as given (in periods on a torus)
+    int pieces;
+  };
+  const Row rows[] = {
+      {"helix of 1.5 turns", kCylinder, 0.1, 1.0, 1.6, 7.0, 2},
+      {"helix of 3 turns", kCylinder, 0.2, 0.5, 3.2, 9.5, 4},
+      {"helix of 1.5 turns backwards, turned", kTurnedCylinder, 1.6, 5.0, 0.1, 1.0, 2},
+      {"helix of 3 turns from the seam to the seam, turned", kTurnedCylinder, 0.0, 0.5, 3.0, 9.0, 3},
+      {"torus winding of 1.5 by 2.5 turns", kTorus, 0.1, 0.3, 1.6, 2.8, 4},
+      {"helix of exactly one turn", kCylinder, 0.3, 1.0, 1.3, 4.0, 1},
+      {"circle of one turn from the seam", kTurnedCylinder, 0.0, 3.0, 1.0, 3.0, 1},
+      // An ellipse of the torus's parameters 1.2 periods wide about the
+      // middle of its box, from its far end: across the seam lines u = 1
+      // and u = 0, then back across u = 0 and u = 1 (the start and the end
+      // in one period, the seam lines crossed between them).
+      {"ellipse across the seam lines and back", kTorusEllipse, 0, 0, 0, 0, 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROSurface* surface = nullptr;
+    const bool torus = row.support == kTorus || row.support == kTorusEllipse;
+    if (torus)
+      surface = factory->CreateTorus(turned, 5.0, 0.0, 2.0 * KROPI, 1.5, 0.0, 2.0 * KROPI);
+    else
+      surface = factory->CreateCylinder(row.support == kCylinder ? plain : turned, 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    KROSurLimits own, max;
+    surface->GetLimits(own);
+    surface->GetMaxLimits(max);
+    const double pu = surface->GetUPeriod(), pv = torus ? surface->GetVPeriod() : 1.0;
+    const double su = max.GetLow().GetU(), sv = torus ? max.GetLow().GetV() : 0.0;
+    KROPCurve* line = nullptr;
+    if (row.support == kTorusEllipse)
+      line = factory->CreatePEllipse(0.6 * pu, 0.2 * pv, 0.0, KROSurParam(su + 0.5 * pu, sv + 0.5 * pv), 0.0,
+                                     2.0 * KROPI, surface);
+    else
+      line = factory->CreatePLine(KROSurParam(su + row.u0 * pu, sv + row.v0 * pv),
+                                  KROSurParam(su + row.u1 * pu, sv + row.v1 * pv), surface);
+    KROCrvLimits lim;
+    line->GetLimits(lim);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(line);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr) << code;
+    EXPECT_EQ(code, 0);
+    const int32_t result = GetNOVRAJele(r[1]);
+    int32_t type = 0, subtype = 0, err = 0;
+    model->EntityFromJele(result)->MakeCurrent();
+    ASSERT_EQ(lectyp(result, type, subtype), 0);
+    std::vector<int32_t> curves;
+    if (row.pieces == 1) {
+      EXPECT_EQ(type, KROLegacyNurbsCurve);
+      curves.push_back(result);
+    } else {
+      EXPECT_EQ(type, KROLegacyComposite);
+      ASSERT_EQ(KROLegacyLinks(result, curves), 0);
+    }
+    ASSERT_EQ(static_cast<int>(curves.size()), row.pieces);
+    // The older support made first.
+    int32_t support = 0;
+    for (int32_t e = curves.front() - 1; e > 0 && !support; --e)
+      if (lectyp(e, type, subtype) == 0 && type == KROLegacyNurbsSurface) support = e;
+    ASSERT_NE(support, 0);
+    double length = 0, previous[3] = {0, 0, 0};
+    for (size_t p = 0; p < curves.size(); ++p) {
+      SCOPED_TRACE(testing::Message() << "piece " << p);
+      // The piece's edge: the face use found after its curve.
+      int32_t edge = 0;
+      for (int32_t e = curves[p] + 1; Alive(e) && !edge; ++e)
+        if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) edge = e;
+      ASSERT_NE(edge, 0);
+      double limits[2], ends[6];
+      ASSERT_EQ(KROLegacyFaceUseEval(model, edge, 0, nullptr, nullptr, limits, err), 0);
+      ASSERT_EQ(tmnext(edge, ends, err), 0);
+      // Ends where the previous piece ends; the first and the last at the
+      // pcurve's ends.
+      const KROMathPoint start(ends[0], ends[1], ends[2]), end(ends[3], ends[4], ends[5]);
+      if (p == 0) EXPECT_LT(start.DistanceTo(line->EvalPoint(lim.GetLowValue())), 0.001);
+      if (p > 0) EXPECT_LT(start.DistanceTo(KROMathPoint(previous[0], previous[1], previous[2])), 0.001);
+      if (p + 1 == curves.size()) EXPECT_LT(end.DistanceTo(line->EvalPoint(lim.GetHighValue())), 0.001);
+      std::copy(ends + 3, ends + 6, previous);
+      // Within the older support's box, where the newer pcurve lies in
+      // space (the older edge keeps the newer parameter).
+      for (int k = 0; k <= 4; ++k) {
+        const double t = limits[0] + 0.25 * k * (limits[1] - limits[0]);
+        double uv[2], point[9], sbox[4];
+        ASSERT_EQ(KROLegacyFaceUseEval(model, edge, t, uv, nullptr, nullptr, err), 0);
+        ASSERT_EQ(KROLegacySupportEval(model, support, uv[0], uv[1], point, sbox, nullptr, err), 0);
+        EXPECT_GE(uv[0], sbox[0] - kExact) << k;
+        EXPECT_LE(uv[0], sbox[1] + kExact) << k;
+        EXPECT_GE(uv[1], sbox[2] - kExact) << k;
+        EXPECT_LE(uv[1], sbox[3] + kExact) << k;
+        EXPECT_LT(KROMathPoint(point[0], point[1], point[2]).DistanceTo(line->EvalPoint(t)), 0.001) << k;
+      }
+      double piece = 0;
+      ASSERT_EQ(ysismp(edge, piece, err), 0);
+      length += piece;
+    }
+    std::unique_ptr<KROMassProperties1D> truth(KRODynCreateMassProperties1D(line));
+    EXPECT_NEAR(length, truth->GetLength(), 0.001);
+    if (!torus) {
+      // A helix unrolls to a segment: its length in closed form.
+      const double turns = row.u1 - row.u0, rise = row.v1 - row.v0;
+      EXPECT_NEAR(truth->GetLength(), std::hypot(2.0 * KROPI * 2.0 * turns, rise), 1.0e-6);
+    }
+    // The newer surface keeps its limits.
+    KROSurLimits ownAfter;
+    surface->GetLimits(ownAfter);
+    EXPECT_TRUE(ownAfter.IsContaining(own, kExact) && own.IsContaining(ownAfter, kExact));
+    Release(r);
   }
 }

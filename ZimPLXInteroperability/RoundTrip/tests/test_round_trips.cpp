@@ -23,6 +23,12 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
+#include "KROSurLimits.h"
+#include "KROCrvLimits.h"
+#include "KROTorus.h"
+#include "KROCylinder.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROHybridFixtures.h"
@@ -894,6 +900,113 @@ TEST_F(RoundTripShapes, ConeLessASplineSolidGoesDownAndBack) {
   EXPECT_EQ(trip.checker, 0);
   EXPECT_EQ(trip.after, trip.before);
   EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
+}
+
+// A helix of more than a turn given by itself (a line pcurve on a cylinder,
+// on a turned one, a winding of a torus) goes down as one older edge per
+// period crossed, gathered in one older composite curve, and comes back as
+// a body of one wire of as many edges that the checker accepts, running
+// from the helix's start to its end along it within the resolution. A
+// helix of exactly one turn goes down as one older edge and comes back as
+// one edge; a circle of one turn goes down as one closed older edge and
+// comes back as a closed wire of two halves, as closed curves migrate.
+TEST_F(RoundTrip, HelixLongerThanATurnComesBackAlongItself) {
+  const KROMathVector z(1, 2, 3), x(2, -1, 0);
+  const KROMathAxis turned(KROMathPoint(7, -4, 2), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
+  struct Row {
+    const char* name;
+    bool torus, turn;
+    double turns, rise;  // u in periods from the maximal limits' start (0.2 on), v from 0.5 (in periods on a torus)
+    int edges;
+  };
+  const Row rows[] = {
+      {"cylinder, 1.5 turns", false, false, 1.5, 6, 2},
+      {"cylinder, 3 turns", false, false, 3, 9, 4},
+      {"turned cylinder, 1.5 turns", false, true, 1.5, 6, 2},
+      {"turned cylinder, 3 turns", false, true, 3, 9, 4},
+      {"turned torus, 1.5 by 0.25 turns", true, true, 1.5, 0.25, 2},
+      {"cylinder, exactly one turn", false, false, 1, 5, 1},
+      {"cylinder, a circle of one turn", false, false, 1, 0, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathAxis axis = row.turn ? turned : KROMathAxis();
+    KROSurface* surface = row.torus ? static_cast<KROSurface*>(newer->CreateTorus(axis, 5, 0, 2 * kPi, 1.5, 0, 2 * kPi))
+                                    : newer->CreateCylinder(axis, 2, 0, 10, 0, 2 * kPi);
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    const double pu = surface->GetUPeriod(), pv = row.torus ? surface->GetVPeriod() : 1.0;
+    const double u0 = max.GetLow().GetU() + 0.2 * pu, v0 = (row.torus ? max.GetLow().GetV() : 0.0) + 0.5 * pv;
+    KROPLine* helix =
+        newer->CreatePLine(KROSurParam(u0, v0), KROSurParam(u0 + row.turns * pu, v0 + row.rise * pv), surface);
+    KROCrvLimits lim;
+    helix->GetLimits(lim);
+    KROGeoFactory* zim = nullptr;
+    NOVRAModel* model = NewModel("helix", zim);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(helix);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(newer, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t curve = GetNOVRAJele(r[1]);
+    r[1]->Release();
+    std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+    KROBody* migrated = engine->Transfer(curve);
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
+    ASSERT_NE(migrated, nullptr);
+    KROBodyChecker checker(migrated);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    const std::vector<KROCell*> edges = kro_fixtures::CellsOf(migrated, 1);
+    EXPECT_EQ(static_cast<int>(edges.size()), row.edges);
+    // Each edge along the helix; the wire's loose ends at the helix's ends.
+    std::vector<KROMathPoint> loose;
+    for (KROCell* cell : edges) {
+      auto* edge = static_cast<KROEdge*>(cell);
+      int16_t orientation = 1;
+      KROEdgeCurve* edgeCurve = edge->GetCurve(&orientation);
+      ASSERT_NE(edgeCurve, nullptr);
+      const KROCurve* along = edgeCurve->GetCurve(1);
+      KROPointOnEdgeCurve* first = nullptr;
+      KROPointOnEdgeCurve* second = nullptr;
+      edge->GetVerticesPointsOnEdgeCurve(&first, &second);
+      ASSERT_TRUE(first && second);
+      KROCrvParam a, b;
+      ASSERT_TRUE(first->GetParamOnCurve(along, a) && second->GetParamOnCurve(along, b));
+      for (int k = 0; k <= 8; ++k) {
+        const KROMathPoint p = along->EvalPoint(a.GetParam() + k * (b.GetParam() - a.GetParam()) / 8);
+        KROCrvParam nearest;
+        double distance = -1;
+        helix->GetParamOfPoint(p, nearest, nullptr, &distance);
+        EXPECT_LT(helix->EvalPoint(nearest).DistanceTo(p), kResolution) << k;
+      }
+      for (const KROCrvParam* end : {&a, &b}) {
+        const KROMathPoint p = along->EvalPoint(*end);
+        bool shared = false;
+        for (size_t i = 0; i < loose.size() && !shared; ++i)
+          if (loose[i].DistanceTo(p) < kResolution) {
+            loose.erase(loose.begin() + static_cast<std::ptrdiff_t>(i));
+            shared = true;
+          }
+        if (!shared) loose.push_back(p);
+      }
+    }
+    const KROMathPoint start = helix->EvalPoint(lim.GetLowValue()), end = helix->EvalPoint(lim.GetHighValue());
+    if (start.DistanceTo(end) < kResolution) {
+      EXPECT_TRUE(loose.empty());
+    } else {
+      ASSERT_EQ(loose.size(), 2u);
+      EXPECT_LT(std::fmin(loose[0].DistanceTo(start) + loose[1].DistanceTo(end),
+                          loose[1].DistanceTo(start) + loose[0].DistanceTo(end)),
+                2 * kResolution);
+    }
+    engine->LeastTransferDone();
+    engine.reset();
+    ExpectSavedAlike(model);
+  }
 }
 
 // The cylinder C the same way: each circle is one closed edge with one

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -392,6 +393,9 @@ TEST_F(FrontEnd, FaceWhoseLoopsFailIsRecordedOnce) {
   ASSERT_EQ(errors.Size(), 1);
   EXPECT_TRUE(errors[1]->IsAKindOf(KROInteropKrogeoError::ClassName()));
   EXPECT_EQ(errors[1]->GetId(), static_cast<int>(KROInteropKrogeoMiscError));
+  // With the routine's error word and name.
+  EXPECT_EQ(std::string(errors[1]->GetNLSParameter(1)), std::to_string(KROLegacyErrLink));
+  EXPECT_EQ(std::string(errors[1]->GetNLSParameter(2)), "istchx");
   errors[1]->Release();
   failed.clear();
   EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
@@ -441,7 +445,7 @@ TEST(TransferTable, NiceModuloAndGrowth) {
     int n;
     long m;
   };
-  for (const Row& row : {Row{24, 29}, Row{48, 53}, Row{58, 59}, Row{29, 29}, Row{1000, 1009}})
+  for (const Row& row : {Row{24, 29}, Row{48, 53}, Row{58, 59}, Row{29, 29}, Row{1000, 1009}, Row{2020, 2021}})
     EXPECT_EQ(KROM2PyxTransfer::UpToNiceModulo(row.n), row.m) << row.n;
   EXPECT_EQ(KROM2PyxTransfer(nullptr, nullptr, 23).GetDimension(), 24);
   EXPECT_EQ(KROM2PyxTransfer(nullptr, nullptr, 24).GetDimension(), 29);

@@ -2,7 +2,8 @@
 // migration driver, each result held against its closed form, in place and
 // turned: B, C (a closed cylinder with one seam), a cone frustum, a torus
 // bounded by its seams alone, C on a spline support and a sphere become
-// closed solids; a wireframe of two wires becomes a body of two wires of their
+// closed solids; an older NURBS cylinder of three arcs given alone becomes
+// one shell, the plate with a hole P one face of two loops; a wireframe of two wires becomes a body of two wires of their
 // lengths, and a wire that cannot be made is recorded with its error.
 #include <gtest/gtest.h>
 
@@ -273,7 +274,8 @@ class Rebuild : public ::testing::Test {
 // on a rational spline support (its lateral face four faces, one per C2
 // patch, the seam between the last and the first; volume pi r^2 h) and a
 // sphere (r = 4: one face bounded by its seam alone, from pole to pole and
-// back; 1 edge, the 2 poles; volume 4/3 pi r^3, area 4 pi r^2).
+// back; 1 edge, the 2 poles; volume 4/3 pi r^3, area 4 pi r^2), and S, the
+// sphere r = 3 (volume and area 36 pi).
 TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   struct Row {
     const char* name;
@@ -287,6 +289,7 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   const auto widening = [](NOVRAModel* m) { return MakeFrustum(m, 2, 5, 10); };
   const auto torus = [](NOVRAModel* m) { return MakeTorus(m, 10, 3, -1); };
   const auto sphere = [](NOVRAModel* m) { return MakeSphere(m, 4); };
+  const auto s = [](NOVRAModel* m) { return MakeSphere(m, 3); };
   const Row rows[] = {
       {"B", fx::MakeB, 6, 12, 8, 0, 6000, {5, 10, 15}, {}},
       {"C", fx::MakeC, 3, 3, 2, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
@@ -295,7 +298,8 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
       {"widening", widening, 3, 3, 2, 1, KROPI * 130, {0, 0, 990.0 / 156}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
       {"torus", torus, 1, 2, 1, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}},
       {"spline", MakeSplineCylinder, 6, 12, 8, 0, KROPI * 25 * 10, {0, 0, 5}, {}},
-      {"sphere", sphere, 1, 1, 2, 1, 4 * KROPI * 64 / 3, {0, 0, 0}, {4 * KROPI * 16}}};
+      {"sphere", sphere, 1, 1, 2, 1, 4 * KROPI * 64 / 3, {0, 0, 0}, {4 * KROPI * 16}},
+      {"S", s, 1, 1, 2, 1, 36 * KROPI, {0, 0, 0}, {36 * KROPI}}};
   for (const Row& row : rows)
     for (const Placement& at : {Placement(), Placement::Turned()}) {
       SCOPED_TRACE(::testing::Message() << row.name << " " << at.m[9]);
@@ -376,6 +380,77 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
       }
       EXPECT_EQ(static_cast<int>(seams.size()), row.seams);
     }
+}
+
+// An older NURBS cylinder r = 5, h = 10 given alone: three rational
+// quadratic arcs of 120 degrees in u (7 poles, the middle ones 10 from the
+// axis with weight 1/2; knots 0, 1/3, 2/3, 1 of multiplicities 3, 2, 2, 3),
+// a line in v. It migrates to one shell of its three C2 patches, each a
+// face: 3 faces, 9 edges (three rulings, six arcs), 6 vertices, no free
+// edge across the closure, area 100 pi; nothing recorded as failed.
+TEST_F(Rebuild, NurbsCylinderOfThreeArcsGivenAloneIsOneShell) {
+  NewModel("nurbs cylinder");
+  double poles[42], weights[14];
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 7; ++i) {
+      // Even poles on the circle every 120 degrees, odd ones at the corner
+      // of the tangents between them (60 degrees on, twice as far).
+      const double angle = i * KROPI / 3, reach = i % 2 ? 10.0 : 5.0;
+      double* p = poles + 3 * (7 * j + i);
+      p[0] = reach * std::cos(angle);
+      p[1] = reach * std::sin(angle);
+      p[2] = 10.0 * j;
+      weights[7 * j + i] = i % 2 ? 0.5 : 1.0;
+    }
+  const double knotsU[4] = {0, 1.0 / 3, 2.0 / 3, 1}, knotsV[2] = {0, 1};
+  const int32_t multsU[4] = {3, 2, 2, 3}, multsV[2] = {2, 2};
+  const double box[4] = {0, 1, 0, 1};
+  int32_t support = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeNurbsSurface(model, 2, 1, 7, 2, poles, weights, 4, knotsU, multsU, 2, knotsV, multsV, box,
+                                      support, err),
+            0);
+  KROBody* body = engine->Transfer(support);
+  ASSERT_NE(body, nullptr);
+  std::vector<int> elements;
+  std::vector<unsigned> numbers;
+  EXPECT_EQ(Failures(elements, numbers), 0);
+  EXPECT_EQ(body->GetNbDomains(), 1);
+  const KROListPtrKROCell faces = Cells(body, 2), edges = Cells(body, 1);
+  EXPECT_EQ(faces.Size(), 3);
+  EXPECT_EQ(edges.Size(), 9);
+  EXPECT_EQ(Cells(body, 0).Size(), 6);
+  // The rulings are shared by two faces, across the closure too; the arcs
+  // bound one face each.
+  int shared = 0;
+  for (int k = 1; k <= edges.Size(); ++k) shared += static_cast<KROEdge*>(edges[k])->GetNbBoundedCells(body) == 2;
+  EXPECT_EQ(shared, 3);
+  double area = 0;
+  for (int f = 1; f <= faces.Size(); ++f) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(faces[f])));
+    area += mp->GetArea();
+  }
+  EXPECT_NEAR(area, 100 * KROPI, 100 * KROPI * 1e-6);
+}
+
+// P, the skin of a square 10 x 10 with a hole of radius 2, migrates to one
+// face of two loops, the hole's at location -1, of area 100 - 4 pi.
+TEST_F(Rebuild, PlateWithAHoleIsOneFaceOfTwoLoops) {
+  NewModel("P");
+  const int32_t p = fx::MakeP(model);
+  KROBody* body = engine->Transfer(p);
+  ASSERT_NE(body, nullptr);
+  std::vector<int> elements;
+  std::vector<unsigned> numbers;
+  EXPECT_EQ(Failures(elements, numbers), 0);
+  const KROListPtrKROCell faces = Cells(body, 2);
+  ASSERT_EQ(faces.Size(), 1);
+  auto* face = static_cast<KROFace*>(faces[1]);
+  ASSERT_EQ(face->GetNbDomains(), 2);
+  std::multiset<int> locations;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) locations.insert(face->GetDomain(d)->GetLocation());
+  EXPECT_EQ(locations, (std::multiset<int>{-1, 1}));
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+  EXPECT_NEAR(mp->GetArea(), 100 - 4 * KROPI, 100 * 1e-6);
 }
 
 // A wireframe of two wires apart, in place and turned: a segment 3 long,

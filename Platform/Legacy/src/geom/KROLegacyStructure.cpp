@@ -50,6 +50,11 @@ Structure* Find(int32_t number) {
   return nullptr;
 }
 
+// A cache line, and the most lines of one list asked for ahead (a longer
+// list is read as it comes).
+constexpr size_t kLineBytes = 64;
+constexpr size_t kMostListLines = 4;
+
 // Asks for the element's two cache lines ahead of reading it: the faces of
 // a shell, the loops of a face and the uses of a structure are fetched
 // together rather than one after the other.
@@ -57,7 +62,36 @@ void Prefetch(const ModelStore& store, int32_t element) {
   if (element < 1 || static_cast<size_t>(element) > store.elements.size()) return;
   const char* at = reinterpret_cast<const char*>(&store.elements[static_cast<size_t>(element) - 1]);
   __builtin_prefetch(at);
-  __builtin_prefetch(at + 64);
+  __builtin_prefetch(at + kLineBytes);
+}
+
+// Asks for the first lines of an element's links or record.
+template <class T>
+void PrefetchList(const std::vector<T>& list) {
+  const char* at = reinterpret_cast<const char*>(list.data());
+  const size_t bytes = std::min(list.size() * sizeof(T), kMostListLines * kLineBytes);
+  for (size_t offset = 0; offset < bytes; offset += kLineBytes) __builtin_prefetch(at + offset);
+}
+
+// Asks for what a shell's faces are made of a level at a time across all
+// its faces: the faces, their lists of loops, the loops, the loops' uses
+// and senses. Each element and list is found through the one before it;
+// asked for level by level, reading them waits once per level rather than
+// once per element. Only reads ahead: what it meets is checked when read.
+void PrefetchFaces(ModelStore& store, const std::vector<int32_t>& faces) {
+  for (int32_t f : faces) Prefetch(store, f);
+  for (int32_t f : faces)
+    if (const Element* face = store.Find(f)) PrefetchList(face->links);
+  for (int32_t f : faces)
+    if (const Element* face = store.Find(f))
+      for (int32_t l : face->links) Prefetch(store, l);
+  for (int32_t f : faces)
+    if (const Element* face = store.Find(f))
+      for (int32_t l : face->links)
+        if (const Element* loop = store.Find(l)) {
+          PrefetchList(loop->links);
+          PrefetchList(loop->record);
+        }
 }
 
 // Adds a face (once) and answers its number.
@@ -93,7 +127,7 @@ int32_t AddFace(const ModelStore& store, Structure& s, int32_t face, int32_t& er
 int32_t AddShell(const ModelStore& store, Structure& s, const std::vector<int32_t>& faces,
                  const std::vector<double>& senses) {
   std::vector<int32_t> numbers, orientations;
-  for (int32_t f : faces) Prefetch(store, f);
+  PrefetchFaces(const_cast<ModelStore&>(store), faces);
   for (size_t i = 0; i < faces.size(); ++i) {
     int32_t error = KROLegacyOk;
     const int32_t n = AddFace(store, s, faces[i], error);

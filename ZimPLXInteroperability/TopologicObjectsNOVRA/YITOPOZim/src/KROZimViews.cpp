@@ -201,6 +201,20 @@ class KROZimShell final : public Domain<KROShell> {
   int32_t GetTypeCode() const override { return KROTypeShell; }
 };
 
+// A skin's one shell: a position is asked of a face, and of one the skin
+// holds.
+class KROZimSkinShell final : public Domain<KROShell> {
+ public:
+  using Domain<KROShell>::Domain;
+  int32_t GetTypeCode() const override { return KROTypeShell; }
+  int32_t GetCellRank(const KROCell* cell, int16_t* orientation = nullptr) const override {
+    if (!cell || cell->GetDimension() != 2) KROZimRaiseTopologyError(KROZimErrCellDimension);
+    const int32_t rank = Domain<KROShell>::GetCellRank(cell, orientation);
+    if (!rank) KROZimRaiseTopologyError(KROZimErrNotInSkin);
+    return rank;
+  }
+};
+
 class KROZimLumpDomain final : public Domain<KROLump> {
  public:
   using Domain<KROLump>::Domain;
@@ -813,7 +827,7 @@ class KROZimBodyShell final : public BodyView {
   KRO_DECLARE_CLASS(KROZimBodyShell)
  public:
   static KROBaseUnknown* CreateItself() { return static_cast<KROBody*>(new KROZimBodyShell); }
-  KROZimBodyShell() : _shell(nullptr, &ReleaseDomain<KROZimShell>) {}
+  KROZimBodyShell() : _shell(nullptr, &ReleaseDomain<KROZimSkinShell>) {}
   void Move(const double transformation[12]) override { MoveElement(transformation); }
   KROShell* Shell() const {
     if (!_shell) {
@@ -833,7 +847,7 @@ class KROZimBodyShell final : public BodyView {
       std::vector<KROCell*> cells;
       for (int32_t face : faces) cells.push_back(ViewOrRaise<KROFace>(_model, face, KROZimErrNoSurface));
       auto* self = const_cast<KROZimBodyShell*>(this);
-      _shell = MakeDomain<KROZimShell>(int16_t(2), int16_t(3), int16_t(3), nullptr, std::move(cells),
+      _shell = MakeDomain<KROZimSkinShell>(int16_t(2), int16_t(3), int16_t(3), nullptr, std::move(cells),
                                        std::move(orientations), self->GetImpl(0), _model, _element);
       _domains = {_shell.get()};
     }
@@ -847,7 +861,7 @@ class KROZimBodyShell final : public BodyView {
   }
 
  private:
-  mutable DomainPtr<KROZimShell> _shell;
+  mutable DomainPtr<KROZimSkinShell> _shell;
   mutable std::vector<KRODomain*> _domains;
 };
 

@@ -492,6 +492,12 @@ TEST_F(ZimViews, SkinWithAHoleAndSolidOfTwoLumps) {
   EXPECT_EQ(free.Size(), 5);
   // An edge of a single face: its uses are not an edge's two.
   EXPECT_EQ(Raised([&] { edges[0]->GetGeometryOnCell(face); }), "9005");
+  // A position in the skin is a face's, and only of a face it holds.
+  int16_t held = 0, ranked = 0;
+  shell->GetCell(1, &held);
+  EXPECT_EQ(shell->GetCellRank(face, &ranked), 1);
+  EXPECT_EQ(ranked, held);
+  EXPECT_EQ(Raised([&] { shell->GetCellRank(edges[0]); }), "9502");
 
   const int32_t solid = Open("T", KROLegacySolid, 1, other);
   ASSERT_NE(solid, 0);
@@ -501,6 +507,7 @@ TEST_F(ZimViews, SkinWithAHoleAndSolidOfTwoLumps) {
   EXPECT_EQ(Cells(two, 3).size(), 2u);
   EXPECT_EQ(Cells(two, 2).size(), 12u);
   EXPECT_EQ(Cells(two, 1).size(), 24u);
+  EXPECT_EQ(Raised([&] { shell->GetCellRank(Cells(two, 2)[0]); }), "9522");
   KROListPtrKROCell neither, second, common;
   neither.Append(face);  // a face of another model
   second.Append(Cells(two, 2)[0]);
