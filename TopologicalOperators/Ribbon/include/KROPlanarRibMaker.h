@@ -59,7 +59,9 @@ class KRO_BREPOPS_EXPORT KROPlanarRibMaker {
   void SetSecondDirection(const KROMathVector& direction);
   // The ribbon will be circular (a KROCircRib, whose normal is the plane's):
   // it rolls on only over faces the plane cuts along circles of the radius
-  // met first, and records where it stopped.
+  // met first, and records where it stopped. Only support 1 rolls on a
+  // circular ribbon: with the skin at position 2 it stays on its first
+  // face.
   void ForceCircularity() { _forceCircularity = true; }
   void SetEndingShellFunction(KROEndShellFunction function) { _endingShell = function; }
   void AddStoppingEdges(const KROListPtrKROFace& faces, const KROListPtrKROEdge& edges, const KRORawCollint& values);
