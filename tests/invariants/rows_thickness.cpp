@@ -352,8 +352,7 @@ void CheckCylinderSkinOffset(Case& c) {
 
 const bool registered[] = {
     Register({"ThickPlanarSkinOffset", "", Seeds(1, 8), CheckPlanarSkinOffset}),
-    Register({"ThickCylinderSkinOffset", "the offset of a skin's seam is not built: the skin is refused (14)",
-              Seeds(1, 8), CheckCylinderSkinOffset}),
+    Register({"ThickCylinderSkinOffset", "", Seeds(1, 8), CheckCylinderSkinOffset}),
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders", "", Seeds(1, 8), CheckOffsetRoundTripCylinders}),
     Register({"ThickOffsetTwiceCylinders", "", Seeds(1, 8), CheckOffsetTwiceCylinders}),
