@@ -757,6 +757,70 @@ void CheckEdgeFilletOfAShearedBox(Case& c) {
   FilletAndCheck(c, box, {edge}, r, 7, volume, faces);
 }
 
+// The top rim of a cylinder (the primitive, its lateral face in two
+// halves) of radius R and height H turned at random, filleted by r through
+// the driver: each blend face's track is a stretch of its contact's one
+// edge curve. The run holds, the shell closed and passing the body
+// checker, the volume pi R^2 H less the section r^2 (1 - pi/4) swept round
+// the axis at R - r (5/6 - pi/4) / (1 - pi/4) (Pappus); or it is refused
+// and the cylinder keeps its cells, the factory its objects.
+void CheckTopRimOfACylinder(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double R = rnd.Uniform(5, 20), H = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.1, 0.7) * std::min(R, H / 2);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector w = frame.GetThirdDirection();
+  c.Describe("cylinder from " + Code(o) + " along " + Code(w) + ", R = " + Code(R) + ", H = " + Code(H) +
+             ", its top rim by r = " + Code(r));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid cylinder = kro_test::BuildCylinder(f, o, o + H * w, R, 0);
+  KROEdge* rim = nullptr;
+  for (KROEdge* e : cylinder.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off = 0;
+    for (KROVertex* x : {v0, v1}) off += std::fabs((x->GetPoint()->GetMathPoint() - o) * w - H);
+    if (off < kTrack) rim = e;
+  }
+  if (!rim) {
+    c.Fail("a top arc");
+    return;
+  }
+  KROListPtrKROCell before;
+  cylinder.body->GetDomain(1)->GetAllCells(before, -1);
+  const int objects = f.Get()->GetNbObjects();
+  bool raised = false;
+  {
+    KROMultiRibbonFillet driver(cylinder.body, cylinder.body, nullptr);
+    driver.AppendEdgeFilletLazy(r, rim, KROBody::KROPropagationTangent);
+    try {
+      driver.Run(false);
+    } catch (const KROErrorThrow&) {
+      raised = true;
+    }
+  }
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(cylinder.body));
+  const double full = KROPI * R * R * H;
+  if (raised) {
+    c.Near("objects", f.Get()->GetNbObjects(), objects, 0);
+    KROListPtrKROCell after;
+    cylinder.body->GetDomain(1)->GetAllCells(after, -1);
+    int same = after.Size() == before.Size() ? 1 : 0;
+    for (int32_t i = 1; same && i <= after.Size(); ++i) same = after[i] == before[i] ? 1 : 0;
+    c.Near("the same cells", same, 1, 0);
+    c.Near("volume", mp->GetVolume(), full, kSurface * full);
+    return;
+  }
+  c.Near("one domain", cylinder.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", cylinder.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROBodyChecker checker(cylinder.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  const double section = r * r * (1 - KROPI / 4), centroid = r * (5.0 / 6 - KROPI / 4) / (1 - KROPI / 4);
+  const double volume = full - 2 * KROPI * (R - centroid) * section;
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
@@ -765,6 +829,7 @@ const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6
 const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6), CheckFailingRunLeavesABox});
 const bool registeredCorners = Register({"CornerFilletsOfABox", "", Seeds(1, 8), CheckCornerFilletsOfABox});
 const bool registeredBall = Register({"BallCornerOfABox", "", Seeds(1, 8), CheckBallCornerOfABox});
+const bool registeredRim = Register({"TopRimOfACylinder", "", Seeds(1, 6), CheckTopRimOfACylinder});
 const bool registeredObliqueBall =
     Register({"BallCornerOfObliquePlanes", "", Seeds(1, 8), CheckBallCornerOfObliquePlanes});
 const bool registeredTopRing =

@@ -254,6 +254,35 @@ void CheckCutBallOffset(Case& c) {
   c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
 }
 
+// The ball cut by a plane tilted towards a pole (the seam across the cap
+// from rim to rim), offset outwards, up to several radii: the seam's ends
+// go over one pole or both, and on past the far meridian's middle.
+void CheckTiltedCutBallOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(r.Uniform(-5, 5), r.Uniform(-5, 5), r.Uniform(-5, 5)));
+  const double radius = r.Uniform(2, 6);
+  const double cap = r.Uniform(10, 40) * KROPI / 180;
+  // The cap holds no pole: tilt + cap below a right angle.
+  const double tilt = r.Uniform(0, KROPI / 2 - cap - 5 * KROPI / 180);
+  const double d = r.Uniform(0.25, 4 * radius);
+  const double cut = radius * std::cos(cap);
+  c.Describe("// the ball of radius R cut by a plane at c tilted towards the pole, every face by d");
+  c.Describe("KROBody* A = kro_fixtures::CutBall(f, " + Code(radius) + ", " + Code(cut) + ", " + Code(frame) + ", " +
+             Code(tilt) + ");");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* body = kro_fixtures::CutBall(f, radius, cut, frame, tilt);
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double h = radius + 2 * d - cut;
+  const double expected = KROPI * h * h * (3 * (radius + d) - h) / 3;
+  c.Note("V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
 double Area(KROBody* body) {
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
   return mass->GetWetArea();
@@ -352,8 +381,7 @@ void CheckCylinderSkinOffset(Case& c) {
 
 const bool registered[] = {
     Register({"ThickPlanarSkinOffset", "", Seeds(1, 8), CheckPlanarSkinOffset}),
-    Register({"ThickCylinderSkinOffset", "the offset of a skin's seam is not built: the skin is refused (14)",
-              Seeds(1, 8), CheckCylinderSkinOffset}),
+    Register({"ThickCylinderSkinOffset", "", Seeds(1, 8), CheckCylinderSkinOffset}),
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders", "", Seeds(1, 8), CheckOffsetRoundTripCylinders}),
     Register({"ThickOffsetTwiceCylinders", "", Seeds(1, 8), CheckOffsetTwiceCylinders}),
@@ -361,6 +389,7 @@ const bool registered[] = {
     Register({"ThickHoledBoxClosed", "", Seeds(1, 8), CheckHoledBoxClosed}),
     Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
     Register({"ThickCutBallOffset", "", Seeds(1, 8), CheckCutBallOffset}),
+    Register({"ThickTiltedCutBallOffset", "", Seeds(1, 8), CheckTiltedCutBallOffset}),
 };
 
 }  // namespace

@@ -121,10 +121,23 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
   // nuplets completed.
   void InitializeFreeRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
                                   std::vector<KRORibMultiInitManager*>* managers);
+  // Where the ribbon crosses itself, the relimitation ribbons of both
+  // sides of each crossing intersected with each other (each driver given
+  // the ribbon), the skin disconnected along both drivers and its faces
+  // and the relimitation steps brought up to date; nothing without a
+  // crossing. A missing driver raises TopologicalOperatorsInternalError
+  // 0x20002.
+  void SolveDraftFaces(KROBlendDrftRlm* convex, KROBlendDrftRlm* concave);
+  // After the skin was disconnected: each relimitation step of both
+  // drivers whose track on its skin bounds a skin face other than its
+  // support moves onto that face (the draft ribbon's relimitation faces
+  // following), and the skin faces no such track bounds leave the skin and
+  // the body. A missing driver, or a skin cell that is not a face, raise
+  // 0x20002.
+  void MajSkinAndNuplets(KROBlendDrftRlm* convex, KROBlendDrftRlm* concave);
   // Starts the relimitation (sides as above): the contact relimitation,
-  // the crossings of the ribbon with itself, then the free relimitation.
-  // The relimitation of the ribbons on both sides of a crossing is not
-  // built: a ribbon crossing itself raises KROTopOpIntError 15.
+  // the crossings of the ribbon with itself (SolveDraftFaces), then the
+  // free relimitation.
   void Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
                     std::vector<KRORibMultiInitManager*>* managers);
   bool IsConvexRelim() const { return _relimMade[0]; }

@@ -22,6 +22,8 @@
 #include "KROGeoFactory.h"
 #include "KRORibInit.h"
 #include "KRORibLists.h"
+#include "KRORibTopoCleanUp.h"
+#include "KRORlmNuplet.h"
 #include "KROTopOpErrors.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
@@ -644,12 +646,69 @@ void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrf
   FreeRelimitationData();
   InitializeRelimitationData();
   InitializeContactRelimitation(sides, convex, concave);
-  std::vector<KROTopRibNuplet*> firsts, seconds;
-  if (SearchInitsForSelfXRibs(firsts, seconds)) {
-    if (!convex || !concave) (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
-    // The relimitation ribbons of both sides of a crossing, intersected
-    // with each other, are not built.
-    RaiseBadTopology();
-  }
+  SolveDraftFaces(convex, concave);
   InitializeFreeRelimitation(sides, convex, concave, managers);
+}
+
+void KRODrftDomain::SolveDraftFaces(KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {
+  std::vector<KROTopRibNuplet*> firsts, seconds;
+  if (!SearchInitsForSelfXRibs(firsts, seconds)) return;
+  if (!convex || !concave) (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+  for (KROBlendDrftRlm* relimitation : {convex, concave}) {
+    relimitation->SetDrftRib(_ribbon);
+    relimitation->RelimitSelfIntersectingPairs(firsts, seconds);
+  }
+  if (!_skin) RaiseBadTopology();
+  KROBlendRlm* both[2] = {convex, concave};
+  DisconnectionShell(_skin, _creationBody, both, 2, nullptr, nullptr, nullptr, _journal, 0, 0, nullptr);
+  MajSkinAndNuplets(convex, concave);
+}
+
+void KRODrftDomain::MajSkinAndNuplets(KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {
+  if (!convex || !concave) (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+  if (!_skin || !_ribbon) RaiseBadTopology();
+  // The skin tracks of every relimitation step, convex first.
+  std::vector<std::pair<KROEdge*, KROTopRibNuplet*>> tracks;
+  for (KROBlendDrftRlm* relimitation : {convex, concave})
+    for (int r = 1; r <= relimitation->GetNumberOfRibs(); ++r) {
+      KRORlmRib* ribbon = relimitation->GetRlmRib(r);
+      for (int32_t j = 1; ribbon && j <= ribbon->GetNbNuplets(); ++j) {
+        auto* nuplet = dynamic_cast<KRORlmNuplet*>(ribbon->GetNuplet(j));
+        const int skin = nuplet ? nuplet->GetSkinIndex() : 0;
+        if (skin < 1 || skin > nuplet->GetDimension()) continue;
+        if (auto* edge = dynamic_cast<KROEdge*>(nuplet->GetTrack(skin))) tracks.emplace_back(edge, nuplet);
+      }
+    }
+  std::vector<KROFace*> oldFaces, newFaces;
+  KROListPtrKROCell bad;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) {
+    KROCell* cell = _skin->GetCell(u);
+    if (!cell || cell->GetDimension() != 2)
+      (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+    auto* face = static_cast<KROFace*>(cell);
+    const KROListPtrKROCell loop = GetPseudoLoop(face);
+    const std::pair<KROEdge*, KROTopRibNuplet*>* found = nullptr;
+    for (const auto& track : tracks)
+      if (loop.Locate(track.first) != 0) {
+        found = &track;
+        break;
+      }
+    if (!found) {
+      bad.Append(face);
+      continue;
+    }
+    auto* nuplet = static_cast<KRORlmNuplet*>(found->second);
+    KROTopRibSupport* support = nuplet->GetSupp(nuplet->GetSkinIndex());
+    KROCell* former = support ? support->GetSuppCell() : nullptr;
+    if (former && former->GetDimension() == 2 && former != face) {
+      support->SetSuppCell(face);
+      oldFaces.push_back(static_cast<KROFace*>(former));
+      newFaces.push_back(face);
+    }
+  }
+  if (bad.Size() > 0) {
+    KROListPtrKROEdge keep;
+    RemoveBadFaces(_creationBody, _skin, nullptr, nullptr, 0, _journal, keep, nullptr, &bad, 0);
+  }
+  _ribbon->MajDraftFacesForRelim(oldFaces, newFaces);
 }

@@ -14,6 +14,7 @@
 #include "KRODomain.h"
 #include "KROEdgeRibbon.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROLoop.h"
 #include "KROMacroPoint.h"
 #include "KROPCurve.h"
@@ -37,6 +38,7 @@
 #include "KROTopSharpness.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
 #include "KROTopOpIntError.h"
 #include "KROVertex.h"
 
@@ -910,7 +912,19 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
         if (t && t != previous && along) {
           KROEdgeCurve* curve = t->GetCurve();
           if (!curve) KRO_FILLET_RAISE(KROFilletInternal);
-          if (curve->GetOrientation(along) == 0) curve->AddCurve(along, 0.0, SenseAgainst(curve, along, limits[2 * k]));
+          if (curve->GetOrientation(along) == 0) {
+            // The edge curve takes a further curve only along its whole
+            // reference. A track that is a piece of a longer edge curve (a
+            // ring cut in several faces, each track a stretch of the
+            // contact's one curve) moves onto an edge curve of its own over
+            // its stretch, holding the pcurve there.
+            try {
+              curve->AddCurve(along, 0.0, SenseAgainst(curve, along, limits[2 * k]));
+            } catch (const KROErrorThrow& e) {
+              if (!e.Get()->IsAKindOf("KROGeoObInError")) throw;
+              AddPCurveToEdge(along, t);
+            }
+          }
           // Walked on from where the walk stands; a track may run over
           // several steps (a contact's track goes on across the other
           // contact's exit), so that its first step in the walk need not

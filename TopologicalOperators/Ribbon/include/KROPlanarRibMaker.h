@@ -57,8 +57,11 @@ class KRO_BREPOPS_EXPORT KROPlanarRibMaker {
   void SetExit(const KROSupContact& contact);
   // A second call raises 0x20018.
   void SetSecondDirection(const KROMathVector& direction);
-  // The ribbon will be circular; until circular relimitation ribbons exist,
-  // Run then raises KROTopOpIntError 23 before anything is made.
+  // The ribbon will be circular (a KROCircRib, whose normal is the plane's):
+  // it rolls on only over faces the plane cuts along circles of the radius
+  // met first, and records where it stopped. Only support 1 rolls on a
+  // circular ribbon: with the skin at position 2 it stays on its first
+  // face.
   void ForceCircularity() { _forceCircularity = true; }
   void SetEndingShellFunction(KROEndShellFunction function) { _endingShell = function; }
   void AddStoppingEdges(const KROListPtrKROFace& faces, const KROListPtrKROEdge& edges, const KRORawCollint& values);
@@ -69,7 +72,8 @@ class KRO_BREPOPS_EXPORT KROPlanarRibMaker {
   // Whether the ribbon's end nuplet in its direction ends at the exit
   // vertex (without exit, 0x20018).
   bool WasExitReached() const;
-  // The ribbon; the caller takes it over.
+  // The ribbon; the caller takes it over. With forced circularity it is a
+  // KROCircRib.
   KRORlmRib* GetRib();
   // Ends the ribbon at the first nuplet whose contact at its end reaches a
   // free border of the support body.

@@ -118,7 +118,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // inside the skin faces at a crossing on a border.
   static constexpr double kBorderCrossingStep = 10.0;
   int GetSelfRelimDirection(int index) const { return _directions[static_cast<size_t>(index - 1)]; }
-  int GetSelfRelimEndKind(int index) const { return _endKinds[static_cast<size_t>(index - 1)]; }
+  // 1 (ended elsewhere) for a ribbon taken over without an end kind.
+  int GetSelfRelimEndKind(int index) const {
+    return static_cast<size_t>(index - 1) < _endKinds.size() ? _endKinds[static_cast<size_t>(index - 1)] : 1;
+  }
   KROFace* GetKeptSkinFace(int index) const { return _keptFaces[static_cast<size_t>(index - 1)]; }
   // Deletes the current self-relimitation macro tool and takes the given
   // one.
@@ -147,6 +150,17 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // tolerance) or any of it cannot be read.
   virtual void ComputeSelfRelimDirection(KROSupContact* pair, KROTopRibNuplet* first, KROTopRibNuplet* second,
                                          int firstIndex, int secondIndex, int& direction);
+
+ protected:
+  // For derived analyses that close the self-relimitation ribbons: the
+  // lengths of the direction and end-kind lists (kept in step with the
+  // ribbons by this class), and a further ribbon taken over with its
+  // direction and, when given (1 or 2), its end kind; without one the
+  // end-kind list is not extended (such a ribbon is read as ending
+  // elsewhere).
+  int GetNumberOfSelfRelimDirections() const { return static_cast<int>(_directions.size()); }
+  int GetNumberOfSelfRelimEndKinds() const { return static_cast<int>(_endKinds.size()); }
+  void AppendSelfRelimRib(KRORlmRib* ribbon, int direction, int endKind = 0);
 
  private:
   // What one pass of the choice of pieces found: the anchors (l, a ribbon

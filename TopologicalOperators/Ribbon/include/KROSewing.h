@@ -120,7 +120,10 @@ class KRO_BREPOPS_EXPORT KROSewing {
   // Null domains or body raise KROTopOpIntError 23.
   KROSewing(KRODomain* skin, KRODomain* initialShell, KROBody* body, KROBody* supportBody,
             KROPLXJournalList* journal);
-  // Cleans what a run left (after an error, what it had made).
+  // Cleans what a run left. After an error, or without a run, only what
+  // the sewing made goes: the faces that were in the body before it (a
+  // face it took out of the shell or cut) stay in the factory, for the
+  // caller to put back.
   ~KROSewing();
   KROSewing(const KROSewing&) = delete;
   KROSewing& operator=(const KROSewing&) = delete;
@@ -175,7 +178,11 @@ class KRO_BREPOPS_EXPORT KROSewing {
   void Propagate(const std::vector<KROFace*>& removed, std::vector<KROFace*>& reached);
   KROListPtrKROEdge* SplitEdgesOf(const KROFace* face) const;
   void PutMark(KROGeometry* object, int32_t key, int32_t value);
-  void Clean();
+  // Drops the sewing's marks and work shells and removes the faces it gave
+  // up or cut away from the body; abandoning an unfinished run, those that
+  // were there before the sewing stay (out of the work shells).
+  void Clean(bool abandon = false);
+  bool MadeHere(const KROGeometry* object) const;
 
   int _side = 1;
   int32_t _splitKey, _markKey, _reachKey;
@@ -208,6 +215,11 @@ class KRO_BREPOPS_EXPORT KROSewing {
   bool _sidesFromLoops = false;
   bool _leanedUnturned = false;
   KROShell* _removedShell = nullptr;
+  // The factory's last tag when the sewing began: objects above it are the
+  // sewing's (or its caller's since then).
+  int32_t _mark = 0;
+  // Set once the run reached its clean-up.
+  bool _ran = false;
 };
 
 #endif

@@ -317,6 +317,19 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
   // there: a vertex rep at the pole, the piece past it on the far meridian
   // in both p-curve reps; answers the number of edge reps cut.
   static int32_t CutSeamsAtPoles(KROhkContext* context);
+  // On a skin, the offset of each touched inner edge between uses of one
+  // closed surface (a seam, or two faces of a cylinder or a sphere meeting
+  // on their closing lines) whose faces share a surface rep: an edge rep
+  // of the edge's straight lines at the input's (u, v) on the offset
+  // surface, one p-curve rep per use with its face's side, replacing the
+  // reps of the edge that stand on that surface rep for one side only;
+  // answers the number of edge reps made. Other edges are left as they are.
+  int32_t OffsetSkinSeams();
+  // A touched inner edge of the skin between uses of one closed surface.
+  static bool IsSkinSeam(KROhkContext* context, KROEdge* edge);
+  // Whether such an edge has its offset: a final edge rep of it with a
+  // p-curve rep of a known face side on each side of the surface rep.
+  static bool IsSkinSeamOffset(KROhkContext* context, KROEdge* edge);
   // Every untouched face of offset 0 copied into the run with its edges,
   // newest attribute first (a list that does not empty is an internal
   // error).

@@ -652,8 +652,10 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
   const double pi4 = 1.0 - KROPI / 4.0, c = 2.0 * (5.0 / 6.0 - KROPI / 4.0) / pi4;
   EXPECT_NEAR(FilletSweep({10, 20}, {-1, 0}, {0, -1}, 2.0), 2.0 * KROPI * (10.0 - c) * 4.0 * pi4, 1e-9);
   EXPECT_NEAR(2.0 * KROPI * (10.0 - c) * 4.0 * pi4, 51.526, 1e-3);
+  // By r = 5 and 7 the cylinder keeps 5983.737725 and 5725.784230.
+  EXPECT_NEAR(2000.0 * KROPI - FilletSweep({10, 20}, {-1, 0}, {0, -1}, 5.0), 5983.737725, 1e-6);
+  EXPECT_NEAR(2000.0 * KROPI - FilletSweep({10, 20}, {-1, 0}, {0, -1}, 7.0), 5725.784230, 1e-6);
   enum Shape { kCylinderTop, kCylinderBottom, kConeBase, kFrustumTop, kFrustumBottom };
-  const char* const relimitation = "KROTopOpIntError:TopOpIntRibbonRelimitation";
   const char* const internal = "KROTopOpIntError:TopOpIntRibbonInternalError";
   struct Row {
     const char* name;
@@ -667,6 +669,9 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
       {"cylinder's top rim, r = 2", kCylinderTop, false, 2.0, 0, 6, {nullptr, nullptr}},
       {"cylinder's top rim, r = 3", kCylinderTop, false, 3.0, 0, 6, {nullptr, nullptr}},
       {"cylinder's top rim, r = 1", kCylinderTop, false, 1.0, 0, 6, {nullptr, nullptr}},
+      // Each blend face's track a stretch of its contact's longer edge curve.
+      {"cylinder's top rim, r = 5", kCylinderTop, false, 5.0, 0, 6, {nullptr, nullptr}},
+      {"cylinder's top rim, r = 7", kCylinderTop, false, 7.0, 0, 6, {nullptr, nullptr}},
       {"cylinder's top rim, chamfer (2, 3)", kCylinderTop, true, 2.0, 3.0, 6, {nullptr, nullptr}},
       {"frustum's top rim (obtuse), r = 2", kFrustumTop, false, 2.0, 0, 6, {nullptr, nullptr}},
       {"frustum's top rim (obtuse), chamfer (1, 2)", kFrustumTop, true, 1.0, 2.0, 6, {nullptr, nullptr}},
@@ -682,9 +687,6 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
       {"cone's base rim, r = 1", kConeBase, false, 1.0, 0, 5, {internal, internal}},
       {"frustum's bottom rim (acute), r = 1.5", kFrustumBottom, false, 1.5, 0, 6, {internal, internal}},
       {"frustum's bottom rim (acute), chamfer (1, 2)", kFrustumBottom, true, 1.0, 2.0, 6, {internal, internal}},
-      // The blend face's pcurve cannot be merged along its track (26).
-      {"cylinder's top rim, r = 5", kCylinderTop, false, 5.0, 0, 6, {relimitation, relimitation}},
-      {"cylinder's top rim, r = 7", kCylinderTop, false, 7.0, 0, 6, {relimitation, relimitation}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -6,7 +6,9 @@
 // by (7,-4,2). Its side y = 0 drafted by 5 degrees about the bottom leans
 // in and cuts off a wedge 30 high, 30 tan 5 deep, 10 long: V = 6000 -
 // 4500 tan 5 = 5606.301014; its edge E (x = 10, y = 20) filleted by 2 gives
-// 6000 - (1 - pi/4) 4 30 = 5974.247780.
+// 6000 - (1 - pi/4) 4 30 = 5974.247780. The cylinder users bring most, the
+// prism of a disc (its lateral face closing on a seam, each rim one closed
+// edge), has its top rim's fillet refused, the body left whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,16 +21,20 @@
 #include "KRODraft.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMultiDraft.h"
 #include "KROMultiRibbonFillet.h"
+#include "KROLoop.h"
+#include "KROPCircle.h"
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
 #include "KROSolidFixtures.h"
+#include "KROShell.h"
 #include "KROSweep.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
@@ -81,6 +87,35 @@ class SweptBodies : public ::testing::TestWithParam<bool> {
     return nullptr;
   }
   static double Volume(KROBody* body) { return KRODynMassProperties3DPLX(body, 1e-12).GetVolume(); }
+  // The cylinder R = 10, H = 20 as the prism of its bottom disc (bounded by
+  // one closed edge on one vertex): its lateral face closes on a seam, each
+  // rim is one closed edge. Thawed for the operators.
+  KROBody* PrismDisc() {
+    kro_test::Solid disc;
+    KROPlane* plane = kro_test::StartPlanarSkin(f, disc, o, x, y);
+    KROFace* face = disc.faces[0];
+    KROLoop* loop = disc.body->CreateLoop(1);
+    face->AddDomain(loop);
+    KROVertex* v = kro_test::NewVertex(f, disc.body);
+    KROPCircle* circle = f->CreatePCircle(10.0, KROSurParam(0, 0), 0.0, 2.0 * KROPI, plane);
+    KROEdge* rim = disc.body->CreateEdge();
+    kro_test::BindEdge(rim, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+    face->AddBoundingCell(rim, 1, loop, circle);
+    loop->Done();
+    disc.shell->AddCell(face, 1);
+    disc.body->Completed(1, "disc");
+    KROPrism prism(f, disc.body, KROMathDirection(z), 0.0, 20.0, nullptr);
+    prism.Run();
+    KROBody* body = prism.GetResult();
+    body->Freeze(KROBodyFreezeOff);
+    return body;
+  }
+  // The closed edge of the rim at the height h (in B's frame).
+  KROEdge* RimAt(KROBody* body, double h) {
+    return static_cast<KROEdge*>(Find(body, 1, [h](const double lo[3], const double hi[3]) {
+      return std::fabs(lo[2] - h) < 1e-6 && std::fabs(hi[2] - h) < 1e-6;
+    }));
+  }
 
   KROGeoFactory* f = nullptr;
   KROMathPoint o{0, 0, 0};
@@ -132,6 +167,39 @@ TEST_P(SweptBodies, DraftThenFilletInOneProcess) {
   EXPECT_NEAR(Volume(filleted), fillet, 1e-7 * fillet);
   KROBodyChecker second(filleted);
   EXPECT_EQ(second.Run(), 0) << second.GetMessage();
+}
+
+// The top rim of the prism of a disc, r = 2: in place the sewing across
+// the lateral face's seam leaves the shell open (26), turned the blend
+// face's track cannot be given its pcurve (23). Either way the run leaves
+// the body, the factory and the journal as they were.
+TEST_P(SweptBodies, FailedSewingLeavesTheBodyWhole) {
+  KROBody* body = PrismDisc();
+  KROListPtrKROCell before;
+  body->GetAllCells(before, -1);
+  const int objects = f->GetNbObjects();
+  KROEdge* rim = RimAt(body, 20);
+  ASSERT_NE(rim, nullptr);
+  KROPLXJournalList journal;
+  int raised = -1;
+  {
+    KROMultiRibbonFillet driver(body, body, &journal);
+    driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
+    try {
+      driver.Run(false);
+    } catch (const KROErrorThrow& e) {
+      raised = static_cast<int>(e.Get()->GetNumber());
+    }
+  }
+  EXPECT_EQ(raised, GetParam() ? 23 : 26);
+  KROListPtrKROCell after;
+  body->GetAllCells(after, -1);
+  EXPECT_TRUE(after == before) << after.Size() << " cells for " << before.Size();
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  EXPECT_NEAR(Volume(body), 2000 * KROPI, 1e-9 * 2000 * KROPI);
+  KROBodyChecker checker(body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, SweptBodies, ::testing::Bool(),

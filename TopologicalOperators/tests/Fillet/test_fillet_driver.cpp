@@ -778,6 +778,48 @@ TEST_P(Driver, TopRimOfACylinder) {
   }
 }
 
+// The top rim by larger radii (the primitive, two lateral halves; each
+// blend face's track a stretch of its contact's longer edge curve): the
+// same closed forms, V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 +
+// r^3 / 6], the blend pi^2 r (R - r) + 2 pi r^2 on the torus (R - r, r).
+TEST_P(Driver, TopRimByLargerRadii) {
+  struct Row {
+    const char* name;
+    bool seamed;
+    double r;
+    double volume;
+  };
+  for (const Row& row :
+       {Row{"two halves, 5", false, 5.0, 5983.737725}, Row{"two halves, 7", false, 7.0, 5725.784230}}) {
+    SCOPED_TRACE(row.name);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    b = row.seamed ? kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0)
+                   : kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+    const double R = 10, r = row.r;
+    const double removed = 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6);
+    const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+    EXPECT_NEAR(2000 * KROPI - removed, row.volume, 1e-6);
+    KROEdge* rim = RimAt(20);
+    ASSERT_NE(rim, nullptr);
+    KROPLXJournalList journal;
+    std::pair<std::string, int> raised;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      driver.AppendEdgeFilletLazy(r, rim, KROBody::KROPropagationTangent);
+      raised = Kind([&] { driver.Run(false); });
+    }
+    ASSERT_EQ(raised.second, -1) << raised.first;
+    KROListPtrKROCell faces;
+    b.shell->GetAllCells(faces, 2);
+    ExpectClosedSolid(faces.Size(), row.volume, blend);
+    const std::vector<KROFace*> made = Created(journal);
+    double area = 0;
+    for (KROFace* face : made) area += Area(face);
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
+  }
+}
+
 // The bottom rim of the same cylinder: its disc's plane looks along the
 // axis, into the solid, and the disc is held with the other side in the
 // shell; its loop runs the rim the other way round. The supports' sides,
@@ -828,6 +870,46 @@ TEST_P(Driver, BottomRimOfACylinder) {
   }
   EXPECT_EQ(discs, 1);
   ExpectJournalAccounts(journal, 2, 3);
+}
+
+// Both rims of the same cylinder, r = 2, the top first: two operators. In
+// place both hold (twice the rim's volume and blend). Turned, the bottom's
+// operator is refused (23) after the top's sewing has cut the top's disc
+// and lateral halves and removed the pieces cut away with the rim's edges:
+// the run's rollback puts back every cell, the factory's objects and the
+// volume, and the journal stays empty.
+TEST_P(Driver, BothRimsOfACylinderHoldOrLeaveItWhole) {
+  PLXCloseRootContainer(f);
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+  KROEdge* top = RimAt(20);
+  KROEdge* bottom = RimAt(0);
+  ASSERT_TRUE(top && bottom);
+  const double R = 10, r = 2;
+  const double removed = 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6);
+  const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+  const Snapshot before = Take();
+  KROPLXJournalList journal;
+  std::pair<std::string, int> raised;
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    driver.AppendEdgeFilletLazy(r, top, KROBody::KROPropagationTangent);
+    driver.AppendEdgeFilletLazy(r, bottom, KROBody::KROPropagationTangent);
+    raised = Kind([&] { driver.Run(false); });
+  }
+  if (GetParam()) {
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+    ExpectUnchanged(before);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+    EXPECT_NEAR(mp->GetVolume(), 2000 * KROPI, 1e-6);
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    return;
+  }
+  ASSERT_EQ(raised.second, -1) << raised.first;
+  ExpectClosedSolid(8, 2000 * KROPI - 2 * removed, 2 * blend);
+  ExpectJournalAccounts(journal, 4, 4);
 }
 
 // Requests meeting at a vertex run in one operator, their blend faces cut

@@ -87,9 +87,9 @@ TEST_P(PlanarRibMaker, PlanarShellInsideTheSupportBodysBox) {
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, PlanarRibMaker, ::testing::Values(false, true));
 
 // A support position other than 1 or 2 and a second SetSecondDirection
-// raise 0x20018, as does WasExitReached without exit; forced circularity
-// makes Run raise 23 with nothing made.
-TEST(PlanarRibMakerRefusals, PositionsDirectionsExitAndCircularity) {
+// raise 0x20018, as does WasExitReached without exit; a direction other
+// than +1 or -1 raises 0x20013.
+TEST(PlanarRibMakerRefusals, PositionsDirectionsAndExit) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
     kro_test::Solid b = ribbon_test::BoxB(f, 0);
@@ -101,13 +101,6 @@ TEST(PlanarRibMakerRefusals, PositionsDirectionsExitAndCircularity) {
     maker.SetSecondDirection(KROMathVector(1, 0, 0));
     EXPECT_EQ(Raised([&] { maker.SetSecondDirection(KROMathVector(0, 0, 1)); }), 0x20018);
     EXPECT_EQ(Raised([&] { (void)maker.WasExitReached(); }), 0x20018);
-    maker.SetInit(b.vertices[0], b.faces[0], nullptr, 1);
-    maker.ForceCircularity();
-    const int objects = f->GetNbObjects();
-    const std::vector<KRODomain*> domains = ribbon_test::Domains(other);
-    EXPECT_EQ(Raised([&] { maker.Run(true); }), 23);
-    EXPECT_EQ(f->GetNbObjects(), objects);
-    EXPECT_EQ(ribbon_test::Domains(other), domains);
     EXPECT_EQ(maker.GetRib(), nullptr);
   }
   PLXCloseRootContainer(f);

@@ -597,7 +597,9 @@ TEST_F(SewStripIntoB, RefusalsLeaveEverythingAsItWas) {
 // A track that cuts only the face x = 10: whichever side is kept, the
 // removed piece reaches every face of B around the track's ends, so the
 // cut would leave nothing of the shell: "TopOpInFilletTooLargeImpact_ERR_6100".
-// The sewing's work shells go with the error.
+// The sewing's work shells go with the error; B's faces, which it had
+// taken out of the shell as cut away, stay in the factory with their loops
+// for the caller to put back (they were removed with the work shells).
 TEST_F(SewStripIntoB, CutAwaySideCoveringTheWholeShell) {
   for (int side : {1, -1}) {
     SCOPED_TRACE(side);
@@ -606,6 +608,10 @@ TEST_F(SewStripIntoB, CutAwaySideCoveringTheWholeShell) {
     {
       KROSewing sewing(skin, b.shell, b.body, b.body, nullptr);
       EXPECT_EQ(KeyRaised([&] { sewing.Run(side); }), "TopOpInFilletTooLargeImpact_ERR_6100");
+    }
+    for (KROFace* face : b.faces) {
+      ASSERT_TRUE(f->IsValidObject(face));
+      EXPECT_EQ(face->GetNbDomains(), 1);
     }
     EXPECT_EQ(ribbon_test::Domains(b.body), domains);
     EXPECT_EQ(skin->GetNbCellUses(), 1);

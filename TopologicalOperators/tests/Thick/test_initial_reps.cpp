@@ -39,6 +39,10 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROhkGEdge.h"
+#include "KROhkAccuPt.h"
 #include "KROSurface.h"
 #include "KROSolidFixtures.h"
 #include "KROVertex.h"
@@ -557,17 +561,27 @@ INSTANTIATE_TEST_SUITE_P(ThreeWays, SquareSkin,
                          [](const ::testing::TestParamInfo<SquareCase>& i) { return std::string(i.param.name); });
 
 // The open cylinder skin r = 5, h = 10 (one face over the whole cylinder,
-// its seam used twice), offset by +1 and -1: each vertex has its own final
-// rep (the seam's vertex takes the face's image on each side of the seam,
-// not their middle across the surface), and the border arcs go onto the
-// offset cylinder, half circles of radius 5 + d at z = 0 and 10, each
-// between the two offset vertices of its circle.
+// its seam used twice; or two faces meeting on the cylinder's closing
+// lines u = 0 and u = pi r), offset by +1 and -1: each vertex has its own
+// final rep (the seam's vertex takes the face's image on each side of the
+// seam, not their middle across the surface), and the border arcs go onto
+// the offset cylinder, half circles of radius 5 + d at z = 0 and 10, each
+// between the two offset vertices of its circle, each p-curve rep ending
+// on the twin where its p-curve ends. Each vertical edge (the seam, the
+// inner edges) has one final rep, its line on the offset cylinder with a
+// p-curve rep per side of the edge, face sides +1 and -1, so that the
+// offset cylinder is cut open there as the input is.
 KROBody* OpenCylinderSkin(KROGeoFactory* f) { return kro_test::BuildCylinderSkin(f, 5.0, 10.0).body; }
+KROBody* TwoFaceCylinderSkin(KROGeoFactory* f) {
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
+}
 double MinusOne(const KROMathBox&) { return -1.0; }
-class CylinderSkin : public ::testing::TestWithParam<double> {};
+using CylinderSkinCase = std::tuple<double, bool>;  // d, two faces
+class CylinderSkin : public ::testing::TestWithParam<CylinderSkinCase> {};
 TEST_P(CylinderSkin, BorderHalfCirclesOnTheOffset) {
-  const double d = GetParam(), r = 5 + d;
-  StageRun run(OpenCylinderSkin, d > 0 ? One : MinusOne);
+  const double d = std::get<0>(GetParam()), r = 5 + d;
+  const bool twoFaces = std::get<1>(GetParam());
+  StageRun run(twoFaces ? TwoFaceCylinderSkin : OpenCylinderSkin, d > 0 ? One : MinusOne);
   CapturedStreams out;
   const CaughtError h = CatchError([&] {
     run.stage.Init();
@@ -581,7 +595,8 @@ TEST_P(CylinderSkin, BorderHalfCirclesOnTheOffset) {
   const CaughtError e = CatchError([&] { edges.Run(); });
   out.End();
   EXPECT_EQ(e.number, -1) << e.key << out.out.substr(0, 3000);
-  int arcs = 0;
+  int arcs = 0, lines = 0;
+  const double tr = 2 * KROPI * 5;  // the offset keeps the input's parameters
   KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
   for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
     KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
@@ -593,7 +608,34 @@ TEST_P(CylinderSkin, BorderHalfCirclesOnTheOffset) {
       ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
       EXPECT_NEAR(std::hypot(ends[k].GetX(), ends[k].GetY()), r, 1e-7);
     }
-    if (std::fabs(ends[0].GetZ() - ends[1].GetZ()) > 1e-7) continue;  // the seam's line
+    // Each p-curve rep ends where its p-curve does.
+    for (KROhkPCurveRep* p = rep->GetFirstPCRep(); p; p = p->GetNextInERep())
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_NE(p->GetEndAccuPt(k), nullptr);
+        const KROSurParam uv = p->GetPCurve()->EvalSurParam(p->GetEndCrvParm(k));
+        EXPECT_NEAR(p->GetEndAccuPt(k)->GetSurParam().GetU(), uv.GetU(), 1e-7);
+      }
+    if (std::fabs(ends[0].GetZ() - ends[1].GetZ()) > 1e-7) {
+      // A vertical line: the seam, or an inner edge.
+      ++lines;
+      EXPECT_NEAR(std::fabs(ends[0].GetZ() - ends[1].GetZ()), 10, 1e-7);
+      EXPECT_NEAR(ends[0].GetX(), ends[1].GetX(), 1e-7);
+      EXPECT_NEAR(ends[0].GetY(), ends[1].GetY(), 1e-7);
+      ASSERT_EQ(rep->GetNbPCReps(), 2);
+      KROhkPCurveRep* sides[2] = {rep->GetFirstPCRep(), rep->GetFirstPCRep()->GetNextInERep()};
+      EXPECT_EQ(sides[0]->GetFaceSideVsERep() * sides[1]->GetFaceSideVsERep(), -1);
+      // On a closing line, one p-curve rep on each border; inside, both
+      // on the line u = pi r.
+      double u[2];
+      for (int j = 0; j < 2; ++j) u[j] = sides[j]->GetPCurve()->EvalSurParam(sides[j]->GetEndCrvParm(0)).GetU();
+      if (ends[0].GetX() > 0) {
+        EXPECT_NEAR(std::fabs(u[0] - u[1]), tr, 1e-7);
+      } else {
+        EXPECT_NEAR(u[0], tr / 2, 1e-7);
+        EXPECT_NEAR(u[1], tr / 2, 1e-7);
+      }
+      continue;
+    }
     ++arcs;
     EXPECT_TRUE(std::fabs(ends[0].GetZ()) < 1e-7 || std::fabs(ends[0].GetZ() - 10) < 1e-7) << ends[0].GetZ();
     EXPECT_NEAR(ends[0].GetX() + ends[1].GetX(), 0, 1e-7);
@@ -609,9 +651,10 @@ TEST_P(CylinderSkin, BorderHalfCirclesOnTheOffset) {
     EXPECT_NO_THROW(rep->CheckValid(1));
   }
   EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(lines, twoFaces ? 2 : 1);
   EXPECT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
 }
-INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderSkin, ::testing::Values(1.0, -1.0));
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderSkin, ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool()));
 
 // The square [0,10]^2 of the plane z = 0 with a round hole (centre
 // (4,6), radius 2; two half circles) as a skin, by +3 and -3: the four

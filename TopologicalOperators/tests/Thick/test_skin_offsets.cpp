@@ -18,6 +18,11 @@
 #include <vector>
 
 #include "KROAttributeStore.h"
+#include "KROPSpline.h"
+#include "KROVertex.h"
+#include "KROMathPoint2D.h"
+#include "KROKnotVector.h"
+#include "KROCylinder.h"
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KRODynMassProperties3D.h"
@@ -149,10 +154,12 @@ KROBody* Cylinder(KROGeoFactory* f) { return CylinderAt(f, InPlace); }
 KROBody* SeamCylinder(KROGeoFactory* f) { return kro_test::BuildCylinderSkin(f, 5.0, 10.0).body; }
 KROBody* TurnedCylinder(KROGeoFactory* f) { return CylinderAt(f, Placed); }
 // The sphere R = 10 above z = 6 (latitudes asin 0.6 to the pole).
-KROBody* Cap(KROGeoFactory* f) {
-  return kro_fixtures::MakeSurfaceSkin(f,
-                                       f->CreateSphere(KROMathAxis(), 10.0, 0.0, 2.0 * KROPI, std::asin(0.6), KROPI / 2));
+KROBody* CapAt(KROGeoFactory* f, Place place) {
+  return kro_fixtures::MakeSurfaceSkin(
+      f, f->CreateSphere(FrameOf(place), 10.0, 0.0, 2.0 * KROPI, std::asin(0.6), KROPI / 2));
 }
+KROBody* Cap(KROGeoFactory* f) { return CapAt(f, InPlace); }
+KROBody* TurnedCap(KROGeoFactory* f) { return CapAt(f, Placed); }
 // The skin swept along z over [0, 10] by the cubic Bezier (0,0) (4,0)
 // (8,2) (10,6) of (x, y): normal (y', -x', 0).
 KROBody* BezierAt(KROGeoFactory* f, Place place) {
@@ -258,10 +265,14 @@ TEST_P(SkinOffset, AreaBorderAndJournal) {
   EXPECT_EQ(without, before);
 }
 
-// The offset of a plane keeps its area; the Bezier skin L (10) + d (10)
-// times the turn atan2(4, 2) of its curve. Borders: a square's one cycle
-// of four vertices and four edges, a hole's cycle of two and two, a bent
-// plate's six and six.
+// The offset of a plane keeps its area; the open cylinder r = 5, h = 10
+// has 2 pi (5 + d) 10 (as two faces meeting on the cylinder's closing
+// lines, or one face closing on its seam); the cap of R = 10 above z = 6
+// (height 4) has 2 pi (10 + d)(4 (10 + d) / 10); the Bezier skin L (10) +
+// d (10) times the turn atan2(4, 2) of its curve. Borders: a square's one
+// cycle of four vertices and four edges, a hole's cycle of two and two, a
+// bent plate's six and six, the cylinder's two rims of two halves each,
+// the cap's rim of two halves.
 const double kTurn = std::atan2(4.0, 2.0);
 const double kBezierLength = 12.2903903;
 INSTANTIATE_TEST_SUITE_P(
@@ -276,6 +287,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{"Bent120Inward", BentPlate<120>, 1, BentArea<120>(1), 1e-6, {12}, {1}},
                       SkinCase{"Bent120Outward", BentPlate<120>, -1.5, BentArea<120>(-1.5), 1e-6, {12}, {1}},
                       SkinCase{"Bent60Outward", BentPlate<60>, -1, BentArea<60>(-1), 1e-6, {12}, {1}},
+                      SkinCase{"CylinderOut", Cylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"CylinderIn", Cylinder, -1, 80 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"SeamCylinderOut", SeamCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"SeamCylinderIn", SeamCylinder, -1, 80 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"TurnedCylinderOut", TurnedCylinder, 1, 120 * KROPI, 1e-6, {4, 4}, {2}},
+                      SkinCase{"CapOut", Cap, 1, 96.8 * KROPI, 1e-6, {4}, {1}},
+                      SkinCase{"CapIn", Cap, -1, 64.8 * KROPI, 1e-6, {4}, {1}},
+                      SkinCase{"TurnedCapIn", TurnedCap, -1, 64.8 * KROPI, 1e-6, {4}, {1}},
                       SkinCase{"BezierOut", Bezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}},
                       SkinCase{"BezierIn", Bezier, -1, 10 * (kBezierLength - kTurn), 1e-4, {8}, {1}},
                       SkinCase{"TurnedBezierOut", TurnedBezier, 1, 10 * (kBezierLength + kTurn), 1e-4, {8}, {1}}),
@@ -392,11 +411,74 @@ static_assert(!std::is_copy_assignable<KROSkinExtrapol>::value, "the skin extrap
 
 namespace {
 
-// Skins on closed surfaces (the open cylinder r = 5, h = 10 as two faces
-// or one closing on its seam, the sphere R = 10 above z = 6) are refused:
-// the offset of their seams is not built (KROTopOpIntError 14). Nothing
-// is left: no result, the input without the run's attributes, the factory
-// as it was.
+// The open cylinder r = 5, h = 10 as two faces (u from 0 to pi r and from
+// pi r to 2 pi r) whose inner edge at u = pi r is laid on both faces by a
+// spline pcurve (a cubic straight in the parameters) rather than a line;
+// the edge at u = 0 by lines on both closing borders.
+KROBody* SplineSeamCylinder(KROGeoFactory* f) {
+  const double r = 5, h = 10, pr = KROPI * r, tr = 2 * KROPI * r;
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, 0.0, h, 0.0, 2.0 * KROPI);
+  KROFace* faces[2];
+  KROLoop* loops[2];
+  for (int k = 0; k < 2; ++k) {
+    faces[k] = body->CreateFace();
+    faces[k]->SetSurface(cyl, 1);
+    loops[k] = body->CreateLoop(1);
+    faces[k]->AddDomain(loops[k]);
+  }
+  KROVertex* v[4];  // (0, 0) (pi r, 0) (0, h) (pi r, h)
+  for (KROVertex*& x : v) x = kro_test::NewVertex(f, body);
+  auto line = [&](double u0, double v0, double u1, double v1) {
+    return static_cast<KROPCurve*>(f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), cyl));
+  };
+  KROPCurve* spline =
+      f->CreatePSpline(cyl, KROKnotVector(3, 0, {0.0, 1.0}, {4, 4}),
+                       {KROMathPoint2D(pr, 0), KROMathPoint2D(pr, h / 3), KROMathPoint2D(pr, 2 * h / 3), KROMathPoint2D(pr, h)});
+  KROPCurve* left = line(0, 0, 0, h);
+  KROPCurve* right = line(tr, 0, tr, h);
+  struct EdgeOf {
+    std::vector<KROCurve*> curves;
+    int from, to;
+  };
+  const EdgeOf defs[6] = {{{line(0, 0, pr, 0)}, 0, 1},  {{line(pr, 0, tr, 0)}, 1, 0}, {{line(0, h, pr, h)}, 2, 3},
+                          {{line(pr, h, tr, h)}, 3, 2}, {{left, right}, 0, 2},        {{spline}, 1, 3}};
+  KROEdge* edges[6];
+  kro_test::EdgeGeometry geometry[6];
+  for (int e = 0; e < 6; ++e) {
+    edges[e] = body->CreateEdge();
+    geometry[e] = kro_test::MakeEdgeGeometry(f, defs[e].curves);
+    kro_test::BindEdge(edges[e], geometry[e], v[defs[e].from], v[defs[e].to]);
+  }
+  // Counter-clockwise in the parameters: the first face E1, E6, E3 back,
+  // E5 back on u = 0; the second E2, E5 on u = 2 pi r, E4 back, E6 back.
+  struct Use {
+    int face, edge;
+    int16_t orientation;
+    KROPCurve* pcurve;
+  };
+  const Use uses[8] = {{0, 0, 1, nullptr},  {0, 5, 1, spline},  {0, 2, -1, nullptr}, {0, 4, -1, left},
+                       {1, 1, 1, nullptr},  {1, 4, 1, right},   {1, 3, -1, nullptr}, {1, 5, -1, spline}};
+  for (const Use& u : uses) {
+    KROPCurve* pc = u.pcurve ? u.pcurve : static_cast<KROPCurve*>(defs[u.edge].curves[0]);
+    faces[u.face]->AddBoundingCell(edges[u.edge], u.orientation, loops[u.face], nullptr);
+    edges[u.edge]->SetGeometryOnFace(faces[u.face], u.orientation, pc, geometry[u.edge].start,
+                                     geometry[u.edge].end);
+  }
+  for (KROLoop* l : loops) l->Done();
+  for (KROFace* face : faces) shell->AddCell(face, 1);
+  body->Completed(1, "KROTestSplineSeamCylinder");
+  return body;
+}
+
+// A skin whose inner edge between uses of one closed surface is no line
+// of the surface's parameters (the cylinder above, by either sign): its
+// offset is not built, and the run is refused (KROTopOpIntError 14, point
+// 309) rather than answered with the offset surface closed across it.
+// Nothing is left: no result, the input without the run's attributes, the
+// factory as it was.
 struct RefusedCase {
   const char* name;
   KROBody* (*make)(KROGeoFactory*);
@@ -417,7 +499,7 @@ TEST_P(SkinRefused, SeamOffsetNotBuilt) {
     CapturedStreams quiet;
     const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
     quiet.End();
-    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(e.number, 14) << e.key << quiet.out.substr(0, 2000);
     EXPECT_EQ(e.key, "TopOpIntNotImplemented");
     EXPECT_NE(quiet.out.find("BFTIER 309 "), std::string::npos);
     EXPECT_EQ(thick.GetResult(), nullptr);
@@ -430,10 +512,8 @@ TEST_P(SkinRefused, SeamOffsetNotBuilt) {
   EXPECT_EQ(now, before);
 }
 INSTANTIATE_TEST_SUITE_P(ClosedSurfaces, SkinRefused,
-                         ::testing::Values(RefusedCase{"CylinderOut", Cylinder, 1},
-                                           RefusedCase{"SeamCylinderIn", SeamCylinder, -1},
-                                           RefusedCase{"TurnedCylinderOut", TurnedCylinder, 1},
-                                           RefusedCase{"CapOut", Cap, 1}, RefusedCase{"CapIn", Cap, -1}),
+                         ::testing::Values(RefusedCase{"SplineSeamOut", SplineSeamCylinder, 1},
+                                           RefusedCase{"SplineSeamIn", SplineSeamCylinder, -1}),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

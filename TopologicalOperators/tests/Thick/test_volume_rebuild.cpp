@@ -146,6 +146,33 @@ KROBody* TurnedTiltedCutBall(KROGeoFactory* f) {
 KROBody* SteepCutBall(KROGeoFactory* f) {
   return kro_fixtures::CutBall(f, kTiltedR, TiltedC(30), KROMathAxis(), KROPI / 4);
 }
+// Cut balls whose offset carries a seam end on past the far meridian's
+// middle or far beyond the rim: the ball R cut by the plane at R cos(cap)
+// from its centre, its normal tilted towards the north pole by tilt,
+// offset by d: the cap of height h = R + 2d - R cos(cap) of the ball
+// R + d, pi h^2 (3(R + d) - h) / 3.
+double CutBallVolume(double R, double capDegrees, double d) {
+  const double h = R + 2 * d - R * std::cos(capDegrees * KROPI / 180);
+  return KROPI * h * h * (3 * (R + d) - h) / 3;
+}
+KROBody* CutBallTilted(KROGeoFactory* f, double R, double capDegrees, double tiltDegrees, bool turned) {
+  const KROMathAxis axis = turned ? KROMathAxis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)),
+                                                Turned(KROMathVector(0, 1, 0)), Turned(KROMathVector(0, 0, 1)))
+                                  : KROMathAxis();
+  return kro_fixtures::CutBall(f, R, R * std::cos(capDegrees * KROPI / 180), axis, tiltDegrees * KROPI / 180);
+}
+// R = 2, a cap of 44 degrees tilted 45 degrees, by +14: both seam ends go
+// over a pole each, the one over the north pole on down the far meridian
+// to 6.7 degrees south of the equator, both in the southern half.
+KROBody* SmallCapFarOut(KROGeoFactory* f) { return CutBallTilted(f, 2, 44, 45, false); }
+KROBody* TurnedSmallCapFarOut(KROGeoFactory* f) { return CutBallTilted(f, 2, 44, 45, true); }
+// R = 4, a cap of 10 degrees tilted 78 degrees, by +10: one end over the
+// north pole and down to 13.6 degrees south of the equator.
+KROBody* SteepSmallCap(KROGeoFactory* f) { return CutBallTilted(f, 4, 10, 78, false); }
+// R = 4, a cap of 20 degrees tilted 60 degrees: by +3 one end over the
+// north pole to 36.2 degrees north on the far meridian, the rim's image on
+// the offset plane five times the rim.
+KROBody* TiltedSmallCap(KROGeoFactory* f) { return CutBallTilted(f, 4, 20, 60, false); }
 KROBody* TurnedCap(KROGeoFactory* f) {
   const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
                          Turned(KROMathVector(0, 0, 1)));
@@ -258,7 +285,13 @@ struct OffsetCase {
 // by +4), the other stays on the seam's own side; its edge rep is cut at
 // the pole, and the result has 3 faces, 4 edges (the rim's halves, the
 // seam up to the pole and on from it) and 3 vertices (the pole's among
-// them); by -1/4 nothing passes a pole. The volume rep kept is
+// them); by -1/4 nothing passes a pole. Small caps offset far outwards
+// carry the seam's ends on past the far meridian's middle (the ball R = 2,
+// a cap of 44° tilted 45°, by +14: both poles passed, both ends in the
+// southern half, in place and turned, 3 faces, 5 edges, 4 vertices; R = 4,
+// a cap of 10° tilted 78°, by +10: one pole) or carry the rim's image on
+// the offset plane five times the rim (R = 4, a cap of 20° tilted 60°, by
+// +3): the same closed form. The volume rep kept is
 // certified (its face reps are the only images of their faces) in lump 1.
 // Once the context goes, the result stays whole (its cells carry none of
 // the run's attributes), the input is unchanged and the factory holds its
@@ -371,6 +404,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"TiltedCutBallIn", TiltedCutBall, -0.25, TiltedCutBallVolume(40, -0.25), 3, 3, 2},
                       OffsetCase{"SteepCutBallOutOverOnePole", SteepCutBall, 2, TiltedCutBallVolume(30, 2), 3, 4, 3},
                       OffsetCase{"TurnedCapIn", TurnedCap, -1, 100 * KROPI / 3, 0, 0, 0},
+                      OffsetCase{"SmallCapFarOutPastBothPoles", SmallCapFarOut, 14, CutBallVolume(2, 44, 14), 3, 5, 4},
+                      OffsetCase{"TurnedSmallCapFarOutPastBothPoles", TurnedSmallCapFarOut, 14,
+                                 CutBallVolume(2, 44, 14), 3, 5, 4},
+                      OffsetCase{"SteepSmallCapPastTheFarMiddle", SteepSmallCap, 10, CutBallVolume(4, 10, 10), 3, 4, 3},
+                      OffsetCase{"TiltedSmallCapRimFiveTimesOut", TiltedSmallCap, 3, CutBallVolume(4, 20, 3), 3, 4, 3},
                       OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
                       OffsetCase{"BoxByAxis", kro_fixtures::Box, 1, 11 * 22 * 33, 6, 12, 8, ByAxis}),
     [](const ::testing::TestParamInfo<OffsetCase>& i) { return std::string(i.param.name); });

@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "KROBody.h"
+#include "KROCircRib.h"
 #include "KROFactoryTransaction.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
 #include "KROPlane.h"
@@ -125,8 +127,6 @@ bool PointOnFace(KROFace* face, KROVertex* v, KROCell* link, KROSurParam& uv) {
 
 void KROPlanarRibMaker::Run(bool propagate) {
   if (_hasRun) return;
-  // Circular relimitation ribbons are not built yet.
-  if (_forceCircularity) KRO_RIB_RAISE_INTERNAL();
   KROVertex* v = _vertices[_s];
   KROFace* face = dynamic_cast<KROFace*>(_faces[_s]);
   if (!v || !face || !v->GetPoint()) KRO_RIB_RAISE(KRORibFilletBadTopology);
@@ -186,8 +186,16 @@ void KROPlanarRibMaker::Run(bool propagate) {
     if (_domains[_s]->Owns(_stopFaces[i]))
       macro->AddSplittingEdge(_stopFaces[i], _stopEdges[i], static_cast<int16_t>(_stopValues[i]));
 
-  auto rib = std::make_unique<KRORlmRib>(nullptr, 1);
-  rib->SetMacroTool(macro.get());
+  // Forced circularity: the ribbon rolls on only where the plane cuts the
+  // skin along circles of one radius (the plane's normal tells which iso
+  // lines those are).
+  std::unique_ptr<KRORlmRib> rib;
+  if (_forceCircularity) {
+    rib.reset(new KROCircRib(macro.get(), KROMathDirection(n2)));
+  } else {
+    rib = std::make_unique<KRORlmRib>(nullptr, 1);
+    rib->SetMacroTool(macro.get());
+  }
 
   // The planar support's orientation follows the side the plane vector
   // points to.

@@ -43,6 +43,13 @@ KROSelfIntersect::~KROSelfIntersect() { KROSelfIntersect::PartialClean(); }
 
 void KROSelfIntersect::SetMToolSelfRelim(KRORlmMacroTool* macroTool) { _macroTool.reset(macroTool); }
 
+void KROSelfIntersect::AppendSelfRelimRib(KRORlmRib* ribbon, int direction, int endKind) {
+  if (!ribbon) KRO_RIB_RAISE(KRORibBadTopology);
+  _ribs.emplace_back(ribbon);
+  _directions.push_back(direction);
+  if (endKind == 1 || endKind == 2) _endKinds.push_back(endKind);
+}
+
 void KROSelfIntersect::PartialClean() {
   _ribs.clear();
   _keptFaces.clear();
@@ -1052,7 +1059,8 @@ void KROSelfIntersect::ComputeRibs(std::vector<KRORlmRib*>& pieces) {
     _driver->GetConnexion(c, a, b);
     if (Holds(removed, a) || Holds(removed, b)) _driver->RemoveConnexion(c);
   }
-  for (size_t i = 0; i < _ribs.size(); ++i) UpdateConnexions(_directions[i], _ribs[i].get(), _endKinds[i], pieces, removed);
+  for (size_t i = 0; i < _ribs.size(); ++i)
+    UpdateConnexions(_directions[i], _ribs[i].get(), i < _endKinds.size() ? _endKinds[i] : 1, pieces, removed);
   for (KRORlmRib* r : removed) {
     const int32_t at = _driver->Locate(r);
     if (!at) KRO_RIB_RAISE(KRORibBadTopology);
@@ -1161,7 +1169,7 @@ void KROSelfIntersect::UpdatePropagations() {
     kept->TrimTracks(-e, beyond >= 1 && beyond <= self->GetNbNuplets() ? self->GetNuplet(beyond) : nullptr);
     if (beyond >= 1 && beyond <= self->GetNbNuplets()) self->RemoveFrom(keep, -e, false);
     self->UnsetDirection(-e);
-    _endKinds[i] = 1;
+    if (i < _endKinds.size()) _endKinds[i] = 1;
     KROVertex* end = EndVertexOf(self, -e);
     if (!end) KRO_RIB_RAISE(KRORibBadTopology);
     if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);

@@ -163,11 +163,12 @@ KROSewing::KROSewing(KRODomain* skin, KRODomain* initialShell, KROBody* body, KR
       _journal(journal) {
   if (!skin || !initialShell || !body || !body->GetFactory()) KRO_RIB_RAISE_INTERNAL();
   _op = std::make_unique<KROTopologicalOperator>(body->GetFactory(), nullptr, body);
+  _mark = body->GetFactory()->GetLastTag();
 }
 
 KROSewing::~KROSewing() {
   try {
-    Clean();
+    Clean(!_ran);
   } catch (const KROErrorThrow&) {
     // A destructor raises nothing; what could not be cleaned stays.
   }
@@ -339,6 +340,7 @@ void KROSewing::Run(int side) {
     if (!face) KRO_RIB_RAISE(KRORibBadDimension);
     AjouteFaces({face}, static_cast<int16_t>(-(o * _side)));
   }
+  _ran = true;
   Clean();
   if (_journal) {
     KROGeoFactory* factory = _body->GetFactory();
@@ -849,18 +851,20 @@ void KROSewing::Propagate(const std::vector<KROFace*>& removed, std::vector<KROF
   }
 }
 
-void KROSewing::Clean() {
+bool KROSewing::MadeHere(const KROGeometry* object) const { return object->GetPersistentTag() > _mark; }
+
+void KROSewing::Clean(bool abandon) {
   for (KROEdge* e : _splitting)
     if (e && e->IsValid()) _op->CleanDisconnectInfo(e, 0, 1);
   _splitting.clear();
   _additional = 0;
   _additionalKinds.clear();
-  auto drop = [this](std::vector<KROFace*>& faces) {
+  auto drop = [this, abandon](std::vector<KROFace*>& faces) {
     for (KROFace* f : faces) {
       if (!f || f->IsValid() == 0) continue;
       f->DeleteAttribute(_splitKey);
       f->DeleteAttribute(_reachKey);
-      _op->RemoveCellFromBody(_body, f);
+      if (!abandon || MadeHere(f)) _op->RemoveCellFromBody(_body, f);
     }
     faces.clear();
   };
@@ -884,6 +888,14 @@ void KROSewing::Clean() {
     KROShell* s = *work;
     *work = nullptr;
     if (!s || static_cast<KRODomain*>(s) == _shell || s->IsValid() == 0) continue;
+    // An abandoned run's work shell lets go of the faces that were there
+    // before, so that its removal does not take them along.
+    for (int32_t r = s->GetNbCellUses(); r >= 1; --r)
+      if (KROCell* c = s->GetCell(r); c && abandon && !MadeHere(c)) {
+        c->DeleteAttribute(_reachKey);
+        c->DeleteAttribute(_splitKey);
+        s->RemoveCell(c);
+      }
     if (_body->HoldsDomain(s)) _body->RemoveDomain(s);
     _body->GetFactory()->Remove(s);
   }

@@ -531,28 +531,16 @@ void KROManThick::Run() {
 void KROManThick::CheckSkinSeams() {
   // A skin whose moved faces close on their surface (a seam, the face on
   // both sides of it) or cover it between them (an inner edge between two
-  // faces of one closed surface) is not offset yet: the offset of such an
-  // edge does not cut the offset surface's face reps open, which then
-  // close across the surface (a loop of no area) or keep half the skin.
-  // It is refused rather than answered wrong.
-  KROBody* body = _context->GetInitialBody();
+  // faces of one closed surface) needs the offset of each such edge to cut
+  // the offset surface open there: the edge stage builds it where both
+  // sides share one surface rep and the edge is a straight line of the
+  // surface. Where it is missing the face reps would close across the
+  // surface (a loop of no area) or keep half the skin: refused rather
+  // than answered wrong.
   KROOrderedCellsIter it(_domain, 1);
-  while (KROEdge* edge = it.NextEdge()) {
-    if (KROhkUtilAttrib::GetTouchFlag(_context, edge) == 0) continue;
-    KROListPtrKROCell faces;
-    edge->GetBnddFaces(body, faces);
-    if (faces.Size() < 1 || faces.Size() > 2) continue;
-    KROSurface* surface = static_cast<KROFace*>(faces[1])->GetSurface();
-    bool inner = faces.Size() == 2;
-    if (!inner) {
-      int16_t side = 0;
-      edge->IsOnBorder(static_cast<KROFace*>(faces[1]), &side);
-      inner = side == 2;
-    }
-    if (!inner || !surface || !(surface->IsUClosed() || surface->IsVClosed())) continue;
-    if (faces.Size() == 2 && static_cast<KROFace*>(faces[2])->GetSurface() != surface) continue;
-    KROhkNotImplemented(309, kUnit);
-  }
+  while (KROEdge* edge = it.NextEdge())
+    if (KROhkEdgeOff::IsSkinSeam(_context, edge) && !KROhkEdgeOff::IsSkinSeamOffset(_context, edge))
+      KROhkNotImplemented(309, kUnit);
 }
 
 bool KROManThick::RebuildSkin(KROhkShellRep*& shellRep) {

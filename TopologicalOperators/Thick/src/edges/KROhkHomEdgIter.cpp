@@ -1060,6 +1060,9 @@ void KROhkEdgeOff::Run() {
   _made = 0;
   ComputeOffsetSkinBorders();
   _made += ComputeAll2SurEdgesFromTpts(1);
+  // A skin's seams: their offsets cut the offset surface open where no
+  // couple stands for them.
+  _made += OffsetSkinSeams();
   _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
   if (EdgeOffTrace())
     KROPLXOutput::std_out << "KROhkEdgeOff::Run - apres generation : " << _made << " ereps ; SReps "

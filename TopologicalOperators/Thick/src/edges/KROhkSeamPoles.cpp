@@ -14,7 +14,10 @@
 // the pole as a face holding a pole does. Either end or both may be
 // carried: a plane tilted towards a pole carries one end over it and the
 // other stays on its closing borders, where the edge rep's piece keeps its
-// twin accumulation points.
+// twin accumulation points. Carried far enough, an end goes on past the far
+// meridian's middle into the other pole's half (with both poles passed,
+// both ends may lie in one half): its piece still runs from the pole it
+// went over.
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -132,7 +135,7 @@ int32_t KROhkEdgeOff::CutSeamsAtPoles(KROhkContext* context) {
         passed.push_back(v);
     // An end on the far meridian, half a turn from the closing borders, was
     // carried over a pole.
-    bool carried[2] = {false, false}, pastMiddle = false;
+    bool carried[2] = {false, false};
     double pole[2] = {0.0, 0.0};
     for (int k = 0; k < 2 && !passed.empty(); ++k) {
       if (at[k][0] != at[k][1]) continue;
@@ -144,12 +147,9 @@ int32_t KROhkEdgeOff::CutSeamsAtPoles(KROhkContext* context) {
       for (const double v : passed)
         if (std::fabs(v - along[k]) < std::fabs(pole[k] - along[k])) pole[k] = v;
       // An end carried on past the far meridian's middle, into the other
-      // pole's half, is left as it is: the faces' rebuild around it is not
-      // sound yet (with both poles passed and both ends in one half, the
-      // rim's faces went and the whole offset sphere was kept).
-      if ((pole[k] == v1) != (p.GetV() > 0.5 * (v0 + v1))) pastMiddle = true;
+      // pole's half, is cut the same way: its piece runs down the far
+      // meridian from the pole it went over, past the middle, to the end.
     }
-    if (pastMiddle) continue;
     if (!carried[0] && !carried[1]) continue;
     // A carried end on its own, the other on the closing borders; or both
     // carried, over the two poles.

@@ -202,7 +202,16 @@ int32_t KROhkSkinBdEdgCrvOff::Compute() {
     KROPCurve* pcurve = PCurveOn(_offset, surface);
     if (!pcurve) KROhkFail(10510, kUnit);
     const int16_t orientation = _offset->GetOrientation(pcurve) < 0 ? -1 : 1;
+    // On a closed surface each end's point has a twin on each closing
+    // border: the one where the p-curve ends (a border edge ending on a
+    // seam of the skin ends on that seam's side).
     KROhkAccuPt* accu[2] = {a.accuPt, b.accuPt};
+    const Point* at[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k)
+      if (accu[k]) {
+        const KROCrvParam t = _offset->GetParamOnCurve(KROCrvParam(at[k]->param, _offset), pcurve);
+        accu[k] = accu[k]->TwinNearestTo(pcurve->EvalSurParam(t));
+      }
     if (orientation < 0) std::swap(accu[0], accu[1]);
     edgeRep->AppendPCurve(pcurve, orientation, faceSide, 0, _surfRep, accu, face, faceSide, nullptr, -1, 0, 0);
     edgeRep->SetStatus(KROhkBasicEdgeRep::Final);

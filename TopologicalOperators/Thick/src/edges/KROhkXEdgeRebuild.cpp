@@ -211,19 +211,41 @@ void KROhkXEdgeRebuild::ComputeWorkLimits(KROhkContext* context, KROManThick* dr
                         std::min(own.GetVMax(), box.GetVMax() + kWorkFactor * sv), surface);
   // An unbounded plane: the domain's box (else the rep's) projected on it.
   const double bound = context->GetFactory()->GetModelSize() - context->GetTolerance();
-  const bool unbounded = std::fabs(limits.GetUMin()) >= bound || std::fabs(limits.GetUMax()) >= bound ||
-                         std::fabs(limits.GetVMin()) >= bound || std::fabs(limits.GetVMax()) >= bound;
-  if (!unbounded || !dynamic_cast<const KROPlane*>(surface)) return;
+  const auto reaches = [bound](const KROSurLimits& l) {
+    return std::fabs(l.GetUMin()) >= bound || std::fabs(l.GetUMax()) >= bound || std::fabs(l.GetVMin()) >= bound ||
+           std::fabs(l.GetVMax()) >= bound;
+  };
+  const bool unbounded = reaches(limits) && dynamic_cast<const KROPlane*>(surface);
+  // A plane (or the offset of one, which keeps its parameters) whose own
+  // limits are unbounded also works over that projection: the offset of
+  // every face lies within the domain's box inflated by the largest
+  // offset, however far the offset carries the plane's meeting with the
+  // others past the rep's own points (a ball's small cap offset far
+  // outwards: the rim's image many times the rim, whose march stopped at
+  // the rep's box grown and left the rim in pieces).
+  const KROSurface* planar = surface->IsATypeOf(KROTypePlane) ? surface : nullptr;
+  if (!planar && rep && rep->GetOffSurAtt() && rep->GetOffSurAtt()->GetInitSurface() &&
+      rep->GetOffSurAtt()->GetInitSurface()->IsATypeOf(KROTypePlane))
+    planar = rep->GetOffSurAtt()->GetInitSurface();
+  if (!unbounded && !(planar && driver && reaches(own))) return;
   KROSurLimits projected;
   if (driver)
-    KROhkUtil::ExtendPlaneLimitsToBox(surface, driver->GetInflatedDomainBox(), projected);
+    KROhkUtil::ExtendPlaneLimitsToBox(unbounded ? surface : planar, driver->GetInflatedDomainBox(), projected);
   else if (rep)
     KROhkUtil::ExtendPlaneLimitsToBox(surface, rep->GetBox(), projected);
   if (projected.IsEmpty()) return;
   const double pu = std::max(projected.GetUMax() - projected.GetUMin(), r);
   const double pv = std::max(projected.GetVMax() - projected.GetVMin(), r);
-  limits = KROSurLimits(projected.GetUMin() - kWorkFactor * pu, projected.GetUMax() + kWorkFactor * pu,
-                        projected.GetVMin() - kWorkFactor * pv, projected.GetVMax() + kWorkFactor * pv, surface);
+  const KROSurLimits grown(projected.GetUMin() - kWorkFactor * pu, projected.GetUMax() + kWorkFactor * pu,
+                           projected.GetVMin() - kWorkFactor * pv, projected.GetVMax() + kWorkFactor * pv, surface);
+  if (unbounded) {
+    limits = grown;
+    return;
+  }
+  limits = KROSurLimits(std::max(own.GetUMin(), std::min(limits.GetUMin(), grown.GetUMin())),
+                        std::min(own.GetUMax(), std::max(limits.GetUMax(), grown.GetUMax())),
+                        std::max(own.GetVMin(), std::min(limits.GetVMin(), grown.GetVMin())),
+                        std::min(own.GetVMax(), std::max(limits.GetVMax(), grown.GetVMax())), surface);
 }
 
 void KROhkXEdgeRebuild::Connect(int32_t j) {

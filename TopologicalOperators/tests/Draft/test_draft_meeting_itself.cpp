@@ -1,0 +1,213 @@
+// A draft whose ribbon meets itself: the D-shaped prism (half a disc of
+// radius r = 10 standing on y >= 0, height h = 10, its flat side on the
+// plane y = 0 and its round side on the cylinder r = 10) whose two sides
+// are drafted about its bottom. The ribbon round the bottom closes at the
+// corner between the plane and the cylinder, across a sharp edge, where
+// the drafted plane and the drafted cone cross each other: the
+// relimitation of both sides of that crossing is intersected there. In
+// place and turned 30 degrees about (1, 2, 3) / sqrt(14), moved by
+// (7, -4, 2).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBlendDrftRlm.h"
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODraft.h"
+#include "KRODrftDomain.h"
+#include "KRODrftRib.h"
+#include "KRODrftSelfIntersect.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPlane.h"
+#include "KROMathVector.h"
+#include "KROMultiDraft.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KRORibInit.h"
+#include "KRORlmRib.h"
+#include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROSurParam.h"
+#include "KROTopRibNuplet.h"
+#include "KROVertex.h"
+
+namespace {
+
+int Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& e) {
+    return e.Get()->GetNumber();
+  }
+  return -1;
+}
+
+// The D-shaped prism on the base centre b along the unit direction d: F1
+// the top half disc, F2 the bottom half disc, F3 the round side (the
+// cylinder from angle 0 to pi), F4 the flat side (the plane through the
+// axis, its normal leaving the solid); N1, N2 the bottom corners at angles
+// 0 and pi, N3, N4 above them; E1 the bottom arc, E2 the bottom segment,
+// E3 the top arc, E4 the top segment, E5 the edge at angle 0, E6 at pi.
+kro_test::Solid BuildDPrism(KROGeoFactory* f, const KROMathPoint& b, const KROMathVector& d, double r, double h) {
+  kro_test::Solid s;
+  const kro_test::CylinderStart c = kro_test::StartCylinder(f, s, b, b + d * h, r, 1);
+  std::vector<KROLoop*> loops = c.loops;
+  const KROMathPlane base(b, KROMathDirection(d));
+  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+  KROPlane* flat = f->CreatePlane(KROMathPlane(b, KROMathDirection(e2 * -1.0)));
+  s.faces.push_back(s.body->CreateFace());
+  s.faces.back()->SetSurface(flat, 1);
+  loops.push_back(s.body->CreateLoop(1));
+  s.faces.back()->AddDomain(loops.back());
+  for (int i = 0; i < 6; ++i) s.edges.push_back(s.body->CreateEdge());
+  for (int i = 0; i < 4; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  const KROMathPoint corners[4] = {b + e1 * r, b - e1 * r, b + e1 * r + d * h, b - e1 * r + d * h};
+  const double pr = KROPI * r;
+  auto circ = [&](KROPlane* p, double a0, double a1) {
+    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
+  };
+  auto side = [&](double u0, double v0, double u1, double v1) {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.side);
+  };
+  auto disc = [&](KROPlane* p) { return f->CreatePLine(KROSurParam(-r, 0.0), KROSurParam(r, 0.0), p); };
+  auto onFlat = [&](int from, int to) {
+    KROSurParam a, z;
+    flat->GetParamOfPoint(corners[from], a);
+    flat->GetParamOfPoint(corners[to], z);
+    return f->CreatePLine(a, z, flat);
+  };
+  KROPCurve* arcs[2] = {circ(c.pb, 0.0, KROPI), circ(c.pt, 0.0, KROPI)};
+  KROPCurve* segments[2] = {disc(c.pb), disc(c.pt)};
+  KROPCurve* round[4] = {side(0, 0, pr, 0), side(0, h, pr, h), side(0, 0, 0, h), side(pr, 0, pr, h)};
+  KROPCurve* flats[4] = {onFlat(1, 0), onFlat(3, 2), onFlat(0, 2), onFlat(1, 3)};
+  const std::vector<kro_test::EdgeRow> edges = {{0, 1, {arcs[0], round[0]}},    {1, 0, {segments[0], flats[0]}},
+                                                {2, 3, {arcs[1], round[1]}},    {3, 2, {segments[1], flats[1]}},
+                                                {0, 2, {round[2], flats[2]}},   {1, 3, {round[3], flats[3]}}};
+  const std::vector<kro_test::EdgeUseRow> uses = {
+      {1, 0, 1, arcs[0]},  {1, 1, 1, segments[0]}, {0, 2, 1, arcs[1]},   {0, 3, 1, segments[1]},
+      {2, 0, 1, round[0]}, {2, 5, 1, round[3]},    {2, 2, -1, round[1]}, {2, 4, -1, round[2]},
+      {3, 1, 1, flats[0]}, {3, 4, 1, flats[2]},    {3, 3, -1, flats[1]}, {3, 5, -1, flats[3]}};
+  kro_test::BindRows(f, s, loops, edges, uses, {-1, 1, -1, -1});
+  s.body->Completed(0, "KROTestDPrism");
+  return s;
+}
+
+class DraftMeetingItself : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    if (GetParam()) kro_test::TurnedTestFrame(x, y, z, o);
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+  KROMathPoint o{0, 0, 0};
+  KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
+}  // namespace
+
+// The prism as built: a valid solid of volume pi r^2 h / 2; its ribbon
+// round the bottom closes at the corner N1 between the plane and the
+// cylinder (not two planes) and meets itself there: one crossing, the last
+// step and the first. The relimitation there makes, on the concave side,
+// one self-relimitation ribbon from N1 up the curve where the drafted
+// plane (d . e2 = z t, narrowing by 5 degrees) and the drafted cone
+// (|d - z (d . z)| = r - z t) cross, to the top of the skin (1.2 h, the
+// draft's high height), where both skins end on their top edges: no planar end
+// ribbon. The convex side, without relimitation ribbons, makes none.
+TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtTheCorner) {
+  const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
+  const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  EXPECT_NEAR(mass->GetVolume(), KROPI * r * r * h / 2.0, 1e-7 * KROPI * r * r * h);
+  const std::vector<KROFace*> bottom = {prism.faces[1]};
+  KRODrftDomain domain(prism.body, prism.body, {prism.faces[3], prism.faces[2]}, nullptr, z, 5.0,
+                       KRODrftRib::NeutralDraft, nullptr, nullptr, prism.body, &bottom);
+  KROBlendDrftRlm convex(1, false), concave(-1, false);
+  domain.ComputeRibbon();
+  domain.GetDrftSkin();
+  KRODrftRib* ribbon = domain.GetRibbon();
+  EXPECT_EQ(ribbon->IsClosed(), 1);
+  EXPECT_FALSE(ribbon->IsClosedAtACorner());
+  std::vector<KROTopRibNuplet*> firsts, seconds;
+  ASSERT_TRUE(domain.SearchInitsForSelfXRibs(firsts, seconds));
+  ASSERT_EQ(firsts.size(), 1u);
+  EXPECT_EQ(firsts.front(), ribbon->GetNuplet(ribbon->GetEndOfRib()));
+  EXPECT_EQ(seconds.front(), ribbon->GetNuplet(ribbon->GetStartOfRib()));
+  std::vector<KRORibMultiInitManager*> managers;
+  const int raised = Raised([&] { domain.Relimitation(3, &convex, &concave, &managers); });
+  for (KRORibMultiInitManager* m : managers) delete m;
+  ASSERT_EQ(raised, -1);
+  EXPECT_EQ(convex.GetDrftSelfIntersect(), nullptr);
+  EXPECT_EQ(concave.GetDrftRib(), ribbon);
+  KRODrftSelfIntersect* analysis = concave.GetDrftSelfIntersect();
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_EQ(analysis->GetNumberOfSelfRelimRibs(), 1);
+  EXPECT_EQ(analysis->GetNumberOfPlanarEndRibbons(), 0);
+  KRORlmRib* self = analysis->GetSelfRelimRib(1);
+  const KROMathPlane base(o, KROMathDirection(z));
+  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+  double lowest = 1e300, highest = -1e300;
+  for (int32_t j = self->GetStartOfRib(); j >= 1 && j <= self->GetEndOfRib(); ++j)
+    for (int end : {-1, 1})
+      for (int32_t k = 1; k <= 2; ++k) {
+        KROVertex* v = self->GetNuplet(j)->GetEndVertex(end, k);
+        ASSERT_NE(v, nullptr);
+        const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+        const double height = d * z;
+        EXPECT_NEAR(d * e2, height * t, 1e-7);
+        EXPECT_NEAR((d - z * height).Norm(), r - height * t, 1e-7);
+        lowest = std::min(lowest, height);
+        highest = std::max(highest, height);
+      }
+  // From the bottom to the draft's high height (1.2 h in place: the
+  // extent of the prism's box along the pull, which turned is larger).
+  double heights[2] = {0.0, 0.0};
+  ribbon->GetGlobalHeight(heights);
+  EXPECT_NEAR(lowest, 0.0, 1e-7);
+  if (!GetParam()) EXPECT_NEAR(highest, 1.2 * h, 1e-7);
+  EXPECT_NEAR(highest, std::max(std::fabs(heights[0]), std::fabs(heights[1])), 1e-7);
+  // It starts at N1 and leaves the crossing upwards (the bottom's normal
+  // and the bottom tracks' tangents there decide it).
+  KROVertex* start = self->GetEndNuplet(-analysis->GetSelfRelimDirection(1))
+                         ->GetEndVertex(-analysis->GetSelfRelimDirection(1), 1);
+  ASSERT_NE(start, nullptr);
+  EXPECT_LT(start->GetPoint()->GetMathPoint().DistanceTo(o + e1 * r), 1e-7);
+}
+
+// The whole draft: narrowed by 5 degrees the two drafted faces cross at
+// both corners; the one where the ribbon closes is relimited as above,
+// the other (where the ribbon passes from the cylinder to the plane) is
+// not, the relimitation ribbons on the top run across each other and stay
+// open: refused (38), the prism as it was.
+TEST_P(DraftMeetingItself, TheWholeDraftIsRefusedAsItWas) {
+  const kro_test::Solid prism = BuildDPrism(f, o, z, 10.0, 10.0);
+  const int32_t faces = prism.shell->GetNbCellUses();
+  const int objects = f->GetNbObjects();
+  KROPLXJournalList journal;
+  KROMultiDraft multi(prism.body, prism.body, &journal);
+  const std::vector<KROFace*> bottom = {prism.faces[1]};
+  KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+  multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+  EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
+  EXPECT_EQ(prism.shell->GetNbCellUses(), faces);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  EXPECT_NEAR(mass->GetVolume(), KROPI * 500.0, 1e-7 * KROPI * 500.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
