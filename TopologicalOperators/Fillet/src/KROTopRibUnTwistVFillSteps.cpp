@@ -348,7 +348,8 @@ unsigned char KROTopRibUnTwistVFill::RunReconfigRib() {
         return 0;
       }
   }
-  _diagnostic = KROUnTwistDone;
+  // Built, the area is not closed yet: only the zip or the fill closes it.
+  _diagnostic = KROUnTwistIncomplete;
   return 1;
 }
 
