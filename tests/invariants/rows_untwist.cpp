@@ -1,6 +1,7 @@
 // Rows of the untwisting of blend ribbons: zipped edge chains keep the
 // extent of the first chain and run on one geometry; the touching circle of
-// two planes sits on their bisector.
+// two planes sits on their bisector; a cylinder's rim ribbon starts an
+// untwist from the rim circle itself.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -30,6 +31,11 @@
 #include "KROZipEdges.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROMacroPoint.h"
+#include "FilCstTools.h"
+#include "KROBlendRib.h"
+#include "KROCrvParam.h"
+#include "KROShell.h"
+#include "KROTopRibNuplet.h"
 
 namespace kro_invariants {
 namespace {
@@ -203,8 +209,73 @@ void CheckTouchingCircleOfAWedge(Case& c) {
   c.Near("the slope", circle.slope, 0.0, 1e-9);
 }
 
+// A cylinder of radius R with its top rim filleted by r: the ribbon's
+// contact with the lateral face is the circle of radius R at r below the
+// top. An area of the ribbon's first step, its boundaries at the step's
+// ends on that circle, starts the reconfigured ribbon from both ends (the
+// touching circle is the contact circle itself: radius R, no change along
+// the axis) and may be zipped in the circle's plane.
+void CheckDefaultStartOnARim(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  // The ball stays well inside the rim (R - r > r): a spindle-shaped
+  // blend surface is another matter.
+  const double R = rnd.Uniform(4, 15), H = rnd.Uniform(8, 25), r = rnd.Uniform(0.5, std::min(3.0, 0.4 * R));
+  c.Describe("cylinder in " + Code(frame) + ", R = " + Code(R) + ", H = " + Code(H) + ", rim fillet r = " + Code(r));
+  kro_fixtures::FactoryScope f;
+  const KROMathVector axis = frame.GetThirdDirection();
+  const KROMathPoint base = frame.GetOrigin();
+  const kro_test::Solid cyl = kro_test::BuildCylinder(f.Get(), base, base + axis * H, R, 0);
+  KROBody* creation = f.Get()->CreateBody();
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KRORawCollint orientations;
+  for (int i = 0; i < 2; ++i) {
+    bodies.Append(cyl.body);
+    domains.Append(cyl.shell);
+    orientations.Append(1);
+  }
+  FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
+  KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
+  KROListPtrKROCell cells;
+  cells.Append(cyl.faces[2]);
+  cells.Append(cyl.faces[0]);
+  if (!rib.Init(&cells, KROTopRib::ArgCells)) {
+    c.Fail("the rim ribbon starts");
+    return;
+  }
+  rib.Run(0, 0);
+  KROShell* skin = creation->CreateShell(3);
+  creation->AddDomain(skin);
+  rib.ExportSkinBlend(skin, nullptr, 1);
+  const int32_t step = rib.GetStartOfRib();
+  KROCrvParam a, b;
+  KROCurve* curve = nullptr;
+  if (!rib.GetNuplet(step)->GetEndParam(-1, 1, a, curve) || !rib.GetNuplet(step)->GetEndParam(1, 1, b, curve)) {
+    c.Fail("the step's ends on the lateral face");
+    return;
+  }
+  KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, a, step, b, nullptr, 1, nullptr, nullptr);
+  if (!fill.FindInitForReconfigRib()) {
+    c.Fail("a start of the reconfigured ribbon");
+    return;
+  }
+  c.Near("the default start", fill.IsDefaultStart(), 1.0, 0.0);
+  c.Near("the radius", fill.GetRadius(), R, kOn);
+  c.Near("constant along the axis", fill.IsVariable(), 0.0, 0.0);
+  c.Near("the zip allowed", fill.IsZipAllowed(), 1.0, 0.0);
+  c.Near("the zip plane's normal", std::fabs(fill.GetPlaneNormal() * axis), 1.0, kOn);
+  for (int k = 0; k < 2; ++k) {
+    const KROMathVector d = fill.GetBoundaryVertex(k)->GetPoint()->GetMathPoint() - base;
+    c.Near("a boundary's height", d * axis, H - r, kOn);
+    c.Near("a boundary's distance from the axis", (d - axis * (d * axis)).Norm(), R, kOn);
+  }
+  c.Note("steps " + std::to_string(rib.GetStartOfRib()) + ".." + std::to_string(rib.GetEndOfRib()));
+}
+
 const bool registeredZip = Register({"ZipEdgesAlongALineOrArc", "", Seeds(1, 40), CheckZipEdges});
 const bool registeredWedge = Register({"TouchingCircleOfAWedge", "", Seeds(1, 40), CheckTouchingCircleOfAWedge});
+const bool registeredRim = Register({"UnTwistDefaultStartOnARim", "", Seeds(1, 20), CheckDefaultStartOnARim});
 
 }  // namespace
 }  // namespace kro_invariants

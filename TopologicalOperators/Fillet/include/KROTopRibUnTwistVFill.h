@@ -9,18 +9,34 @@
 // reconfigured ribbon would roll to the crossing contact; the area is then
 // closed by zipping or by a face of the filling function.
 //
-// Built: the sides of the area (the other rolling support and the support
-// sharing a blend-surface border with the twisted one), the checks of the
-// initialisation and of the zipping plane, and the driver's outcome. The
-// reconfigured, circular and straight ribbons are not built yet: an area
-// ends with diagnostic 11 without filling function and keeps its
-// diagnostic 10 (not completed) with one; no splitting edge is recorded.
+// The search: at the two boundary points a circle of one radius touching
+// both supports gives the default start (the reconfigured ribbon starts
+// from both boundary points); otherwise each circular isoparametric line
+// of the twisted support at a boundary point is tried as a circular
+// ribbon, whose end gives the other start. The reconfigured ribbon (of
+// constant radius, or of a radius varying along a guide from the start to
+// the crossing contact) then runs to the crossing contact; the area is
+// closed by zipping its start edges onto the twisted track when the track
+// lies in the circle's plane, else by one face of the filling function
+// over the contour of the cells recorded along the way. Without any
+// reconfigured ribbon two straight ribbons toward the crossing contact and
+// a filling face are tried. The old tracks inside the area go last.
+//
+// Diagnostics: 0 done, 1 no initialisation, 2 a ribbon does not start, 3
+// the reconfigured ribbon is twisted, 4 it misses the crossing contact, 5
+// a straight ribbon misses it twice, 6 it does not end in one point, 7
+// the zipping failed, 8 the filling failed, 10 nothing to fill, 11 no
+// filling function, 12 a contour with more edges than faces.
 //
 // Errors: 0x20016 (TopologicalOperatorsInternalError) from the constructor
 // when the twisted side is not a rolling end support of the ribbon's macro
-// tool or borders no blend surface; 0x20001 when CheckInit finds no pcurve
-// of an edge on its face.
+// tool or borders no blend surface; 0x20001 when CheckInit or the
+// reconfigured ribbon finds no pcurve of an edge on its face; 0x20011 out
+// of Run for a boundary step without face support, without pcurve of its
+// track or with an end parameter on another curve; 0x20008 for an old
+// track whose face lies outside the twisted support's domain.
 #include <cstdint>
+#include <memory>
 
 #include "KROBrepOpsExport.h"
 #include "KROCrvParam.h"
@@ -36,7 +52,14 @@
 #include "KROTopRibUnTwist.h"
 #include "KROVertex.h"
 
+class KROBlendMacroTool;
 class KROBlendRib;
+class KROEdgeFilletRibbon;
+class KROFilletRadius;
+class KROPlanarRibMaker;
+class KRORlmRib;
+class KROTopRib;
+class KROWire;
 class KROBody;
 class KRODomain;
 class KROGeoFactory;
@@ -120,7 +143,69 @@ class KRO_BREPOPS_EXPORT KROTopRibUnTwistVFill {
   // h is within the resolution.
   static unsigned char CheckZip(const KROMathVector& planeNormal, const TouchingCircle& circle, double resolution);
 
+ // ---- the state of the search, for the tests
+  int GetInitialNuplet(int k) const { return k == 0 || k == 1 ? _initial[k] : 0; }
+  unsigned char IsDefaultStart() const { return _defaultStart; }
+  unsigned char IsZipAllowed() const { return _zip; }
+  unsigned char IsVariable() const { return _variable; }
+  double GetRadius() const { return _radius; }
+  const KROMathVector& GetPlaneNormal() const { return _planeNormal; }
+  const KROMathDirection& GetDirection() const { return _direction; }
+  KROVertex* GetBoundaryVertex(int k) const { return k == 0 || k == 1 ? _boundaryVertices[k] : nullptr; }
+  KROEdge* GetBoundaryEdge(int k) const { return k == 0 || k == 1 ? _boundaryEdges[k] : nullptr; }
+  KROFace* GetBoundaryFace(int k) const { return k == 0 || k == 1 ? _boundaryFaces[k] : nullptr; }
+  int GetOldSplittingEdgeCount() const { return _oldEdges.Size(); }
+
+  // ---- closed forms of the construction steps
+  // The end radius of the variable guide of length `length` from radius r
+  // with slope `slope`: r + length slope, clamped to kMinEndRadiusRatio r
+  // with a zero end slope below it.
+  static void GetEndRadius(double radius, double slope, double length, double& endRadius, double& endSlope);
+  // The arc length of the guide from the chord length and the angle phi
+  // between its end tangents, as a circular arc's: chord (phi / 2) /
+  // sin(phi / 2) (the chord for phi = 0).
+  static double GetGuideLength(double chord, double phi);
+  // The old-ribbon steps whose tracks go at the end: strictly between the
+  // two initial steps of the ribbon's steps ribbonStart..ribbonEnd, from
+  // first + 1 (the start past the end) to last - 1 (the end before the
+  // start); none when that last one precedes that first one.
+  static void GetStepsBetween(int32_t first, int32_t last, int32_t ribbonStart, int32_t ribbonEnd,
+                              KRORawCollint& steps);
+  // The smallest ratio of the variable guide's end radius to its start.
+  static constexpr double kMinEndRadiusRatio = 0.2;
+
+ // ---- the search alone (Run starts with it)
+  // The boundary cells at the area's two ends and a start of the
+  // reconfigured ribbon: 1 when found, else the diagnostic becomes 1.
+  unsigned char FindInitForReconfigRib();
+
  private:
+  void MapNupletParam(int32_t index, const KROCrvParam& param, int sign, KROVertex*& vertex,
+                      unsigned char& atEndVertex, KROEdge*& edge, KROFace*& face, KROSurface*& surface,
+                      KROSurParam& surParam, KROMathVector& direction);
+  void SetDefaultInit();
+  unsigned char GetInitFromCandidates(KROEdge*& edge, KROFace*& face);
+  unsigned char CheckInitAndStore(KROVertex* const vertices[2], KROEdge* const edges[2], KROFace* const faces[2]);
+  unsigned char TryCircularity(const KROMathVector& tangent, const KROMathVector& second);
+  void CheckZip();
+  KROFace* GetBlendFace(int32_t index) const;
+
+  // ---- the construction steps
+  void SetSplittingEdges(int32_t first, int32_t last);
+  unsigned char GetExitGeometry(KROMathPoint& point, KROMathDirection& direction) const;
+  unsigned char SetEdgeFilletRibbon();
+  void CleanEdgeFilletRibbon();
+  unsigned char RunReconfigRib();
+  unsigned char CleanReconfigRib();
+  void SetDisconnectCells(int k, KROTopRib* ribbon, int32_t position);
+  void SetZipEdges();
+  unsigned char ZipReconfigRibbon();
+  void CleanZipRib();
+  unsigned char RunStraightRibs();
+  void CleanStraightRibs();
+  unsigned char FillReconfigRibbon();
+  void RemoveExtraCuttingEdges();
+
   KROBlendRib* _ribbon;
   short _sideToKeep;
   KROShell* _skin;
@@ -140,6 +225,48 @@ class KRO_BREPOPS_EXPORT KROTopRibUnTwistVFill {
   KROFillingFunction _fill;
   KROMathDirection _direction{1.0, 0.0, 0.0};
   KROMathVector _planeNormal{0.0, 0.0, 0.0};
+  int _initial[2] = {0, 0};
+  unsigned char _defaultStart = 1;
+  int _circularEnd = 0;
+  unsigned char _zipAlongRibbon = 0;
+  double _radius = 0.0;
+  double _slope = 0.0;
+  unsigned char _variable = 0;
+  unsigned char _zip = 0;
+  KROVertex* _boundaryVertices[2] = {nullptr, nullptr};
+  KROEdge* _boundaryEdges[2] = {nullptr, nullptr};
+  KROFace* _boundaryFaces[2] = {nullptr, nullptr};
+  KROVertex* _initVertices[2] = {nullptr, nullptr};
+  KROEdge* _initEdges[2] = {nullptr, nullptr};
+  KROFace* _initFaces[2] = {nullptr, nullptr};
+  KRODomain* _initDomains[2] = {nullptr, nullptr};
+  KROMathPoint _points[2];
+  KROMathVector _normals[2];
+  int _signs[2] = {0, 0};
+  KROListPtrKROEdge _candidateEdges;
+  KROListPtrKROFace _candidateFaces;
+  int _cursor = 0;
+  // The zip ribbon and its maker (the maker keeps the plane the ribbon
+  // needs, so the ribbon goes first).
+  std::unique_ptr<KROPlanarRibMaker> _zipMaker;
+  std::unique_ptr<KRORlmRib> _zipRib;
+  std::unique_ptr<KROBlendMacroTool> _reconfigMacro;
+  std::unique_ptr<KROBlendRib> _reconfigRib;
+  int _rolling[2] = {1, 2};
+  int _guide = 2;
+  unsigned char _flip = 0;
+  KROEdgeFilletRibbon* _edgeRibbon = nullptr;
+  KROFilletRadius* _radii[2] = {nullptr, nullptr};
+  KROEdge* _guideEdge = nullptr;
+  KROWire* _guideWire = nullptr;
+  KROBody* _guideBody = nullptr;
+  std::unique_ptr<KROPlanarRibMaker> _straightMakers[2];
+  std::unique_ptr<KRORlmRib> _straightRibs[2];
+  KROListPtrKROFace _oldFaces;
+  KROListPtrKROEdge _oldEdges;
+  KRORawCollint _oldOrientations;
+  KROListPtrKROEdge _zipEdges;
+  KROListPtrKROFace _zipFaces;
   KROTopRibUnTwistDiagnostic _diagnostic = KROUnTwistIncomplete;
   KRORawCollint _created, _changed;
   KROListPtrKROEdge _ribbonEdges[2];

@@ -39,9 +39,13 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
 #include "KROTopRibUnTwist.h"
 #include "KROTopRibUnTwistVFill.h"
 #include "KROTorus.h"
+#include "KROTopTools.h"
+#include "KROBlendNuplet.h"
+#include "KROTopOpIntError.h"
 #include "KROLoop.h"
 #include "KROMathPlane.h"
 #include "KROPCurve.h"
@@ -467,6 +471,16 @@ class UnTwistObject : public ::testing::Test {
     rib->Run(0, 0);
     first = rib->GetStartOfRib();
     last = rib->GetEndOfRib();
+    skin = creation->CreateShell(3);
+    creation->AddDomain(skin);
+    rib->ExportSkinBlend(skin, nullptr, 1);
+  }
+  // The parameter of a step's end (-1, +1) on its track on the support.
+  KROCrvParam EndParam(int32_t index, int side, int end) {
+    KROCrvParam p;
+    KROCurve* curve = nullptr;
+    EXPECT_TRUE(rib->GetNuplet(index)->GetEndParam(end, side, p, curve));
+    return p;
   }
   void TearDown() override {
     KROTopRibUnTwist::KROTopRibUnTwistConfig = 0;
@@ -482,6 +496,7 @@ class UnTwistObject : public ::testing::Test {
   KRORawCollint orientations;
   std::unique_ptr<FilCstMacroTool> macro;
   std::unique_ptr<KROBlendRib> rib;
+  KROShell* skin = nullptr;
   int32_t first = 0, last = 0;
 };
 
@@ -529,22 +544,25 @@ TEST_F(UnTwistObject, AppendAndQueries) {
 // A run without filling function: each area gets its filling object (the
 // other rolling support and the support bordering the twisted one read
 // from the macro tool) and ends with 11, as does the whole untwist; with
-// the configuration switch on and no filling library either. An area in
-// the middle of E's ribbon finds no crossing (the ribbon does not cross
-// itself), one at its start gets no search at all.
+// the configuration switch on and no filling library either. E's ribbon
+// does not cross itself (no crossing contact), and the twisted support is
+// a plane at both boundary points: no circle touches the supports there
+// and the plane has no circular lines, so no start is found (1) before
+// the lack of a filling function decides.
 TEST_F(UnTwistObject, RunWithoutFillingFunction) {
   ASSERT_GE(last - first, 2);
   const struct {
     int32_t start, end;
     int side;
-  } areas[] = {{first + 1, first + 1, 1}, {first, first, 2}, {last, last, 1}, {first + 1, last, 2}};
+  } areas[] = {{first + 1, first + 1, 1}, {first + 1, first + 1, 2}, {first + 1, last - 1, 2}};
   for (uint32_t config : {0u, 1u, 2u}) {
     KROTopRibUnTwist::KROTopRibUnTwistConfig = config;
     for (const auto& area : areas) {
       SCOPED_TRACE(::testing::Message() << config << " " << area.start << ".." << area.end << " on " << area.side);
       KROTopRibUnTwist untwist(rib.get(), 1);
-      untwist.Append(area.start, area.end, KROCrvParam(0.0), KROCrvParam(0.0), area.side);
-      untwist.Run(nullptr, nullptr, nullptr, nullptr);
+      untwist.Append(area.start, area.end, EndParam(area.start, area.side, -1), EndParam(area.end, area.side, 1),
+                     area.side);
+      untwist.Run(skin, nullptr, nullptr, nullptr);
       KROTopRibUnTwistVFill* fill = untwist.GetFilling(1);
       ASSERT_NE(fill, nullptr);
       EXPECT_EQ(fill->GetTwistedSide(), area.side);
@@ -554,9 +572,163 @@ TEST_F(UnTwistObject, RunWithoutFillingFunction) {
       EXPECT_EQ(untwist.GetDiagnostic(1), KROUnTwistNoFillFunction);
       EXPECT_EQ(untwist.GetDiagnostic(0), KROUnTwistNoFillFunction);
       // A second run makes no new filling object.
-      untwist.Run(nullptr, nullptr, nullptr, nullptr);
+      untwist.Run(skin, nullptr, nullptr, nullptr);
       EXPECT_EQ(untwist.GetFilling(1), fill);
     }
+  }
+}
+
+// A filling function that counts its calls and fills nothing.
+int gFillCalls = 0;
+int32_t CountingFill(KROGeoFactory*, KROBody*, int32_t, KROEdge**, KROFace**, KROFace*& face) {
+  ++gFillCalls;
+  face = nullptr;
+  return 1;
+}
+
+// The search on E's ribbon. Boundaries at the steps' own end vertices:
+// those vertices are the boundary vertices and the initial steps move to
+// the neighbours outside the area. Boundaries inside a step: new vertices
+// on the track (x = 10, y = 18 on the face x = 10; x = 8, y = 20 on y = 20)
+// and the initial steps stay. Either way the twisted plane gives no start
+// (1); with a filling function the straight ribbons need a crossing
+// contact, which E's ribbon has none of: the area stays at 1 and the
+// function is never called.
+TEST_F(UnTwistObject, SearchOnAPlanarTwistedSupport) {
+  const int32_t step = first + 1;
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    KROTopRibNuplet* nuplet = rib->GetNuplet(step);
+    KROTopRibUnTwistVFill atEnds(rib.get(), 1, skin, nullptr, step, EndParam(step, side, -1), step,
+                                 EndParam(step, side, 1), nullptr, side, nullptr, nullptr);
+    EXPECT_EQ(atEnds.FindInitForReconfigRib(), 0);
+    EXPECT_EQ(atEnds.GetDiagnostic(), KROUnTwistNoInit);
+    EXPECT_EQ(atEnds.GetBoundaryVertex(0), nuplet->GetEndVertex(-1, side));
+    EXPECT_EQ(atEnds.GetBoundaryVertex(1), nuplet->GetEndVertex(1, side));
+    EXPECT_EQ(atEnds.GetInitialNuplet(0), step - 1);
+    EXPECT_EQ(atEnds.GetInitialNuplet(1), step + 1);
+    EXPECT_EQ(atEnds.GetBoundaryEdge(0), nuplet->GetTrack(side));
+    EXPECT_EQ(atEnds.GetBoundaryFace(0), nuplet->GetSupp(side)->GetSuppCell());
+
+    const KROCrvParam a = EndParam(step, side, -1), b = EndParam(step, side, 1);
+    const KROCrvParam inner[2] = {KROCrvParam::Interpolate(a, b, 0.25), KROCrvParam::Interpolate(a, b, 0.75)};
+    KROTopRibUnTwistVFill inside(rib.get(), 1, skin, nullptr, step, inner[0], step, inner[1], nullptr, side, nullptr,
+                                 nullptr);
+    EXPECT_EQ(inside.FindInitForReconfigRib(), 0);
+    EXPECT_EQ(inside.GetInitialNuplet(0), step);
+    EXPECT_EQ(inside.GetInitialNuplet(1), step);
+    for (int k = 0; k < 2; ++k) {
+      KROVertex* v = inside.GetBoundaryVertex(k);
+      ASSERT_NE(v, nullptr);
+      EXPECT_NE(v, nuplet->GetEndVertex(k == 0 ? -1 : 1, side));
+      const KROMathPoint q = v->GetPoint()->GetMathPoint();
+      // On the ball's contact line with the twisted face.
+      EXPECT_NEAR(side == 1 ? q.GetX() : q.GetY(), side == 1 ? 10.0 : 20.0, kOnCurve);
+      EXPECT_NEAR(side == 1 ? q.GetY() : q.GetX(), side == 1 ? 18.0 : 8.0, kOnCurve);
+    }
+
+    gFillCalls = 0;
+    KROTopRibUnTwistVFill withFill(rib.get(), 1, skin, nullptr, step, a, step, b, nullptr, side, CountingFill,
+                                   nullptr);
+    withFill.Run();
+    EXPECT_EQ(withFill.GetDiagnostic(), KROUnTwistNoInit);
+    EXPECT_EQ(gFillCalls, 0);
+    KROListPtrKROEdge edges;
+    EXPECT_EQ(withFill.GetSplittingEdgesOnRibbon(0, edges), 2);
+    EXPECT_EQ(edges.Size(), 0);
+  }
+}
+
+// The default start: the cylinder R = 10's top rim filleted by r = 2 (in
+// place and turned). The rim ribbon's contact on the lateral face is the
+// circle z = 18 of radius 10; any two of its points are touched by that
+// circle itself (radius R, centre on the axis), whose radius does not
+// change along its axis, and the twisted tracks between them lie in its
+// plane: the zip is allowed, the plane's normal the axis.
+TEST(UnTwistSearch, DefaultStartOnACylindersRim) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes);
+    {
+      const Frame fr = MakeFrame(turned);
+      const kro_test::Solid c = kro_test::BuildCylinder(f, fr.At(0, 0, 0), fr.At(0, 0, 20), 10.0, 0);
+      KROBody* creation = f->CreateBody();
+      KROListPtrKROBody bodies;
+      KROListPtrKRODomain domains;
+      KRORawCollint orientations;
+      for (int i = 0; i < 2; ++i) {
+        bodies.Append(c.body);
+        domains.Append(c.shell);
+        orientations.Append(1);
+      }
+      FilCstMacroTool macro(2.0, creation, &bodies, &domains, &orientations, nullptr);
+      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
+      KROListPtrKROCell cells;
+      cells.Append(c.faces[2]);
+      cells.Append(c.faces[0]);
+      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
+      rib.Run(0, 0);
+      KROShell* skin = creation->CreateShell(3);
+      creation->AddDomain(skin);
+      rib.ExportSkinBlend(skin, nullptr, 1);
+      const int32_t step = rib.GetStartOfRib();
+      KROCrvParam a, b;
+      KROCurve* curve = nullptr;
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 1, a, curve));
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 1, b, curve));
+      KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, a, step, b, nullptr, 1, nullptr, nullptr);
+      ASSERT_EQ(fill.FindInitForReconfigRib(), 1);
+      EXPECT_EQ(fill.IsDefaultStart(), 1);
+      EXPECT_NEAR(fill.GetRadius(), 10.0, kOnCurve);
+      EXPECT_EQ(fill.IsVariable(), 0);
+      EXPECT_EQ(fill.IsZipAllowed(), 1);
+      EXPECT_NEAR(std::fabs(fill.GetPlaneNormal() * fr.z), 1.0, kOnCurve);
+      EXPECT_NEAR(std::fabs(fill.GetDirection() * fr.z), 1.0, kOnCurve);
+      for (int k = 0; k < 2; ++k) {
+        const KROMathPoint q = fill.GetBoundaryVertex(k)->GetPoint()->GetMathPoint();
+        const KROMathVector d = q - fr.o;
+        EXPECT_NEAR(d * fr.z, 18.0, kOnCurve);
+        EXPECT_NEAR(std::hypot(d * fr.x, d * fr.y), 10.0, kOnCurve);
+      }
+      EXPECT_EQ(fill.GetOldSplittingEdgeCount(), 0);
+    }
+    PLXCloseRootContainer(f);
+  }
+}
+
+// The construction steps' closed forms. The variable guide's end radius
+// r + L slope is clamped at 0.2 r with a zero end slope. The guide's
+// length from its chord and the angle between its end tangents is the
+// circular arc's: a quarter circle of radius R has the chord R sqrt 2 and
+// the length pi R / 2; a straight guide its chord. The old tracks removed
+// lie strictly between the initial steps, wrapping past the ribbon's ends.
+TEST(UnTwistSteps, ClosedForms) {
+  const struct {
+    double r, slope, length, endRadius, endSlope;
+  } radii[] = {{2.0, 0.1, 10.0, 3.0, 0.1}, {2.0, -0.1, 10.0, 1.0, -0.1},
+               {2.0, -0.5, 10.0, 0.4, 0.0}, {5.0, 0.0, 7.0, 5.0, 0.0}};
+  for (const auto& row : radii) {
+    double endRadius = 0.0, endSlope = 0.0;
+    KROTopRibUnTwistVFill::GetEndRadius(row.r, row.slope, row.length, endRadius, endSlope);
+    EXPECT_NEAR(endRadius, row.endRadius, 1e-12) << row.slope;
+    EXPECT_DOUBLE_EQ(endSlope, row.endSlope) << row.slope;
+  }
+  const double R = 3.0;
+  EXPECT_NEAR(KROTopRibUnTwistVFill::GetGuideLength(R * std::sqrt(2.0), KROPI / 2), KROPI * R / 2, 1e-12);
+  EXPECT_NEAR(KROTopRibUnTwistVFill::GetGuideLength(2 * R, KROPI), KROPI * R, 1e-12);
+  EXPECT_DOUBLE_EQ(KROTopRibUnTwistVFill::GetGuideLength(4.0, 0.0), 4.0);
+  const struct {
+    int32_t first, last;
+    std::vector<int> steps;
+  } between[] = {{3, 7, {4, 5, 6}},     {10, 3, {1, 2}},       {3, 1, {4, 5, 6, 7, 8, 9, 10}},
+                 {5, 6, {}},            {5, 5, {}},            {7, 3, {}},
+                 {1, 10, {2, 3, 4, 5, 6, 7, 8, 9}}};
+  for (const auto& row : between) {
+    KRORawCollint steps;
+    KROTopRibUnTwistVFill::GetStepsBetween(row.first, row.last, 1, 10, steps);
+    std::vector<int> got;
+    for (int i = 1; i <= steps.Size(); ++i) got.push_back(steps[i]);
+    EXPECT_EQ(got, row.steps) << row.first << ".." << row.last;
   }
 }
 
@@ -834,4 +1006,182 @@ TEST_P(EllipticPocketTest, FilletOfTheFloorsRimIsRefusedWhole) {
   EXPECT_EQ(after.Size(), before.Size());
   for (int i = 1; i <= before.Size(); ++i) EXPECT_NE(after.Locate(before[i]), 0) << i;
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(p.s.body), volume, 1e-9 * volume);
+}
+
+
+// ------------------------------------------------- straight ribbons, fill
+
+namespace {
+
+// What the filling function was given, and how it answers: a status, a
+// raised error, or a face of the body on the first face's surface.
+struct FillRecord {
+  int calls = 0;
+  std::vector<KROEdge*> edges;
+  std::vector<KROFace*> faces;
+  KROFace* made = nullptr;
+  KROMathPoint x;                 // the crossing point
+  std::vector<double> distances;  // from it to each edge's curve, at the call
+  enum { Status1, Raise, LooseFace, Face } answer = Status1;
+} gFill;
+
+int32_t RecordingFill(KROGeoFactory*, KROBody* body, int32_t n, KROEdge** edges, KROFace** faces, KROFace*& face) {
+  ++gFill.calls;
+  gFill.edges.assign(edges, edges + n);
+  gFill.faces.assign(faces, faces + n);
+  for (int32_t i = 0; i < n; ++i) {
+    KROEdgeCurve* curve = edges[i]->GetCurve();
+    KROCrvParam t;
+    double distance = -1.0;
+    if (!curve || !curve->GetParamOfPoint(gFill.x, t, nullptr, &distance)) distance = -1.0;
+    gFill.distances.push_back(distance);
+  }
+  face = nullptr;
+  if (gFill.answer == FillRecord::Raise)
+    (new KROTopOpIntError("TopOpIntTwistedRibbon ", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  if (gFill.answer == FillRecord::Status1) return 1;
+  face = body->CreateFace();
+  face->SetSurface(faces[0]->GetSurface(), 1);
+  gFill.made = face;
+  if (gFill.answer == FillRecord::LooseFace) return 0;  // not bounded by the contour
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  for (int32_t i = 0; i < n; ++i) loop->AddCell(edges[i], 1);
+  return 0;
+}
+
+}  // namespace
+
+// With a crossing contact the straight ribbons are the fallback: E's
+// blend face (one cylinder face about (8, 18, z)), the area one step,
+// the contact at the face's far corner X on the other track. Each
+// straight ribbon runs on the blend face from its start (the step's end
+// on the twisted track) to X, in the plane through both (the plane cuts
+// the cylinder through both points); the contour handed to the filling
+// function: the two straight tracks on the blend face, then the twisted
+// track on its support. A status other than 0, an error raised by the
+// function, or a face the contour does not bound ends the area with 8
+// (that face removed); a face bounded by the contour ends it with 0: it goes
+// into the new shell, is reported created (21) from the blend face, and
+// the tracks of the steps between the initial steps other than the
+// twisted one (the zip's other chain) are destroyed.
+// The success destroys tracks of the ribbon: one side per ribbon.
+class UnTwistStraight : public UnTwistObject, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnTwistStraight, StraightRibbonsAndFilling) {
+  const int32_t step = first + 1;
+  auto* blend = dynamic_cast<KROBlendNuplet*>(rib->GetNuplet(step));
+  KROFace* face = blend->GetFace(1, 2);
+  ASSERT_NE(face, nullptr);
+  {
+    const int side = GetParam();
+    // X: the corner of the blend face on the other support's track,
+    // farthest along E.
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    KROVertex* x = nullptr;
+    KROEdge* link = nullptr;
+    double far = -1.0;
+    for (int i = 1; i <= edges.Size(); ++i) {
+      auto* e = static_cast<KROEdge*>(edges[i]);
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      const KROMathPoint q0 = v0->GetPoint()->GetMathPoint(), q1 = v1->GetPoint()->GetMathPoint();
+      if (std::fabs(q0.GetZ() - q1.GetZ()) < kOnCurve) continue;  // across the face
+      for (KROVertex* v : {v0, v1}) {
+        const KROMathPoint q = v->GetPoint()->GetMathPoint();
+        const bool other = side == 1 ? std::fabs(q.GetY() - 20) < kOnCurve : std::fabs(q.GetX() - 10) < kOnCurve;
+        if (other && q.GetZ() > far) {
+          far = q.GetZ();
+          x = v;
+          link = e;
+        }
+      }
+    }
+    ASSERT_NE(x, nullptr);
+    const KROMathPoint X = x->GetPoint()->GetMathPoint();
+    const KROCrvParam ends[2] = {EndParam(step, side, -1), EndParam(step, side, 1)};
+    for (auto answer : {FillRecord::Status1, FillRecord::Raise, FillRecord::LooseFace, FillRecord::Face}) {
+      SCOPED_TRACE(::testing::Message() << side << " " << static_cast<int>(answer));
+      gFill = FillRecord();
+      gFill.answer = answer;
+      gFill.x = X;
+      auto* contact = new KROSupContact[2];
+      contact[0] = KROSupContact(x, link, nullptr, face, 0);
+      contact[1] = contact[0];
+      KROShell* fresh = creation->CreateShell(3);
+      KROPLXJournalList journal;
+      KROEdge* otherTrack = dynamic_cast<KROEdge*>(rib->GetNuplet(step)->GetTrack(3 - side));
+      KROEdge* twistedTrack = dynamic_cast<KROEdge*>(rib->GetNuplet(step)->GetTrack(side));
+      KROTopRibUnTwistVFill fill(rib.get(), 1, skin, fresh, step, ends[0], step, ends[1], contact, side,
+                                 RecordingFill, &journal);
+      fill.Run();
+      ASSERT_EQ(gFill.calls, 1);
+      ASSERT_EQ(gFill.edges.size(), 3u);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(gFill.faces[static_cast<size_t>(k)], face) << k;
+        // The straight track's curve reaches X.
+        EXPECT_GE(gFill.distances[static_cast<size_t>(k)], 0.0) << k;
+        EXPECT_LT(gFill.distances[static_cast<size_t>(k)], kOnCurve) << k;
+        KROListPtrKROEdge onRibbon;
+        EXPECT_NE(fill.GetSplittingEdgesOnRibbon(static_cast<short>(k), onRibbon), 2) << k;
+        EXPECT_EQ(onRibbon.Size(), 1) << k;
+      }
+      EXPECT_EQ(gFill.edges[2], twistedTrack);
+      EXPECT_EQ(gFill.faces[2], rib->GetNuplet(step)->GetSupp(side)->GetSuppCell());
+      if (answer != FillRecord::Face) {
+        EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistFillFailed);
+        EXPECT_EQ(fresh->GetNbCellUses(), 0);
+        continue;
+      }
+      EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistDone);
+      ASSERT_EQ(fresh->GetNbCellUses(), 1);
+      EXPECT_EQ(fresh->GetCell(1), gFill.made);
+      KROListPtrKROCell all;
+      creation->GetAllCells(all);
+      EXPECT_EQ(all.Locate(otherTrack), 0);
+      EXPECT_NE(all.Locate(twistedTrack), 0);
+      const KROListPtrKROGeometry origins = journal.FindFirsts(gFill.made);
+      EXPECT_NE(origins.Locate(face), 0);
+      EXPECT_EQ(origins.Locate(gFill.faces[2]), 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwistedSides, UnTwistStraight, ::testing::Values(1, 2));
+
+// A crossing contact that no straight ribbon on the skin can reach (E's
+// end vertex (10, 20, 30) on the box, not on the blend face): each
+// straight ribbon is tried twice (the second time in the plane turned
+// about the chord), then the area ends with 5 and nothing is filled.
+TEST_F(UnTwistObject, StraightRibbonMissesTheCrossingTwice) {
+  KROEdge* e = nullptr;
+  KROVertex* v = nullptr;
+  for (KROEdge* c : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    c->GetVertices(&v0, &v1);
+    for (int k = 0; k < 2; ++k) {
+      KROVertex* a = k ? v1 : v0;
+      KROVertex* o = k ? v0 : v1;
+      if (a->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(10, 20, 30)) < kOnCurve &&
+          o->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(10, 20, 0)) < kOnCurve) {
+        e = c;
+        v = a;
+      }
+    }
+  }
+  ASSERT_NE(e, nullptr);
+  KROListPtrKROCell faces;
+  e->GetBnddFaces(b.body, faces);
+  ASSERT_GE(faces.Size(), 2);
+  const int32_t step = first + 1;
+  gFill = FillRecord();
+  auto* contact = new KROSupContact[2];
+  contact[0] = KROSupContact(v, e, nullptr, faces[1], 0);
+  contact[1] = KROSupContact(v, e, nullptr, faces[2], 0);
+  KROTopRibUnTwistVFill fill(rib.get(), 1, skin, creation->CreateShell(3), step, EndParam(step, 1, -1), step,
+                             EndParam(step, 1, 1), contact, 1, RecordingFill, nullptr);
+  fill.Run();
+  EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistStraightMissed);
+  EXPECT_EQ(gFill.calls, 0);
 }
