@@ -110,6 +110,13 @@ KRO_LEGACY_EXPORT int32_t gcwnen(NOVRAModel* model, int32_t support, int32_t deg
                                  const double* poles2d, int32_t degree, const double* knots, double start,
                                  double end, int32_t distinctCount, const int32_t* totals, int32_t spaceCurve,
                                  int32_t& curve, int32_t& edge, int32_t& error);
+// Skin (13/1) of one face on an older plane (an unbounded face of the
+// newer model): the plane within the model's size, the square of half side
+// the model size about the plane's origin, bounded by four edges laid on
+// it; orientation (+1, -1) the face's sense in the skin. Nothing is left on
+// failure.
+KRO_LEGACY_EXPORT int32_t plnfr2(NOVRAModel* model, int32_t plane, int32_t orientation, int32_t& skin,
+                                 int32_t& error);
 // Makes the workspace set the current model's current one, so that what
 // follows is made in it. Answers an error word.
 KRO_LEGACY_EXPORT int32_t zapges(int32_t set);

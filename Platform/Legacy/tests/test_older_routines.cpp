@@ -364,3 +364,54 @@ TEST_F(OlderRoutines, WorkspaceMadeCurrentByItsNumber) {
   EXPECT_EQ(zapges(plane), KROLegacyErrWrongType);
   EXPECT_EQ(zapges(99999), KROLegacyErrNoElement);
 }
+
+// A skin of the unbounded face of an oblique plane: one face within the
+// model's size, its loop the square about the plane's origin, each side a
+// line laid on the plane; refusals make nothing.
+TEST_F(OlderRoutines, SkinOfAPlaneWithinTheModelSize) {
+  double tolerances[5];
+  int32_t err = 0;
+  ASSERT_EQ(girtol(model, tolerances[0], tolerances[1], tolerances[2], tolerances[3], tolerances[4], err), 0);
+  const double size = tolerances[2];
+  const double origin[3] = {1, 2, 3}, first[3] = {0, 0.6, 0.8}, second[3] = {1, 0, 0};
+  int32_t plane = 0;
+  ASSERT_EQ(gcwpln(model, origin, first, second, plane, err), 0);
+  int32_t skin = 0;
+  const int32_t box = MakeB(model);
+  const size_t before = model->Store().elements.size();
+  EXPECT_EQ(plnfr2(model, plane, 0, skin, err), KROLegacyErrArgument);
+  EXPECT_EQ(plnfr2(model, box, 1, skin, err), KROLegacyErrWrongType);
+  EXPECT_EQ(skin, 0);
+  EXPECT_EQ(model->Store().elements.size(), before);
+  ASSERT_EQ(plnfr2(model, plane, -1, skin, err), 0);
+  const kro_legacy::Element* s = Find(skin);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->type, KROLegacySkin);
+  EXPECT_EQ(s->record, std::vector<double>{-1});
+  ASSERT_EQ(s->links.size(), 1u);
+  const kro_legacy::Element* face = Find(s->links[0]);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->support, plane);
+  ASSERT_EQ(face->links.size(), 1u);
+  const std::vector<int32_t> uses = Find(face->links[0])->links;
+  ASSERT_EQ(uses.size(), 4u);
+  // The corners in the plane's coordinates, counterclockwise.
+  const double corners[4][2] = {{-size, -size}, {size, -size}, {size, size}, {-size, size}};
+  for (size_t i = 0; i < 4; ++i) {
+    double limits[2], uv[2];
+    ASSERT_EQ(KROLegacyFaceUseEval(model, uses[i], 0, uv, nullptr, limits, err), 0);
+    ASSERT_EQ(KROLegacyFaceUseEval(model, uses[i], limits[0], uv, nullptr, nullptr, err), 0);
+    EXPECT_NEAR(uv[0], corners[i][0], size * kTight);
+    EXPECT_NEAR(uv[1], corners[i][1], size * kTight);
+  }
+  // No 3D line is left beside the four on the plane.
+  int lines = 0;
+  for (size_t i = before; i < model->Store().elements.size(); ++i) {
+    const kro_legacy::Element& e = model->Store().elements[i];
+    if (!e.erased && e.userType == KROLegacyLine) {
+      ++lines;
+      EXPECT_EQ(e.support, plane);
+    }
+  }
+  EXPECT_EQ(lines, 4);
+}

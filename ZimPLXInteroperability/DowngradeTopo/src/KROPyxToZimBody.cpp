@@ -186,6 +186,8 @@ void PyxToZimShell::CollectSubObjects() {
   if (_subObjects.Size() == 0) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
   CreateSubConverters();
   for (int i = 1; i <= _subObjects.Size(); ++i) {
+    // An unbounded face is translated as its surface.
+    if (static_cast<KROFace*>(_subObjects[i])->GetInfinite()) continue;
     auto* face = dynamic_cast<PyxToZimFace*>(FindAssociation(_key, _list, _subObjects[i]));
     if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
     face->AddDomain(sides[static_cast<size_t>(i - 1)], shell);
@@ -210,6 +212,24 @@ void PyxToZimShell::Convert() {
   }
   if (faces.empty()) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
   NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (faces.size() == 1 && _subObjects.Size() == 1) {
+    // One face that became an older plane (an unbounded face): the plane
+    // itself in build mode 0, a skin of it otherwise.
+    NOVRAEntity* entity = m ? m->EntityFromJele(faces[0]) : nullptr;
+    int32_t type = 0, subtype = 0;
+    if (entity) entity->MakeCurrent();
+    if (entity && lectyp(faces[0], type, subtype) == 0 && type == KROLegacyPlane) {
+      if (!_buildMode) {
+        AddResult(faces[0], PyxToZimBind(faces[0], "KROPlane", model));
+        return;
+      }
+      if (int32_t code = modtys(faces[0], 0)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+      int32_t skin = 0, error = 0;
+      if (int32_t code = plnfr2(m, faces[0], senses[0], skin, error)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+      AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+      return;
+    }
+  }
   if (static_cast<int>(faces.size()) == _subObjects.Size()) {
     // Every face made: one skin of them all, oriented from the first (a
     // refusal raises nothing: the connected sets follow).

@@ -393,3 +393,55 @@ int32_t zapges(int32_t set) {
   store->currentWorkspace = set;
   return KROLegacyOk;
 }
+
+int32_t plnfr2(NOVRAModel* model, int32_t plane, int32_t orientation, int32_t& skin, int32_t& error) {
+  skin = 0;
+  if (orientation != 1 && orientation != -1) return error = KROLegacyErrArgument;
+  ModelStore* store = nullptr;
+  const Element* p = kro_legacy::FindElement(model, plane, error, &store);
+  if (!p) return error;
+  Plane frame;
+  if (!frame.Load(*p)) return error = KROLegacyErrWrongType;
+  // The plane within the model's size: the square of half side the model
+  // size about its origin, counterclockwise in its parameters.
+  const double size = store->tolerances[2];
+  const double su = size / Norm(frame.a), sv = size / Norm(frame.b);
+  const double corners[4][2] = {{-su, -sv}, {su, -sv}, {su, sv}, {-su, sv}};
+  std::vector<int32_t> made, uses;
+  auto undo = [&](int32_t code) {
+    int32_t ignored = 0;
+    KROLegacyEraseAll(model, made, ignored);
+    return error = code;
+  };
+  for (int i = 0; i < 4; ++i) {
+    double ends[2][3];
+    for (int k = 0; k < 2; ++k) {
+      const double* c = corners[(i + k) % 4];
+      for (size_t x = 0; x < 3; ++x) ends[k][x] = frame.origin[x] + c[0] * frame.a[x] + c[1] * frame.b[x];
+    }
+    int32_t line = 0, onPlane = 0, edge = 0, ignored = 0;
+    if (gcwln(model, ends[0], 1, ends[1], 1, line, error)) return undo(error);
+    const int32_t laid = gslplp(model, line, plane, onPlane, error);
+    gieras(model, line, ignored);  // the 3D line stands for nothing once laid on the plane
+    if (laid) return undo(error);
+    made.insert(made.begin(), onPlane);
+    if (gisedg(model, onPlane, 0, edge, error)) return undo(error);
+    // The edge's record (the other member of its use's ring 124) goes with it.
+    const Element* use = store->Find(edge);
+    const auto link = use->chains.find(KROLegacyChainEdge);
+    if (link != use->chains.end() && link->second.next != edge) made.insert(made.begin(), link->second.next);
+    made.insert(made.begin(), edge);
+    uses.push_back(edge);
+  }
+  const int32_t senses[4] = {1, 1, 1, 1};
+  int32_t loop = 0, face = 0;
+  if (KROLegacyMakeLoop(model, 4, uses.data(), senses, loop, error)) return undo(error);
+  made.insert(made.begin(), loop);
+  if (KROLegacyMakeFace(model, plane, 1, &loop, face, error)) return undo(error);
+  made.insert(made.begin(), face);
+  if (KROLegacyMakeSkin(model, 1, &face, &orientation, skin, error)) {
+    skin = 0;
+    return undo(error);
+  }
+  return error = KROLegacyOk;
+}
