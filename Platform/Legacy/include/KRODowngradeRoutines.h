@@ -71,4 +71,54 @@ KRO_LEGACY_EXPORT int32_t crefr1(NOVRAModel* model, int32_t wireCount, const int
                                  const int32_t* edges, unsigned char flag, const int32_t* senses, int32_t& element,
                                  int32_t& error);
 
+// Curves of the newer-to-older edges. A curve an edge is made of already
+// (its record in the curve's chain 122) is not changed: KROLegacyErrArgument.
+// Each routine checks what it makes as the creation routines do and
+// changes nothing on failure.
+//
+// Reverses a line, circle, ellipse or NURBS curve in place: the same
+// points, run the other way over the negated (NURBS: mirrored) range.
+KRO_LEGACY_EXPORT int32_t mnpinv(NOVRAModel* model, int32_t curve, int32_t& error);
+// Cuts a line, circle or ellipse at point (on it within the model's point
+// tolerance, strictly inside its span): side 0 keeps the part from the
+// point on, side 1 the part up to it. Another curve answers
+// KROLegacyErrWrongType.
+KRO_LEGACY_EXPORT int32_t courel(NOVRAModel* model, int32_t curve, const double point[3], int32_t side,
+                                 int32_t& error);
+// A line laid on an older plane: a copy of the line (both ends on the plane
+// within the point tolerance) on that support.
+KRO_LEGACY_EXPORT int32_t gslplp(NOVRAModel* model, int32_t line, int32_t support, int32_t& onSupport,
+                                 int32_t& error);
+// A line or NURBS curve projected along the normal onto an older plane
+// (exact: a line, or a NURBS curve of the same knots and weights), on that
+// support. The work values are not read. Other curves and supports answer
+// KROLegacyErrWrongType.
+KRO_LEGACY_EXPORT int32_t gscpmb(NOVRAModel* model, int32_t curve, int32_t support, const double* work,
+                                 int32_t& onSupport, int32_t& error);
+// Edge from a curve on an older plane (gslplp, gscpmb): the curve is the
+// edge's 3D curve and its pcurve the curve in the plane's coordinates
+// (exact). The flag is not read.
+KRO_LEGACY_EXPORT int32_t gisedg(NOVRAModel* model, int32_t onSupport, int32_t flag, int32_t& edge, int32_t& error);
+// Edge on an older NURBS surface: the surface's degree, distinct knots and
+// multiplicities in u and in v (which must be the support's own:
+// KROLegacyErrKnots), then the pcurve as gcwned takes it. Its 3D curve is
+// spaceCurve, a NURBS curve in the pcurve's parameter made beforehand and
+// no edge's yet; curve answers it.
+KRO_LEGACY_EXPORT int32_t gcwnen(NOVRAModel* model, int32_t support, int32_t degreeU, int32_t countU,
+                                 const double* knotsU, const int32_t* multsU, int32_t degreeV, int32_t countV,
+                                 const double* knotsV, const int32_t* multsV, int32_t poleCount,
+                                 const double* poles2d, int32_t degree, const double* knots, double start,
+                                 double end, int32_t distinctCount, const int32_t* totals, int32_t spaceCurve,
+                                 int32_t& curve, int32_t& edge, int32_t& error);
+// Skin (13/1) of one face on an older plane (an unbounded face of the
+// newer model): the plane within the model's size, the square of half side
+// the model size about the plane's origin, bounded by four edges laid on
+// it; orientation (+1, -1) the face's sense in the skin. Nothing is left on
+// failure.
+KRO_LEGACY_EXPORT int32_t plnfr2(NOVRAModel* model, int32_t plane, int32_t orientation, int32_t& skin,
+                                 int32_t& error);
+// Makes the workspace set the current model's current one, so that what
+// follows is made in it. Answers an error word.
+KRO_LEGACY_EXPORT int32_t zapges(int32_t set);
+
 #endif

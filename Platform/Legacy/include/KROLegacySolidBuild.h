@@ -101,4 +101,32 @@ KRO_LEGACY_EXPORT int32_t tocxfa(NOVRAModel* model, int32_t, int32_t, int32_t co
 KRO_LEGACY_EXPORT int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[3],
                                 int32_t& error);
 
+// Skin (13/1) of count faces oriented alike: the first face's sense +1
+// (mode 1: the skin's side is its surface normal) or -1 (mode 2), each
+// other face's taken across the edges it shares with faces already
+// oriented (their only two uses running opposite ways). Faces not all
+// joined that way, or joined with both senses, answer KROLegacyErrArgument
+// and make nothing. The values are not read.
+KRO_LEGACY_EXPORT int32_t gcwski(NOVRAModel* model, int32_t count, const int32_t* faces, const double* values,
+                                 int32_t mode, int32_t& skin, int32_t& error);
+// Volume (7/1) of shells shells (facesPerShell[i] faces each, the outer
+// first) whose senses it finds: each shell oriented alike as gcwski does,
+// then turned so that the outer shell encloses the matter and every other
+// one a cavity (by the sign of its volume, ansvo). A shell that is not
+// closed or not joined answers its error and makes nothing.
+KRO_LEGACY_EXPORT int32_t gcwvol(NOVRAModel* model, int32_t shells, const int32_t* facesPerShell,
+                                 const int32_t* faces, int32_t& volume, int32_t& error);
+// Volume test of a lump, a solid (its lumps) or a volume, option 1: answer
+// 0 when its faces close (each edge used an even number of times), 1 when
+// they do not (an open lump of skins' faces) or there is none.
+KRO_LEGACY_EXPORT int32_t vorvol(NOVRAModel* model, int32_t element, int32_t option, int32_t& answer,
+                                 int32_t& error);
+// Mass analysis of a closed element at a density above zero (ansvo's
+// volume and centre), kept until girana reads it: analysis is its number.
+// Analysing an element again replaces its unread analysis.
+KRO_LEGACY_EXPORT int32_t gsdifv(NOVRAModel* model, int32_t element, double density, int32_t& analysis,
+                                 int32_t& error);
+// The volume and centre of an analysis of gsdifv, read once.
+KRO_LEGACY_EXPORT int32_t girana(int32_t analysis, double& volume, double centre[3], int32_t& error);
+
 #endif

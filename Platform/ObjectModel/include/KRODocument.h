@@ -70,6 +70,8 @@ KRO_OBJECTMODEL_EXPORT HRESULT SetDocumentToSave(KRODocument* owner, KRODocument
 // The part document: the geometric factory of the part and the bodies of it
 // that the part shows, in the order added. The document holds a reference on
 // the factory and on each body.
+class KROBrpScope;
+
 class KRO_OBJECTMODEL_EXPORT KROPart : public KRODocument {
   KRO_DECLARE_CLASS(KROPart)
  public:
@@ -110,6 +112,19 @@ class KRO_OBJECTMODEL_EXPORT KROPart : public KRODocument {
   bool HasVisuBodyContainer() const;
   void AddVisuBody(int mode, KROBaseUnknown* object);
   std::vector<KROBaseUnknown*> GetVisuBodies(int mode) const;
+  // The part feature's attributes by key (the early layout keeps its
+  // result under "ResultOUT"). An attribute is made empty by
+  // CreateAttribute and holds, once set, a result feature: its objects
+  // (one reference held on each, null ones left out) and the B-rep scope
+  // of its geometry (one of the part's graph, or null). Setting an
+  // attribute that does not exist makes it; setting it again replaces its
+  // result.
+  void CreateAttribute(const char* key);
+  bool HasAttribute(const char* key) const;
+  void SetAttributeResult(const char* key, const std::vector<KROBaseUnknown*>& objects, KROBrpScope* scope);
+  // The result the attribute holds (objects borrowed): false, the outputs
+  // emptied, when the key does not exist or holds none.
+  bool GetAttributeResult(const char* key, std::vector<KROBaseUnknown*>& objects, KROBrpScope*& scope) const;
 
  protected:
   ~KROPart() override;

@@ -68,24 +68,6 @@ int32_t SupportType(NOVRAModel* m, int support) {
   return type;
 }
 
-// Coordinates of p in the older plane (its matrix by rows: column 0 the
-// origin, 1 and 2 the directions), by the normal equations.
-void PlaneCoordinates(const std::vector<double>& m, const KROMathPoint& p, double& u, double& v) {
-  const double d[3] = {p.GetX() - m[0], p.GetY() - m[3], p.GetZ() - m[6]};
-  double aa = 0, ab = 0, bb = 0, ad = 0, bd = 0;
-  for (int k = 0; k < 3; ++k) {
-    const double a = m[3 * k + 1], b = m[3 * k + 2];
-    aa += a * a;
-    ab += a * b;
-    bb += b * b;
-    ad += a * d[k];
-    bd += b * d[k];
-  }
-  const double det = aa * bb - ab * ab;
-  u = (ad * bb - bd * ab) / det;
-  v = (bd * aa - ad * ab) / det;
-}
-
 // Restores a pcurve's limits when the fitting ends, also on error.
 struct LimitsKeeper {
   KROPCurve* pcurve = nullptr;
@@ -107,6 +89,35 @@ struct FittingCleanup {
     if (made && made != input && factory) factory->Remove(made);
     if (madeSpace && madeSpace != input && factory) factory->Remove(madeSpace);
   }
+};
+
+// The knot data of an older NURBS surface's record (degree U, degree V,
+// pole counts, knot counts, rational flag, limits, poles, weights, then the
+// U and V knots and multiplicities).
+struct SupportKnots {
+  int32_t degree[2] = {0, 0};
+  std::vector<double> knots[2];
+  std::vector<int32_t> mults[2];
+  bool valid = false;
+  explicit SupportKnots(const std::vector<double>& r) {
+    constexpr size_t kHeader = 11;  // degrees, counts, knot counts, rational, limits
+    constexpr size_t kKnotCounts = 4;
+    if (r.size() < kHeader) return;
+    const auto nu = static_cast<size_t>(r[2]), nv = static_cast<size_t>(r[3]);
+    const size_t ku = static_cast<size_t>(r[kKnotCounts]), kv = static_cast<size_t>(r[kKnotCounts + 1]);
+    size_t at = kHeader + 3 * nu * nv + nu * nv;
+    if (r.size() != at + 2 * ku + 2 * kv) return;
+    const size_t counts[2] = {ku, kv};
+    for (int dir = 0; dir < 2; ++dir) {
+      degree[dir] = static_cast<int32_t>(r[static_cast<size_t>(dir)]);
+      const size_t k = counts[dir];
+      knots[dir].assign(r.begin() + static_cast<std::ptrdiff_t>(at), r.begin() + static_cast<std::ptrdiff_t>(at + k));
+      for (size_t i = 0; i < k; ++i) mults[dir].push_back(static_cast<int32_t>(r[at + k + i]));
+      at += 2 * k;
+    }
+    valid = true;
+  }
+  int32_t count(int dir) const { return static_cast<int32_t>(knots[dir].size()); }
 };
 
 // The edge on an older surface that is no plane: its 3D curve (the fit in
@@ -135,18 +146,26 @@ int32_t SpaceEdge(NOVRAModel* m, int support, KRONurbsCurve* space, short sense,
                                              rational ? fw.data() : nullptr, kv.GetNbKnots(), knots.data(),
                                              mults.data(), t1, t2, curve, error))
     return curve = 0, code;
-  // The pcurve's distinct knots from the running totals.
-  std::vector<double> distinct;
-  std::vector<int32_t> counts;
-  int32_t previous = 0;
-  for (int32_t total : totals) {
-    distinct.push_back(full[total - 1]);
-    counts.push_back(total - previous);
-    previous = total;
+  // The support's degrees, distinct knots and multiplicities, read from
+  // its own record (the older parameters the pcurve is written in).
+  std::vector<double> record;
+  int32_t type = 0;
+  if (int32_t code = girmat(m, support, type, record, error)) {
+    int32_t ignored = 0;
+    gieras(m, curve, ignored);
+    return curve = 0, code;
   }
-  if (int32_t code = KROLegacyMakeEdge(m, support, curve, d, static_cast<int32_t>(uv.size() / 2), uv.data(), nullptr,
-                                       static_cast<int32_t>(distinct.size()), distinct.data(), counts.data(), t1, t2,
-                                       edge, error)) {
+  const SupportKnots own(record);
+  if (!own.valid) {
+    int32_t ignored = 0;
+    gieras(m, curve, ignored);
+    return curve = 0, KROLegacyErrRecordSize;
+  }
+  int32_t made = 0;
+  if (int32_t code = gcwnen(m, support, own.degree[0], own.count(0), own.knots[0].data(), own.mults[0].data(),
+                            own.degree[1], own.count(1), own.knots[1].data(), own.mults[1].data(),
+                            static_cast<int32_t>(uv.size() / 2), uv.data(), d, full.data(), t1, t2,
+                            static_cast<int32_t>(totals.size()), totals.data(), curve, made, edge, error)) {
     int32_t ignored = 0;
     gieras(m, curve, ignored);
     curve = 0;
@@ -326,22 +345,23 @@ void PyxToZimPCurveConvert::EdgeConvert() {
     if (code == 2003 || code == KROLegacyErrDirection || code == KROLegacyErrDegenerate)
       RaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
     if (code) RaiseCreation(code, __FILE__, __LINE__);
-    int32_t type = 0;
-    std::vector<double> record;
-    if ((code = girmat(m, _support, type, record, error))) {
+    // The line laid on the plane, the 3D line erased, and the edge made of
+    // the line on the plane (its pcurve the line in the plane's
+    // coordinates).
+    int32_t onPlane = 0;
+    if ((code = gslplp(m, curve, _support, onPlane, error))) {
       int32_t ignored = 0;
       gieras(m, curve, ignored);
       RaiseCreation(code, __FILE__, __LINE__);
     }
-    // The line runs over [0, 1]: its pcurve, of degree 1, between the
-    // ends' coordinates in the older plane.
-    double uv[4];
-    PlaneCoordinates(record, a, uv[0], uv[1]);
-    PlaneCoordinates(record, b, uv[2], uv[3]);
-    const double knots[2] = {0.0, 1.0};
-    const int32_t mults[2] = {2, 2};
+    if ((code = gieras(m, curve, error))) {
+      int32_t ignored = 0;
+      gieras(m, onPlane, ignored);
+      RaiseCreation(code, __FILE__, __LINE__);
+    }
+    curve = onPlane;
     int32_t edge = 0;
-    if ((code = KROLegacyMakeEdge(m, _support, curve, 1, 2, uv, nullptr, 2, knots, mults, 0.0, 1.0, edge, error))) {
+    if ((code = gisedg(m, curve, 0, edge, error))) {
       int32_t ignored = 0;
       gieras(m, curve, ignored);
       RaiseCreation(code, __FILE__, __LINE__);

@@ -40,7 +40,8 @@ class UseContainer {
     if (!workspace) return;
     workspace->MakeCurrent();
     _former = _model->EntityFromJele(_model->GetCurrentWorkspace());
-    if (_model->ChangeWsp(workspace) != 0) _former = nullptr;
+    // The pass's set made the current one.
+    if (zapges(GetNOVRAJele(object)) != 0) _former = nullptr;
   }
   ~UseContainer() {
     if (_former) _model->ChangeWsp(_former);

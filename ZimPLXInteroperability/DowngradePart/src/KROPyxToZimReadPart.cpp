@@ -1,7 +1,9 @@
 // The reading of a part: the shown datums, other geometry and solids, the
 // bodies' B-rep scopes and the geometry of their nodes.
 #include <memory>
+#include <vector>
 
+#include "KROBody.h"
 #include "KRODocument.h"
 #include "KRODowngradeErrors.h"
 #include "KROGeometry.h"
@@ -124,10 +126,24 @@ int ReadPart(KRODocument* document, PyxToZimPartLists& lists) {
       RaiseTransformation(PyxToZimMissingGeometry);
     }
   } else {
-    // The early layout: the part's features are not kept by the document,
-    // so the part holds only datums, none of them read.
+    // The early layout: the bodies are the result that the part feature's
+    // attribute "ResultOUT" holds, with the B-rep scope of that result.
     PyxToZimTraceMessage("Part sans Body visualises (ancienne structure)\n");
-    PyxToZimTraceMessage("Part ne contenant que des Datums\n");
+    std::vector<KROBaseUnknown*> candidates;
+    KROBrpScope* scope = nullptr;
+    if (!part->GetAttributeResult("ResultOUT", candidates, scope)) {
+      PyxToZimTraceMessage("Part ne contenant que des Datums\n");
+    } else {
+      if (scope) {
+        lists.scopes = std::make_unique<PyxToZimScopeList>();
+        lists.scopes->push_back(scope);
+      }
+      // The result's objects that are bodies (the list made whenever the
+      // result holds objects).
+      if (!candidates.empty() && !lists.solids) lists.solids = std::make_unique<KROListPtrKROBaseUnknown>();
+      for (KROBaseUnknown* candidate : candidates)
+        if (dynamic_cast<KROBody*>(candidate)) PyxToZimPartLists::Append(lists.solids, candidate);
+    }
   }
   trace.Done();
   return 0;

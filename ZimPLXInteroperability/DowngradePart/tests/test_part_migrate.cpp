@@ -477,3 +477,55 @@ TEST(PartGenericNaming, ScopesAndNodesRewrittenFromTheLists) {
   owned.reset();
   PLXCloseRootContainer(factory);
 }
+
+// The early layout (no visualised-body container): the bodies are the
+// result the part feature's attribute "ResultOUT" holds, translated with
+// its scope; without the attribute, or with an empty one, the part holds
+// datums only and no solid is made.
+TEST_F(PartMigrate, EarlyLayoutBodiesFromTheResultAttribute) {
+  KROBody* box = kro_fixtures::MakeCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                          KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
+  ASSERT_NE(box, nullptr);
+  KROBrpScope* scope = part->CreateBrepContainer()->CreateScope();
+  KROListPtrKROBaseUnknown associated;
+  associated.Append(box);
+  scope->SetAssociatedObjects(associated);
+  int code = -1;
+  // No attribute, then an empty one: nothing in the solid container.
+  PyxToZimPartMigrate(part, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Held(Workspace("KROSOLCR")).empty());
+  part->CreateAttribute("ResultOUT");
+  ASSERT_TRUE(part->HasAttribute("ResultOUT"));
+  code = -1;
+  PyxToZimPartMigrate(part, code);
+  EXPECT_EQ(code, 0);
+  int32_t solcr = 0;
+  for (int i = 0; i < part->GetContainerCount(); ++i)
+    if (part->GetContainerType(i) == "KROSOLCR") solcr = GetNOVRAJele(part->GetContainer(i));
+  EXPECT_TRUE(Held(solcr).empty());
+  // The result holding the box (and a plane, which is no body): one older
+  // solid of the box, its 6 faces and 12 edges; the scope now names it.
+  KROGeometry* plane = factory->CreatePlane(KROMathPoint(0, 0, 50), KROMathVector(0, 0, 1));
+  part->SetAttributeResult("ResultOUT", {box, plane}, scope);
+  code = -1;
+  PyxToZimPartMigrate(part, code);
+  EXPECT_EQ(code, 0);
+  for (int i = 0; i < part->GetContainerCount(); ++i)
+    if (part->GetContainerType(i) == "KROSOLCR") solcr = GetNOVRAJele(part->GetContainer(i));
+  const std::multiset<std::pair<int32_t, int32_t>> held = Held(solcr);
+  ASSERT_EQ(held.count({KROLegacySolidRoot, KROLegacySolidSubtype}), 1u);
+  int32_t solid = 0;
+  model->EntityFromJele(root)->MakeCurrent();
+  for (int32_t e = 1;; ++e) {
+    int32_t type = 0, subtype = 0, ws = 0;
+    const int32_t answer = lectyp(e, type, subtype);
+    if (answer == KROLegacyErrErased) continue;
+    if (answer) break;
+    if (type == KROLegacySolidRoot && subtype == KROLegacySolidSubtype && recwsp(e, ws) == 0 && ws == solcr)
+      solid = e;
+  }
+  ASSERT_NE(solid, 0);
+  EXPECT_EQ(Cells(solid), std::make_pair(6, 12));
+  EXPECT_FALSE(scope->IsAssociatedTo(box));
+}

@@ -89,7 +89,14 @@ void CreateAssociation(KROGeoFactory* factory, KROGeoFactory* zimFactory, int ke
   } else if (auto* wire = dynamic_cast<KROWire*>(object)) {
     made = new PyxToZimWire(factory, wire, zimFactory, key, buildMode, list);
   } else if (auto* face = dynamic_cast<KROFace*>(object)) {
-    made = new PyxToZimFace(factory, face, zimFactory, key, buildMode, list);
+    if (face->GetInfinite() && face->GetSurface()) {
+      // An unbounded face: its surface, made as for a face.
+      auto* surface = new PyxToZimSurface(factory, face->GetSurface(), zimFactory, key, list);
+      surface->MarkAsFace();
+      made = surface;
+    } else {
+      made = new PyxToZimFace(factory, face, zimFactory, key, buildMode, list);
+    }
   } else if (auto* edge = dynamic_cast<KROEdge*>(object)) {
     made = new PyxToZimEdge(factory, edge, zimFactory, key, buildMode, list);
   } else if (auto* pcurve = dynamic_cast<KROPCurve*>(object)) {

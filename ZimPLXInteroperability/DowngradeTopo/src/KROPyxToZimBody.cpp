@@ -8,6 +8,7 @@
 #include "KRODomain.h"
 #include "KRODowngradeErrors.h"
 #include "KROFace.h"
+#include "KRODowngradeRoutines.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
@@ -20,6 +21,22 @@
 #include "KROWire.h"
 #include "KROZimBodyBuild.h"
 #include "NOVRAModel.h"
+
+namespace {
+
+// An older skin of count faces with their sides (+1 where the skin's side
+// is the face's surface normal): the older routine orients the faces from
+// the first one's side; where it cannot (faces joined only across edges
+// of more than two faces), the sides given are kept.
+int32_t SkinOf(NOVRAModel* m, int32_t count, const int32_t* faces, const int32_t* sides, int32_t& skin,
+               int32_t& error) {
+  const int32_t mode = sides[0] == -1 ? 2 : 1;
+  const int32_t code = gcwski(m, count, faces, nullptr, mode, skin, error);
+  if (code != KROLegacyErrArgument) return code;
+  return KROLegacyMakeSkin(m, count, faces, sides, skin, error);
+}
+
+}  // namespace
 
 PyxToZimLump::PyxToZimLump(KROGeoFactory* factory, KROLump* lump, KROGeoFactory* zimFactory, int key, int buildMode,
                            KROListPtrPyxToZimAssociation& list)
@@ -109,7 +126,7 @@ void PyxToZimLump::Convert() {
           sides.push_back(-senses[position]);
         }
         int32_t skin = 0;
-        if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(n), members.data(), sides.data(), skin, error))
+        if (int32_t code = SkinOf(m, static_cast<int32_t>(n), members.data(), sides.data(), skin, error))
           PyxToZimRaiseCreation(code, __FILE__, __LINE__);
         CheckZimTopology(model, skin);
         AddResult(skin, PyxToZimBind(skin, "KROShell", model));
@@ -133,10 +150,17 @@ void PyxToZimLump::Convert() {
     if (_buildMode)
       code = crevel(m, 0, 1, static_cast<int32_t>(kept.size()), kept.data(), faces.data() + offset,
                     senses.data() + offset, volume, error);
-    else
-      code = KROLegacyMakeVolume(m, static_cast<int32_t>(kept.size()), kept.data(), faces.data() + offset,
-                                 senses.data() + offset, volume, error);
+    else {
+      // The older routine finds the senses from the faces; a shell it
+      // cannot measure (left open by a face that gave nothing) keeps the
+      // senses of the newer body.
+      code = gcwvol(m, static_cast<int32_t>(kept.size()), kept.data(), faces.data() + offset, volume, error);
+      if (code)
+        code = KROLegacyMakeVolume(m, static_cast<int32_t>(kept.size()), kept.data(), faces.data() + offset,
+                                   senses.data() + offset, volume, error);
+    }
     if (code) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    if (!_buildMode) CheckZimTopology(model, volume);
     offset += total;
     AddResult(volume, PyxToZimBind(volume, "KROLump", model));
   }
@@ -162,6 +186,8 @@ void PyxToZimShell::CollectSubObjects() {
   if (_subObjects.Size() == 0) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
   CreateSubConverters();
   for (int i = 1; i <= _subObjects.Size(); ++i) {
+    // An unbounded face is translated as its surface.
+    if (static_cast<KROFace*>(_subObjects[i])->GetInfinite()) continue;
     auto* face = dynamic_cast<PyxToZimFace*>(FindAssociation(_key, _list, _subObjects[i]));
     if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
     face->AddDomain(sides[static_cast<size_t>(i - 1)], shell);
@@ -186,34 +212,54 @@ void PyxToZimShell::Convert() {
   }
   if (faces.empty()) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
   NOVRAModel* m = NOVRAModel::FromNumber(model);
-  if (static_cast<int>(faces.size()) != _subObjects.Size()) {
-    // Some faces gave no older face: the others, one skin per connected
-    // set.
-    std::vector<int32_t> sets;
-    int32_t error = 0;
-    if (int32_t code = tocxfa(m, 0, 1, static_cast<int32_t>(faces.size()), faces.data(), sets, error))
-      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
-    for (size_t at = 1, set = 0; set < static_cast<size_t>(sets[0]); ++set) {
-      const auto n = static_cast<size_t>(sets[at++]);
-      std::vector<int32_t> members, sides;
-      for (size_t k = 0; k < n; ++k) {
-        const size_t position = static_cast<size_t>(sets[at++]) - 1;
-        members.push_back(faces[position]);
-        sides.push_back(senses[position]);
+  if (faces.size() == 1 && _subObjects.Size() == 1) {
+    // One face that became an older plane (an unbounded face): the plane
+    // itself in build mode 0, a skin of it otherwise.
+    NOVRAEntity* entity = m ? m->EntityFromJele(faces[0]) : nullptr;
+    int32_t type = 0, subtype = 0;
+    if (entity) entity->MakeCurrent();
+    if (entity && lectyp(faces[0], type, subtype) == 0 && type == KROLegacyPlane) {
+      if (!_buildMode) {
+        AddResult(faces[0], PyxToZimBind(faces[0], "KROPlane", model));
+        return;
       }
-      int32_t skin = 0;
-      if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(n), members.data(), sides.data(), skin, error))
-        PyxToZimRaiseCreation(code, __FILE__, __LINE__);
-      CheckZimTopology(model, skin);
+      if (int32_t code = modtys(faces[0], 0)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+      int32_t skin = 0, error = 0;
+      if (int32_t code = plnfr2(m, faces[0], senses[0], skin, error)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
       AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+      return;
     }
-    return;
   }
-  int32_t skin = 0, error = 0;
-  if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(faces.size()), faces.data(), senses.data(), skin,
-                                       error))
+  if (static_cast<int>(faces.size()) == _subObjects.Size()) {
+    // Every face made: one skin of them all, oriented from the first (a
+    // refusal raises nothing: the connected sets follow).
+    int32_t skin = 0, error = 0;
+    if (gcwski(m, static_cast<int32_t>(faces.size()), faces.data(), nullptr, senses[0] == -1 ? 2 : 1, skin,
+               error) == 0) {
+      AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+      return;
+    }
+  }
+  // Some faces gave no older face, or their skin could not be made: one
+  // skin per connected set.
+  std::vector<int32_t> sets;
+  int32_t error = 0;
+  if (int32_t code = tocxfa(m, 0, 1, static_cast<int32_t>(faces.size()), faces.data(), sets, error))
     PyxToZimRaiseCreation(code, __FILE__, __LINE__);
-  AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+  for (size_t at = 1, set = 0; set < static_cast<size_t>(sets[0]); ++set) {
+    const auto n = static_cast<size_t>(sets[at++]);
+    std::vector<int32_t> members, sides;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t position = static_cast<size_t>(sets[at++]) - 1;
+      members.push_back(faces[position]);
+      sides.push_back(senses[position]);
+    }
+    int32_t skin = 0;
+    if (int32_t code = SkinOf(m, static_cast<int32_t>(n), members.data(), sides.data(), skin, error))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    CheckZimTopology(model, skin);
+    AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+  }
 }
 
 PyxToZimBody::PyxToZimBody(KROGeoFactory* factory, KROBody* body, KROGeoFactory* zimFactory, int key, int buildMode,

@@ -134,9 +134,21 @@ int CreateFr2d(int model, int count, const int* skins) {
 int MakeZimSolid(int model, int count, const int* members) {
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   if (!m) return 0;
-  for (int i = 0; i < count; ++i) CheckZimTopology(model, members[i]);
+  // With several members, the lumps that close no volume are left out,
+  // unless none closes one.
+  std::vector<int> attached;
+  for (int i = 0; i < count; ++i) {
+    int32_t type = 0, subtype = 0, answer = 0, error = 0;
+    if (NOVRAEntity* entity = m->EntityFromJele(members[i])) entity->MakeCurrent();
+    if (count > 1 && lectyp(members[i], type, subtype) == 0 && type == kVolumeOrSolid &&
+        vorvol(m, members[i], 1, answer, error) == 0 && answer == 1)
+      continue;
+    attached.push_back(members[i]);
+  }
+  if (attached.empty()) attached.assign(members, members + count);
+  for (int member : attached) CheckZimTopology(model, member);
   int32_t solid = 0, error = 0;
-  if (KROLegacyMakeSolid(m, count, members, solid, error)) return 0;
+  if (KROLegacyMakeSolid(m, static_cast<int32_t>(attached.size()), attached.data(), solid, error)) return 0;
   return solid;
 }
 
@@ -156,8 +168,6 @@ int CheckMassProperties(KROBody* body, int model, int element) {
       if (lecchn(KROLegacyChainMembers, element, previous, next) || next == element || next == 0) break;
       parts.push_back(next);
     }
-  } else {
-    parts.push_back(element);
   }
   double volume = 0, centre[3] = {0, 0, 0};
   for (int32_t part : parts) {
@@ -169,6 +179,12 @@ int CheckMassProperties(KROBody* body, int model, int element) {
   }
   if (volume != 0)
     for (double& c : centre) c /= volume;
+  if (parts.empty()) {
+    // Any other element: its mass analysis.
+    int32_t analysis = 0, error = 0;
+    if (int32_t code = gsdifv(m, element, 1.0, analysis, error)) return code;
+    if (int32_t code = girana(analysis, volume, centre, error)) return code;
+  }
   std::unique_ptr<KRODynMassProperties3D> newer(KRODynCreateMassProperties3D(body));
   if (!newer) return KROLegacyErrArgument;
   const double v = newer->GetVolume();

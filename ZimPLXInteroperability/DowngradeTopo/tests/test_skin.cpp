@@ -630,3 +630,52 @@ TEST_F(SkinToSolid, ShellSplitIntoTheConnectedSetsOfItsFaces) {
       if (apart[i]) apart[i]->Release();
   }
 }
+
+// A shell of one unbounded face on an oblique plane: its face becomes the
+// older plane, returned as the plane itself in build mode 0 and as a skin
+// of it (the plane within the model's size) in build mode 1, which the body
+// then holds as its open lump.
+TEST_F(SkinToSolid, OneUnboundedPlaneFaceGivesThePlaneOrItsSkin) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    KROPlane* plane = factory->CreatePlane(KROMathPoint(1, -2, 3), KROMathVector(1, 2, 2));
+    KROBody* body = factory->CreateBody();
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = body->CreateFace();
+    face->SetSurface(plane, 1);
+    face->SetInfinite(1);
+    shell->AddCell(face, 1);
+    body->Completed(1, "UnboundedPlane");
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, mode, mode, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t made = GetNOVRAJele(r[1]);
+    model->EntityFromJele(made)->MakeCurrent();
+    int32_t type = 0, subtype = 0;
+    ASSERT_EQ(lectyp(made, type, subtype), 0);
+    if (mode == 0) {
+      EXPECT_EQ(type, KROLegacyPlane);
+      EXPECT_NE(dynamic_cast<KROPlane*>(r[1]), nullptr);
+    } else {
+      EXPECT_EQ(type, KROLegacySolidRoot);
+      int32_t previous = 0, lump = 0;
+      ASSERT_EQ(lecchn(KROLegacyChainMembers, made, previous, lump), 0);
+      const std::vector<int32_t> faces = Links(lump);
+      ASSERT_EQ(faces.size(), 1u);
+      const std::vector<int32_t> loops = Links(faces[0]);
+      ASSERT_EQ(loops.size(), 1u);
+      EXPECT_EQ(Links(loops[0]).size(), 4u);
+      int32_t support = 0, kind = 0;
+      ASSERT_EQ(recfon(faces[0], support, kind), 0);
+      ASSERT_EQ(lectyp(support, type, subtype), 0);
+      EXPECT_EQ(type, KROLegacyPlane);
+    }
+    for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
+    KROZimReleaseViews(model->GetNumber());
+  }
+}

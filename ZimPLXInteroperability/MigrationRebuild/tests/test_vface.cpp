@@ -35,6 +35,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROVertex.h"
+#include "KROCartesianPoint.h"
 #include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KROMathAxis.h"
@@ -426,3 +427,48 @@ TEST_F(M2PyxVFace, ACylinderFaceBoundedByItsSeamTwice) {
 }
 
 }  // namespace
+
+// Two v-edges meeting where merging their vertices would close a v-edge
+// of no edge of the face that is neither small nor closed (both its ends
+// taken into one vertex): the merge is refused as an unmerged edge
+// (0x20005).
+TEST_F(M2PyxVFace, AVertexMergeClosingAnOpenEdgeIsAnUnmergedEdge) {
+  KROPlane* plane = Plane(0, 10);
+  Face({plane});
+  Loop({{1, 0.5}, {9, 0.5}, {9, 3.5}, {1, 3.5}}, {plane}, 0);
+  face->MakeLoops();
+  auto* vFace = new KROM2PyxVFace(engine.get(), face.get(), plane, On(plane), 1, nullptr);
+  face->SetVFace(0, 0, vFace);
+  ASSERT_EQ(vFace->GetContours().size(), 1u);
+  KROM2PyxVContour* contour = vFace->GetContours()[0];
+  auto loose = [&](double x0, double y0, double x1, double y1) {
+    KROPLine* line = factory->CreatePLine(KROSurParam(x0, y0), KROSurParam(x1, y1), plane);
+    return new KROM2PyxVEdge(engine.get(), factory->CreateEdgeCurve(line, 1), 1, nullptr);
+  };
+  // The first runs from one vertex to another; the second ends on the
+  // first's end vertex.
+  KROM2PyxVEdge* a = loose(2, 1, 6, 1);
+  KROM2PyxVEdge* b = loose(6, 3, 6, 1);
+  KROBody* working = engine->GetWorkingBody();
+  KROVertex* first = working->CreateVertex();
+  first->SetPoint(factory->CreateCartesianPoint(*a->GetStartPoint()));
+  KROVertex* second = working->CreateVertex();
+  second->SetPoint(factory->CreateCartesianPoint(*a->GetEndPoint()));
+  int suppressed = 0;
+  ASSERT_EQ(a->SetVertex(first, 0, suppressed), 1);
+  ASSERT_EQ(a->SetVertex(second, 1, suppressed), 1);
+  ASSERT_EQ(b->SetVertex(second, 1, suppressed), 1);
+  KROM2PyxVEdge* const pair[2] = {a, b};
+  const int codes[2] = {0, 1};
+  const KROMathPoint at = *a->GetStartPoint();
+  short redo = 0;
+  unsigned raised = 0;
+  KRO_TRY { contour->BuildVertexBetween(pair, codes, 2, &at, redo); }
+  KRO_CATCH(KROInteropInputError, e) { raised = static_cast<unsigned>(e->GetNumber()); }
+  KRO_ENDTRY
+  EXPECT_EQ(raised, static_cast<unsigned>(KROInteropUnMergedEdge));
+  EXPECT_EQ(raised, 0x20005u);
+  EXPECT_FALSE(a->IsClosed());
+  a->Delete();
+  b->Delete();
+}

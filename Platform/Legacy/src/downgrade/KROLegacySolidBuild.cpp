@@ -727,3 +727,177 @@ int32_t tocxfa(NOVRAModel* model, int32_t, int32_t, int32_t count, const int32_t
   }
   return error = KROLegacyOk;
 }
+
+namespace {
+
+// Senses of count faces oriented alike from the first face's (first): two
+// faces sharing an edge (its only two uses) run it opposite ways in their
+// senses. A face not reached that way (the faces not connected through
+// such edges) or a face reached with both senses (no consistent side)
+// answers KROLegacyErrArgument.
+int32_t Orient(ModelStore& store, int32_t count, const int32_t* faces, int32_t first, std::vector<int32_t>& senses) {
+  senses.assign(static_cast<size_t>(count), 0);
+  if (count < 1 || !faces) return KROLegacyErrArgument;
+  // Each edge record's uses among the faces: (face index, loop sense).
+  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> uses;
+  for (int32_t i = 0; i < count; ++i) {
+    const Element* face = store.Find(faces[i]);
+    if (!face || face->type != KROLegacyFace) return KROLegacyErrWrongType;
+    for (int32_t l : face->links) {
+      const Element* loop = store.Find(l);
+      if (!loop || loop->record.size() != loop->links.size()) return KROLegacyErrLink;
+      for (size_t k = 0; k < loop->links.size(); ++k)
+        if (const int32_t record = UseRecord(store, loop->links[k]))
+          uses[record].emplace_back(i, static_cast<int32_t>(loop->record[k]));
+    }
+  }
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> across(static_cast<size_t>(count));
+  for (const auto& edge : uses) {
+    const auto& u = edge.second;
+    if (u.size() != 2 || u[0].first == u[1].first) continue;  // a free edge, a seam or a non-manifold edge
+    const int32_t relation = -u[0].second * u[1].second;
+    across[static_cast<size_t>(u[0].first)].emplace_back(u[1].first, relation);
+    across[static_cast<size_t>(u[1].first)].emplace_back(u[0].first, relation);
+  }
+  senses[0] = first;
+  std::vector<int32_t> todo{0};
+  while (!todo.empty()) {
+    const int32_t i = todo.back();
+    todo.pop_back();
+    for (const auto& next : across[static_cast<size_t>(i)]) {
+      const int32_t wanted = senses[static_cast<size_t>(i)] * next.second;
+      int32_t& s = senses[static_cast<size_t>(next.first)];
+      if (s == 0) {
+        s = wanted;
+        todo.push_back(next.first);
+      } else if (s != wanted) {
+        return KROLegacyErrArgument;
+      }
+    }
+  }
+  for (int32_t s : senses)
+    if (s == 0) return KROLegacyErrArgument;
+  return KROLegacyOk;
+}
+
+// Pending analyses (gsdifv, read by girana): one per model and element.
+struct Analysis {
+  int32_t model = 0;
+  int32_t element = 0;
+  double volume = 0;
+  double centre[3] = {0, 0, 0};
+};
+std::vector<Analysis>& Analyses() {
+  static std::vector<Analysis> analyses;
+  return analyses;
+}
+
+}  // namespace
+
+int32_t gcwski(NOVRAModel* model, int32_t count, const int32_t* faces, const double*, int32_t mode, int32_t& skin,
+               int32_t& error) {
+  skin = 0;
+  if (mode != 1 && mode != 2) return error = KROLegacyErrArgument;
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  std::vector<int32_t> senses;
+  if (int32_t err = Orient(*store, count, faces, mode == 1 ? 1 : -1, senses)) return error = err;
+  return KROLegacyMakeSkin(model, count, faces, senses.data(), skin, error);
+}
+
+int32_t gcwvol(NOVRAModel* model, int32_t shells, const int32_t* facesPerShell, const int32_t* faces, int32_t& volume,
+               int32_t& error) {
+  volume = 0;
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  int32_t total = 0;
+  if (shells < 1 || !facesPerShell) return error = KROLegacyErrArgument;
+  // Checked with placeholder senses: the counts and the arrays.
+  std::vector<int32_t> ones;
+  for (int32_t s = 0; s < shells; ++s) ones.resize(ones.size() + static_cast<size_t>(std::max(facesPerShell[s], 0)), 1);
+  if ((error = KROLegacyShellFaceTotal(shells, facesPerShell, faces, ones.data(), total)) != KROLegacyOk) return error;
+  // Each shell oriented alike, then turned so that the outer one encloses
+  // its matter (a positive volume by its senses) and each further one a
+  // cavity (a negative one).
+  std::vector<int32_t> senses;
+  int32_t offset = 0;
+  for (int32_t s = 0; s < shells; ++s) {
+    std::vector<int32_t> shell;
+    if (int32_t err = Orient(*store, facesPerShell[s], faces + offset, 1, shell)) return error = err;
+    int32_t lump = 0, ignored = 0;
+    if (KROLegacyMakeLump(model, facesPerShell[s], faces + offset, shell.data(), lump, error)) return error;
+    double v = 0;
+    const int32_t measured = ansvo(model, lump, v, nullptr, error);
+    gieras(model, lump, ignored);
+    if (measured) return error = measured;
+    if (v == 0) return error = KROLegacyErrDegenerate;
+    if ((s == 0) != (v > 0))
+      for (int32_t& x : shell) x = -x;
+    senses.insert(senses.end(), shell.begin(), shell.end());
+    offset += facesPerShell[s];
+  }
+  return KROLegacyMakeVolume(model, shells, facesPerShell, faces, senses.data(), volume, error);
+}
+
+int32_t vorvol(NOVRAModel* model, int32_t element, int32_t option, int32_t& answer, int32_t& error) {
+  answer = 1;
+  if (option != 1) return error = KROLegacyErrArgument;
+  ModelStore* store = nullptr;
+  const Element* e = kro_legacy::FindElement(model, element, error, &store);
+  if (!e) return error;
+  std::vector<int32_t> faces, senses;
+  if (int32_t err = ClosedFaces(*store, *e, faces, senses)) return error = err;
+  // A volume: faces whose loops use every edge an even number of times.
+  std::map<int32_t, int> usesPerEdge;
+  for (int32_t f : faces) {
+    const Element* face = store->Find(f);
+    if (!face) return error = KROLegacyErrLink;
+    for (int32_t loop : face->links) {
+      const Element* l = store->Find(loop);
+      if (!l) return error = KROLegacyErrLink;
+      for (int32_t use : l->links) ++usesPerEdge[UseRecord(*store, use)];
+    }
+  }
+  bool closed = !faces.empty();
+  for (const auto& uses : usesPerEdge) closed = closed && uses.first != 0 && uses.second % 2 == 0;
+  answer = closed ? 0 : 1;
+  return error = KROLegacyOk;
+}
+
+int32_t gsdifv(NOVRAModel* model, int32_t element, double density, int32_t& analysis, int32_t& error) {
+  analysis = 0;
+  if (!(density > 0) || !std::isfinite(density)) return error = KROLegacyErrArgument;
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  Analysis a;
+  a.model = store->number;
+  a.element = element;
+  if (ansvo(model, element, a.volume, a.centre, error)) return error;
+  std::vector<Analysis>& all = Analyses();
+  // The same element's pending analysis is replaced, else a free place
+  // taken.
+  size_t at = 0;
+  while (at < all.size() && (all[at].model != a.model || all[at].element != a.element)) ++at;
+  if (at == all.size()) {
+    at = 0;
+    while (at < all.size() && all[at].element != 0) ++at;
+  }
+  if (at == all.size()) all.push_back(a);
+  else all[at] = a;
+  analysis = static_cast<int32_t>(at) + 1;
+  return error = KROLegacyOk;
+}
+
+int32_t girana(int32_t analysis, double& volume, double centre[3], int32_t& error) {
+  volume = 0;
+  std::vector<Analysis>& all = Analyses();
+  if (analysis < 1 || static_cast<size_t>(analysis) > all.size() || all[static_cast<size_t>(analysis) - 1].element == 0)
+    return error = KROLegacyErrArgument;
+  Analysis& a = all[static_cast<size_t>(analysis) - 1];
+  volume = a.volume;
+  if (centre) std::copy(a.centre, a.centre + 3, centre);
+  // Read once: the place is free for the next analysis.
+  a = Analysis();
+  while (!all.empty() && all.back().element == 0) all.pop_back();
+  return error = KROLegacyOk;
+}

@@ -111,6 +111,13 @@ struct KROPart::Contents {
   std::unique_ptr<KROBrpGraph> graph;
   bool visu = false;
   std::vector<Held> shown[4];
+  // The part feature's attributes: a result feature each, once set.
+  struct Attribute {
+    bool holds = false;
+    std::vector<Held> objects;
+    KROBrpScope* scope = nullptr;
+  };
+  std::map<std::string, Attribute> attributes;
 };
 
 KROPart::KROPart() = default;
@@ -178,6 +185,38 @@ std::vector<KROBaseUnknown*> KROPart::GetVisuBodies(int mode) const {
   if (mode < 0 || mode > 3 || !HasVisuBodyContainer()) return out;
   for (const Held& h : _contents->shown[mode]) out.push_back(h.object);
   return out;
+}
+
+void KROPart::CreateAttribute(const char* key) {
+  if (key) Own().attributes[key];
+}
+
+bool KROPart::HasAttribute(const char* key) const {
+  return key && _contents && _contents->attributes.count(key) > 0;
+}
+
+void KROPart::SetAttributeResult(const char* key, const std::vector<KROBaseUnknown*>& objects, KROBrpScope* scope) {
+  if (!key) return;
+  Contents::Attribute result;
+  result.holds = true;
+  for (KROBaseUnknown* object : objects)
+    if (object) {
+      object->AddRef();
+      result.objects.emplace_back(object);
+    }
+  result.scope = scope;
+  Own().attributes[key] = std::move(result);
+}
+
+bool KROPart::GetAttributeResult(const char* key, std::vector<KROBaseUnknown*>& objects, KROBrpScope*& scope) const {
+  objects.clear();
+  scope = nullptr;
+  if (!HasAttribute(key)) return false;
+  const Contents::Attribute& a = _contents->attributes.at(key);
+  if (!a.holds) return false;
+  for (const Held& h : a.objects) objects.push_back(h.object);
+  scope = a.scope;
+  return true;
 }
 
 // ---- the B-rep graph ----
