@@ -1,10 +1,15 @@
 // The migration traces: texts and geometric values after their titles.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KROEnvironment.h"
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxTrace.h"
 #include "KROMathPoint.h"
@@ -54,6 +59,33 @@ TEST(M2PyxTrace, TheTwoMigrationTraces) {
     EXPECT_STREQ(err->GetSysTrace()->GetTitle(), "Interoperability errors");
   }
   EXPECT_EQ(out->IsActive(), 0);
+}
+
+// With "KROM2PyxTracesInFile" set when the library loads (a run of its
+// own, see CMakeLists.txt), the two traces are one, written to
+// "FICm2pyxout.txt" in the debug directory: a new file of mode 0600, never
+// one in the working directory.
+TEST(M2PyxTraceFile, OneTraceWrittenToTheDebugDirectory) {
+  if (!KROGetEnv("KROM2PyxTracesInFile")) GTEST_SKIP() << "runs with KROM2PyxTracesInFile set";
+  KROM2PyxTrace* out = KROM2PyxObject::GetTrace();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out, KROM2PyxObject::GetErrorTrace());
+  EXPECT_STREQ(out->GetSysTrace()->GetName(), "M2ToPyx");
+  EXPECT_STREQ(out->GetSysTrace()->GetOutput(), "FICm2pyxout.txt");
+  out->GetSysTrace()->SetActivation(1);
+  out->Print(1, "written %d\n", 1);
+  out->GetSysTrace()->Flush();
+  const std::filesystem::path path(out->GetSysTrace()->GetFilePath());
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.parent_path(), std::filesystem::path(KROGetDebugDirectory()));
+  EXPECT_EQ(path.filename().string().compare(0, std::strlen("FICm2pyxout"), "FICm2pyxout"), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists("FICm2pyxout.txt"));
+  out->GetSysTrace()->SetActivation(0);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

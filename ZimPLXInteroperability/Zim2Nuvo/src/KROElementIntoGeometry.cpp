@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCartesianPoint.h"
 #include "KROCell.h"
+#include "KROCloudOfPoints.h"
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROCurvesArrange.h"
@@ -18,6 +20,7 @@
 #include "KROInteropErrors.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
+#include "KROMathSetOfPoints.h"
 #include "KROM2PyxEngineZim.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -226,7 +229,19 @@ void KROLegacyDuplicateIntoGeometry(NOVRAModel* model, int32_t element, KROGeoFa
       break;
     }
     case KROLegacyCloud:
-      for (KROGeometry* g : copy()) list.Append(KROBaseUnknown_var(static_cast<KROBaseUnknown*>(g)));
+      // A cloud gives its points, one newer point each, in order; the cloud
+      // its translation made leaves the factory.
+      for (KROGeometry* g : copy()) {
+        auto* cloud = dynamic_cast<KROCloudOfPoints*>(g);
+        if (!cloud) {
+          list.Append(KROBaseUnknown_var(static_cast<KROBaseUnknown*>(g)));
+          continue;
+        }
+        for (int s = 1; s <= cloud->GetNbSets(); ++s)
+          for (const KROMathPoint& p : cloud->GetSet(s).GetPoints())
+            list.Append(KROBaseUnknown_var(static_cast<KROBaseUnknown*>(factory->CreateCartesianPoint(p))));
+        factory->Remove(cloud);
+      }
       break;
     case KROLegacyPolynomialCurve:
     case KROLegacyComposite:

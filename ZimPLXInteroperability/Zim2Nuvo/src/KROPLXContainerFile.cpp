@@ -1,5 +1,6 @@
 // Files of newer geometry: encoding, decoding, saving and reading.
 #include "KROPLXContainerFile.h"
+#include "KROPLXContainerEncode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -602,15 +603,9 @@ KROGeometry* Make(const Record& r, KROGeoFactory* f, const std::vector<KROGeomet
 
 }  // namespace
 
-int KROEncodePLXContainer(const std::vector<KROGeometry*>& objects, std::vector<unsigned char>& bytes,
-                          std::string* why) {
-  bytes.clear();
-  Encoder encoder;
-  for (size_t k = 0; k < objects.size(); ++k)
-    if (!encoder.Add(objects[k])) {
-      Tell(why, "object " + std::to_string(k + 1) + " is of a kind the file does not hold");
-      return -1;
-    }
+namespace {
+
+void Write(const Encoder& encoder, std::vector<unsigned char>& bytes) {
   bytes.assign(kMagic, kMagic + sizeof kMagic);
   PutWord(bytes, kVersion);
   PutWord(bytes, static_cast<uint32_t>(encoder.Records().size()));
@@ -621,7 +616,30 @@ int KROEncodePLXContainer(const std::vector<KROGeometry*>& objects, std::vector<
     for (int32_t i : r.ints) PutWord(bytes, static_cast<uint32_t>(i));
     for (double d : r.reals) PutReal(bytes, d);
   }
+}
+
+}  // namespace
+
+int KROEncodePLXContainer(const std::vector<KROGeometry*>& objects, std::vector<unsigned char>& bytes,
+                          std::string* why) {
+  bytes.clear();
+  Encoder encoder;
+  for (size_t k = 0; k < objects.size(); ++k)
+    if (!encoder.Add(objects[k])) {
+      Tell(why, "object " + std::to_string(k + 1) + " is of a kind the file does not hold");
+      return -1;
+    }
+  Write(encoder, bytes);
   return 0;
+}
+
+void KROEncodePLXContainerPartly(const std::vector<KROGeometry*>& objects, std::vector<unsigned char>& bytes,
+                                 std::vector<long>& positions) {
+  Encoder encoder;
+  positions.assign(objects.size(), -1);
+  for (size_t k = 0; k < objects.size(); ++k)
+    if (encoder.Add(objects[k])) positions[k] = static_cast<long>(encoder.Records().size()) - 1;
+  Write(encoder, bytes);
 }
 
 int KROSavePLXContainer(const std::vector<KROGeometry*>& objects, const char* path, std::string* why) {

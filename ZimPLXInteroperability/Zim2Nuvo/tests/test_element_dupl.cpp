@@ -122,7 +122,7 @@ TEST_F(ElementDupl, PointIntoAnOlderContainerAndIntoNewerGeometry) {
   EXPECT_EQ(xyz[2], 7);
 }
 
-TEST_F(ElementDupl, CloudIntoNewerGeometryGivesItsTranslation) {
+TEST_F(ElementDupl, CloudIntoNewerGeometryGivesItsPoints) {
   const double points[15] = {0, 0, 0, 1, 0, 0, 2, 1, 0, 3, 1, 1, 4, 2, 2};
   int32_t cloud = 0, error = 0;
   ASSERT_EQ(KROLegacyMakeCloud(source, 5, points, 1.0, cloud, error), 0);
@@ -130,13 +130,17 @@ TEST_F(ElementDupl, CloudIntoNewerGeometryGivesItsTranslation) {
   ASSERT_TRUE(dupl);
   KROIContainer_var geometry(static_cast<KROIContainer*>(new GeometryContainer(factory)), 0);
   for (const KROFormat* format : {static_cast<const KROFormat*>(nullptr), KROLegacyDefaultFormat()}) {
+    const int before = factory->GetNbObjects();
     std::unique_ptr<KROListValKROBaseUnknown_var> made(dupl->Duplicate(geometry, format));
     ASSERT_TRUE(made);
-    // The cloud translates into one cloud of its five points.
-    ASSERT_EQ(made->Size(), 1);
-    KROHandle<KROCloudOfPoints> last((*made)[1]);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->GetNbPoints(), 5);
+    // Five points, in the cloud's order; the factory gains them alone.
+    ASSERT_EQ(made->Size(), 5);
+    for (int k = 0; k < 5; ++k) {
+      KROHandle<KROCartesianPoint> point((*made)[k + 1]);
+      ASSERT_TRUE(point) << k;
+      EXPECT_EQ(point->GetMathPoint().DistanceTo(KROMathPoint(points + 3 * k)), 0) << k;
+    }
+    EXPECT_EQ(factory->GetNbObjects(), before + 5);
   }
   // Into an older container: one copy.
   std::unique_ptr<KROListValKROBaseUnknown_var> copies(dupl->Duplicate(Workspace(target), nullptr));

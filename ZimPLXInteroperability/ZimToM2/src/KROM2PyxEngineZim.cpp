@@ -145,6 +145,7 @@ void KROM2PyxEngineZim::Transfer(const std::vector<int>& elements, KROListPtrKRO
   if (highest > 0) {
     ReserveObjects(static_cast<size_t>(highest));
     _owned.reserve(static_cast<size_t>(highest));
+    if (_front) _front->ReserveTranslators(static_cast<size_t>(highest));
   }
   std::vector<KROMMMObject*> objects;
   for (int element : elements) {

@@ -8,6 +8,7 @@
 #include "KROGeomZimToPyx.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
+#include "KROM2PyxErrorModel.h"
 #include "KROM2PyxCurveBuilder.h"
 #include "KROM2PyxEngineZim.h"
 #include "KROM2PyxObjectsZim.h"
@@ -19,6 +20,9 @@
 using namespace kro_m2pyx_zim;
 
 namespace {
+
+// Room the debug records of an error model start with.
+constexpr long kDebugRecords = 20;
 
 KROM2PyxEngineZim* ZimEngine(const KROMMMObject* object) {
   return static_cast<KROM2PyxEngineZim*>(object->GetEngine());
@@ -44,6 +48,18 @@ void WritePoints(const KROMathPoint& a, const KROMathPoint& b, const double* p, 
   Out().Print(" et \n", b);
   Out().Print(2, "arete Zim entre :", KROMathPoint(p[0], p[1], p[2]));
   Out().Print(" et \n", KROMathPoint(q[0], q[1], q[2]));
+}
+
+// The error model of an edge whose pcurves do not join: all its pcurves.
+// A save that fails leaves the migration as it was.
+void SaveGapModel(const std::vector<KROGeometry*>& pcurves) {
+  try {
+    KROM2PyxDebugInfos infos(kDebugRecords);
+    for (KROGeometry* g : pcurves) infos.Append(g);
+    char name[] = "PCurveZimMakeC2_GapInterPCurve";
+    if (KROM2PyxSaveErrorModel) KROM2PyxSaveErrorModel(name, infos);
+  } catch (...) {  // the error model only helps whoever looks into the gap
+  }
 }
 
 }  // namespace
@@ -181,6 +197,7 @@ void KROM2PyxPCurveZim::MakeC2(KROListPtrKROPCurve& pcurves, int& orientation) {
         Out().Print(" Jele Zim=%i Distance=%f > resolution=%f\n", element, d, t);
       }
       Err().Print(2, "KROM2PyxPCurveZim::MakeC2 : PCurves consecutives non jointes\n");
+      if (KROM2PyxErrorModel != 0) SaveGapModel(made);
     }
   }
 }

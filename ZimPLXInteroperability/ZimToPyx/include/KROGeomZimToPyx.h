@@ -55,6 +55,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROGeomZimToPyx {
   // migration, once its bodies are made): results asked again afterwards
   // are gone.
   int ReleaseUnused();
+  // Room for count translators, made once (a caller about to translate
+  // that many elements).
+  void ReserveTranslators(size_t count) { _table.Reserve(count); }
 
  private:
   std::vector<KROGeometry*> TransfertSurface(int& element, long& nbU, long& nbV, std::vector<int>* cutIndicesU,

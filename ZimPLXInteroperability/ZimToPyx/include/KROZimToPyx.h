@@ -6,6 +6,7 @@
 // table; a translator first translates the elements it needs.
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "KROLegacyGeomUpgradeExport.h"
@@ -65,12 +66,21 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxHashTable {
   void Insert(KROZimToPyx* translator);
   // Takes the translator of element out of the table (the caller owns it).
   KROZimToPyx* Remove(int element);
-  int Size() const { return static_cast<int>(_table.size()); }
+  int Size() const { return static_cast<int>(_index.size()); }
+  // Room for count translators.
+  void Reserve(size_t count) {
+    _owned.reserve(count);
+    _index.reserve(count);
+  }
   // Every translator held, by element.
   std::vector<KROZimToPyx*> GetTranslators() const;
 
  private:
-  std::map<int, std::unique_ptr<KROZimToPyx>> _table;
+  // The translators in the order they came (null where one was taken out),
+  // and each element's position there: a lookup reads one hash slot
+  // whatever the model's size.
+  std::vector<std::unique_ptr<KROZimToPyx>> _owned;
+  std::unordered_map<int, size_t> _index;
 };
 
 // Nesting level of the geometry translation trace ("ZimToPyx_Trace"),

@@ -165,26 +165,36 @@ KROZimToPyxHashTable::KROZimToPyxHashTable() = default;
 KROZimToPyxHashTable::~KROZimToPyxHashTable() = default;
 
 KROZimToPyx* KROZimToPyxHashTable::RetrieveKROZimToPyx(int element) const {
-  auto it = _table.find(element);
-  return it == _table.end() ? nullptr : it->second.get();
+  auto it = _index.find(element);
+  return it == _index.end() ? nullptr : _owned[it->second].get();
 }
 
 void KROZimToPyxHashTable::Insert(KROZimToPyx* translator) {
-  if (translator) _table[translator->GetElement()].reset(translator);
+  if (!translator) return;
+  auto it = _index.find(translator->GetElement());
+  if (it != _index.end()) {
+    _owned[it->second].reset(translator);
+    return;
+  }
+  _index.emplace(translator->GetElement(), _owned.size());
+  _owned.emplace_back(translator);
 }
 
 std::vector<KROZimToPyx*> KROZimToPyxHashTable::GetTranslators() const {
   std::vector<KROZimToPyx*> out;
-  out.reserve(_table.size());
-  for (const auto& entry : _table) out.push_back(entry.second.get());
+  out.reserve(_index.size());
+  for (const auto& t : _owned)
+    if (t) out.push_back(t.get());
+  std::sort(out.begin(), out.end(),
+            [](const KROZimToPyx* a, const KROZimToPyx* b) { return a->GetElement() < b->GetElement(); });
   return out;
 }
 
 KROZimToPyx* KROZimToPyxHashTable::Remove(int element) {
-  auto it = _table.find(element);
-  if (it == _table.end()) return nullptr;
-  KROZimToPyx* t = it->second.release();
-  _table.erase(it);
+  auto it = _index.find(element);
+  if (it == _index.end()) return nullptr;
+  KROZimToPyx* t = _owned[it->second].release();
+  _index.erase(it);
   return t;
 }
 

@@ -187,12 +187,6 @@ std::vector<KROPNurbs*> ConvertToC2PNurbs(const KROFrFNurbsMultiForm& form, KROS
 
 namespace {
 
-std::string Figure(const char* name, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s %.17g", name, value);
-  return text;
-}
-
 // The error model of a poor projection: the curve (with the kept pcurve's
 // end gap and the tolerance), the surface and every solution of the
 // projection run again (with its distance), saved under
@@ -202,8 +196,11 @@ void SaveProjectionErrorModel(KROGeoFactory* factory, KROCurve* curve, KROSurfac
   std::vector<KROPCurve*> solutions;
   try {
     KROM2PyxDebugInfos infos(20);
-    infos.Append(curve)->texts = {"curve", Figure("gap", gap), Figure("tolerance", tolerance)};
-    infos.Append(surface)->texts = {"surface"};
+    KROM2PyxDebugInfo* about = infos.Append(curve);
+    about->AppendField("role", "curve");
+    about->AppendDouble("gap", gap);
+    about->AppendDouble("tolerance", tolerance);
+    infos.Append(surface)->AppendField("role", "surface");
     std::unique_ptr<KROProjectionCrvSur> op(KRODynCreateProjection(factory, curve, nullptr, surface, nullptr));
     if (op) {
       op->Run();
@@ -213,7 +210,9 @@ void SaveProjectionErrorModel(KROGeoFactory* factory, KROCurve* curve, KROSurfac
         KROPCurve* p = op->GetPCurve();
         if (!p) continue;
         solutions.push_back(p);
-        infos.Append(p)->texts = {"solution", Figure("distance", d)};
+        KROM2PyxDebugInfo* solution = infos.Append(p);
+        solution->AppendField("role", "solution");
+        solution->AppendDouble("distance", d);
       }
     }
     char name[] = "KROProjectionCrvSur_KO";

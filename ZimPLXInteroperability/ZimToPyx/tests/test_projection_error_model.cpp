@@ -32,7 +32,7 @@ namespace {
 // What one call of the saver received.
 struct SavedModel {
   std::string name;
-  std::vector<std::vector<std::string>> texts;
+  std::vector<KROM2PyxDebugInfo> records;
   std::vector<KROGeometry*> geometries;
 };
 std::vector<SavedModel> saved;
@@ -40,19 +40,22 @@ std::vector<SavedModel> saved;
 void Record(char* name, KROM2PyxDebugInfos& infos) {
   SavedModel m;
   m.name = name;
-  for (long i = 1; i <= infos.GetCount(); ++i) {
-    m.texts.push_back(infos.Get(i)->texts);
-    m.geometries.push_back(infos.Get(i)->geometry);
+  for (long i = 0; i < infos.Size(); ++i) {
+    m.records.push_back(*infos.Get(i));
+    m.geometries.push_back(infos.GetGeometry(i));
   }
   saved.push_back(m);
 }
 
-// The number after "name " in texts, or -1e300 when absent.
-double FigureOf(const std::vector<std::string>& texts, const std::string& name) {
-  for (const std::string& t : texts)
-    if (t.compare(0, name.size() + 1, name + " ") == 0) return std::strtod(t.c_str() + name.size() + 1, nullptr);
-  return -1e300;
+// The record's field name read as a real, or -1e300 when absent.
+double FigureOf(const KROM2PyxDebugInfo& record, const char* name) {
+  int found = 0;
+  const double v = record.GetDouble(name, &found);
+  return found ? v : -1e300;
 }
+
+// The figures are written with 6 significant digits.
+constexpr double kFigure = 1e-5;
 
 class ProjectionErrorModelTest : public TranslatorFixture {
  protected:
@@ -115,14 +118,14 @@ TEST_F(ProjectionErrorModelTest, APoorProjectionSavesItsModelWhenTheSwitchIsOn) 
     // The curve with its figures, the surface, then the solutions.
     ASSERT_GE(m.geometries.size(), 3u);
     EXPECT_EQ(m.geometries[0], curve);
-    EXPECT_EQ(m.texts[0].front(), "curve");
-    EXPECT_NEAR(FigureOf(m.texts[0], "gap"), c.gap, 1e-6);
-    EXPECT_DOUBLE_EQ(FigureOf(m.texts[0], "tolerance"), c.tolerance);
+    EXPECT_EQ(m.records[0].GetField("role", nullptr), "curve");
+    EXPECT_NEAR(FigureOf(m.records[0], "gap"), c.gap, kFigure);
+    EXPECT_NEAR(FigureOf(m.records[0], "tolerance"), c.tolerance, kFigure * c.tolerance);
     EXPECT_EQ(m.geometries[1], c.surface);
     for (size_t i = 2; i < m.geometries.size(); ++i) {
-      EXPECT_EQ(m.texts[i].front(), "solution");
+      EXPECT_EQ(m.records[i].GetField("role", nullptr), "solution");
       EXPECT_NE(dynamic_cast<KROPCurve*>(m.geometries[i]), nullptr);
-      EXPECT_NEAR(FigureOf(m.texts[i], "distance"), c.gap / 2, 1e-6);
+      EXPECT_NEAR(FigureOf(m.records[i], "distance"), c.gap / 2, kFigure);
     }
   }
   // A saver that raises changes nothing: the pcurve is returned, the second
@@ -159,8 +162,9 @@ TEST_F(ProjectionErrorModelTest, TheEdgeFallbackSavesAModelOnlyForAPoorProjectio
   ASSERT_GE(saved[0].geometries.size(), 3u);
   EXPECT_NE(dynamic_cast<KROLine*>(saved[0].geometries[0]), nullptr);
   EXPECT_NE(dynamic_cast<KROCylinder*>(saved[0].geometries[1]), nullptr);
-  EXPECT_NEAR(FigureOf(saved[0].texts[0], "gap"), 2, 1e-6);
-  EXPECT_DOUBLE_EQ(FigureOf(saved[0].texts[0], "tolerance"), 100 * factory->GetResolution(0));
+  EXPECT_NEAR(FigureOf(saved[0].records[0], "gap"), 2, kFigure);
+  const double tolerance = 100 * factory->GetResolution(0);
+  EXPECT_NEAR(FigureOf(saved[0].records[0], "tolerance"), tolerance, kFigure * tolerance);
 
   saved.clear();
   const int32_t good = BulgingConeEdge();
@@ -173,20 +177,20 @@ TEST_F(ProjectionErrorModelTest, TheEdgeFallbackSavesAModelOnlyForAPoorProjectio
 
 TEST_F(ProjectionErrorModelTest, DebugRecordsGrowByDoublingAndKeepTheirGeometry) {
   KROM2PyxDebugInfos infos(2);
-  EXPECT_EQ(infos.GetCount(), 0);
+  EXPECT_EQ(infos.Size(), 0);
   EXPECT_EQ(infos.GetCapacity(), 2);
   KROGeometry* marks[5];
   for (int i = 0; i < 5; ++i) {
     marks[i] = factory->CreateCartesianPoint(KROMathPoint(i, 0, 0));
     KROM2PyxDebugInfo* r = infos.Append(marks[i]);
     ASSERT_NE(r, nullptr);
-    EXPECT_TRUE(r->texts.empty());
+    EXPECT_TRUE(r->InfoEmpty());
   }
-  EXPECT_EQ(infos.GetCount(), 5);
+  EXPECT_EQ(infos.Size(), 5);
   EXPECT_EQ(infos.GetCapacity(), 8);  // 2, 4, 8
-  for (long i = 1; i <= 5; ++i) EXPECT_EQ(infos.Get(i)->geometry, marks[i - 1]);
-  EXPECT_EQ(infos.Get(0), nullptr);
-  EXPECT_EQ(infos.Get(6), nullptr);
+  for (long i = 0; i < 5; ++i) EXPECT_EQ(infos.GetGeometry(i), marks[i]);
+  EXPECT_EQ(infos.Get(-1), nullptr);
+  EXPECT_EQ(infos.Get(5), nullptr);
   EXPECT_EQ(KROM2PyxDebugInfos(0).GetCapacity(), 1);
 }
 

@@ -46,6 +46,32 @@ TEST(ZimVertexCache, PointsWithinTheToleranceBoxShareAVertex) {
   }
 }
 
+// Pairs on either side of a border of the grid's cells (8 t wide, borders
+// at 4 t, 12 t, ... from the origin) match as anywhere else, on every axis
+// and together.
+TEST(ZimVertexCache, CellBordersChangeNothing) {
+  struct Case {
+    double a, b;  // the two points' coordinates in units of t, on the axes used
+    bool same;
+  } cases[] = {
+      {3.5, 4.4, true}, {4.0, 3.1, true}, {4.0, 4.99, true}, {-4.0, -3.01, true},
+      {11.6, 12.5, true}, {3.5, 4.5, false}, {12.0, 13.0, false},
+  };
+  for (int axes : {1, 4, 7}) {  // bits: 1 x, 2 y, 4 z
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.a << " " << k.b << " axes " << axes);
+      NOVRAModel* model = NOVRAModel::Create("borders");
+      const int32_t m = model->GetNumber();
+      const double t = Tolerance(model);
+      const auto at = [&](double v, int bit) { return (axes & bit) ? v * t : 0.0; };
+      const int32_t first = KROZimVertexSearchCreate(m, at(k.a, 1), at(k.a, 2), at(k.a, 4));
+      ASSERT_NE(first, 0);
+      EXPECT_EQ(KROZimVertexSearchCreate(m, at(k.b, 1), at(k.b, 2), at(k.b, 4)) == first, k.same);
+      NOVRAModel::Close(model);
+    }
+  }
+}
+
 // Far out the grid's cells are clamped: points there share a cell and are
 // still told apart by their coordinates, and filing one stays bounded.
 TEST(ZimVertexCache, FarCoordinatesStayExact) {
