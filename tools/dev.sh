@@ -10,8 +10,8 @@
 #             2. the bus client's tests under ThreadSanitizer (clang);
 #             3. the bus parsers, the STEP reader, the member reader, the
 #                older-model reader (and translation), the voxel-map reader
-#                (and mesh), the STEP import and the newer-geometry file
-#                reader under libFuzzer, each for a bounded time (skip with KRO_SKIP_FUZZ=1).
+#                (and mesh), the STEP import, the newer-geometry file
+#                reader and the older models' migration front end under libFuzzer, each for a bounded time (skip with KRO_SKIP_FUZZ=1).
 #             KRO_SKIP_SANITIZE=1 skips passes 1 and 2 and builds and runs
 #             every test in an optimised gcc build instead (-O2, warnings as
 #             errors), with the same check of the installed tree.
@@ -149,8 +149,8 @@ case "$mode" in
       fi
       cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader \
         Legacy_fuzz_reader SpatialMap_fuzz_reader IsoShapeExchange_fuzz_import LegacyDuplicate_fuzz_geometry_file \
-        -j "$jobs"
-      # fuzzer program, seed corpus; the seven run side by side, each for its
+        MigrationInput_fuzz_front_end -j "$jobs"
+      # fuzzer program, seed corpus; the eight run side by side, each for its
       # own bounded time, and each must end without a crash. The mutations
       # start from a fixed seed, so a run repeats the one before it on the
       # same tree; KRO_FUZZ_SEED=0 draws a new seed for a longer search.
@@ -161,7 +161,8 @@ case "$mode" in
                "Legacy_fuzz_reader Platform/Legacy/fuzz/corpus" \
                "SpatialMap_fuzz_reader Platform/SpatialMap/fuzz/corpus" \
                "IsoShapeExchange_fuzz_import STEPIntegratedResources/IsoShapeExchange/fuzz/corpus" \
-               "LegacyDuplicate_fuzz_geometry_file ZimPLXInteroperability/Zim2Nuvo/fuzz/corpus"; do
+               "LegacyDuplicate_fuzz_geometry_file ZimPLXInteroperability/Zim2Nuvo/fuzz/corpus" \
+               "MigrationInput_fuzz_front_end Platform/Legacy/fuzz/corpus"; do
         set -- $f
         corpus="$(mktemp -d)"
         # The readers of files write their inputs into a folder of their own
@@ -179,7 +180,7 @@ case "$mode" in
         wait "$p"
       done
       echo "[${SECONDS} s] fuzzing (bus parsers, STEP reader, member reader, model reader and translation, voxel-map"\
-           "reader and mesh, STEP import, newer-geometry file): no crash"
+           "reader and mesh, STEP import, newer-geometry file, migration front end): no crash"
     fi
     ;;
   *)
