@@ -218,9 +218,9 @@ void CheckTouchingCircleOfAWedge(Case& c) {
 void CheckDefaultStartOnARim(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
-  // The ball stays well inside the rim (R - r > r): a spindle-shaped
-  // blend surface is another matter.
-  const double R = rnd.Uniform(4, 15), H = rnd.Uniform(8, 25), r = rnd.Uniform(0.5, std::min(3.0, 0.4 * R));
+  // Up to 0.9 R for the smaller cylinders: the blend torus (major R - r,
+  // minor r) is a spindle one for r > R / 2, its quarter off the axis.
+  const double R = rnd.Uniform(4, 15), H = rnd.Uniform(8, 25), r = rnd.Uniform(0.5, 0.9 * std::min(R, 5.0));
   c.Describe("cylinder in " + Code(frame) + ", R = " + Code(R) + ", H = " + Code(H) + ", rim fillet r = " + Code(r));
   kro_fixtures::FactoryScope f;
   const KROMathVector axis = frame.GetThirdDirection();

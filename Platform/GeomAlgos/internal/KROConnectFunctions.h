@@ -562,15 +562,21 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   int PieceParameterUnknown() const override { return 0; }
   double PieceParameterRate(const double* x) const override;
   bool ContactRunsOnPieceUnknown(int i) const override { return i == 0 && !_pguide; }
-  // A circle guide (a circle, or an edge curve of one) over a plane normal
-  // to its axis, or a line guide over a plane along it, at a constant
-  // distance: the parallel is the concentric circle S = F + rho (G - C) / R
-  // in the plane, F the centre's foot, rho = R +- sqrt(D^2 - h^2), or the
-  // line S = G - h N +- sqrt(D^2 - h^2) N x T, h the guide's height over
-  // the plane, the sign the side's (the margin read at the middle). A
-  // line's points are its ends, a circle's at angle steps whose chords stay
+  // A circle guide (a circle, an edge curve of one, a pcircle of a plane
+  // whose parameters are lengths of one scale) over a plane normal to its
+  // axis, or a line guide (a line, an edge curve of one, a pline of a
+  // plane) over a plane along it, at a constant distance: the parallel is
+  // the concentric circle S = F + rho (G - C) / R in the plane, F the
+  // centre's foot, rho = R +- sqrt(D^2 - h^2), or the line
+  // S = G - h N +- sqrt(D^2 - h^2) N x T, h the guide's height over the
+  // plane, the sign the side's (the margin read at the middle). A latitude
+  // of a sphere, a cylinder or a cone (a circle about its axis, or a pline
+  // of it at constant v): the latitude at v +- 2 R asin(D / 2R) on the
+  // sphere, v +- D along a generatrix (the meridian's other generatrix
+  // further than D from the guide), u following the guide's. A line's
+  // points are its ends, a circle's at angle steps whose chords stay
   // within the resolution of the circle; each is checked on the equations
-  // and inside the plane's limits.
+  // and inside the target's limits.
   bool ClosedFormRun(const KROSurLimits limits[2], double res, double angular,
                      std::vector<std::vector<double>>& points,
                      std::vector<std::vector<double>>& tangents) const override;
@@ -585,6 +591,11 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
 
  private:
   bool Distance(double t, double& d, double& dd) const;
+  // The closed-form run about a sphere's, a cylinder's or a cone's axis at
+  // the constant distance d (see ClosedFormRun).
+  bool LatitudeClosedFormRun(const KROSurLimits limits[2], double d, double res, double angular,
+                             std::vector<std::vector<double>>& points,
+                             std::vector<std::vector<double>>& tangents) const;
   const KROCurve* _guide;
   const KROPCurve* _pguide;  // the guide as a pcurve, or null
   const KROSurface* _target;

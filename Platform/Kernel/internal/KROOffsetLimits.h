@@ -43,5 +43,13 @@ KRO_KERNEL_EXPORT int KROOffsetThreshold(const KROSurface* surface, const KROSur
 // than the resolution (an offset exactly at it collapses, and is admitted).
 KRO_KERNEL_EXPORT bool KROOffsetPastLimit(double value, int hasThreshold, double threshold, double resolution);
 
+// Whether offsetting the surface over the limits by `value` passes a centre
+// of curvature by more than the resolution: the same answer as the
+// threshold's, but a freeform surface is only searched until a point shows
+// a curvature past 1 / (|value| - resolution) or every piece is certified
+// below it (a search that cannot tell answers true).
+KRO_KERNEL_EXPORT bool KROOffsetPastLimit(const KROSurface* surface, const KROSurLimits& limits, double value,
+                                          double resolution);
+
 }  // namespace kro_platform
 #endif

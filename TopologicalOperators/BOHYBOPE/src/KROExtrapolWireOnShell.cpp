@@ -5,6 +5,7 @@
 #include "KROExtrapolWireOnShell.h"
 
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,7 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
     if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
     SetRunDone(1);
     KROTopologicalOperator* top = GetTopoOperator();
+    _Lying.clear();
     if (!LiesOnShells()) RaiseInvalidWire();
     {
       KROScopeExit clean(KROOnError, [&] {
@@ -199,11 +201,16 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
     return dynamic_cast<KROWireOnShellExtrSpecAttr*>(a);
   }
 
-  // Whether the wire lies on a shell of the shell body, wholly or in part.
+  // Whether the wire lies on a shell of the shell body, wholly or in part;
+  // read once per wire during a run (the inputs do not change there).
   bool LiesOnShells(KRODomain* wire) {
+    const auto known = _Lying.find(wire);
+    if (known != _Lying.end()) return known->second;
+    bool lies = false;
     for (KRODomain* shell : kro_hyb::ShellsOf(_ShellBody))
-      if (GetTopoOperator()->IsLyingOn(wire, shell) != 0) return true;
-    return false;
+      if (!lies && GetTopoOperator()->IsLyingOn(wire, shell) != 0) lies = true;
+    _Lying[wire] = lies;
+    return lies;
   }
 
   // Some wire lies on the shell body.
@@ -444,6 +451,7 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
   bool _JournalFromEdges = false;
   // The specifications put on the ends asked for, on their vertices.
   std::vector<std::pair<KROVertex*, KROPLXAttribute*>> _Specs;
+  std::map<KRODomain*, bool> _Lying;  // a run's wires lying on the shell body
   // The pieces of every extension with their faces and the rank of their
   // chain (one chain an end).
   struct Piece {

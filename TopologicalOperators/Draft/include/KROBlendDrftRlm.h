@@ -34,6 +34,8 @@ class KRO_BREPOPS_EXPORT KROBlendDrftRlm : public KROBlendRlm {
   // one) and kept.
   KRODrftSelfIntersect* CreateDrftSelfIntersect();
   KRODrftSelfIntersect* GetDrftSelfIntersect() const { return _selfIntersect.get(); }
+  // The draft's analysis: its self-relimitation ribbons cut the skin.
+  KROSelfIntersect* GetSkinCuttingSelfIntersect() const override;
   // The relimitation ribbons on both sides of the draft ribbon's crossings
   // (pair k: the draft steps firsts[k] and seconds[k]) intersected with
   // each other: each pair's relimitation steps are found among the

@@ -11,6 +11,7 @@
 //
 // A draft type other than 0, 1 or 2, and a question the kind cannot
 // answer, raise KROTopOpIntError 15 "TopOpIntBadTopology".
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -188,6 +189,12 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   // built closed there, sharing the corner line, and the ribbon does not
   // cross itself. Known once the skin is made.
   bool IsClosedAtACorner() const { return _closedAtACorner; }
+  // Whether the step starts an export segment whose face shares the line
+  // where its plane meets the previous segment's plane (FindPlaneCorners):
+  // the faces meet there and do not cross. Known once the skin is made.
+  bool StartsAtAPlaneCorner(int32_t nuplet) const {
+    return std::find(_planeCornerStarts.begin(), _planeCornerStarts.end(), nuplet) != _planeCornerStarts.end();
+  }
   // Whether the second step follows the first at that end on every
   // support: the same contact cell where both roll on one cell, else the
   // ribbon's rolling onto the second's cell. Steps with different numbers
@@ -531,6 +538,7 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   bool _invertRelim = false;
   std::vector<KROFace*> _convexFaces, _concaveFaces, _extraRelimFaces;
   bool _closedAtACorner = false;
+  std::vector<int32_t> _planeCornerStarts;
   double _cornerCap[2] = {0.0, 0.0};
   // Per side (0 convex, 1 concave): the relimitation nuplet lists, whether
   // every step inside was used, the draft face's support index.

@@ -38,6 +38,11 @@ int16_t KROBlendDrftRlm::GetSide() const {
   return _side;
 }
 
+KROSelfIntersect* KROBlendDrftRlm::GetSkinCuttingSelfIntersect() const {
+  if (_selfIntersect) return _selfIntersect.get();
+  return KROBlendRlm::GetSkinCuttingSelfIntersect();
+}
+
 KRODrftSelfIntersect* KROBlendDrftRlm::CreateDrftSelfIntersect() {
   _selfIntersect.reset(new KRODrftSelfIntersect(this));
   return _selfIntersect.get();

@@ -1,3 +1,4 @@
+#include "KRODrftSelfIntersect.h"
 // The part of a draft that belongs to one pull direction.
 #include "KRODrftDomain.h"
 
@@ -495,23 +496,45 @@ bool KRODrftDomain::SearchInitsForSelfXRibs(std::vector<KROTopRibNuplet*>& first
   const int32_t start = _ribbon->GetStartOfRib(), end = _ribbon->GetEndOfRib();
   if (start == end) return false;
   if (neutral) {
-    // A ribbon closed across a corner between two planes had its faces
-    // built closed there: nothing crosses.
-    if (_ribbon->IsClosed() != 1 || _ribbon->IsSmoothlyClosed() || _ribbon->IsClosedAtACorner()) return false;
     const int other = 3 - _ribbon->GetInitialIndex();
-    KROTopRibNuplet* first = _ribbon->GetNuplet(start);
-    KROTopRibNuplet* last = _ribbon->GetNuplet(end);
-    KROSupContact atStart, atEnd;
-    first->GetSupContact(-1, 0, other, atStart);
-    last->GetSupContact(1, 0, other, atEnd);
     auto vertexOf = [](const KROSupContact& contact) {
       auto* link = dynamic_cast<KROVertex*>(contact.GetLinkCell());
       return link ? link : contact.GetEndVertex();
     };
-    KROVertex* a = vertexOf(atStart);
-    if (a && a == vertexOf(atEnd)) {
-      firsts.push_back(last);
-      seconds.push_back(first);
+    // Whether the ribbon passes from one step to the next across a sharp
+    // corner: both end on one vertex of the other support, rolling on
+    // different faces to draft without carrying on from one onto the
+    // other.
+    auto acrossACorner = [&](KROTopRibNuplet* before, KROTopRibNuplet* after) {
+      KROSupContact atEnd, atStart;
+      before->GetSupContact(1, 0, other, atEnd);
+      after->GetSupContact(-1, 0, other, atStart);
+      KROVertex* v = vertexOf(atStart);
+      return v && v == vertexOf(atEnd);
+    };
+    // A ribbon closed across a corner between two planes had its faces
+    // built closed there: nothing crosses.
+    if (_ribbon->IsClosed() == 1 && !_ribbon->IsSmoothlyClosed() && !_ribbon->IsClosedAtACorner()) {
+      KROTopRibNuplet* first = _ribbon->GetNuplet(start);
+      KROTopRibNuplet* last = _ribbon->GetNuplet(end);
+      if (acrossACorner(last, first)) {
+        firsts.push_back(last);
+        seconds.push_back(first);
+      }
+    }
+    // Across an inner corner the drafted faces of the two sides cross
+    // each other as they do at a closure, unless they are two planes that
+    // share the line where they meet.
+    for (int32_t j = start; j < end; ++j) {
+      KROTopRibNuplet* before = _ribbon->GetNuplet(j);
+      KROTopRibNuplet* after = _ribbon->GetNuplet(j + 1);
+      const int initial = _ribbon->GetInitialIndex();
+      if (before->GetSupp(initial)->GetSuppCell() == after->GetSupp(initial)->GetSuppCell()) continue;
+      if (_ribbon->StartsAtAPlaneCorner(j + 1)) continue;
+      if (_ribbon->CheckPropagationBetweenAdjacentNuplets(1, before, after)) continue;
+      if (!acrossACorner(before, after)) continue;
+      firsts.push_back(before);
+      seconds.push_back(after);
     }
   } else {
     for (int32_t j = start; j <= end; ++j) {
@@ -709,6 +732,23 @@ void KRODrftDomain::MajSkinAndNuplets(KROBlendDrftRlm* convex, KROBlendDrftRlm* 
   if (bad.Size() > 0) {
     KROListPtrKROEdge keep;
     RemoveBadFaces(_creationBody, _skin, nullptr, nullptr, 0, _journal, keep, nullptr, &bad, 0);
+  }
+  // The self-relimitation ribbons run on the skin faces as they were
+  // before the cut: they follow them onto the faces that replace them.
+  for (KROBlendDrftRlm* relimitation : {convex, concave}) {
+    KRODrftSelfIntersect* analysis = relimitation->GetDrftSelfIntersect();
+    for (int i = 1; analysis && i <= analysis->GetNumberOfSelfRelimRibs(); ++i) {
+      KRORlmRib* ribbon = analysis->GetSelfRelimRib(i);
+      for (int32_t j = 1; ribbon && j <= ribbon->GetNbNuplets(); ++j) {
+        KROTopRibNuplet* nuplet = ribbon->GetNuplet(j);
+        for (int32_t k = 1; nuplet && k <= nuplet->GetDimension(); ++k) {
+          KROTopRibSupport* support = nuplet->GetSupp(k);
+          KROCell* cell = support ? support->GetSuppCell() : nullptr;
+          const auto at = std::find(oldFaces.begin(), oldFaces.end(), cell);
+          if (at != oldFaces.end()) support->SetSuppCell(newFaces[static_cast<size_t>(at - oldFaces.begin())]);
+        }
+      }
+    }
   }
   _ribbon->MajDraftFacesForRelim(oldFaces, newFaces);
 }

@@ -783,6 +783,7 @@ void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibE
 
 void KRODrftRib::FindPlaneCorners(std::vector<KRODrftRibExportData>& segments, bool closed) {
   _cornerCap[0] = _cornerCap[1] = 0.0;
+  _planeCornerStarts.clear();
   const int32_t n = static_cast<int32_t>(segments.size());
   for (KRODrftRibExportData& segment : segments) {
     segment.corner[0] = segment.corner[1] = false;
@@ -825,6 +826,7 @@ void KRODrftRib::FindPlaneCorners(std::vector<KRODrftRibExportData>& segments, b
         !PlanesMeetAtTheCorner(b.surface, b.cornerU[0], a.surface, hb, tolerance, sb))
       continue;
     a.corner[1] = b.corner[0] = true;
+    _planeCornerStarts.push_back(b.start);
     a.cornerSlope[1] = sa;
     b.cornerSlope[0] = sb;
   }

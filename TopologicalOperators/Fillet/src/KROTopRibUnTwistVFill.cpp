@@ -7,6 +7,7 @@
 
 #include "KROBlendNuplet.h"
 #include "KROBlendRib.h"
+#include "KROCircRib.h"
 #include "KROCrvLimits.h"
 #include "KROCurveAffineSupport.h"
 #include "KROEdgeFilletRibbon.h"
@@ -561,34 +562,23 @@ unsigned char KROTopRibUnTwistVFill::TryCircularity(const KROMathVector& tangent
     }
     _zipRib->UpdateExportedPart(1, _zipRib->GetStartOfRib(), _zipRib->GetEndOfRib(), false);
     _zipAlongRibbon = 1;
-    // The circular ribbon's end: its end vertex on its support, the cells
-    // leaving it (the candidates), its last support face and track.
+    // The circular ribbon's end: its end vertex on its support, its last
+    // support face and edge there, and the cells it refused to roll onto
+    // at that vertex (the candidates for the reconfigured ribbon's start).
+    auto* circular = dynamic_cast<KROCircRib*>(_zipRib.get());
     KROTopRibNuplet* last = _zipRib->GetEndNuplet(1);
     KROVertex* end = last ? last->GetEndVertex(1, 1) : nullptr;
-    auto* lastFace = dynamic_cast<KROFace*>(last && last->GetSupp(1) ? last->GetSupp(1)->GetSuppCell() : nullptr);
-    auto* lastEdge = dynamic_cast<KROEdge*>(last ? last->GetTrack(1) : nullptr);
-    if (!end || !lastFace || !lastEdge) {
+    if (!circular || !end) {
       CleanZipRib();
       return 0;
     }
+    KROEdge* lastEdge = nullptr;
+    KROFace* lastFace = nullptr;
+    circular->GetLastSupport(1, lastEdge, lastFace);
     _candidateEdges.RemoveAll();
     _candidateFaces.RemoveAll();
     _cursor = 0;
-    KROListPtrKROCell faces;
-    if (_supportDomain) _supportDomain->GetAllCells(faces, 2);
-    for (int32_t i = 1; i <= faces.Size(); ++i) {
-      auto* face = static_cast<KROFace*>(faces[i]);
-      KROListPtrKROCell edges;
-      KROTopTools::GetAllEdges(face, edges);
-      for (int32_t j = 1; j <= edges.Size(); ++j) {
-        auto* e = static_cast<KROEdge*>(edges[j]);
-        KROVertex *v0 = nullptr, *v1 = nullptr;
-        e->GetVertices(&v0, &v1);
-        if (e == lastEdge || (v0 != end && v1 != end)) continue;
-        _candidateEdges.Append(e);
-        _candidateFaces.Append(face);
-      }
-    }
+    circular->GetNextSupports(end, _candidateEdges, _candidateFaces);
     KROTopRibNuplet* own = _ribbon->GetNuplet(_initial[c]);
     _initVertices[c] = _boundaryVertices[c];
     _initEdges[c] = dynamic_cast<KROEdge*>(own ? own->GetTrack(_twistedSide) : nullptr);

@@ -186,6 +186,10 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   // The driver's self-intersection analysis, null before the first
   // RemoveSelfIntersecting.
   KROSelfIntersect* GetSelfIntersect() const { return _selfIntersect.get(); }
+  // The analysis whose self-relimitation ribbons cut the skin with the
+  // driver's ribbons: this driver's own; a derived driver that keeps its
+  // own kind of analysis answers that one.
+  virtual KROSelfIntersect* GetSkinCuttingSelfIntersect() const { return _selfIntersect.get(); }
   // The skin faces the self-relimitation ribbons cut away (nothing
   // without a self-intersection analysis).
   void ComputeSelfRelimFacesToDelete(KROPLXJournalList* journal, KROListPtrKROFace& faces);

@@ -193,6 +193,10 @@ class KRO_BREPOPS_EXPORT KROIntRibNuplet : private KROTopRibNupletStorage<2>, pu
   bool SetInitDataOnIntersection(KROIntersectionSurSur* op, int direction, KROSurface* left, int leftOrientation,
                                  KROSurface* right, int rightOrientation, bool& hasInit, bool& hasExit, int& count,
                                  int*& exitIndices, KROIntersectionSign*& signs);
+  // Whether the points of the two surfaces at these parameters are within
+  // the factory's resolution of each other.
+  bool PointsMeet(const KROSurface* left, const KROSurParam& p1, const KROSurface* right,
+                  const KROSurParam& p2) const;
   // The intersection's domain: the support boxes with starting points;
   // else the boxes widened by the extrapolation ratio, reaching both
   // surfaces' boundaries (neither widened nor reaching with a fillet

@@ -66,6 +66,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // The end vertex of a self-relimitation ribbon (made from crossing
   // `from`) merged into another crossing's vertex lying there; the vertex
   // the ribbon ends on afterwards.
+  // The two contacts of crossing i on distinct vertices at one point (two
+  // faces that do not share the corner they cross at): one vertex, the
+  // first contact's, named by the ribbons and every contact pair.
+  static void MergeCrossingVertices(Crossings& crossings, size_t i);
   static KROVertex* OntoCrossing(KRORlmRib* self, KROVertex* end, const Crossings& crossings, size_t from);
   // The faces of the skin that the self-relimitation ribbons cut away, in
   // their latest images in the journal.

@@ -42,6 +42,7 @@
 #include "KROSolidFixtures.h"
 #include "KROSurParam.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
 #include "KROVertex.h"
 
 namespace {
@@ -121,14 +122,17 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
 
 // The prism as built: a valid solid of volume pi r^2 h / 2; its ribbon
 // round the bottom closes at the corner N1 between the plane and the
-// cylinder (not two planes) and meets itself there: one crossing, the last
-// step and the first. The relimitation there makes, on the concave side,
-// one self-relimitation ribbon from N1 up the curve where the drafted
-// plane (d . e2 = z t, narrowing by 5 degrees) and the drafted cone
-// (|d - z (d . z)| = r - z t) cross, to the top of the skin (1.2 h, the
-// draft's high height), where both skins end on their top edges: no planar end
-// ribbon. The convex side, without relimitation ribbons, makes none.
-TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtTheCorner) {
+// cylinder (not two planes) and passes from one face to the other at N2:
+// the drafted faces cross at both corners, two crossings, the closure's
+// first (the last step and the first), then the inner one (the last step
+// on the first face and the first on the second). The relimitation makes,
+// on the concave side, one self-relimitation ribbon from each corner up
+// the curve where the drafted plane (d . e2 = z t, narrowing by 5 degrees)
+// and the drafted cone (|d - z (d . z)| = r - z t) cross (the parabola
+// x^2 = r^2 - 2 r z t in the plane), to the top of the skin (1.2 h, the
+// draft's high height), where both skins end on their top edges: no planar
+// end ribbon. The convex side, without relimitation ribbons, makes none.
+TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
   const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
   const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
@@ -144,9 +148,13 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtTheCorner) {
   EXPECT_FALSE(ribbon->IsClosedAtACorner());
   std::vector<KROTopRibNuplet*> firsts, seconds;
   ASSERT_TRUE(domain.SearchInitsForSelfXRibs(firsts, seconds));
-  ASSERT_EQ(firsts.size(), 1u);
+  ASSERT_EQ(firsts.size(), 2u);
   EXPECT_EQ(firsts.front(), ribbon->GetNuplet(ribbon->GetEndOfRib()));
   EXPECT_EQ(seconds.front(), ribbon->GetNuplet(ribbon->GetStartOfRib()));
+  const int initial = ribbon->GetInitialIndex();
+  EXPECT_NE(firsts.back()->GetSupp(initial)->GetSuppCell(), seconds.back()->GetSupp(initial)->GetSuppCell());
+  const KROMathPlane base(o, KROMathDirection(z));
+  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
   std::vector<KRORibMultiInitManager*> managers;
   const int raised = Raised([&] { domain.Relimitation(3, &convex, &concave, &managers); });
   for (KRORibMultiInitManager* m : managers) delete m;
@@ -155,44 +163,50 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtTheCorner) {
   EXPECT_EQ(concave.GetDrftRib(), ribbon);
   KRODrftSelfIntersect* analysis = concave.GetDrftSelfIntersect();
   ASSERT_NE(analysis, nullptr);
-  ASSERT_EQ(analysis->GetNumberOfSelfRelimRibs(), 1);
+  ASSERT_EQ(analysis->GetNumberOfSelfRelimRibs(), 2);
   EXPECT_EQ(analysis->GetNumberOfPlanarEndRibbons(), 0);
-  KRORlmRib* self = analysis->GetSelfRelimRib(1);
-  const KROMathPlane base(o, KROMathDirection(z));
-  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
-  double lowest = 1e300, highest = -1e300;
-  for (int32_t j = self->GetStartOfRib(); j >= 1 && j <= self->GetEndOfRib(); ++j)
-    for (int end : {-1, 1})
-      for (int32_t k = 1; k <= 2; ++k) {
-        KROVertex* v = self->GetNuplet(j)->GetEndVertex(end, k);
-        ASSERT_NE(v, nullptr);
-        const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
-        const double height = d * z;
-        EXPECT_NEAR(d * e2, height * t, 1e-7);
-        EXPECT_NEAR((d - z * height).Norm(), r - height * t, 1e-7);
-        lowest = std::min(lowest, height);
-        highest = std::max(highest, height);
-      }
-  // From the bottom to the draft's high height (1.2 h in place: the
-  // extent of the prism's box along the pull, which turned is larger).
   double heights[2] = {0.0, 0.0};
   ribbon->GetGlobalHeight(heights);
-  EXPECT_NEAR(lowest, 0.0, 1e-7);
-  if (!GetParam()) EXPECT_NEAR(highest, 1.2 * h, 1e-7);
-  EXPECT_NEAR(highest, std::max(std::fabs(heights[0]), std::fabs(heights[1])), 1e-7);
-  // It starts at N1 and leaves the crossing upwards (the bottom's normal
-  // and the bottom tracks' tangents there decide it).
-  KROVertex* start = self->GetEndNuplet(-analysis->GetSelfRelimDirection(1))
-                         ->GetEndVertex(-analysis->GetSelfRelimDirection(1), 1);
-  ASSERT_NE(start, nullptr);
-  EXPECT_LT(start->GetPoint()->GetMathPoint().DistanceTo(o + e1 * r), 1e-7);
+  // From N1 (angle 0), then from N2 (angle pi).
+  const KROMathPoint corners[2] = {o + e1 * r, o - e1 * r};
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    KRORlmRib* self = analysis->GetSelfRelimRib(i);
+    double lowest = 1e300, highest = -1e300;
+    for (int32_t j = self->GetStartOfRib(); j >= 1 && j <= self->GetEndOfRib(); ++j)
+      for (int end : {-1, 1})
+        for (int32_t k = 1; k <= 2; ++k) {
+          KROVertex* v = self->GetNuplet(j)->GetEndVertex(end, k);
+          ASSERT_NE(v, nullptr);
+          const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+          const double height = d * z;
+          EXPECT_NEAR(d * e2, height * t, 1e-7);
+          EXPECT_NEAR((d - z * height).Norm(), r - height * t, 1e-7);
+          // On the parabola, on the side of its corner.
+          EXPECT_NEAR(std::fabs(d * e1), std::sqrt(r * r - 2.0 * r * height * t), 1e-7);
+          EXPECT_GT((d * e1) * ((corners[i - 1] - o) * e1), 0.0);
+          lowest = std::min(lowest, height);
+          highest = std::max(highest, height);
+        }
+    // From the bottom to the draft's high height (1.2 h in place: the
+    // extent of the prism's box along the pull, which turned is larger).
+    EXPECT_NEAR(lowest, 0.0, 1e-7);
+    if (!GetParam()) EXPECT_NEAR(highest, 1.2 * h, 1e-7);
+    EXPECT_NEAR(highest, std::max(std::fabs(heights[0]), std::fabs(heights[1])), 1e-7);
+    // It starts at its corner and leaves the crossing upwards (the
+    // bottom's normal and the bottom tracks' tangents there decide it).
+    const int direction = analysis->GetSelfRelimDirection(i);
+    KROVertex* start = self->GetEndNuplet(-direction)->GetEndVertex(-direction, 1);
+    ASSERT_NE(start, nullptr);
+    EXPECT_LT(start->GetPoint()->GetMathPoint().DistanceTo(corners[i - 1]), 1e-7);
+  }
 }
 
 // The whole draft: narrowed by 5 degrees the two drafted faces cross at
-// both corners; the one where the ribbon closes is relimited as above,
-// the other (where the ribbon passes from the cylinder to the plane) is
-// not, the relimitation ribbons on the top run across each other and stay
-// open: refused (38), the prism as it was.
+// both corners, where the self-relimitation ribbons above cut both faces;
+// the relimitation ribbons of the faces against the top and the round and
+// flat sides they replace still run across those cuts, and the skin's
+// border does not lie on the prism: refused (38), the prism as it was.
 TEST_P(DraftMeetingItself, TheWholeDraftIsRefusedAsItWas) {
   const kro_test::Solid prism = BuildDPrism(f, o, z, 10.0, 10.0);
   const int32_t faces = prism.shell->GetNbCellUses();
@@ -207,6 +221,45 @@ TEST_P(DraftMeetingItself, TheWholeDraftIsRefusedAsItWas) {
   EXPECT_EQ(f->GetNbObjects(), objects);
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
   EXPECT_NEAR(mass->GetVolume(), KROPI * 500.0, 1e-7 * KROPI * 500.0);
+}
+
+// The flat side drafted alone by 5 degrees about the bottom, narrowing: it
+// leans in over the half disc along the plane d . e2 = z t and the round
+// side relimits it (along the curves where that plane cuts the cylinder)
+// with the top. The prism loses the wedge between the two planes,
+// W = (F(h t) - F(0)) / t with F(a) = r^2 (a asin(a / r) + sqrt(r^2 - a^2))
+// - (r^2 - a^2)^(3/2) / 3 (the half disc's strip 0 <= y <= a has area
+// a sqrt(r^2 - a^2) + r^2 asin(a / r)): r = 5 gives 125 pi - 43.632377 =
+// 349.066705, r = 10 gives 1483.363511. Four faces still, the flat side
+// reported as made into the drafted face; the body checker passes.
+TEST_P(DraftMeetingItself, TheFlatSideDraftedAlone) {
+  const double h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
+  for (const double r : {5.0, 10.0}) {
+    SCOPED_TRACE(r);
+    auto F = [r](double a) {
+      return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
+    };
+    const double wedge = (F(h * t) - F(0.0)) / t;
+    const double volume = KROPI * r * r * h / 2.0 - wedge;
+    if (r == 5.0) EXPECT_NEAR(volume, 349.066705, 1e-6);
+    const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+    KROFace* flat = prism.faces[3];
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({flat}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    int made = 0;
+    for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
+      if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(flat) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),

@@ -696,6 +696,72 @@ TEST(UnTwistSearch, DefaultStartOnACylindersRim) {
   }
 }
 
+// The whole filling object on the cylinder's rim (R = 10, r = 2, in place
+// and turned). The default start's touching circle has radius R and its
+// centre on the axis: the reconfigured ball of radius R would roll on the
+// blend torus (major 8, minor 2) offset by R towards the tube's centre,
+// which passes that centre (the torus's focal distance there is its minor
+// radius 2): the offset is refused at once, the reconfigured ribbon does
+// not start (2, seen with a filling function: no crossing contact, so no
+// straight ribbon and no fill call), and without one the area ends with
+// 11. Nothing is built: the new shell stays empty and the skin keeps its
+// blend face.
+TEST(UnTwistSearch, ReconfiguredRibbonOnACylindersRim) {
+  for (bool turned : {false, true}) {
+    for (bool withFill : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << turned << " " << withFill);
+      KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes);
+      {
+        const Frame fr = MakeFrame(turned);
+        const kro_test::Solid c = kro_test::BuildCylinder(f, fr.At(0, 0, 0), fr.At(0, 0, 20), 10.0, 0);
+        KROBody* creation = f->CreateBody();
+        KROListPtrKROBody bodies;
+        KROListPtrKRODomain domains;
+        KRORawCollint orientations;
+        for (int i = 0; i < 2; ++i) {
+          bodies.Append(c.body);
+          domains.Append(c.shell);
+          orientations.Append(1);
+        }
+        FilCstMacroTool macro(2.0, creation, &bodies, &domains, &orientations, nullptr);
+        KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
+        KROListPtrKROCell cells;
+        cells.Append(c.faces[2]);
+        cells.Append(c.faces[0]);
+        ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
+        rib.Run(0, 0);
+        KROShell* skin = creation->CreateShell(3);
+        creation->AddDomain(skin);
+        rib.ExportSkinBlend(skin, nullptr, 1);
+        KROListPtrKROCell before;
+        skin->GetAllCells(before, 2);
+        const int32_t step = rib.GetStartOfRib();
+        KROCrvParam a, b;
+        KROCurve* curve = nullptr;
+        ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 1, a, curve));
+        ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 1, b, curve));
+        KROShell* fresh = creation->CreateShell(3);
+        creation->AddDomain(fresh);
+        gFillCalls = 0;
+        KROTopRibUnTwistVFill fill(&rib, 1, skin, fresh, step, a, step, b, nullptr, 1,
+                                   withFill ? CountingFill : nullptr, nullptr);
+        fill.Run();
+        EXPECT_EQ(fill.GetDiagnostic(), withFill ? KROUnTwistNoStart : KROUnTwistNoFillFunction);
+        EXPECT_EQ(gFillCalls, 0);
+        EXPECT_EQ(fill.IsDefaultStart(), 1);
+        EXPECT_NEAR(fill.GetRadius(), 10.0, kOnCurve);
+        KROListPtrKROCell made, after;
+        fresh->GetAllCells(made, 2);
+        skin->GetAllCells(after, 2);
+        EXPECT_EQ(made.Size(), 0);
+        ASSERT_EQ(after.Size(), before.Size());
+        for (int i = 1; i <= before.Size(); ++i) EXPECT_EQ(after[i], before[i]);
+      }
+      PLXCloseRootContainer(f);
+    }
+  }
+}
+
 // The construction steps' closed forms. The variable guide's end radius
 // r + L slope is clamped at 0.2 r with a zero end slope. The guide's
 // length from its chord and the angle between its end tangents is the

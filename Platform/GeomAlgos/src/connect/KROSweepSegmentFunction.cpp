@@ -11,6 +11,7 @@
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROCircle.h"
+#include "KROMathAxis.h"
 #include "KROLine.h"
 #include "KROEdgeCurve.h"
 #include "KROMathCircle.h"
@@ -23,7 +24,11 @@
 #include "KROMathPoint2D.h"
 #include "KROMathVector.h"
 #include "KROMathVector2D.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROAxialSurface.h"
+#include "KROSphere.h"
 #include "KROProjectionOperators.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -537,16 +542,98 @@ double KROEuclidianParallelFunction::PieceParameterRate(const double* x) const {
   return ds.Norm();
 }
 
+namespace {
+
+// The guide's shape where it is exactly a line or a circle: its reference
+// curve (an edge curve's), or a pline or a pcircle of a plane (a pcircle
+// only where the plane's parameters are lengths along perpendicular
+// directions of one scale, so that it is a circle in space).
+struct ExactGuide {
+  bool circle = false;
+  KROMathPoint centre;  // a circle's centre, a line's point
+  KROMathVector axis;   // a circle's normal, a line's unit direction
+  double radius = 0.0;
+};
+
+bool ExactGuideShape(const KROCurve* guide, double angular, ExactGuide& shape) {
+  const KROCurve* reference = guide;
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(guide)) reference = ec->GetReferenceCurve();
+  if (const KROCircle* circle = dynamic_cast<const KROCircle*>(reference)) {
+    KROMathCircle mc;
+    double a0, a1;
+    circle->GetCircleData(mc, a0, a1);
+    shape.circle = true;
+    shape.centre = mc.GetCenter();
+    shape.axis = KROMathVector(mc.GetNormal());
+    shape.radius = mc.GetRadius();
+    return true;
+  }
+  if (const KROLine* line = dynamic_cast<const KROLine*>(reference)) {
+    shape.centre = line->GetOrigin();
+    shape.axis = KROMathVector(line->GetDirection());
+    return true;
+  }
+  const KROPCurve* pc = dynamic_cast<const KROPCurve*>(reference);
+  if (!pc || !pc->GetSurface() || !pc->GetSurface()->IsATypeOf(KROTypePlane)) return false;
+  const KROSurface* plane = pc->GetSurface();
+  if (const KROPLine* pl = dynamic_cast<const KROPLine*>(pc)) {
+    // A plane's points are affine in its parameters: a pline is a line.
+    const KROSurParam q = pl->GetOrigin();
+    const KROMathVector2D dq = pl->GetDirection();
+    KROMathPoint o;
+    KROMathVector su, sv;
+    plane->Evaluate(q.GetU(), q.GetV(), &o, &su, &sv);
+    const KROMathVector dir = su * dq.GetX() + sv * dq.GetY();
+    const double l = dir.Norm();
+    if (!(l > 0.0)) return false;
+    shape.centre = o;
+    shape.axis = dir / l;
+    return true;
+  }
+  if (const KROPCircle* pcirc = dynamic_cast<const KROPCircle*>(pc)) {
+    const KROSurParam q = pcirc->GetCenter();
+    KROMathPoint c;
+    KROMathVector su, sv;
+    plane->Evaluate(q.GetU(), q.GetV(), &c, &su, &sv);
+    const double lu = su.Norm(), lv = sv.Norm();
+    if (!(lu > 0.0) || !(lv > 0.0)) return false;
+    if (std::fabs(lu - lv) > angular * lu || std::fabs(su * sv) > angular * lu * lv) return false;
+    const KROMathVector n = su ^ sv;
+    shape.circle = true;
+    shape.centre = c;
+    shape.axis = n / n.Norm();
+    shape.radius = pcirc->GetRadius() * lu;
+    return shape.radius > 0.0;
+  }
+  return false;
+}
+
+// The most steps a closed-form circle is run in (beyond it the run is left
+// to the march, which bounds its points itself).
+constexpr int kMaxCircleSteps = 100000;
+
+// The steps of a run turning by the angle about a circle of radius rho:
+// each turns by at most the angle whose chord's sagitta is the resolution.
+bool CircleRunSteps(double angle, double rho, double res, int& count) {
+  if (!(rho > res) || !(angle > 0.0)) return false;
+  const double step = 2.0 * std::acos(1.0 - res / rho);
+  const double steps = std::ceil(angle / step);
+  if (!(steps >= 1.0) || steps > kMaxCircleSteps) return false;
+  count = static_cast<int>(steps);
+  return true;
+}
+
+}  // namespace
+
 bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], double res, double angular,
                                                  std::vector<std::vector<double>>& points,
                                                  std::vector<std::vector<double>>& tangents) const {
   double d = 0.0;
-  if (!_distance->IsConstant(&d) || !(d > res) || !_target->IsATypeOf(KROTypePlane)) return false;
-  const KROCurve* reference = _guide;
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(_guide)) reference = ec->GetReferenceCurve();
-  const KROCircle* circle = dynamic_cast<const KROCircle*>(reference);
-  const KROLine* line = dynamic_cast<const KROLine*>(reference);
-  if (!circle && !line) return false;
+  if (!_distance->IsConstant(&d) || !(d > res)) return false;
+  if (!_target->IsATypeOf(KROTypePlane)) return LatitudeClosedFormRun(limits, d, res, angular, points, tangents);
+  ExactGuide shape;
+  if (!ExactGuideShape(_guide, angular, shape)) return false;
+  const bool circle = shape.circle;
   // The plane: o + u su + v sv.
   KROMathPoint o;
   KROMathVector su, sv;
@@ -561,18 +648,15 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   KROMathPoint c, foot;
   KROMathVector side;
   if (circle) {
-    KROMathCircle mc;
-    double a0, a1;
-    circle->GetCircleData(mc, a0, a1);
-    r = mc.GetRadius();
-    c = mc.GetCenter();
-    if ((n ^ KROMathVector(mc.GetNormal())).Norm() > angular) return false;
+    r = shape.radius;
+    c = shape.centre;
+    if ((n ^ shape.axis).Norm() > angular) return false;
     h = (c - o) * n;
     foot = c - n * h;
   } else {
-    const KROMathVector dir(line->GetDirection());
+    const KROMathVector& dir = shape.axis;
     if (std::fabs(dir * n) > angular) return false;
-    h = (line->GetOrigin() - o) * n;
+    h = (shape.centre - o) * n;
     side = n ^ dir;
   }
   if (!(std::fabs(h) < d)) return false;
@@ -622,13 +706,15 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   if (kept != 1) return false;
   // A line's run is its two ends; a circle's at steps of the guide's
   // parameter turning it by at most the angle whose chord's sagitta is the
-  // resolution, as the march's chords (the circle's parameter is r times
-  // its angle; each step is checked below).
+  // resolution, as the march's chords (the guide runs round at a constant
+  // speed: a circle's parameter is r times its angle, a pcircle's its
+  // radius in the parameters times it; each step is checked below).
   int count = 1;
   if (circle) {
-    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - res / chosen));
-    count = static_cast<int>(std::ceil((t1 - t0) / (r * step)));
-    if (count < 1 || count > 100000) return false;
+    KROMathPoint g;
+    KROMathVector dg;
+    _guide->Evaluate(0.5 * (t0 + t1), &g, &dg);
+    if (!CircleRunSteps((t1 - t0) * dg.Norm() / r, chosen, res, count)) return false;
   }
   points.clear();
   tangents.clear();
@@ -657,6 +743,135 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
     prev = p;
     points.push_back(std::move(x));
     tangents.push_back(std::move(tangent));
+  }
+  return points.size() >= 2;
+}
+
+bool KROEuclidianParallelFunction::LatitudeClosedFormRun(const KROSurLimits limits[2], double d, double res,
+                                                         double angular, std::vector<std::vector<double>>& points,
+                                                         std::vector<std::vector<double>>& tangents) const {
+  const bool sphere = _target->IsATypeOf(KROTypeSphere);
+  if (!sphere && !_target->IsATypeOf(KROTypeCylinder) && !_target->IsATypeOf(KROTypeCone)) return false;
+  const KROAxialSurface* axial = dynamic_cast<const KROAxialSurface*>(_target);
+  if (!axial) return false;
+  const KROMathAxis frame = axial->GetAxis();
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector a(frame.GetThirdDirection());
+  const double t0 = _range[0], t1 = _range[1];
+  if (!(t1 > t0)) return false;
+  const double tm = 0.5 * (t0 + t1);
+  // The guide: a circle about the axis, or a pline of the target along its
+  // parameter about the axis (v constant: a latitude).
+  ExactGuide shape;
+  if (ExactGuideShape(_guide, angular, shape)) {
+    if (!shape.circle || (shape.axis ^ a).Norm() > angular) return false;
+    const KROMathVector off = shape.centre - o;
+    if ((off - a * (off * a)).Norm() > res) return false;
+  } else {
+    const KROPLine* pl = dynamic_cast<const KROPLine*>(_pguide);
+    if (!pl || _pguide->GetSurface() != _target) return false;
+    const KROMathVector2D dq = pl->GetDirection();
+    if (std::fabs(dq.GetY()) > angular * std::fabs(dq.GetX())) return false;
+  }
+  KROMathPoint gm;
+  KROMathVector dgm;
+  _guide->Evaluate(tm, &gm, &dgm);
+  const KROMathVector fromAxis = (gm - o) - a * ((gm - o) * a);
+  const double rg = fromAxis.Norm(), speed = dgm.Norm();
+  if (!(rg > res) || !(speed > 0.0)) return false;
+  // The guide's parameters on the target at the middle, and the rate of u
+  // along the guide (v stays).
+  double um = 0.0, vm = 0.0;
+  if (_pguide && _pguide->GetSurface() == _target) {
+    KROMathPoint2D q;
+    _pguide->EvaluateUV(tm, &q);
+    um = q.GetX();
+    vm = q.GetY();
+  } else {
+    KROSurLimits widest;
+    _target->GetMaxLimits(widest);
+    KROSurParam q;
+    double off = 0.0;
+    if (!_target->GetParamOfPoint(gm, q, &widest, &off) || off > res) return false;
+    um = q.GetU();
+    vm = q.GetV();
+  }
+  KROMathPoint sp;
+  KROMathVector su, sv;
+  _target->Evaluate(um, vm, &sp, &su, &sv);
+  const double suu = su * su;
+  if (!(suu > 0.0) || sp.DistanceTo(gm) > res) return false;
+  const double rate = (dgm * su) / suu;
+  // Into the window of the limits: the run's u from its first point on.
+  const bool periodic = _target->IsUPeriodic() != 0;
+  const double period = periodic ? _target->GetUPeriod() : 0.0;
+  const double uLo = limits[1].GetUMin(), uHi = limits[1].GetUMax();
+  const bool wholeTurn = periodic && uHi - uLo >= period - res;
+  if (periodic && period > 0.0) {
+    const double first = std::min(um + rate * (t0 - tm), um + rate * (t1 - tm));
+    um -= std::floor((first - uLo + res) / period) * period;
+  }
+  // In the meridian plane through the guide's point (the guide's normal
+  // plane) the target's meridian meets the circle of radius d about it at
+  // two points: along a generatrix at d either way, along a sphere's great
+  // circle at the angle 2 asin(d / 2R) either way.
+  double delta = d;
+  if (sphere) {
+    const double radius = static_cast<const KROSphere*>(_target)->GetRadius();
+    if (!(d < 2.0 * radius)) return false;
+    delta = 2.0 * radius * std::asin(d / (2.0 * radius));
+  } else {
+    // The other generatrix of the meridian plane (across the axis) must
+    // keep further than d from the guide.
+    const double lv = sv.Norm();
+    if (!(lv > 0.0)) return false;
+    const KROMathVector g = sv / lv, mirrored = a * (2.0 * (g * a)) - g;
+    const KROMathPoint across = gm - fromAxis * 2.0;
+    if (((gm - across) ^ mirrored).Norm() / mirrored.Norm() <= d + res) return false;
+  }
+  // The side: the candidate the margin keeps at the middle.
+  double chosen = 0.0;
+  int kept = 0;
+  for (double k : {vm - delta, vm + delta}) {
+    const double x[3] = {tm, um, k};
+    double margin;
+    if (Margin(x, margin) && margin < 0.0) {
+      chosen = k;
+      ++kept;
+    }
+  }
+  if (kept != 1) return false;
+  const KROMathPoint sm = _target->EvalPoint(um, chosen);
+  const double rho = ((sm - o) - a * ((sm - o) * a)).Norm();
+  int count = 1;
+  if (!CircleRunSteps((t1 - t0) * speed / rg, rho, res, count)) return false;
+  points.clear();
+  tangents.clear();
+  const double tol = kro_tol::kFineShare * res;
+  const double vLo = limits[1].GetVMin(), vHi = limits[1].GetVMax();
+  if (chosen < vLo - res || chosen > vHi + res) return false;
+  KROMathPoint prev;
+  for (int i = 0; i <= count; ++i) {
+    const double t = i == count ? t1 : t0 + (t1 - t0) * i / count;
+    std::vector<double> x = {t, um + rate * (t - tm), chosen};
+    if (!InDomainOf(1, x[1], x[2])) return false;
+    if (!wholeTurn && (x[1] < uLo - res || x[1] > uHi + res)) return false;
+    double f[2];
+    if (!Value(x.data(), f)) return false;
+    KROMathPoint g;
+    KROMathVector dg;
+    _guide->Evaluate(t, &g, &dg);
+    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * dg.Norm()) return false;
+    const KROMathPoint p = _target->EvalPoint(x[1], x[2]);
+    if (i > 0) {
+      // The chord's sagitta on the parallel's circle.
+      const double half = 0.5 * p.DistanceTo(prev);
+      if (half > rho || rho - std::sqrt(rho * rho - half * half) > res + tol) return false;
+    }
+    prev = p;
+    const double l = std::sqrt(1.0 + rate * rate);
+    points.push_back(std::move(x));
+    tangents.push_back({1.0 / l, rate / l, 0.0});
   }
   return points.size() >= 2;
 }

@@ -1,10 +1,14 @@
 // Distances, inclusions and projections against closed forms.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "AnalysisTestUtil.h"
 #include "KROCircle.h"
+#include "KROCrvLimits.h"
 #include "KROCylinder.h"
+#include "KROEdgeCurve.h"
 #include "KRODistanceOperators.h"
 #include "KROEllipse.h"
 #include "KROInclusionOperators.h"
@@ -94,6 +98,55 @@ TEST_F(DistanceTest, PointToCurveIncludesTheEnds) {
   op->SetPoint(KROMathPoint(3, 3, 1));
   op->Run();
   EXPECT_NEAR(op->GetDistance(1), std::sqrt(std::pow(3 * std::sqrt(2.0) - 2, 2) + 1), 1e-9);
+}
+
+// The nearest point of a segment, an arc or a whole circle (tilted; held
+// by an edge curve either way round too) to points around it, beyond its
+// ends, on the circle's axis and equally far from both ends of an arc: no
+// dense sample comes nearer than the answer, whose distance is its point's.
+TEST_F(DistanceTest, PointToLinesAndCirclesIsTheNearestOfAll) {
+  const KROMathAxis tilted(KROMathPoint(1, -2, 0.5), KROMathDirection(KROMathVector(1, 1, 0)),
+                           KROMathDirection(KROMathVector(-1, 1, 1)), KROMathDirection(KROMathVector(1, -1, 2)));
+  KROLine* segment = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 4, -2));
+  segment->SetLimits(KROCrvLimits(0.0, std::sqrt(120.0)));
+  KROLine* held = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 4, -2));
+  held->SetLimits(KROCrvLimits(0.0, std::sqrt(120.0)));
+  const struct {
+    const char* name;
+    KROCurve* curve;
+  } curves[] = {{"segment", segment},
+                {"arc", f->CreateCircle(tilted, 3.0, 0.4, 2.6)},
+                {"whole circle", f->CreateCircle(tilted, 2.0, 0.0, KRO2PI)},
+                {"arc past a turn", f->CreateCircle(KROMathAxis(), 1.5, 5.0, 8.5)},
+                {"edge curve of an arc", f->CreateEdgeCurve(f->CreateCircle(tilted, 3.0, 0.4, 2.6), 1)},
+                {"edge curve against its arc", f->CreateEdgeCurve(f->CreateCircle(tilted, 3.0, 0.4, 2.6), -1)},
+                {"edge curve against its segment", f->CreateEdgeCurve(held, -1)}};
+  for (const auto& c : curves) {
+    KROCrvLimits lim;
+    c.curve->GetLimits(lim);
+    const double t0 = lim.GetLowValue(), t1 = lim.GetHighValue();
+    std::vector<KROMathPoint> samples;
+    for (int i = 0; i <= 20000; ++i) samples.push_back(c.curve->EvalPoint(t0 + (t1 - t0) * i / 20000.0));
+    const KROMathPoint first = c.curve->EvalPoint(t0), last = c.curve->EvalPoint(t1);
+    const std::vector<KROMathPoint> targets = {tilted.GetOrigin(),
+                                               tilted.GetOrigin() + KROMathVector(1, -1, 2) * 0.7,
+                                               c.curve->EvalPoint(0.5 * (t0 + t1)) + KROMathVector(0.3, -0.2, 0.4),
+                                               first + KROMathVector(-2.0, 1.0, 0.5),
+                                               last + KROMathVector(2.0, 2.0, -1.0),
+                                               KROMathPoint(5, 5, 5),
+                                               first + (last - first) * 0.5};
+    for (const KROMathPoint& p : targets) {
+      double nearest = 1e300;
+      for (const KROMathPoint& q : samples) nearest = std::min(nearest, q.DistanceTo(p));
+      std::unique_ptr<KRODistanceMinPtCrv> op(CreateDistanceMin(f, p, c.curve, 0));
+      ASSERT_GE(op->GetNumberOfSolutions(), 1) << c.name;
+      const double d = op->GetDistance(1), t = op->GetParam().GetParam();
+      EXPECT_LE(d, nearest + 1e-9) << c.name;
+      EXPECT_NEAR(d, nearest, 1e-5) << c.name;
+      EXPECT_NEAR(c.curve->EvalPoint(t).DistanceTo(p), d, 1e-9) << c.name;
+      EXPECT_TRUE(t >= t0 - 1e-12 && t <= t1 + 1e-12) << c.name;
+    }
+  }
 }
 
 TEST_F(DistanceTest, EveryLocalMinimumOfCurveAndSurface) {

@@ -315,6 +315,91 @@ TEST(EuclidianParallel, CircularTrackIsACircle) {
   }
 }
 
+// Circles and lines that the solver knows in closed form are run without a
+// march: their points come at equal steps of the guide's parameter, each
+// exactly at the distance in the guide's normal plane, on the parallel's
+// circle about the guide's axis. Pcircles and plines of planes (whole, an
+// arc, a turned plane), latitudes of a sphere (a pline of it, a 3D arc on
+// no surface), of a cylinder (a pline, a 3D arc across its seam) and of a
+// cone; the radii of the sides in any order.
+TEST(EuclidianParallel, CirclesAndLatitudesRunInClosedForm) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROSurface* turned = g.f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 1));
+  turned->SetLimits(KROSurLimits(-40.0, 40.0, -40.0, 40.0));
+  const KROMathVector tn = turned->EvalNormal(KROSurParam(0.0, 0.0));
+  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 10.0);
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 20.0, 0.0, KRO2PI);
+  KROSurface* cone = g.f->CreateCone(KROMathAxis(), 5.0, KROPI / 3.0, 0.0, KRO2PI, -4.0, 12.0);
+  const double hi = KROPI / 6.0 + 2.0 * std::asin(0.1), lo = KROPI / 6.0 - 2.0 * std::asin(0.1);
+  const KROMathVector up(0, 0, 1);
+  const KROMathPoint origin(0, 0, 0);
+  const struct {
+    const char* name;
+    KROCurve* guide;
+    KROSurface* target;
+    double d;
+    KROMathPoint centre;  // on the circles' axis
+    KROMathVector axis;
+    double radii[2];
+  } rows[] = {
+      {"pcircle", g.f->CreatePCircle(10.0, KROSurParam(0, 0), 0.0, KRO2PI, floor), floor, 3.0, origin, up, {7.0, 13.0}},
+      {"pcircle arc", g.f->CreatePCircle(10.0, KROSurParam(2, -1), 0.5, 2.5, floor), floor, 3.0,
+       KROMathPoint(2, -1, 0), up, {7.0, 13.0}},
+      {"pcircle on a turned plane", g.f->CreatePCircle(10.0, KROSurParam(0, 0), 0.0, KRO2PI, turned), turned, 3.0,
+       KROMathPoint(1, 2, 3), tn, {7.0, 13.0}},
+      {"sphere pline",
+       g.f->CreatePLine(KROSurParam(0.0, 10.0 * KROPI / 6.0), KROSurParam(10.0 * KRO2PI, 10.0 * KROPI / 6.0), sphere),
+       sphere, 2.0, origin, up, {10.0 * std::cos(hi), 10.0 * std::cos(lo)}},
+      {"sphere 3D arc", g.f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 5)), 10.0 * std::cos(KROPI / 6.0), 0.0, KROPI),
+       sphere, 2.0, origin, up, {10.0 * std::cos(hi), 10.0 * std::cos(lo)}},
+      {"cylinder pline", g.f->CreatePLine(KROSurParam(0.0, 10.0), KROSurParam(5.0 * KRO2PI, 10.0), cylinder), cylinder,
+       3.0, origin, up, {5.0, 5.0}},
+      {"cylinder 3D arc across the seam", g.f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 5.0, -1.0, 1.0),
+       cylinder, 3.0, origin, up, {5.0, 5.0}},
+      {"cone pline", g.f->CreatePLine(KROSurParam(0.0, 4.0), KROSurParam(5.0 * KRO2PI, 4.0), cone), cone, 2.0, origin,
+       up, {8.0, 6.0}},
+  };
+  for (const auto& row : rows) {
+    std::vector<double> heights;
+    for (int side : {1, -1}) {
+      std::unique_ptr<KROEuclidianParallelTool> tool(
+          new KROEuclidianParallelTool(side, g.f->CreateConstantLaw(row.d), g.f->CreateLinearLaw()));
+      KROPCurve* pguide = dynamic_cast<KROPCurve*>(row.guide);
+      std::unique_ptr<KROConnect> c(pguide ? CreateConnect(g.f, pguide, 1, row.target, 1, tool.get(), 1)
+                                           : CreateConnect(g.f, row.guide, 1, row.target, 1, tool.get(), 1));
+      c->Run();
+      ASSERT_EQ(c->GetNumberOfSolutions(), 1) << row.name << side;
+      const std::vector<std::vector<double>>& points = c->GetSolutionPoints(0);
+      ASSERT_GE(points.size(), 3u) << row.name << side;
+      const double t0 = points.front()[0], step = (points.back()[0] - t0) / static_cast<double>(points.size() - 1);
+      double radius = -1.0;
+      for (size_t i = 0; i < points.size(); ++i) {
+        const std::vector<double>& x = points[i];
+        EXPECT_NEAR(x[0], t0 + step * static_cast<double>(i), 1e-9) << row.name << side << " " << i;
+        KROMathPoint q;
+        KROMathVector dq;
+        row.guide->Evaluate(x[0], &q, &dq);
+        const KROMathPoint p = c->GetCentre(x);
+        EXPECT_NEAR(p.DistanceTo(q), row.d, 1e-9) << row.name << side;
+        EXPECT_NEAR((p - q) * dq, 0.0, 1e-9 * dq.Norm()) << row.name << side;
+        const KROMathVector w = p - row.centre;
+        const double rho = (w - row.axis * (w * row.axis)).Norm();
+        if (i == 0) {
+          radius = rho;
+          heights.push_back(w * row.axis);
+        }
+        EXPECT_NEAR(rho, radius, 1e-9) << row.name << side;
+        EXPECT_NEAR(w * row.axis, heights.back(), 1e-9) << row.name << side;
+      }
+      const double off0 = std::fabs(radius - row.radii[0]), off1 = std::fabs(radius - row.radii[1]);
+      EXPECT_LT(std::min(off0, off1), 1e-9) << row.name << side;
+    }
+    // The two sides on either side of the guide.
+    ASSERT_EQ(heights.size(), 2u);
+  }
+}
+
 // The latitude 30 degrees of the sphere R = 10 at d = 2: the latitudes
 // 30 +- 2 asin(d / 2R) degrees, toward the pole on the side N x G'.
 TEST(EuclidianParallel, LatitudeOfASphere) {

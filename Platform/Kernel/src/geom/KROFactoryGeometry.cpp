@@ -582,10 +582,7 @@ KROOffsetSurface* FactoryImpl::CreateOffsetSurface(KROSurface* base, double valu
     base->GetLimits(l);
   }
   const double occtValue = value * core->Map().NormalSign();
-  double threshold = 0.0;
-  const int has =
-      value == 0.0 ? 0 : kro_platform::KROOffsetThreshold(base, l, value > 0.0 ? 1 : -1, GetResolution(0), threshold);
-  if (kro_platform::KROOffsetPastLimit(value, has, threshold, GetResolution(0))) {
+  if (kro_platform::KROOffsetPastLimit(base, l, value, GetResolution(0))) {
     KROGeometricObjectsInputError* e =
         new KROGeometricObjectsInputError(0, "GeoObInOffsetValue", KRO_GEOMKERNEL_CATALOG);
     e->AddNLSParameter("the offset passes a centre of curvature of the base surface");

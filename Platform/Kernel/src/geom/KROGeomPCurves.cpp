@@ -447,11 +447,34 @@ bool DraftedOverElementary(const KROSurface* surface) {
   return core && !core->Occt().IsNull() && core->Occt()->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
 }
 
+// Whether an ellipse of a plane's parameters is a circle in space: the
+// plane's map is affine, so the ellipse's semi-axes a X and b Y go to the
+// conjugate semi-diameters a (X du + ...) and b (Y du + ...), a circle's
+// when they are orthogonal and of one length (a circle laid on a plane
+// whose parameters are not of one scale along both directions).
+bool PlanarEllipseIsCircle(const Handle(Geom2d_Curve)& c2d, const KROSurface* plane) {
+  const Handle(Geom2d_Ellipse) ellipse = Handle(Geom2d_Ellipse)::DownCast(c2d);
+  if (ellipse.IsNull()) return false;
+  KROMathPoint o, check;
+  KROMathVector du, dv;
+  plane->Evaluate(0.0, 0.0, &o, &du, &dv);
+  plane->Evaluate(1.0, 1.0, &check);
+  const double size = 1.0 + du.Norm() + dv.Norm();
+  if (check.DistanceTo(o + du + dv) > KROEpsilon * size) return false;
+  const gp_Ax22d ax = ellipse->Position();
+  const KROMathVector a = (du * ax.XDirection().X() + dv * ax.XDirection().Y()) * ellipse->MajorRadius();
+  const KROMathVector b = (du * ax.YDirection().X() + dv * ax.YDirection().Y()) * ellipse->MinorRadius();
+  const double la = a.Norm(), lb = b.Norm();
+  if (!(la > 0.0) || !(lb > 0.0)) return false;
+  return std::fabs(la - lb) <= kro_tol::kAccumulatedRounding * la &&
+         std::fabs(a * b) <= kro_tol::kAccumulatedRounding * la * lb;
+}
+
 bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double t0,
                     double t1, ConicImage& m, bool drafted = false) {
   if (!(t1 > t0)) return false;
   const bool line2d = !Handle(Geom2d_Line)::DownCast(c2d).IsNull();
-  const bool circle2d = !Handle(Geom2d_Circle)::DownCast(c2d).IsNull();
+  bool circle2d = !Handle(Geom2d_Circle)::DownCast(c2d).IsNull();
   // An offset keeps its base's parameters, and the offset of a plane is a
   // plane, of a surface of revolution whose meridians are lines or circles
   // one whose meridians are lines or circles again: its parameter lines are
@@ -460,6 +483,7 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
   while (kind && kind->IsATypeOf(KROTypeOffsetSurface)) kind = static_cast<const KROOffsetSurface*>(kind)->GetBaseSurface();
   if (!kind) return false;
   const bool plane = kind->IsATypeOf(KROTypePlane);
+  if (plane && !circle2d && !line2d) circle2d = PlanarEllipseIsCircle(c2d, surface);
   const bool iso = line2d && !plane && self->GetIsoType() != 0 &&
                    (kind->IsATypeOf(KROTypeCylinder) || kind->IsATypeOf(KROTypeSphere) ||
                     kind->IsATypeOf(KROTypeCone) || kind->IsATypeOf(KROTypeTorus) ||

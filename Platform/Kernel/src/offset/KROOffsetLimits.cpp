@@ -1219,9 +1219,15 @@ const int kMostSplits = 64;
 // counts by its centre: a pole sets no threshold. Should the work run out
 // with pieces open, the largest bound left is the answer (conservative):
 // `open` is that bound, kNoCurvature when every piece settled.
+//
+// With a `decide` limit (not kNoCurvature) the search only answers whether
+// any side curvature exceeds it: it stops at the first centre above it
+// (`best` then holds that value) and settles a piece once the piece's bound
+// or its matrix test keeps it at or below the limit.
 void CertifiedSearch(const FocalSurface& fs, const std::vector<Span>& spans, bool ownParameters, double U0, double U1,
                      double V0, double V1, double side, double resolution, BestNode& best, int& bestSpan,
-                     double& open) {
+                     double& open, double decide = kNoCurvature) {
+  const bool deciding = decide != kNoCurvature;
   open = kNoCurvature;
   auto lower = [](const Piece& a, const Piece& b) { return a.bound < b.bound; };
   std::priority_queue<Piece, std::vector<Piece>, decltype(lower)> queue(lower);
@@ -1256,9 +1262,10 @@ void CertifiedSearch(const FocalSurface& fs, const std::vector<Span>& spans, boo
   }
   int work = 0;
   while (!queue.empty()) {
+    if (deciding && best.found && best.k > decide) break;
     const Piece p = queue.top();
     queue.pop();
-    const double limit = best.k + resolution * best.k * best.k;
+    const double limit = deciding ? decide : best.k + resolution * best.k * best.k;
     if (p.bound <= limit) break;
     if (++work > kMostPieces) {
       open = p.bound;
@@ -1353,6 +1360,26 @@ double FreeformBound(const FocalSurface& fs, double U0, double U1, double V0, do
   return best.k;
 }
 
+// Whether no side curvature over the box exceeds `limit`, certified: false
+// when some point's curvature does, when a pole or an apex lies in the box,
+// or when the search cannot tell (conservative). Surfaces without rational
+// spans take the full bound.
+bool FreeformNotAbove(const FocalSurface& fs, double U0, double U1, double V0, double V1, double side, double limit,
+                      double resolution) {
+  std::vector<Span> spans;
+  bool ownParameters = false;
+  if (!SurfaceSpans(fs, U0, U1, V0, V1, spans, ownParameters)) {
+    const double k = FreeformBound(fs, U0, U1, V0, V1, side, resolution);
+    return k != kSingular && !(k > limit);
+  }
+  BestNode best{fs.floor};
+  int bestSpan = -1;
+  double open = kNoCurvature;
+  CertifiedSearch(fs, spans, ownParameters, U0, U1, V0, V1, side, resolution, best, bestSpan, open, limit);
+  if (open == kSingular || (open != kNoCurvature && open > limit)) return false;
+  return !(best.found && best.k > limit);
+}
+
 }  // namespace
 
 int KROLocalOffsetLimit(const KROSurface* surface, double u, double v, int side, double& threshold) {
@@ -1404,6 +1431,38 @@ int KROOffsetThreshold(const KROSurface* surface, const KROSurLimits& limits, in
   if (k == kNoCurvature || k <= fs.floor) return 0;
   threshold = s / k;
   return 1;
+}
+
+bool KROOffsetPastLimit(const KROSurface* surface, const KROSurLimits& limits, double value, double resolution) {
+  if (value == 0.0 || !surface) return false;
+  // Offsets of offsets, and the closed forms, by their threshold.
+  FocalSurface fs;
+  if (surface->IsATypeOf(KROTypeOffsetSurface) || !fs.Load(surface)) {
+    double threshold = 0.0;
+    const int has = KROOffsetThreshold(surface, limits, value > 0.0 ? 1 : -1, resolution, threshold);
+    return KROOffsetPastLimit(value, has, threshold, resolution);
+  }
+  const double s = value > 0.0 ? 1.0 : -1.0;
+  double u0, u1, v0, v1, U0, U1, V0, V1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  fs.map.ToOCCT(u0, v0, U0, V0);
+  fs.map.ToOCCT(u1, v1, U1, V1);
+  if (U0 > U1) std::swap(U0, U1);
+  if (V0 > V1) std::swap(V0, V1);
+  const double side = s * fs.sign;
+  double best = kNoCurvature;
+  if (KROOCCTCall("offset threshold", [&] { return ElementaryBound(fs, U0, U1, V0, V1, side, best); })) {
+    if (best == kSingular) return std::fabs(value) > resolution;
+    if (best == kNoCurvature || best <= fs.floor) return false;
+    return KROOffsetPastLimit(value, 1, s / best, resolution);
+  }
+  // Within the resolution of any centre of curvature the offset is
+  // admitted; past it, no curvature may exceed 1 / (|value| - resolution)
+  // (below the model's floor a centre lies outside the model).
+  const double reach = std::fabs(value) - resolution;
+  if (!(reach > 0.0)) return false;
+  const double limit = std::max(1.0 / reach, fs.floor);
+  return !KROOCCTCall("offset threshold", [&] { return FreeformNotAbove(fs, U0, U1, V0, V1, side, limit, resolution); });
 }
 
 bool KROOffsetPastLimit(double value, int hasThreshold, double threshold, double resolution) {

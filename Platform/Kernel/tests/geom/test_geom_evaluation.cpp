@@ -531,6 +531,9 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
       {"small arc", f->CreatePCircle(3.0, KROSurParam(1.0, 1.0), 1.0, 1.05, plane)},
       {"whole ellipse", f->CreatePEllipse(1.0, 3.0, 0.2, KROSurParam(1.0, 2.0), 0.0, KRO2PI, plane)},
       {"ellipse arc past a turn", f->CreatePEllipse(2.5, 0.8, -0.7, KROSurParam(-1.0, 0.5), 4.0, 7.5, plane)},
+      // Ellipses of equal semi-axes (a laid circle's pcurve): circles in space.
+      {"round ellipse", f->CreatePEllipse(1.5, 1.5, 0.4, KROSurParam(0.5, -1.0), 0.0, KRO2PI, plane)},
+      {"round ellipse arc past a turn", f->CreatePEllipse(2.0, 2.0, -1.1, KROSurParam(1.0, 0.5), 4.0, 7.5, plane)},
       {"line", f->CreatePLine(KROSurParam(-1.0, 2.0), KROSurParam(4.0, -3.0), plane)},
       {"meridian arc", pline(1.0, -3.0, 1.0, 2.0, sph)},
       {"half meridian, downwards", pline(4.0, KROPIBY2 * r, 4.0, -KROPIBY2 * r, sph)},

@@ -43,6 +43,31 @@ KROSurface* Paraboloid(KROGeoFactory* f) {
   return f->CreateBezierSurface(3, 3, poles);
 }
 
+// A quarter of the torus of major radius 10 and minor 2 about z as a
+// rational biquadratic patch (a freeform surface to the offset's checks):
+// u turns the major angle over [0, pi/2], v the minor angle over
+// [theta0, theta0 + pi/2] from the outer equator; the normal Su x Sv points
+// away from the tube's centre.
+KROSurface* RationalTorusQuarter(KROGeoFactory* f, double theta0) {
+  const double R = 10.0, r = 2.0, w = std::sqrt(0.5);
+  // The minor quarter's poles in the meridian plane (distance from the
+  // axis, height): its ends and the corner where their tangents meet.
+  const double c0 = std::cos(theta0), s0 = std::sin(theta0), c1 = -s0, s1 = c0;
+  const double profile[3][2] = {{R + r * c0, r * s0}, {R + r * (c0 + c1), r * (s0 + s1)}, {R + r * c1, r * s1}};
+  const double weight[3] = {1.0, w, 1.0};
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double a = profile[j][0], z = profile[j][1];
+      poles.emplace_back(i == 2 ? 0.0 : a, i == 0 ? 0.0 : a, z);
+      weights.push_back(weight[i] * weight[j]);
+    }
+  return f->CreateBezierSurface(3, 3, poles, &weights);
+}
+KROSurface* OuterTorusQuarter(KROGeoFactory* f) { return RationalTorusQuarter(f, 0.0); }
+KROSurface* InnerTorusQuarter(KROGeoFactory* f) { return RationalTorusQuarter(f, 0.5 * kPi); }
+
 struct OffsetCase {
   std::string name;
   std::function<KROSurface*(KROGeoFactory*)> make;
@@ -209,6 +234,16 @@ TEST_F(GeomTest, OffsetsPastACentreOfCurvatureAreRefused) {
       {"torus by 7.9", torus, 7.9, false},          {"outer half of the torus by 9", outerTorus, 9.0, false},
       {"patch by 4.1", Paraboloid, 4.1, true},      {"patch by 3.9", Paraboloid, 3.9, false},
       {"patch by -40", Paraboloid, -40.0, false},
+      // The torus as a freeform patch: towards the tube's centre its
+      // threshold is the minor radius; away from it the outer quarter never
+      // shrinks and the inner one collapses at R - r = 8 on the inner
+      // equator.
+      {"outer NURBS quarter by -2.1", OuterTorusQuarter, -2.1, true},
+      {"outer NURBS quarter by -1.9", OuterTorusQuarter, -1.9, false},
+      {"outer NURBS quarter by -10", OuterTorusQuarter, -10.0, true},
+      {"outer NURBS quarter by 10", OuterTorusQuarter, 10.0, false},
+      {"inner NURBS quarter by 8.5", InnerTorusQuarter, 8.5, true},
+      {"inner NURBS quarter by 7.5", InnerTorusQuarter, 7.5, false},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);

@@ -880,6 +880,7 @@ void AppendSplittingTracks(KRORlmRib* r, int skin, KROListPtrKROEdge& edges) {
 
 }  // namespace
 
+
 void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* extra, bool keep) {
   if (!_splitSkin || _ribs.Size() == 0) return;
   KROTopRibMacroTool* t = _ribs[1]->GetMacroTool();
@@ -909,7 +910,11 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
           KROCell* face = n->GetSupp(j)->GetSuppCell();
           KROCell* track = n->GetTrack(j);
           if (!face || !track || face->GetDimension() != 2 || track->GetDimension() != 1) continue;
-          if (!onSkin) MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
+          // Every track whose middle lies inside its face cuts it, on the
+          // skin too: a mark the ribbon set on a track edge that a split
+          // replaced since (the top track of a drafted face, split where the
+          // ribbon turns onto the faces relimiting its sides) is lost.
+          MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
           MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution);
         }
       }
@@ -919,9 +924,9 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   // The self-relimitation ribbons' tracks cut both their skin faces; an
   // end at a vertex of its faces becomes that vertex of all of them (the
   // skin's faces meet there).
-  if (_selfIntersect)
-    for (int i = 1; i <= _selfIntersect->GetNumberOfSelfRelimRibs(); ++i) {
-      KROTopRib* r = _selfIntersect->GetSelfRelimRib(i);
+  if (KROSelfIntersect* analysis = GetSkinCuttingSelfIntersect())
+    for (int i = 1; i <= analysis->GetNumberOfSelfRelimRibs(); ++i) {
+      KROTopRib* r = analysis->GetSelfRelimRib(i);
       for (int32_t k = r->GetStartOfRib(); k >= 1 && k <= r->GetEndOfRib(); ++k) {
         KROTopRibNuplet* n = r->GetNuplet(k);
         if (n) UniteTrackEndsWithFaceVertices(op, n, t->GetSupportDomain(3 - skin), resolution);

@@ -318,6 +318,16 @@ void KROIntRibNuplet::ComputeIntRibGeoNupletSolutions(int direction, KROGeoFacto
   list = result.release();
 }
 
+bool KROIntRibNuplet::PointsMeet(const KROSurface* left, const KROSurParam& p1, const KROSurface* right,
+                                  const KROSurParam& p2) const {
+  KROGeoFactory* factory = GetFactory();
+  if (!left || !right || !factory) return false;
+  KROMathPoint a, b;
+  left->Evaluate(p1.GetU(), p1.GetV(), &a);
+  right->Evaluate(p2.GetU(), p2.GetV(), &b);
+  return a.DistanceTo(b) <= factory->GetResolution();
+}
+
 bool KROIntRibNuplet::SetInitDataOnIntersection(KROIntersectionSurSur* op, int direction, KROSurface* left,
                                                 int leftOrientation, KROSurface* right, int rightOrientation,
                                                 bool& hasInit, bool& hasExit, int& count, int*& exitIndices,
@@ -357,8 +367,12 @@ bool KROIntRibNuplet::SetInitDataOnIntersection(KROIntersectionSurSur* op, int d
     if (x1.IsEmpty() || x2.IsEmpty() || x1.GetDimension() != 2 || x2.GetDimension() != 2) continue;
     tool->GetQuality(j, top, math, singular, status);
     if (repeat[static_cast<size_t>(j)] || !top || !status) continue;
-    if (j == 0 && !math && tool->GetNbNotValidMathContact() >= 2) continue;
     const KROSurParam p1 = x1.GetSurParam(), p2 = x2.GetSurParam();
+    // An initial contact without the mathematical quality among others
+    // without it is dropped, unless its points on the two surfaces meet:
+    // the surfaces do cross there (two drafted faces meeting at a corner
+    // of the body they were drafted from).
+    if (j == 0 && !math && tool->GetNbNotValidMathContact() >= 2 && !PointsMeet(left, p1, right, p2)) continue;
     if (j == 0) {
       KROMathVector dirs[2];
       KROTopSharpness sharpness;

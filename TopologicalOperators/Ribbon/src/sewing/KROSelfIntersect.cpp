@@ -522,6 +522,34 @@ KROVertex* KROSelfIntersect::OntoCrossing(KRORlmRib* self, KROVertex* end, const
   return end;
 }
 
+void KROSelfIntersect::MergeCrossingVertices(Crossings& crossings, size_t i) {
+  KROSupContact* pair = crossings.pairs[i];
+  KROVertex* kept = pair[0].GetEndVertex();
+  KROVertex* gone = pair[1].GetEndVertex();
+  if (!kept || !gone || kept == gone || !kept->GetPoint() || !gone->GetPoint()) return;
+  KROBody* body = crossings.firsts[i] ? crossings.firsts[i]->GetCreationBody() : nullptr;
+  if (!body || !body->GetFactory()) return;
+  if (kept->GetPoint()->GetMathPoint().DistanceTo(gone->GetPoint()->GetMathPoint()) >
+      body->GetFactory()->GetResolution(0))
+    return;
+  KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  if (!op.CanMergeVertices(kept, gone)) return;
+  // The ribbons and the contacts that name the vertex going take the one
+  // kept (a contact keeps what holds its vertex).
+  for (KRORlmRib* ribbon : {crossings.firsts[i], crossings.seconds[i]})
+    for (int32_t j = 1; ribbon && j <= ribbon->GetNbNuplets(); ++j)
+      if (KROTopRibNuplet* n = ribbon->GetNuplet(j)) n->UpdateEndVertex(gone, kept);
+  auto image = [&](KROCell* c) -> KROCell* { return c == gone ? kept : c; };
+  for (KROSupContact* other : crossings.pairs)
+    for (int k = 0; k < 2; ++k) {
+      KROSupContact& c = other[k];
+      if (c.GetEndVertex() != gone && c.GetLinkCell() != gone && c.GetTrackCell() != gone) continue;
+      c = KROSupContact(c.GetEndVertex() == gone ? kept : c.GetEndVertex(), image(c.GetLinkCell()),
+                        image(c.GetTrackCell()), c.GetBaseCell(), c.GetContactType());
+    }
+  op.MergeVertices(kept, gone);
+}
+
 int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
   if (!_macroTool) KRO_RIB_RAISE(KRORibBadTopology);
   const size_t count = crossings.Size();
@@ -531,6 +559,7 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
     if (done[i]) continue;
     KROSupContact* pair = crossings.pairs[i];
     KRORlmRib* ribs[2] = {crossings.firsts[i], crossings.seconds[i]};
+    MergeCrossingVertices(crossings, i);
     const int32_t indices[2] = {crossings.firstIndices[i], crossings.secondIndices[i]};
     KROTopRibNuplet* nuplets[2] = {nullptr, nullptr};
     KROFace* faces[2] = {nullptr, nullptr};

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "KROCurve.h"
+#include "KROEdgeCurve.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
@@ -481,7 +482,62 @@ std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const Param
   return all;
 }
 
+namespace {
+
+// A point's least distance to a line or a circle over a range, in closed
+// form: it is reached at a foot of the normals or at an end; the nearest
+// answers when every other place lies farther by more than the tolerance.
+// The curve is one of the kernel's own, or an edge curve (of one curve, or
+// merged) whose reference is one: the edge curve's parameter is its
+// reference's, negated where the reference runs against it, and each foot
+// is checked on the edge curve itself. False where the search decides.
+bool PointToConicMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out) {
+  if (a.Dim() != 0 || b.Dim() != 1 || !b.GetCurve()) return false;
+  const KROCurve* curve = b.GetCurve();
+  double sign = 1.0;
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+    if (!ec->IsATypeOf(KROTypeEdgeCurveOneCurve) && !ec->IsATypeOf(KROTypeEdgeCurveMerged)) return false;
+    const KROCurve* reference = ec->GetReferenceCurve();
+    const int16_t o = reference ? ec->GetOrientation(reference) : 0;
+    if (o == 0 || dynamic_cast<const KROEdgeCurve*>(reference)) return false;
+    sign = o > 0 ? 1.0 : -1.0;
+    curve = reference;
+  }
+  const double lo = sign > 0.0 ? b.Lo(0) : -b.Hi(0), hi = sign > 0.0 ? b.Hi(0) : -b.Lo(0);
+  const KROMathPoint p = a.Value(nullptr);
+  std::vector<PairSolution> places;
+  if (!ClosedFormFeet(p, ParamObject::Curve(curve, lo, hi), tol, places)) return false;
+  for (PairSolution& s : places) {
+    s.x[0] *= sign;
+    const KROMathPoint on = b.Value(s.x);
+    if (on.DistanceTo(s.pb) > 0.1 * tol) return false;
+    s.pb = on;
+    s.distance = p.DistanceTo(on);
+  }
+  for (double end : {b.Lo(0), b.Hi(0)}) {
+    PairSolution s;
+    s.x[0] = end;
+    s.pa = p;
+    s.pb = b.Value(&end);
+    s.distance = p.DistanceTo(s.pb);
+    places.push_back(s);
+  }
+  size_t best = 0;
+  for (size_t i = 1; i < places.size(); ++i)
+    if (places[i].distance < places[best].distance) best = i;
+  if (!std::isfinite(places[best].distance)) return false;
+  for (size_t i = 0; i < places.size(); ++i)
+    if (i != best && places[i].pb.DistanceTo(places[best].pb) > tol &&
+        places[i].distance <= places[best].distance + tol)
+      return false;
+  out = places[best];
+  return true;
+}
+
+}  // namespace
+
 bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out) {
+  if (PointToConicMinimum(a, b, tol, out)) return true;
   return GlobalMinimumBySubdivision(a, b, tol, out);
 }
 
