@@ -764,17 +764,18 @@ void CheckEdgeFilletOfAShearedBox(Case& c) {
 // checker, the volume pi R^2 H less the section r^2 (1 - pi/4) swept round
 // the axis at R - r (5/6 - pi/4) / (1 - pi/4) (Pappus); or it is refused
 // and the cylinder keeps its cells, the factory its objects.
-void CheckTopRimOfACylinder(Case& c) {
+void CheckTopRimOf(Case& c, bool seamed) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double R = rnd.Uniform(5, 20), H = rnd.Uniform(5, 30);
   const double r = rnd.Uniform(0.1, 0.7) * std::min(R, H / 2);
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
-  c.Describe("cylinder from " + Code(o) + " along " + Code(w) + ", R = " + Code(R) + ", H = " + Code(H) +
-             ", its top rim by r = " + Code(r));
+  c.Describe(std::string(seamed ? "seamed " : "") + "cylinder from " + Code(o) + " along " + Code(w) +
+             ", R = " + Code(R) + ", H = " + Code(H) + ", its top rim by r = " + Code(r));
   kro_fixtures::FactoryScope f;
-  const kro_test::Solid cylinder = kro_test::BuildCylinder(f, o, o + H * w, R, 0);
+  const kro_test::Solid cylinder = seamed ? kro_test::BuildSeamedCylinder(f, o, o + H * w, R, 0)
+                                          : kro_test::BuildCylinder(f, o, o + H * w, R, 0);
   KROEdge* rim = nullptr;
   for (KROEdge* e : cylinder.edges) {
     KROVertex *v0 = nullptr, *v1 = nullptr;
@@ -802,6 +803,7 @@ void CheckTopRimOfACylinder(Case& c) {
   }
   std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(cylinder.body));
   const double full = KROPI * R * R * H;
+  c.Note(raised ? "refused, the cylinder whole" : "filleted");
   if (raised) {
     c.Near("objects", f.Get()->GetNbObjects(), objects, 0);
     KROListPtrKROCell after;
@@ -821,6 +823,12 @@ void CheckTopRimOfACylinder(Case& c) {
   c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
 }
 
+void CheckTopRimOfACylinder(Case& c) { CheckTopRimOf(c, false); }
+
+// The same on the cylinder whose lateral face closes on a seam (each rim
+// one closed edge): the lateral track closes through a vertex on the seam.
+void CheckTopRimOfASeamedCylinder(Case& c) { CheckTopRimOf(c, true); }
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
@@ -830,6 +838,8 @@ const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6)
 const bool registeredCorners = Register({"CornerFilletsOfABox", "", Seeds(1, 8), CheckCornerFilletsOfABox});
 const bool registeredBall = Register({"BallCornerOfABox", "", Seeds(1, 8), CheckBallCornerOfABox});
 const bool registeredRim = Register({"TopRimOfACylinder", "", Seeds(1, 6), CheckTopRimOfACylinder});
+const bool registeredSeamedRim =
+    Register({"TopRimOfASeamedCylinder", "", Seeds(1, 4), CheckTopRimOfASeamedCylinder});
 const bool registeredObliqueBall =
     Register({"BallCornerOfObliquePlanes", "", Seeds(1, 8), CheckBallCornerOfObliquePlanes});
 const bool registeredTopRing =

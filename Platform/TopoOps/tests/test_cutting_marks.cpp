@@ -222,6 +222,41 @@ TEST_F(CuttingMarksTest, CylinderFaceCutAcrossItsSeam) {
   for (int i = 0; i < n; ++i) EXPECT_TRUE(circle->IsOnBorder(pieces[i]));
 }
 
+// The same ring marked as one closed edge and halved afterwards (at the
+// seam's far side), with no mark on the seam: the halves carry the ring's
+// mark, the seam is cut where the ring meets it, and the face comes apart
+// as before.
+TEST_F(CuttingMarksTest, RingHalvedAfterItsMarkCutsTheFaceAcrossItsSeam) {
+  const double r = 2.0, h = 5.0, tr = 2.0 * KROPI * r;
+  kro_test::Solid s = kro_test::BuildCylinderSkin(f, r, h, 0);
+  KROSurface* cyl = s.faces[0]->GetSurface();
+  KROVertex* c = kro_test::NewVertex(f, tracks);
+  KROPLine* ring = f->CreatePLine(KROSurParam(0, 2), KROSurParam(tr, 2), cyl);
+  KROEdge* circle = tracks->CreateEdge();
+  kro_test::BindEdge(circle, kro_test::MakeEdgeGeometry(f, {ring}), c, c);
+  tracksWire->AddCell(circle, 1);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  op.SetCutting(s.faces[0], circle, ring);
+  KROCrvParam a, b;
+  ASSERT_TRUE(circle->GetVerticesParamsOnEdgeCurve(&a, &b));
+  KROEdge *first = nullptr, *second = nullptr;
+  KROTopologicalOperator onTracks(f, nullptr, tracks);
+  onTracks.SplitEdge(circle, KROCrvParam(0.5 * (a.GetParam() + b.GetParam()), circle->GetCurve()), &first, &second);
+  ASSERT_TRUE(first && second);
+  KROEdge* seam = s.edges[4];
+  int n = 0;
+  std::unique_ptr<KROFace*[]> pieces(op.DisconnectFace(s.faces[0], n));
+  ASSERT_EQ(n, 2);
+  const std::vector<double> areas = SortedAreas(pieces.get(), n);
+  EXPECT_NEAR(areas[0], 2.0 * tr, 1e-9);
+  EXPECT_NEAR(areas[1], 3.0 * tr, 1e-9);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(first->IsOnBorder(pieces[i]));
+    EXPECT_TRUE(second->IsOnBorder(pieces[i]));
+    EXPECT_FALSE(seam->IsOnBorder(pieces[i]));  // cut in two
+  }
+}
+
 // Tracks of another body whose edge curves hold no pcurve on the face, only
 // their 3D curves: a line across the square, a circle inside it (a hole and
 // its disc), a circle round a cylinder from a point of its seam. The face is

@@ -922,7 +922,7 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
               curve->AddCurve(along, 0.0, SenseAgainst(curve, along, limits[2 * k]));
             } catch (const KROErrorThrow& e) {
               if (!e.Get()->IsAKindOf("KROGeoObInError")) throw;
-              AddPCurveToEdge(along, t);
+              AddPCurveToEdge(along, t, limits[2 * k]);
             }
           }
           // Walked on from where the walk stands; a track may run over

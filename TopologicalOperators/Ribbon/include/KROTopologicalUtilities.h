@@ -319,6 +319,12 @@ KRO_BREPOPS_EXPORT void AddPCurveToEdge(KROGeoFactory* factory, KROEdge* edge, K
 // without curve or vertex points 0x2001e, curves that do not run along each
 // other 0x20006 (nothing changes).
 KRO_BREPOPS_EXPORT void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge);
+// The same for an edge lying along a stretch of the pcurve within
+// `within` (a piece of a blend face's border): the pcurve is taken over the
+// stretch between the edge's ends (at the place where a closed pcurve
+// closes, the end that puts the edge's middle inside). An end off the
+// pcurve raises 0x20006 (nothing changes).
+KRO_BREPOPS_EXPORT void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge, const KROCrvLimits& within);
 // The same through the confusion of the pcurve with the edge curve's only
 // curve on the surface (when the surface is given and it has exactly one
 // there), else with the edge curve itself, within the resolution; anything

@@ -219,18 +219,16 @@ void UpdateEdgeOnEdgeCurve(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* 
     KRO_RIB_RAISE(0x20009);
 }
 
-void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge) {
-  if (!pcurve || !edge) KRO_RIB_RAISE(0x20020);
-  KROGeoFactory* f = pcurve->GetFactory();
-  if (!f) KRO_RIB_RAISE_INTERNAL();
-  KROEdgeCurve* curve = CheckedCurve(edge);
-  // The edge's stretch of its curve in the curve's order.
+namespace {
+
+// The edge moved onto a new edge curve holding its curve over its stretch
+// and the pcurve over pl.
+void AddPCurveOverLimits(KROGeoFactory* f, KROPCurve* pcurve, KROEdge* edge, KROEdgeCurve* curve,
+                         const KROCrvLimits& pl) {
   KROCrvLimits stretch;
   GetLimits(edge, stretch);
   KROCrvParam a = stretch.GetLow(), b = stretch.GetHigh();
   if (a.GetParam() > b.GetParam()) std::swap(a, b);
-  KROCrvLimits pl;
-  pcurve->GetLimits(pl);
   // Low ends paired when they meet, else crossed.
   const bool lowsMeet = curve->EvalPoint(a).DistanceTo(pcurve->EvalPoint(pl.GetLow())) <= f->GetResolution();
   KROEdgeCurveComputation computation(f, curve, pcurve);
@@ -239,6 +237,57 @@ void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge) {
   KROEdgeCurve* merged = computation.GetResult();
   if (!merged) KRO_RIB_RAISE(0x20006);
   MoveEdge(f, edge, merged, curve);
+}
+
+}  // namespace
+
+void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge) {
+  if (!pcurve || !edge) KRO_RIB_RAISE(0x20020);
+  KROGeoFactory* f = pcurve->GetFactory();
+  if (!f) KRO_RIB_RAISE_INTERNAL();
+  KROEdgeCurve* curve = CheckedCurve(edge);
+  KROCrvLimits pl;
+  pcurve->GetLimits(pl);
+  AddPCurveOverLimits(f, pcurve, edge, curve, pl);
+}
+
+void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge, const KROCrvLimits& within) {
+  if (!pcurve || !edge) KRO_RIB_RAISE(0x20020);
+  KROGeoFactory* f = pcurve->GetFactory();
+  if (!f) KRO_RIB_RAISE_INTERNAL();
+  KROEdgeCurve* curve = CheckedCurve(edge);
+  const double tol = f->GetResolution();
+  KROCrvLimits stretch;
+  GetLimits(edge, stretch);
+  const double s0 = stretch.GetLowValue(), s1 = stretch.GetHighValue();
+  KROCrvLimits range = within;
+  if (range.GetLowValue() > range.GetHighValue()) range.SetLimits(range.GetHigh(), range.GetLow());
+  const double lo = range.GetLowValue(), hi = range.GetHighValue();
+  // Each end of the edge on the pcurve; at the place where a closed pcurve
+  // closes, both of its ends. The edge's middle picks the pair.
+  const KROMathPoint closure[2] = {pcurve->EvalPoint(range.GetLow()), pcurve->EvalPoint(range.GetHigh())};
+  const bool closed = closure[0].DistanceTo(closure[1]) <= tol;
+  auto onPCurve = [&](double t, std::vector<double>& params) {
+    const KROMathPoint p = curve->EvalPoint(KROCrvParam(t, curve));
+    KROCrvParam at;
+    double distance = 0.0;
+    if (!pcurve->GetParamOfPoint(p, at, &range, &distance) || distance > tol) KRO_RIB_RAISE(0x20006);
+    params.push_back(at.GetParam());
+    if (closed && p.DistanceTo(closure[0]) <= tol) params = {lo, hi};
+  };
+  std::vector<double> first, second, middle;
+  onPCurve(s0, first);
+  onPCurve(s1, second);
+  onPCurve(0.5 * (s0 + s1), middle);
+  const double m = middle.front();
+  for (double p : first)
+    for (double q : second)
+      if (std::min(p, q) < m && m < std::max(p, q)) {
+        AddPCurveOverLimits(f, pcurve, edge, curve,
+                            KROCrvLimits(KROCrvParam(std::min(p, q), pcurve), KROCrvParam(std::max(p, q), pcurve)));
+        return;
+      }
+  KRO_RIB_RAISE(0x20006);
 }
 
 void AddPCurveToEdge_2(KROPCurve* pcurve, KROEdge* edge, KROSurface* surface) {

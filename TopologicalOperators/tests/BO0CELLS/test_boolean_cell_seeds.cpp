@@ -355,16 +355,22 @@ class HarnessCellPairTest : public ::testing::TestWithParam<SeedPair> {};
 
 TEST_P(HarnessCellPairTest, VolumesAddUp) {
   const SeedPair& p = GetParam();
+  // The operands' volumes, measured once: every run builds them the same.
+  double operands[2] = {0, 0};
+  {
+    FactoryScope f;
+    operands[0] = VolumeOf(p.first(f));
+    operands[1] = VolumeOf(p.second(f));
+  }
   for (int order = 0; order < 2; ++order) {
     SCOPED_TRACE(order ? "(B, A)" : "(A, B)");
-    double volumes[4] = {0, 0, 0, 0}, va = 0, vb = 0;
+    double volumes[4] = {0, 0, 0, 0};
+    const double va = operands[order], vb = operands[1 - order];
     for (int32_t type = 1; type <= 3; ++type) {
       SCOPED_TRACE(type);
       FactoryScope f;
       KROBody* a = order ? p.second(f) : p.first(f);
       KROBody* b = order ? p.first(f) : p.second(f);
-      va = VolumeOf(a);
-      vb = VolumeOf(b);
       CapturedStreams quiet;
       KROBooleanCell op(f, a, b, type);
       ASSERT_NO_THROW(op.Run());

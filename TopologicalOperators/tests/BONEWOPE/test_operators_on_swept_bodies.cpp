@@ -8,10 +8,13 @@
 // 4500 tan 5 = 5606.301014; its edge E (x = 10, y = 20) filleted by 2 gives
 // 6000 - (1 - pi/4) 4 30 = 5974.247780. The cylinder users bring most, the
 // prism of a disc (its lateral face closing on a seam, each rim one closed
-// edge), has its top rim's fillet refused, the body left whole.
+// edge), has its top rim and both rims filleted to their closed forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -20,6 +23,8 @@
 #include "KROBodyChecker.h"
 #include "KRODraft.h"
 #include "KRODynMassProperties3DPLX.h"
+#include "KRODynSolidCreate.h"
+#include "KRODynFilletRibbon.h"
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
@@ -36,6 +41,8 @@
 #include "KROSolidFixtures.h"
 #include "KROShell.h"
 #include "KROSweep.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
 #include "KROPoint.h"
@@ -169,37 +176,85 @@ TEST_P(SweptBodies, DraftThenFilletInOneProcess) {
   EXPECT_EQ(second.Run(), 0) << second.GetMessage();
 }
 
-// The top rim of the prism of a disc, r = 2: in place the sewing across
-// the lateral face's seam leaves the shell open (26), turned the blend
-// face's track cannot be given its pcurve (23). Either way the run leaves
-// the body, the factory and the journal as they were.
-TEST_P(SweptBodies, FailedSewingLeavesTheBodyWhole) {
-  KROBody* body = PrismDisc();
-  KROListPtrKROCell before;
-  body->GetAllCells(before, -1);
-  const int objects = f->GetNbObjects();
-  KROEdge* rim = RimAt(body, 20);
-  ASSERT_NE(rim, nullptr);
-  KROPLXJournalList journal;
-  int raised = -1;
-  {
-    KROMultiRibbonFillet driver(body, body, &journal);
-    driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
-    try {
-      driver.Run(false);
-    } catch (const KROErrorThrow& e) {
-      raised = static_cast<int>(e.Get()->GetNumber());
+// The rims of the prism of a disc (R = 10, H = 20), r = 2. Each rim's
+// fillet takes off the section r^2 (1 - pi/4) turned about the axis at the
+// radius of its centroid, R - r (5/6 - pi/4) / (1 - pi/4) (Pappus): V =
+// pi R^2 H - 2 pi [R r^2 (1 - pi/4) - r^3 (5/6 - pi/4)] a rim; the blend is
+// the ring of the torus (R - r, r), pi^2 r (R - r) + 2 pi r^2, made of two
+// faces (the closed ring is cut in two). The lateral track closes through
+// a vertex on the seam: the seam is cut there and the lateral face comes
+// apart. The result passes the body checker and the journal checker; the
+// body given stays as it was. The bottom rim alone, whose lateral track
+// starts on the seam, is not relimited (its ring stays open): refused with
+// 23, nothing made, the body, the factory and the journal as they were.
+TEST_P(SweptBodies, RimsOfThePrismOfADisc) {
+  const double R = 10, H = 20, r = 2;
+  const double full = KROPI * R * R * H;
+  const double removed = 2 * KROPI * (R * r * r * (1 - KROPI / 4) - r * r * r * (5.0 / 6 - KROPI / 4));
+  const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+  EXPECT_NEAR(full - removed, 6231.659467, 1e-6);
+  EXPECT_NEAR(blend, 183.046412, 1e-6);
+  struct Row {
+    const char* name;
+    std::vector<double> heights;
+    int faces;
+    const char* refused;
+  };
+  const char* const internal = "KROTopOpIntError:TopOpIntRibbonInternalError";
+  for (const Row& row : {Row{"top", {20}, 5, nullptr}, Row{"bottom", {0}, 0, internal},
+                         Row{"both", {20, 0}, 7, nullptr}}) {
+    SCOPED_TRACE(row.name);
+    KROBody* body = PrismDisc();
+    KROListPtrKROCell before;
+    body->GetAllCells(before, -1);
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    std::string raised;
+    {
+      std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, body, &journal));
+      // One request a rim.
+      std::vector<std::unique_ptr<KRODynFilletRadius>> radii;
+      std::vector<KROListPtrKRODynFilletRadius> lists(row.heights.size());
+      std::vector<std::unique_ptr<KRODynEdgeFilletRibbon>> records;
+      for (size_t k = 0; k < row.heights.size(); ++k) {
+        KROEdge* rim = RimAt(body, row.heights[k]);
+        ASSERT_NE(rim, nullptr);
+        radii.push_back(std::make_unique<KRODynFilletRadius>(r, rim, nullptr, nullptr));
+        lists[k].Append(radii.back().get());
+        KROListPtrKROEdge rims;
+        rims.Append(rim);
+        records.push_back(std::make_unique<KRODynEdgeFilletRibbon>(rims, lists[k], KROBody::KROPropagationTangent,
+                                                                   KROListPtrKROEdge(), KRODynRolling));
+        op->Append(records.back().get());
+      }
+      raised = kro_test_support::RaisedError([&] { op->Run(); });
+      if (!row.refused) {
+        EXPECT_EQ(raised, "");
+        KROBody* result = op->GetResult();
+        ASSERT_NE(result, nullptr);
+        KROBodyChecker checker(result);
+        EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+        KROTopCheckJournal journalChecker(&journal, result, body, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+        KROListPtrKROCell faces;
+        result->GetAllCells(faces, 2);
+        EXPECT_EQ(faces.Size(), row.faces);
+        const double rims = static_cast<double>(row.heights.size());
+        EXPECT_NEAR(Volume(result), full - rims * removed, rims * blend * 1e-3 / 10);
+      } else {
+        EXPECT_EQ(raised, row.refused);
+        EXPECT_EQ(op->GetResult(), nullptr);
+      }
+    }
+    KROListPtrKROCell after;
+    body->GetAllCells(after, -1);
+    EXPECT_TRUE(after == before) << after.Size() << " cells for " << before.Size();
+    EXPECT_NEAR(Volume(body), full, 1e-9 * full);
+    if (row.refused) {
+      EXPECT_EQ(f->GetNbObjects(), objects);
+      EXPECT_EQ(journal.GetNbChildren(), 0);
     }
   }
-  EXPECT_EQ(raised, GetParam() ? 23 : 26);
-  KROListPtrKROCell after;
-  body->GetAllCells(after, -1);
-  EXPECT_TRUE(after == before) << after.Size() << " cells for " << before.Size();
-  EXPECT_EQ(f->GetNbObjects(), objects);
-  EXPECT_EQ(journal.GetNbChildren(), 0);
-  EXPECT_NEAR(Volume(body), 2000 * KROPI, 1e-9 * 2000 * KROPI);
-  KROBodyChecker checker(body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, SweptBodies, ::testing::Bool(),

@@ -779,8 +779,10 @@ TEST_P(Driver, TopRimOfACylinder) {
 }
 
 // The top rim by larger radii (the primitive, two lateral halves; each
-// blend face's track a stretch of its contact's longer edge curve): the
-// same closed forms, V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 +
+// blend face's track a stretch of its contact's longer edge curve), and on
+// the cylinder of one lateral face closing on a seam (the lateral track
+// closes through a vertex on the seam, which is cut there): the same
+// closed forms, V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 +
 // r^3 / 6], the blend pi^2 r (R - r) + 2 pi r^2 on the torus (R - r, r).
 TEST_P(Driver, TopRimByLargerRadii) {
   struct Row {
@@ -790,7 +792,8 @@ TEST_P(Driver, TopRimByLargerRadii) {
     double volume;
   };
   for (const Row& row :
-       {Row{"two halves, 5", false, 5.0, 5983.737725}, Row{"two halves, 7", false, 7.0, 5725.784230}}) {
+       {Row{"two halves, 5", false, 5.0, 5983.737725}, Row{"two halves, 7", false, 7.0, 5725.784230},
+        Row{"seamed, 2", true, 2.0, 6231.659467}, Row{"seamed, 5", true, 5.0, 5983.737725}}) {
     SCOPED_TRACE(row.name);
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);

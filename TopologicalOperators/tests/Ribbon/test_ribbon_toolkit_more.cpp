@@ -367,9 +367,14 @@ TEST_F(RibbonEdgeCurves, PCurveComputedOntoAnEdgeBothWays) {
     const char* what;
     bool reversed;
     double shift;
-    int form;  // 1 computation, 2 confusion with the surface's curve, 3 with the edge curve
+    int form;  // 1 computation, 2 confusion with the surface's curve, 3 with the edge curve,
+               // 4 computation over the edge's stretch of a pcurve reaching half the edge beyond
+               // either end
     int raised;
   } cases[] = {
+      {"a stretch of a longer pcurve", false, 0.0, 4, -1},
+      {"a stretch of a longer pcurve, crossed", true, 0.0, 4, -1},
+      {"a stretch of a longer pcurve, away", false, 1.0, 4, 0x20006},
       {"computed, same way", false, 0.0, 1, -1},
       {"computed, crossed ends", true, 0.0, 1, -1},
       {"computed, away", false, 1.0, 1, 0x20006},
@@ -390,11 +395,17 @@ TEST_F(RibbonEdgeCurves, PCurveComputedOntoAnEdgeBothWays) {
     KROSurParam pa, pb;
     ASSERT_TRUE(wall->GetParamOfPoint(c.reversed ? b : a, pa));
     ASSERT_TRUE(wall->GetParamOfPoint(c.reversed ? a : b, pb));
-    KROPLine* pc = f->CreatePLine(KROSurParam(pa.GetU(), pa.GetV() + c.shift),
-                                  KROSurParam(pb.GetU(), pb.GetV() + c.shift), wall);
+    const double reach = c.form == 4 ? 0.5 : 0.0;
+    const double du = pb.GetU() - pa.GetU(), dv = pb.GetV() - pa.GetV();
+    KROPLine* pc = f->CreatePLine(KROSurParam(pa.GetU() - reach * du, pa.GetV() - reach * dv + c.shift),
+                                  KROSurParam(pb.GetU() + reach * du, pb.GetV() + reach * dv + c.shift), wall);
+    KROCrvLimits whole;
+    pc->GetLimits(whole);
     auto run = [&] {
       if (c.form == 1)
         AddPCurveToEdge(pc, e);
+      else if (c.form == 4)
+        AddPCurveToEdge(pc, e, whole);
       else
         AddPCurveToEdge_2(pc, e, c.form == 2 ? z0 : nullptr);
     };

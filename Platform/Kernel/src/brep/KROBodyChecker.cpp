@@ -2,6 +2,12 @@
 // geometric consistency of vertices, pcurves, loops and face sides.
 #include "KROBodyChecker.h"
 
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -10,6 +16,7 @@
 #include "KROBrepInternal.h"
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
+#include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
@@ -35,6 +42,103 @@ KROPCurve* UsePCurve(const DomainCore* loop, const CellUse& use) {
   CellCore* face = loop->Owner();
   if (!face) return nullptr;
   return use.cell->GetGeometryOnFace(static_cast<KROFace*>(face->Cell()), use.orient, nullptr, nullptr, nullptr);
+}
+
+// The inner integral of a face's flux in closed form on the elementary
+// surfaces. At a fixed v, P . (Su x Sv) is a trigonometric polynomial of
+// degree at most 3 in a parameter that is an angle (the turn about the axis
+// of a cylinder, cone, sphere or torus; the meridian angle of a sphere or a
+// torus), and a polynomial of degree at most 2 in one that is a length (a
+// plane's parameters, the height of a cylinder or cone): equally spaced
+// samples over a turn, or Simpson's rule, give its integral exactly. One
+// sample off the nodes confirms the form; where it does not, the caller
+// integrates adaptively.
+struct InnerForm {
+  enum Kind { kNone, kAngle, kLength } kind = kNone;
+  kro_platform::KROParamMap1D map;  // our u and the OCCT parameter it runs along
+};
+
+// Samples over a turn: enough for degree 3 without aliasing.
+constexpr int kTurnSamples = 8;
+constexpr int kTurnDegree = 3;
+// The angle, off the nodes, of the sample that confirms the form.
+constexpr double kFormCheckAngle = 1.0;
+// The confirming sample agrees to the share the checker holds its integrals
+// to, of the largest sample (rounding sits some five orders below; a wrong
+// form misses by its own size).
+constexpr double kFormCheckShare = kro_tol::kCheckIntegralShare;
+// Simpson's rule and the quadratic through its three nodes at a quarter.
+constexpr double kSimpsonWeightEnd = 1.0 / 6.0;
+constexpr double kSimpsonWeightMiddle = 4.0 / 6.0;
+constexpr double kQuarterWeightStart = 3.0 / 8.0;
+constexpr double kQuarterWeightMiddle = 3.0 / 4.0;
+constexpr double kQuarterWeightEnd = -1.0 / 8.0;
+constexpr double kQuarter = 0.25;
+
+InnerForm InnerFormOf(const KROSurface* surface) {
+  InnerForm form;
+  Handle(Geom_Surface) occt;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(surface, occt, map) || occt.IsNull()) return form;
+  // With the exchange our u runs along OCCT's V.
+  form.map = map.mu;
+  const Handle(Standard_Type)& type = occt->DynamicType();
+  if (type == STANDARD_TYPE(Geom_Plane))
+    form.kind = InnerForm::kLength;
+  else if (type == STANDARD_TYPE(Geom_CylindricalSurface) || type == STANDARD_TYPE(Geom_ConicalSurface))
+    form.kind = map.exchange ? InnerForm::kLength : InnerForm::kAngle;
+  else if (type == STANDARD_TYPE(Geom_SphericalSurface) || type == STANDARD_TYPE(Geom_ToroidalSurface))
+    form.kind = InnerForm::kAngle;
+  return form;
+}
+
+// The integral of f from u0 to u by the face's form; false when the form
+// does not hold (the sample off the nodes disagrees) or is unknown.
+template <class F>
+bool InnerClosedForm(const InnerForm& form, F&& f, double u0, double u, double floor, double& integral) {
+  if (form.kind == InnerForm::kNone) return false;
+  if (u == u0) {
+    integral = 0.0;
+    return true;
+  }
+  if (form.kind == InnerForm::kLength) {
+    const double f0 = f(u0), fm = f(0.5 * (u0 + u)), f1 = f(u);
+    const double largest = std::max({std::fabs(f0), std::fabs(fm), std::fabs(f1)});
+    const double quarter = kQuarterWeightStart * f0 + kQuarterWeightMiddle * fm + kQuarterWeightEnd * f1;
+    if (std::fabs(f(u0 + kQuarter * (u - u0)) - quarter) > kFormCheckShare * largest + floor) return false;
+    integral = (u - u0) * (kSimpsonWeightEnd * (f0 + f1) + kSimpsonWeightMiddle * fm);
+    return true;
+  }
+  // f = c0 + sum of p_k cos(k t) + q_k sin(k t), t the OCCT angle from u0's.
+  const double s0 = form.map.ToOCCT(u0);
+  const double step = 2.0 * M_PI / kTurnSamples;
+  double values[kTurnSamples];
+  double largest = 0.0, c0 = 0.0;
+  for (int j = 0; j < kTurnSamples; ++j) {
+    values[j] = f(form.map.FromOCCT(s0 + j * step));
+    largest = std::max(largest, std::fabs(values[j]));
+    c0 += values[j];
+  }
+  c0 /= kTurnSamples;
+  double p[kTurnDegree + 1] = {0.0}, q[kTurnDegree + 1] = {0.0};
+  for (int k = 1; k <= kTurnDegree; ++k) {
+    for (int j = 0; j < kTurnSamples; ++j) {
+      p[k] += values[j] * std::cos(k * j * step);
+      q[k] += values[j] * std::sin(k * j * step);
+    }
+    p[k] *= 2.0 / kTurnSamples;
+    q[k] *= 2.0 / kTurnSamples;
+  }
+  double model = c0;
+  for (int k = 1; k <= kTurnDegree; ++k)
+    model += p[k] * std::cos(k * kFormCheckAngle) + q[k] * std::sin(k * kFormCheckAngle);
+  if (std::fabs(f(form.map.FromOCCT(s0 + kFormCheckAngle)) - model) > kFormCheckShare * largest + floor) return false;
+  // dx = a ds along the angle.
+  const double d = form.map.ToOCCT(u) - s0;
+  double sum = c0 * d;
+  for (int k = 1; k <= kTurnDegree; ++k) sum += (p[k] * std::sin(k * d) + q[k] * (1.0 - std::cos(k * d))) / k;
+  integral = form.map.a * sum;
+  return true;
 }
 
 // Flux of the position through a face, (1/3) of it being the face's share of
@@ -68,16 +172,18 @@ double FaceFlux(const CellCore* face) {
   const double innerFloor = kro_tol::kCheckInnerIntegralShare * fluxScale / std::max(spanV, kro_tol::kDivisionGuard);
   const double outerFloor = kro_tol::kCheckIntegralShare * fluxScale;
   // G(u, v): the integral in u of P . (Su x Sv) from u0.
+  const InnerForm form = InnerFormOf(surface);
   auto G = [&](double u, double v) {
-    return kro_kernel::IntegrateAdaptive(
-        [&](double x) {
-          KROMathPoint p;
-          KROMathVector su, sv;
-          surface->Evaluate(x, v, &p, &su, &sv);
-          const KROMathVector n = su ^ sv;
-          return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
-        },
-        u0, u, kro_tol::kCheckInnerIntegralShare, innerFloor);
+    auto integrand = [&](double x) {
+      KROMathPoint p;
+      KROMathVector su, sv;
+      surface->Evaluate(x, v, &p, &su, &sv);
+      const KROMathVector n = su ^ sv;
+      return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
+    };
+    double closed = 0.0;
+    if (InnerClosedForm(form, integrand, u0, u, innerFloor, closed)) return closed;
+    return kro_kernel::IntegrateAdaptive(integrand, u0, u, kro_tol::kCheckInnerIntegralShare, innerFloor);
   };
   double flux = 0.0;
   for (const DomainCore* loop : face->Domains()) {

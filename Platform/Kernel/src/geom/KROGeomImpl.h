@@ -18,6 +18,7 @@
 #include <gp_Dir.hxx>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -358,6 +359,7 @@ class SurfaceCore {
     _plane = nullptr;
     _cacheChecked = false;
     _searches.Clear();
+    _projector.reset();
   }
   Limits1D& LimU() { return _u; }
   Limits1D& LimV() { return _v; }
@@ -413,6 +415,12 @@ class SurfaceCore {
     }
   };
   mutable SearchMemory _searches;
+  // The general search's OCCT projector over the last OCCT box it was asked
+  // for: its grid of the surface's points is made once and serves every
+  // point projected over that box (a sweep charts hundreds of points on one
+  // surface). Forgotten when the surface changes.
+  struct Projector;
+  mutable std::shared_ptr<Projector> _projector;
 };
 
 template <class I>

@@ -210,6 +210,27 @@ void SurfaceCore::OcctBox(const KROSurLimits& l, double& U0, double& U1, double&
   if (V0 > V1) std::swap(V0, V1);
 }
 
+struct SurfaceCore::Projector {
+  const Geom_Surface* surface = nullptr;
+  double box[4] = {0.0, 0.0, 0.0, 0.0};  // U0, U1, V0, V1, compared bit for bit
+  GeomAPI_ProjectPointOnSurf projector;
+  // The projectors on the box's border lines, made on first use: along v at
+  // U0 and U1, along u at V0 and V1.
+  GeomAPI_ProjectPointOnCurve borders[2][2];
+  bool hasBorder[2][2] = {{false, false}, {false, false}};
+  GeomAPI_ProjectPointOnCurve& Border(const Handle(Geom_Surface)& occt, bool alongV, int side) {
+    const int k = alongV ? 0 : 1;
+    if (!hasBorder[k][side]) {
+      if (alongV)
+        borders[k][side].Init(occt->UIso(box[side]), box[2], box[3]);
+      else
+        borders[k][side].Init(occt->VIso(box[2 + side]), box[0], box[1]);
+      hasBorder[k][side] = true;
+    }
+    return borders[k][side];
+  }
+};
+
 int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p, KROSurParam& param,
                                   const KROSurLimits* limits, double* distance) const {
   KROSurLimits l;
@@ -308,7 +329,19 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     bV = known->V;
   } else {
   KROOCCTCall("point projection on a surface", [&] {
-    GeomAPI_ProjectPointOnSurf proj(P, _occt, U0, U1, V0, V1);
+    const double box[4] = {U0, U1, V0, V1};
+    if (!_projector || _projector->surface != _occt.get() ||
+        std::memcmp(box, _projector->box, sizeof box) != 0) {
+      // Kept only once made: a failure leaves no projector behind.
+      _projector.reset();
+      auto made = std::make_shared<Projector>();
+      made->projector.Init(_occt, U0, U1, V0, V1);
+      made->surface = _occt.get();
+      std::copy(box, box + 4, made->box);
+      _projector = std::move(made);
+    }
+    GeomAPI_ProjectPointOnSurf& proj = _projector->projector;
+    proj.Perform(P);
     for (int i = 1; i <= proj.NbPoints(); ++i) {
       double U, V;
       proj.Parameters(i, U, V);
@@ -317,16 +350,18 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     }
     // The border, where the closest point may lie when no interior extremum does.
     const double us[2] = {U0, U1}, vs[2] = {V0, V1};
-    for (double U : us) {
+    for (int side = 0; side < 2; ++side) {
+      const double U = us[side];
       consider(U, V0, P.Distance(_occt->Value(U, V0)));
       consider(U, V1, P.Distance(_occt->Value(U, V1)));
       if (V1 > V0) {
-        Handle(Geom_Curve) iso = _occt->UIso(U);
-        GeomAPI_ProjectPointOnCurve pc(P, iso, V0, V1);
+        GeomAPI_ProjectPointOnCurve& pc = _projector->Border(_occt, true, side);
+        pc.Perform(P);
         for (int i = 1; i <= pc.NbPoints(); ++i) consider(U, pc.Parameter(i), pc.Distance(i));
       }
     }
-    for (double V : vs) {
+    for (int side = 0; side < 2; ++side) {
+      const double V = vs[side];
       // A parallel of a cylinder every point of which is farther than the
       // best distance found (the height apart; the margin is far above the
       // rounding of the distances compared) gives no nearer candidate: its
@@ -336,8 +371,8 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
               std::fabs(footV - V))
         continue;
       if (U1 > U0) {
-        Handle(Geom_Curve) iso = _occt->VIso(V);
-        GeomAPI_ProjectPointOnCurve pc(P, iso, U0, U1);
+        GeomAPI_ProjectPointOnCurve& pc = _projector->Border(_occt, false, side);
+        pc.Perform(P);
         for (int i = 1; i <= pc.NbPoints(); ++i) consider(pc.Parameter(i), V, pc.Distance(i));
       }
     }

@@ -124,6 +124,37 @@ TEST_F(BrepSolidTest, SphereTrianglesMeetAtThePoles) {
   EXPECT_STREQ(broken.GetKey(), "TopObIntShellOrientation");
 }
 
+// The enclosed volume of solids on every kind of elementary surface, turned
+// off the axes and moved off the origin (the flux's parts then change sign
+// over the faces), against their closed forms: the torus turned about its
+// axis and through both parameters, the cone whose parameter along its base
+// is a length, the frustum, the cylinder and the ball.
+TEST_F(BrepSolidTest, EnclosedVolumesOfTurnedElementarySolids) {
+  const KROMathAxis turned(KROMathPoint(1.5, -2.0, 0.75),
+                           KROMathDirection(0.36, 0.48, 0.8), KROMathDirection(0.8, -0.6, 0.0),
+                           KROMathDirection(0.48, 0.64, -0.6));
+  const KROMathPoint b(1.0, -0.5, 2.0), t(-1.0, 2.5, 4.0);
+  const double h = b.DistanceTo(t), r = 1.25, rTop = 0.5, R = 3.0, m = 0.75;
+  struct Row {
+    const char* name;
+    kro_test::Solid solid;
+    double volume;
+  };
+  const Row rows[] = {
+      {"torus", kro_test::BuildTorus(factory, turned, R, m), 2.0 * KROPI * KROPI * R * m * m},
+      {"cone", kro_test::BuildCone(factory, b, t, r), KROPI * r * r * h / 3.0},
+      {"frustum", kro_test::BuildCylinder(factory, b, t, r, 1, rTop), KROPI * h * (r * r + r * rTop + rTop * rTop) / 3.0},
+      {"cylinder", kro_test::BuildCylinder(factory, b, t, r), KROPI * r * r * h},
+      {"ball", kro_test::BuildSphere(factory, turned, r), 4.0 / 3.0 * KROPI * r * r * r},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROBodyChecker checker(row.solid.body);
+    ASSERT_EQ(checker.Run(), 0) << checker.GetMessage();
+    EXPECT_NEAR(checker.GetVolume(), row.volume, 1e-11 * row.volume);
+  }
+}
+
 TEST_F(BrepSolidTest, FullDuplicationOfACylinderStaysValid) {
   kro_test::Solid s = kro_test::BuildCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 3), 1.0);
   KROSmartBodyDuplicator dup(s.body, nullptr);

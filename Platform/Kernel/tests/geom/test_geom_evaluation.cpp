@@ -498,6 +498,41 @@ TEST_F(GeomTest, NurbsSurfaceAnswersItsNewPoleAtOnce) {
   EXPECT_NEAR(s->EvalPoint(0.25, 0.5).GetZ(), 4.0 * 0.375 * 0.5, 1e-12);
 }
 
+// Points projected one after another on a spline surface, over its whole
+// box and over a smaller one, then again once a pole has moved: each answer
+// is the one a fresh copy of the surface gives (the projector kept for a
+// box serves only that box and that shape).
+TEST_F(GeomTest, NurbsSurfaceProjectionsStayFreshAcrossPointsBoxesAndPoles) {
+  KROKnotVector k(3, 0, {0.0, 0.5, 1.0}, {4, 1, 4});
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) poles.emplace_back(i, j, 0.3 * ((i * j) % 3) - 0.2 * i);
+  KRONurbsSurface* s = f->CreateNurbsSurface(k, k, poles);
+  const KROSurLimits part(0.1, 0.6, 0.2, 0.9);
+  const KROMathPoint points[] = {KROMathPoint(1.2, 2.3, 1.0), KROMathPoint(3.1, 0.4, -0.7),
+                                 KROMathPoint(-1.0, 5.0, 0.2), KROMathPoint(2.0, 2.0, 3.0)};
+  auto same = [&](KRONurbsSurface* a, const KROSurLimits* limits) {
+    KRONurbsSurface* fresh = f->CreateNurbsSurface(k, k, poles);
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) fresh->SetPole(i + 1, j + 1, a->GetPole(i + 1, j + 1));
+    for (const KROMathPoint& p : points) {
+      KROSurParam kept, anew;
+      double dk = -1.0, dn = -1.0;
+      ASSERT_TRUE(a->GetParamOfPoint(p, kept, limits, &dk));
+      ASSERT_TRUE(fresh->GetParamOfPoint(p, anew, limits, &dn));
+      EXPECT_EQ(dk, dn);
+      EXPECT_EQ(kept.GetU(), anew.GetU());
+      EXPECT_EQ(kept.GetV(), anew.GetV());
+    }
+  };
+  same(s, nullptr);
+  same(s, &part);
+  same(s, nullptr);
+  s->SetPole(3, 3, KROMathPoint(2.0, 2.0, 2.5));
+  same(s, nullptr);
+  same(s, &part);
+}
+
 namespace {
 
 struct NamedPCurve {

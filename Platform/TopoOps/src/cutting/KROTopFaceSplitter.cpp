@@ -37,6 +37,8 @@
 #include "KROPCurve.h"
 #include "KROPCurveRun.h"
 #include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPSpline.h"
 #include "KROCrvLimits.h"
 #include "KROSurLimits.h"
 #include "KROPLXJournal.h"
@@ -319,7 +321,7 @@ void Splitter::AddCuts() {
 
 // On a periodic surface a cutting edge's pcurve may lie a period away from
 // the face's parameters: it is replaced by its translate into them (same
-// parameters), exactly for lines and circles.
+// parameters), exactly for lines, circles and splines.
 KROPCurve* Splitter::IntoWindow(KROPCurve* pc, double t) {
   const bool pu = _surface->IsUPeriodic() != 0, pv = _surface->IsVPeriodic() != 0;
   if (!pu && !pv) return pc;
@@ -347,6 +349,23 @@ KROPCurve* Splitter::IntoWindow(KROPCurve* pc, double t) {
     l->GetLimits(limits);
     return _factory->CreatePLine(_surface, KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1], _surface),
                                  l->GetDirection(), &limits);
+  }
+  // A spline moves with its poles, exactly (same knots, same weights).
+  const KROMathPoint2D by(shift[0], shift[1]);
+  auto moved = [&by](KROMathPoint2D p) { return KROMathPoint2D(p.GetX() + by.GetX(), p.GetY() + by.GetY()); };
+  if (KROPNurbs* n = KROKindCast<KROPNurbs>(pc)) {
+    std::vector<KROMathPoint2D> poles;
+    std::vector<double> weights;
+    for (int i = 1; i <= n->GetNbPoles(); ++i) {
+      poles.push_back(moved(n->GetPole(i)));
+      weights.push_back(n->GetWeight(i));
+    }
+    return _factory->CreatePNurbs(_surface, n->GetKnotVector(), poles, n->IsRational() ? &weights : nullptr);
+  }
+  if (KROPSpline* sp = KROKindCast<KROPSpline>(pc)) {
+    std::vector<KROMathPoint2D> poles;
+    for (int i = 1; i <= sp->GetNbPoles(); ++i) poles.push_back(moved(sp->GetPole(i)));
+    return _factory->CreatePSpline(_surface, sp->GetKnotVector(), poles);
   }
   return pc;
 }

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -189,6 +192,11 @@ class FaceDisconnection {
         case kro_topoops::KROTopMarkInside: {
           KROEdge* e = dynamic_cast<KROEdge*>(m.cell);
           if (!e) break;
+          // An edge marked twice (its mark carried over a split, then set
+          // again) cuts once.
+          if (std::any_of(_cut.cuts.begin(), _cut.cuts.end(),
+                          [e](const kro_topoops::KROTopCuttingEdge& c) { return c.edge == e; }))
+            break;
           KROPCurve* pc = dynamic_cast<KROPCurve*>(m.geometry);
           if (!pc) pc = kro_topoops::PCurveOnSurface(_f, e, surface);
           _cut.cuts.push_back({e, pc});
@@ -226,6 +234,7 @@ class FaceDisconnection {
           break;
       }
     }
+    CutSeamsAtTrackEnds(inner, addInner);
     for (auto& entry : inner) {
       KROEdge* e = entry.first;
       int16_t oe = 1;
@@ -263,6 +272,58 @@ class FaceDisconnection {
         Ends(p.edge, p0, p1);
         if (p0 == a.ends[0] && p1 == a.ends[1]) p = {a.track, 1};
         else if (p0 == a.ends[1] && p1 == a.ends[0]) p = {a.track, -1};
+      }
+    }
+  }
+
+  // A track closing on a periodic face's seam (a ring about a cylinder,
+  // cut at a vertex that lies on the seam) has no mark for the seam: the
+  // seam is cut where a cutting edge ends on it, so that the track joins
+  // the seam's two sides there and the face comes apart.
+  template <class Inner, class AddInner>
+  void CutSeamsAtTrackEnds(const Inner& inner, AddInner& addInner) {
+    std::map<KROEdge*, int> uses;
+    {
+      std::unique_ptr<KROBoundaryIterator> it(_face->CreateBoundaryIterator());
+      while (KROCell* c = it->Next())
+        if (c->GetDimension() == 1) ++uses[static_cast<KROEdge*>(c)];
+    }
+    std::vector<KROEdge*> seams;
+    for (const auto& u : uses)
+      if (u.second == 2) seams.push_back(u.first);
+    if (seams.empty()) return;
+    const double tol = _f->GetResolution();
+    for (const KROTopMark& m : _marks) {
+      if (m.kind != kro_topoops::KROTopMarkInside) continue;
+      KROEdge* cut = dynamic_cast<KROEdge*>(m.cell);
+      if (!cut) continue;
+      KROVertex *c0 = nullptr, *c1 = nullptr;
+      Ends(cut, c0, c1);
+      for (KROVertex* v : {c0, c1}) {
+        if (!v || !v->GetPoint() || kro_topoops::KROTopBounds(v, _face)) continue;
+        const KROMathPoint at = v->GetPoint()->GetMathPoint();
+        for (KROEdge* e : seams) {
+          KROEdgeCurve* ec = e->GetCurve();
+          KROCrvParam a, b;
+          double t = 0.0;
+          if (!ec || !e->GetVerticesParamsOnEdgeCurve(&a, &b) || !kro_topoops::KROTopParamOnEdge(e, v, nullptr, t))
+            continue;
+          const double lo = std::min(a.GetParam(), b.GetParam()), hi = std::max(a.GetParam(), b.GetParam());
+          if (t <= lo || t >= hi) continue;
+          KROMathPoint p;
+          ec->Evaluate(t, &p);
+          if (p.DistanceTo(at) > tol) continue;
+          KROVertex *e0 = nullptr, *e1 = nullptr;
+          Ends(e, e0, e1);
+          if (Distance(v, e0) <= tol || Distance(v, e1) <= tol) continue;
+          // A seam already cut there (a mark of its own) is not cut again.
+          auto marked = inner.find(e);
+          if (marked != inner.end() &&
+              std::any_of(marked->second.begin(), marked->second.end(),
+                          [&](const std::pair<double, KROVertex*>& x) { return Distance(x.second, v) <= tol; }))
+            continue;
+          addInner(e, v, nullptr);
+        }
       }
     }
   }

@@ -139,6 +139,26 @@ std::vector<KROEdge*> KROTopologicalOperator::ReplaceEdgeByPieces(KROEdge* edge,
     for (KROEdge* e : newEdges) news.Append(e);
     _journal->Report(24, olds, news);
   }
+  // A mark of the edge cutting a face inside goes on with its pieces (a
+  // track cut after it was marked still cuts its face).
+  std::vector<KROGeometry*> carriers;
+  kro_topoops::KROTopGetCarriers(_factory, carriers);
+  for (KROGeometry* c : carriers) {
+    std::vector<kro_topoops::KROTopMark> marks, carried;
+    kro_topoops::KROTopGetMarks(c, marks);
+    for (const kro_topoops::KROTopMark& m : marks)
+      if (m.kind == kro_topoops::KROTopMarkInside && m.cell == edge) carried.push_back(m);
+    if (carried.empty()) continue;
+    kro_topoops::KROTopRemoveMarksIf(c, [edge](const kro_topoops::KROTopMark& m) {
+      return m.kind == kro_topoops::KROTopMarkInside && m.cell == edge;
+    });
+    for (const kro_topoops::KROTopMark& m : carried)
+      for (KROEdge* piece : newEdges) {
+        kro_topoops::KROTopMark n = m;
+        n.cell = piece;
+        kro_topoops::KROTopAddMark(c, n);
+      }
+  }
   _factory->Remove(edge, 1);
   return newEdges;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "KROAttributeStore.h"
@@ -23,6 +24,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPLXJournalItem.h"
+#include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KRORibErrors.h"
@@ -247,6 +249,7 @@ void KROSewing::Run(int side) {
   // reportable too: those the sewing's removals take away are reported
   // deleted.
   std::vector<std::pair<KROEdge*, int32_t>> borders;
+  std::unordered_map<const KROEdge*, KROEdgeCurve*> borderCurves;
   std::unordered_set<const KROEdge*> listed;
   for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r)
     if (auto* f = dynamic_cast<KROFace*>(_shell->GetCell(r))) {
@@ -255,8 +258,10 @@ void KROSewing::Run(int side) {
       KROTopTools::GetAllEdges(f, edges);
       for (int32_t k = 1; k <= edges.Size(); ++k) {
         auto* e = dynamic_cast<KROEdge*>(edges[k]);
-        if (e && e->GetNbBoundedCells(_body) <= 1 && listed.insert(e).second)
+        if (e && e->GetNbBoundedCells(_body) <= 1 && listed.insert(e).second) {
           borders.emplace_back(e, e->GetPersistentTag());
+          borderCurves[e] = e->GetCurve();
+        }
       }
     }
   UpdateComplement();
@@ -346,10 +351,42 @@ void KROSewing::Run(int side) {
     KROGeoFactory* factory = _body->GetFactory();
     std::unordered_set<const KROGeometry*> changed;
     ChangedCells(_journal, changed);
+    // A seam the cut of its face split (where a track closing on it meets
+    // it) went on in its pieces that stay, on the same edge curve: reported
+    // subdivided into them when the cut did not report it.
+    std::vector<KROEdge*> staying;
+    {
+      std::unordered_set<const KROEdge*> seen;
+      for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r)
+        if (auto* f = dynamic_cast<KROFace*>(_shell->GetCell(r))) {
+          KROListPtrKROCell edges;
+          KROTopTools::GetAllEdges(f, edges);
+          for (int32_t k = 1; k <= edges.Size(); ++k)
+            if (auto* e = dynamic_cast<KROEdge*>(edges[k]))
+              if (e->GetNbBoundedCells(_body) <= 1 && seen.insert(e).second) staying.push_back(e);
+        }
+    }
+    auto isAlive = [&](KROEdge* edge, int32_t tag) {
+      return factory->IsValidObject(edge) && edge->GetPersistentTag() == tag && _body->HoldsCell(edge);
+    };
+    std::unordered_set<const KROEdge*> before;
+    for (const auto& [edge, tag] : borders)
+      if (isAlive(edge, tag)) before.insert(edge);
     KROListPtrKROGeometry lost;
     for (const auto& [edge, tag] : borders) {
-      const bool alive = factory->IsValidObject(edge) && edge->GetPersistentTag() == tag && _body->HoldsCell(edge);
-      if (!alive && !changed.count(edge)) lost.Append(edge);
+      if (before.count(edge) || changed.count(edge)) continue;
+      KROEdgeCurve* curve = borderCurves[edge];
+      KROListPtrKROGeometry pieces;
+      if (curve && factory->IsValidObject(curve))
+        for (KROEdge* e : staying)
+          if (!before.count(e) && e->GetCurve() == curve) pieces.Append(e);
+      if (pieces.Size() > 0) {
+        KROListPtrKROGeometry olds;
+        olds.Append(edge);
+        _journal->Report(KROPLXJournal::Subdivision, olds, pieces);
+        continue;
+      }
+      lost.Append(edge);
     }
     if (lost.Size()) _journal->ReportDeletion(lost);
   }

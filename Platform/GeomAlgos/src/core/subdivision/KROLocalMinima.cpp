@@ -150,10 +150,11 @@ class Search {
       if (m.lo[i] > 0.0 || m.hi[i] < 0.0) holdsZero = false;
     }
     if (holdsZero) return true;
-    std::vector<KROMathVector> corners;
-    for (int c = 0; c < 8; ++c)
-      corners.emplace_back((c & 1) ? m.hi[0] : m.lo[0], (c & 2) ? m.hi[1] : m.lo[1], (c & 4) ? m.hi[2] : m.lo[2]);
-    const DirectionCone d = PositiveCone(corners);
+    constexpr int kCorners = 8;
+    KROMathVector corners[kCorners];
+    for (int c = 0; c < kCorners; ++c)
+      corners[c] = KROMathVector((c & 1) ? m.hi[0] : m.lo[0], (c & 2) ? m.hi[1] : m.lo[1], (c & 4) ? m.hi[2] : m.lo[2]);
+    const DirectionCone d = PositiveCone(corners, kCorners);
     if (d.full) return true;
     return Normal(_a, j.ca, d) && Normal(_b, j.cb, d);
   }

@@ -27,6 +27,23 @@ KROMathPoint PointAt(const std::vector<double>& hp, size_t k) {
   return KROMathPoint(hp[4 * k] / w, hp[4 * k + 1] / w, hp[4 * k + 2] / w);
 }
 
+// Binomial coefficients by Pascal's rule, the rows a net's doubled degrees
+// reach.
+constexpr int kPascalRows = 32;
+struct PascalTriangle {
+  double rows[kPascalRows][kPascalRows] = {{0.0}};
+  PascalTriangle() {
+    for (int n = 0; n < kPascalRows; ++n) {
+      rows[n][0] = rows[n][n] = 1.0;
+      for (int k = 1; k < n; ++k) rows[n][k] = rows[n - 1][k - 1] + rows[n - 1][k];
+    }
+  }
+};
+const PascalTriangle& Pascal() {
+  static const PascalTriangle table;
+  return table;
+}
+
 bool Rational(const std::vector<double>& hp) {
   for (size_t k = 0; k < hp.size() / 4; ++k)
     if (std::fabs(hp[4 * k + 3] - hp[3]) > kSumRounding * std::fabs(hp[3])) return true;
@@ -44,29 +61,45 @@ DirectionCone Widened(DirectionCone c) {
 
 }  // namespace
 
-DirectionCone PositiveCone(const std::vector<KROMathVector>& dirs) {
+DirectionCone PositiveCone(const KROMathVector* dirs, size_t count) {
   DirectionCone cone;
+  // Each direction's length is taken once (a few dozen at most, but any
+  // number is served).
+  constexpr size_t kLengthsOnStack = 64;
+  double onStack[kLengthsOnStack];
+  std::vector<double> onHeap;
+  double* lengths = onStack;
+  if (count > kLengthsOnStack) {
+    onHeap.resize(count);
+    lengths = onHeap.data();
+  }
   double largest = 0.0;
-  for (const KROMathVector& d : dirs) largest = std::max(largest, d.SquareNorm());
+  for (size_t i = 0; i < count; ++i) {
+    lengths[i] = dirs[i].SquareNorm();
+    largest = std::max(largest, lengths[i]);
+  }
   // Directions far below the others' size are numeric dust of repeated
-  // control points.
+  // control points; the others are kept with their lengths (negative marks
+  // dust).
   const double floor2 = std::max(kSquaredRounding * largest, kDivisionGuard);
   KROMathVector sum(0, 0, 0);
   bool any = false;
-  for (const KROMathVector& d : dirs) {
-    const double n2 = d.SquareNorm();
-    if (n2 <= floor2) continue;
-    sum = sum + d / std::sqrt(n2);
+  for (size_t i = 0; i < count; ++i) {
+    if (lengths[i] <= floor2) {
+      lengths[i] = -1.0;
+      continue;
+    }
+    lengths[i] = std::sqrt(lengths[i]);
+    sum = sum + dirs[i] / lengths[i];
     any = true;
   }
   const double n = sum.Norm();
   if (!any || n <= kRelativeRounding) return cone;
   const KROMathVector axis = sum / n;
   double minCos = 1.0;
-  for (const KROMathVector& d : dirs) {
-    const double n2 = d.SquareNorm();
-    if (n2 <= floor2) continue;
-    minCos = std::min(minCos, (d * axis) / std::sqrt(n2));
+  for (size_t i = 0; i < count; ++i) {
+    if (lengths[i] < 0.0) continue;
+    minCos = std::min(minCos, (dirs[i] * axis) / lengths[i]);
   }
   if (minCos <= kAccumulatedRounding) return cone;
   cone.axis = axis;
@@ -74,6 +107,8 @@ DirectionCone PositiveCone(const std::vector<KROMathVector>& dirs) {
   cone.full = false;
   return cone;
 }
+
+DirectionCone PositiveCone(const std::vector<KROMathVector>& dirs) { return PositiveCone(dirs.data(), dirs.size()); }
 
 double BoxGap(const HullBox& a, const HullBox& b) {
   double s = 0.0;
@@ -283,15 +318,10 @@ std::vector<KROMathVector> PieceSide::NetDifferences(const SurfacePiece& p, bool
   // (products of Bernstein bases) bound it.
   const int pa = na - 1, qb = nb - 1;
   if (pa < 1) return dirs;
-  // Binomial coefficients up to the doubled degrees.
-  double pascal[32][32] = {{0.0}};
-  const int top = std::min(31, 2 * std::max(pa, qb));
-  for (int n = 0; n <= top; ++n) {
-    pascal[n][0] = pascal[n][n] = 1.0;
-    for (int k = 1; k < n; ++k) pascal[n][k] = pascal[n - 1][k - 1] + pascal[n - 1][k];
-  }
-  if (2 * std::max(pa, qb) > 31) return dirs;
-  auto binom = [&](int n, int k) { return pascal[n][k]; };
+  // Binomial coefficients up to the doubled degrees, made once.
+  if (2 * std::max(pa, qb) >= kPascalRows) return dirs;
+  const PascalTriangle& pascal = Pascal();
+  auto binom = [&](int n, int k) { return pascal.rows[n][k]; };
   const int ni = 2 * pa, nj = 2 * qb + 1;
   std::vector<double> d(3 * static_cast<size_t>(ni * nj), 0.0);
   for (int i = 0; i < pa; ++i)

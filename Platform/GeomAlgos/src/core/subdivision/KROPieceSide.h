@@ -95,6 +95,7 @@ class PieceSide {
 // A cone holding every positive combination of the given directions (not
 // up to sign): full when they do not fit in an open half space.
 DirectionCone PositiveCone(const std::vector<KROMathVector>& dirs);
+DirectionCone PositiveCone(const KROMathVector* dirs, size_t count);
 
 // Distance between two boxes (0 when they meet).
 double BoxGap(const HullBox& a, const HullBox& b);
