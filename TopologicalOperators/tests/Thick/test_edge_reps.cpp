@@ -292,7 +292,8 @@ TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
     const double length = LengthOf(e);
     if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
       ++arcs;
-      EXPECT_NEAR(length, KROPI * r, tol);
+      // Each end within tol of its place along the circle.
+      EXPECT_NEAR(length, KROPI * r, 2 * tol);
       EXPECT_EQ(e->GetNbPCReps(), 2);
       EXPECT_NEAR(a.GetX(), -b.GetX(), tol);
     } else {

@@ -267,6 +267,72 @@ TEST(ThickCollisions, SlotClosedOrRefused) {
   }
 }
 
+// The slotted block placed by a map of its points (in place, or turned
+// 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2)).
+KROBody* SlottedBlockPlaced(KROGeoFactory* f, bool turned) {
+  const double profile[8][2] = {{0, 0}, {20, 0}, {20, 10}, {10.5, 10}, {10.5, 9}, {9.5, 9}, {9.5, 10}, {0, 10}};
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  std::vector<KROMathPoint> points;
+  for (double z : {0.0, 10.0})
+    for (const auto& p : profile) {
+      KROMathVector v(p[0], p[1], z);
+      if (turned)
+        v = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a))) + KROMathVector(7, -4, 2);
+      points.push_back(KROMathPoint(v.GetX(), v.GetY(), v.GetZ()));
+    }
+  std::vector<std::vector<int>> faces = {{7, 6, 5, 4, 3, 2, 1, 0}, {8, 9, 10, 11, 12, 13, 14, 15}};
+  for (int i = 0; i < 8; ++i) faces.push_back({i, (i + 1) % 8, 8 + (i + 1) % 8, 8 + i});
+  return kro_test::BuildPolyhedron(f, points, faces).body;
+}
+
+// The slotted block by +2 with the collision search on, in place and
+// turned. The search cuts the edge reps of the side faces' offsets where
+// the slot bottom's offset plane, far past its own face, crosses them; the
+// rebuild then meets edge reps lying along each other (the crossed walls'
+// lines on the top and bottom offsets), which, when the late collisions
+// are not processed, leave faces out: the run refuses with 22 and leaves
+// nothing (it answered a block cut at the slot bottom's offset, 4368,
+// once the confused reps no longer stopped it). Never another body than
+// the closed slot, 24·14·14 = 4704.
+TEST(ThickCollisions, SlotWithSearchClosedOrRefused) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    KRODebugThick::SetCollisions(1);
+    FactoryScope f;
+    KROBody* input = SlottedBlockPlaced(f, turned);
+    ASSERT_NEAR(VolumeOf(input), 1990, 1e-9 * 1990);
+    KROGeometryVector before;
+    f.Get()->GetObjects(before);
+    KROBody* result = nullptr;
+    CaughtError e;
+    std::string out;
+    {
+      KROThick thick(input);
+      thick.SetDefaultOffsetValue(2);
+      CapturedStreams quiet;
+      e = CatchError([&] { thick.Run(); });
+      quiet.End();
+      out = quiet.out;
+      result = thick.GetResult();
+    }
+    KRODebugThick::SetCollisions(-1);
+    EXPECT_NEAR(VolumeOf(input), 1990, 1e-9 * 1990);
+    if (result) {
+      EXPECT_FALSE(e.raised);
+      EXPECT_NO_THROW(result->Check());
+      EXPECT_NEAR(VolumeOf(result), 4704, 1e-6 * 4704);
+    } else {
+      EXPECT_EQ(e.number, 22) << e.key;
+      EXPECT_EQ(e.key, "TopOpIntShellCurrentVersion");
+      EXPECT_NE(out.find("BFTIER 305 "), std::string::npos) << out;
+      KROGeometryVector after;
+      f.Get()->GetObjects(after);
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
 // The failure points of the operators' refusals, named in the trace: no
 // body (901), a face of another body in a list (908) or alone (909), an
 // internal offset not below the external one (1101, at construction and
@@ -329,4 +395,5 @@ TEST(ThickBadInputAtConstruction, FailurePoints) {
 }
 
 }  // namespace
+
 

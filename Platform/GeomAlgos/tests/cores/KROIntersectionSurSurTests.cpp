@@ -1813,3 +1813,114 @@ TEST_F(SurSur, StartAtAPoleBesideTheSolution) {
     EXPECT_GE(fromStart, 1);
   }
 }
+
+// Offsets of planes, cylinders, spheres, tori and cones are the same kinds
+// of surfaces with other parameters: their intersections are the closed
+// forms' lines and circles, with plines exact to rounding on the curved
+// offsets and on a plane's offset along a line, as for the elementary
+// surfaces themselves (a circle's pcurve on a plane's offset is fitted). Each offset measures its own
+// radius or height at a point (the truth the lengths are written in); one
+// pair stands on a turned axis. The offset of a cone whose maximal limits
+// run past its apex is two cones (the normal turns over there): it is
+// intersected as any other surface, to the resolution.
+TEST_F(SurSur, OffsetsOfElementarySurfacesMeetInClosedForm) {
+  const double s14 = std::sqrt(14.0);
+  const KROMathVector tilt(1 / s14, 2 / s14, 3 / s14);
+  KROMathVector tx = KROMathVector(0, 0, 1) ^ tilt;
+  tx.Normalize();
+  const KROMathVector ty = tilt ^ tx;
+  const KROMathAxis turned(KROMathPoint(7, -4, 2), KROMathDirection(tx), KROMathDirection(ty), KROMathDirection(tilt));
+  // Distance of p to the axis and height along it.
+  auto radial = [](const KROMathAxis& ax, const KROMathPoint& p) {
+    const KROMathVector w = p - ax.GetOrigin();
+    const double h = w * ax.GetThirdDirection();
+    return std::make_pair((w - ax.GetThirdDirection() * h).Norm(), h);
+  };
+  const KROMathAxis up;
+  struct Case {
+    const char* name;
+    std::function<void(KROGeoFactory*, KROSurface*&, KROSurface*&, double&)> make;
+    int curves;
+    int32_t curve3d;          // the 3D curve's type, 0 when not a closed form
+    int32_t pcurveA, pcurveB;  // the exact pcurves' types, 0 when fitted
+  };
+  const Case cases[] = {
+      {"PlaneCylinderCircle",
+       [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
+         a = g->CreateOffsetSurface(g->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1)), 2.0);
+         b = g->CreateOffsetSurface(g->CreateCylinder(up, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi), 1.0);
+         length = 2.0 * kPi * radial(up, b->EvalPoint(0.3, 1.0)).first;
+       },
+       1, KROTypeCircle, 0, KROTypePLine},
+      {"LowerPlaneCylinderCircle",
+       [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
+         a = g->CreateOffsetSurface(g->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, -1)), 2.0);
+         b = g->CreateOffsetSurface(g->CreateCylinder(up, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi), 1.0);
+         length = 2.0 * kPi * radial(up, b->EvalPoint(0.3, 1.0)).first;
+       },
+       1, KROTypeCircle, 0, KROTypePLine},
+      {"PlaneCylinderLines",
+       [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
+         a = g->CreateOffsetSurface(g->CreatePlane(KROMathPoint(2, 0, 0), KROMathVector(1, 0, 0)), 1.0);
+         b = g->CreateOffsetSurface(g->CreateCylinder(up, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi), 1.0);
+         const double h0 = radial(up, b->EvalPoint(0.0, -10.0)).second, h1 = radial(up, b->EvalPoint(0.0, 10.0)).second;
+         length = 2.0 * std::fabs(h1 - h0);
+       },
+       2, KROTypeLine, KROTypePLine, KROTypePLine},
+      {"PlaneSphereCircle",
+       [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
+         a = g->CreateOffsetSurface(g->CreatePlane(KROMathPoint(0, 0, 4), KROMathVector(0, 0, 1)), 2.0);
+         b = g->CreateOffsetSurface(g->CreateSphere(KROMathPoint(0, 0, 0), 10.0), 2.0);
+         const double R = b->EvalPoint(0.3, 0.2).DistanceTo(KROMathPoint(0, 0, 0));
+         const double z = a->EvalPoint(0.0, 0.0).GetZ();
+         length = 2.0 * kPi * std::sqrt(R * R - z * z);
+       },
+       1, KROTypeCircle, 0, KROTypePLine},
+      {"TurnedPlaneTorusCircles",
+       [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
+         a = g->CreateOffsetSurface(g->CreatePlane(turned.GetOrigin() - tilt, tilt), 1.0);
+         b = g->CreateOffsetSurface(g->CreateTorus(turned, 10.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi), 1.0);
+         const double h = radial(turned, a->EvalPoint(0.0, 0.0)).second;
+         // The tube's radius, from a point on its outer equator.
+         const double r = radial(turned, b->EvalPoint(0.0, 0.0)).first - 10.0;
+         const double w = std::sqrt(r * r - h * h);
+         length = 2.0 * kPi * ((10.0 + w) + (10.0 - w));
+       },
+       2, KROTypeCircle, 0, KROTypePLine},
+      {"ConePlaneCircle",
+       [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
+         a = g->CreateOffsetSurface(g->CreateCone(up, 5.0, kPi / 3, 0.0, 2.0 * kPi, -4.0, 4.0), 1.0);
+         b = g->CreateOffsetSurface(g->CreatePlane(KROMathPoint(0, 0, -1), KROMathVector(0, 0, 1)), 1.0);
+         // The offset cone's radius at height 0, from two of its points on
+         // one generatrix.
+         const auto p = radial(up, a->EvalPoint(0.5, -2.0)), q = radial(up, a->EvalPoint(0.5, 2.0));
+         length = 2.0 * kPi * (p.first + (q.first - p.first) * (0.0 - p.second) / (q.second - p.second));
+       },
+       1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROSurface *a = nullptr, *b = nullptr;
+    double length = 0.0;
+    c.make(f, a, b, length);
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    // A whole circle may come in arcs.
+    ASSERT_GE(op->GetNumberOfCurves(), c.curves);
+    double total = 0.0;
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      if (c.pcurveA) EXPECT_TRUE(op->GetPCurve(a)->IsATypeOf(c.pcurveA));
+      if (c.pcurveB) EXPECT_TRUE(op->GetPCurve(b)->IsATypeOf(c.pcurveB));
+      const KROEdgeCurve* e = op->GetEdgeCurve();
+      if (c.curve3d) {
+        bool found = false;
+        for (int i = 1; i <= e->GetNbCurves(); ++i)
+          found = found || e->GetCurve(i)->IsATypeOf(c.curve3d);
+        EXPECT_TRUE(found);
+      }
+      CheckPCurves(op.get(), a, b, c.pcurveA && c.pcurveB ? 1.0e-9 : 1.0e-3);
+      total += Length(op->GetEdgeCurve());
+    }
+    EXPECT_NEAR(total, length, 1.0e-6 * length);
+  }
+}

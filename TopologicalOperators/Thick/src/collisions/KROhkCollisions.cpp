@@ -241,8 +241,16 @@ int16_t KROhkLateCollisions::ProcessMergeableEReps() {
       made += static_cast<int32_t>(cut->GetSegments().size() - before);
     }
   }
+  // A couple whose reps already end at the same vertex reps needs no cut:
+  // it is merged as it stands.
+  bool joined = false;
+  for (const Couple& couple : _couples) {
+    KROhkVertexRep* const a[2] = {couple.first->GetEndVRep(0), couple.first->GetEndVRep(1)};
+    KROhkVertexRep* const b[2] = {couple.second->GetEndVRep(0), couple.second->GetEndVRep(1)};
+    if (a[0] && a[1] && ((a[0] == b[0] && a[1] == b[1]) || (a[0] == b[1] && a[1] == b[0]))) joined = true;
+  }
   int32_t finals = 0;
-  if (made > 0) {
+  if (made > 0 || joined) {
     KROhkMultiERep::Initialize(_context);
     finals = KROhkMultiERep::MakeAllFinalEReps(_context);
   }

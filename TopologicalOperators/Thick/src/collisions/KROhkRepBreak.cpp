@@ -53,6 +53,29 @@ KROMathPoint PointOnCurve(KROEdgeCurve* curve, KROPointOnEdgeCurve* point) {
   if (!point->GetParamOnCurve(curve, t)) KROhkFail(11537, kUnit);
   return curve->EvalPoint(t);
 }
+// The point of a p-curve on its surface at a break point of an edge rep.
+// A collision point may lie past the current limits of the run's offset
+// surface (the offset of one face reaching over another's): those limits
+// widen to take it in, within the maximal ones, so that the point and the
+// faces later laid on the surface are read where they stand. The input's
+// own surfaces are never touched; a point past their limits, or past the
+// maximal limits, is an internal error as before.
+void BreakPointOnSurface(const KROPCurve* pcurve, const KROCrvParam& param, KROSurParam& out) {
+  KROSurface* surface = pcurve->GetSurface();
+  if (surface && surface->IsATypeOf(KROTypeOffsetSurface)) {
+    KROSurLimits limits, max;
+    surface->GetLimits(limits);
+    surface->GetMaxLimits(max);
+    KROSurParam p = KROhkUtil::GetSurParamFromPCrvParm(pcurve, param);
+    if (!surface->AdjustParamInSurface(p, &limits) && surface->AdjustParamInSurface(p, &max)) {
+      limits.Widen(p);
+      limits.Intersect(max);
+      surface->SetLimits(limits);
+    }
+  }
+  KROhkUtil::AdjustPCrvParamInSurface(pcurve, param, out);
+}
+
 }  // namespace
 
 KROhkEdgeRepBreak::KROhkEdgeRepBreak(KROhkContext* context, KROhkEdgeRep* owner)
@@ -168,7 +191,7 @@ void KROhkEdgeRepBreak::GetSurParamOnCurve(int32_t record, KROEdgeCurve* curve, 
     KROPCurve* pc = curve->GetPCurveOn(b.surf);
     KROCrvParam t;
     if (!pc || !p->GetParamOnCurve(curve, t)) continue;
-    KROhkUtil::AdjustPCrvParamInSurface(pc, curve->GetParamOnCurve(t, pc), surParam);
+    BreakPointOnSurface(pc, curve->GetParamOnCurve(t, pc), surParam);
     return;
   }
   // The crossing operator that found the point gives it on the knife.
@@ -307,7 +330,7 @@ int32_t KROhkEdgeRepBreak::CreateCollisionTpts() {
     std::vector<KROSurParam> onSurface, onKnife;
     for (KROhkPCurveRep* pc : pcReps) {
       KROSurParam p, k;
-      KROhkUtil::AdjustPCrvParamInSurface(pc->GetPCurve(), curve->GetParamOnCurve(t, pc->GetPCurve()), p);
+      BreakPointOnSurface(pc->GetPCurve(), curve->GetParamOnCurve(t, pc->GetPCurve()), p);
       p.SetReference(pc->GetPCurve()->GetSurface());
       GetSurParamOnCurve(r, curve, k);
       surfaces.push_back(pc->GetPCurve()->GetSurface());
@@ -380,8 +403,8 @@ void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks, std::vector<KROh
         bool tangent = a->GetSurface() == c->GetSurface();
         if (!tangent) {
           KROSurParam pa, pc;
-          KROhkUtil::AdjustPCrvParamInSurface(a, curve->GetParamOnCurve(t, a), pa);
-          KROhkUtil::AdjustPCrvParamInSurface(c, curve->GetParamOnCurve(t, c), pc);
+          BreakPointOnSurface(a, curve->GetParamOnCurve(t, a), pa);
+          BreakPointOnSurface(c, curve->GetParamOnCurve(t, c), pc);
           pa.SetReference(a->GetSurface());
           pc.SetReference(c->GetSurface());
           const KROMathDirection na = a->GetSurface()->EvalNormal(pa), nc = c->GetSurface()->EvalNormal(pc);

@@ -53,6 +53,8 @@ namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilOffset";
 // The domain driver's row in the debug pilot's table.
 const int kDriverRow = 3;
+// Passes of the late collisions (cut, merge, face reps again) in one rebuild.
+const int kMaxLateCollisionPasses = 4;
 
 int32_t OffsetSurfaceKey(const KROhkContext* context) { return context->GetKey(KROhkContext::ImageSurfaceKey); }
 
@@ -385,6 +387,18 @@ void KROManThick::GenerateFaceReps(int16_t total) {
   }
   _fRepGen = std::make_unique<KROhkFRepGen>(this);
   _nbFaceReps = _fRepGen->Run(total ? KROhkFRepGen::Total : KROhkFRepGen::Partial);
+  // Edge reps the rebuild found lying along each other (a containment it
+  // could not decide) are cut at each other's ends and merged when the
+  // late collisions are processed, and the face reps made again; a pass
+  // that merges nothing more ends it. Each pass merges at least one pair,
+  // and the pairs are the run's own: the passes are bounded.
+  if (!_context->GetPilot().GetLateCollisionsProcess()) return;
+  for (int pass = 0; pass < kMaxLateCollisionPasses; ++pass) {
+    KROhkLateCollisions* late = _fRepGen->GetLateCollisions();
+    if (!late || !late->ProcessMergeableEReps()) return;
+    _fRepGen = std::make_unique<KROhkFRepGen>(this);
+    _nbFaceReps = _fRepGen->Run(total ? KROhkFRepGen::Total : KROhkFRepGen::Partial);
+  }
 }
 
 bool KROManThick::RebuildVolume() {
@@ -398,7 +412,9 @@ bool KROManThick::RebuildVolume() {
     _lumpNonIso = std::make_unique<KROLumpNonIso>(_context, _domain, _result);
     // A surface rep whose edge reps gave no face rep leaves a face out of
     // the result, whatever lumps the rest makes: the pass fails.
-    if (_lumpNonIso->Run() && _fRepGen->GetNbEmptySurfReps() == 0) {
+    // Edge reps left lying along each other (a containment the rebuild
+    // could not decide) leave faces out too, whatever the lumps say.
+    if (_lumpNonIso->Run() && _fRepGen->GetNbEmptySurfReps() == 0 && !_fRepGen->GetLateCollisions()) {
       if (total) KROhkSpecialCase::SpecialCase0022(_context, nullptr);
       return true;
     }
@@ -554,7 +570,8 @@ bool KROManThick::RebuildSkin(KROhkShellRep*& shellRep) {
     GenerateFaceReps(total);
     shellRep = nullptr;
     _skinRebuild = std::make_unique<KROhkSkinRebuild>(_context);
-    if (_skinRebuild->Run(shellRep) && shellRep && _fRepGen->GetNbEmptySurfReps() == 0) {
+    if (_skinRebuild->Run(shellRep) && shellRep && _fRepGen->GetNbEmptySurfReps() == 0 &&
+        !_fRepGen->GetLateCollisions()) {
       if (total) KROhkSpecialCase::SpecialCase0022(_context, nullptr);
       return true;
     }

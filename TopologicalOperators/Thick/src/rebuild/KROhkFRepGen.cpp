@@ -144,7 +144,7 @@ int32_t KROhkFRepGen::MakeFaceRepsOnSurfReps() {
     }
     count += s->GetNbFaceReps();
     if (s->GetContainmentFailure(0) || s->GetContainmentFailure(1)) {
-      if (!_lateCollisions) _lateCollisions = std::make_unique<KROhkLateCollisions>(this);
+      if (!_lateCollisions) _lateCollisions = std::make_unique<KROhkLateCollisions>(_context, this);
       _lateCollisions->AppendAssumedConfEReps(s->GetContainmentFailure(0), s->GetContainmentFailure(1), s);
     }
   }

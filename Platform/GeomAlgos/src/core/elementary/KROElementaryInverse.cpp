@@ -2,6 +2,12 @@
 
 #include <ElSLib.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
@@ -12,10 +18,73 @@
 #include <variant>
 
 #include "KROGeomOCCT.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "core/KROTolerances.h"
 
 namespace kro_platform {
+
+namespace {
+
+// +1 when the frame's X ^ Y is its main direction (OCCT's normal of an
+// elementary surface on it is then the outward one), -1 otherwise.
+double FrameSign(const gp_Ax3& ax) { return ax.Direct() ? 1.0 : -1.0; }
+
+// The elementary surface whose point at every (U, V) is the offset's point
+// there: the offset of a plane is the plane moved along its normal, of a
+// cylinder, sphere or ring torus the surface on the same frame with another
+// radius, of a cone the cone of the same half-angle on the frame moved
+// along its axis (over a box that keeps to one nappe). Null for other
+// offsets, and for those that reach or pass a centre of curvature (the
+// equivalent would run the other way or degenerate). [V0, V1] is the box's
+// range of OCCT's V.
+Handle(Geom_Surface) EquivalentOfOffset(const Handle(Geom_Surface)& g, double V0, double V1) {
+  Handle(Geom_OffsetSurface) offset = Handle(Geom_OffsetSurface)::DownCast(g);
+  if (offset.IsNull()) return Handle(Geom_Surface)();
+  const Handle(Geom_Surface) base = offset->BasisSurface();
+  const double d = offset->Offset();
+  if (Handle(Geom_Plane) pl = Handle(Geom_Plane)::DownCast(base)) {
+    gp_Ax3 ax = pl->Position();
+    const gp_Vec n = gp_Vec(ax.Direction()) * FrameSign(ax);
+    ax.SetLocation(ax.Location().Translated(n * d));
+    return new Geom_Plane(ax);
+  }
+  if (Handle(Geom_CylindricalSurface) cy = Handle(Geom_CylindricalSurface)::DownCast(base)) {
+    const double r = cy->Radius() + FrameSign(cy->Position()) * d;
+    if (!(r > ga::kRelativeRounding * cy->Radius())) return Handle(Geom_Surface)();
+    return new Geom_CylindricalSurface(cy->Position(), r);
+  }
+  if (Handle(Geom_SphericalSurface) sp = Handle(Geom_SphericalSurface)::DownCast(base)) {
+    const double r = sp->Radius() + FrameSign(sp->Position()) * d;
+    if (!(r > ga::kRelativeRounding * sp->Radius())) return Handle(Geom_Surface)();
+    return new Geom_SphericalSurface(sp->Position(), r);
+  }
+  if (Handle(Geom_ToroidalSurface) to = Handle(Geom_ToroidalSurface)::DownCast(base)) {
+    const double major = to->MajorRadius(), minor = to->MinorRadius();
+    const double r = minor + FrameSign(to->Position()) * d;
+    // A ring torus offset into a ring torus: the normal is the tube's
+    // outward one all round.
+    if (!(minor < major) || !(r > ga::kRelativeRounding * minor) || !(r < major)) return Handle(Geom_Surface)();
+    return new Geom_ToroidalSurface(to->Position(), major, r);
+  }
+  if (Handle(Geom_ConicalSurface) co = Handle(Geom_ConicalSurface)::DownCast(base)) {
+    if (!std::isfinite(V0) || !std::isfinite(V1)) return Handle(Geom_Surface)();
+    const double a = co->SemiAngle(), R = co->RefRadius();
+    // The radius R + V sin a of the parallels keeps its sign over the box
+    // (the normal turns over at the apex).
+    const double r0 = R + V0 * std::sin(a), r1 = R + V1 * std::sin(a);
+    if (!(r0 * r1 > 0.0)) return Handle(Geom_Surface)();
+    const double side = FrameSign(co->Position()) * (r0 > 0.0 ? 1.0 : -1.0);
+    const double radius = R + side * d * std::cos(a);
+    if (!(radius >= 0.0)) return Handle(Geom_Surface)();
+    gp_Ax3 ax = co->Position();
+    ax.SetLocation(ax.Location().Translated(gp_Vec(ax.Direction()) * (-side * d * std::sin(a))));
+    return new Geom_ConicalSurface(ax, a, radius);
+  }
+  return Handle(Geom_Surface)();
+}
+
+}  // namespace
 
 struct KROElementaryInverse::Data {
   GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
@@ -26,10 +95,27 @@ struct KROElementaryInverse::Data {
   double uPeriod = 0.0, vPeriod = 0.0;
 };
 
+bool KROGetElementaryOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KROSurfaceMap& map) {
+  if (!surface || !KROGetOCCTSurface(surface, occt, map) || occt.IsNull()) return false;
+  if (occt->DynamicType() != STANDARD_TYPE(Geom_OffsetSurface)) return true;
+  ::KROSurLimits max;
+  surface->GetMaxLimits(max);
+  double u0, u1, v0, v1, U0, U1, V0, V1;
+  max.GetExtremities(u0, u1, v0, v1);
+  map.ToOCCT(u0, v0, U0, V0);
+  map.ToOCCT(u1, v1, U1, V1);
+  try {
+    const Handle(Geom_Surface) equivalent = EquivalentOfOffset(occt, std::min(V0, V1), std::max(V0, V1));
+    if (!equivalent.IsNull()) occt = equivalent;
+  } catch (const Standard_Failure&) {
+  }
+  return true;
+}
+
 KROElementaryInverse::KROElementaryInverse(const KROSurface* surface) {
   Handle(Geom_Surface) g;
   auto d = std::make_unique<Data>();
-  if (!surface || !KROGetOCCTSurface(surface, g, d->map)) return;
+  if (!KROGetElementaryOCCTSurface(surface, g, d->map)) return;
   try {
     d->adaptor.Load(g);
     const GeomAdaptor_Surface& a = d->adaptor;
@@ -55,6 +141,21 @@ KROElementaryInverse::~KROElementaryInverse() = default;
 const GeomAdaptor_Surface* KROElementaryInverse::Adaptor() const { return _data ? &_data->adaptor : nullptr; }
 
 const KROSurfaceMap* KROElementaryInverse::Map() const { return _data ? &_data->map : nullptr; }
+
+bool KROElementaryInverse::IsPlane() const { return _data && _data->type == GeomAbs_Plane; }
+
+void KROElementaryInverse::SingularPoints(std::vector<KROMathPoint>* spherePoles,
+                                          std::vector<KROMathPoint>* apexes) const {
+  if (!_data) return;
+  if (_data->type == GeomAbs_Sphere && spherePoles) {
+    const gp_Sphere& sph = std::get<gp_Sphere>(_data->surface);
+    const gp_Vec n = gp_Vec(sph.Position().Direction()) * sph.Radius();
+    spherePoles->push_back(FromOCCT(sph.Location().Translated(n)));
+    spherePoles->push_back(FromOCCT(sph.Location().Translated(-n)));
+  } else if (_data->type == GeomAbs_Cone && apexes) {
+    apexes->push_back(FromOCCT(std::get<gp_Cone>(_data->surface).Apex()));
+  }
+}
 
 bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, bool seeded) const {
   if (!_data) return false;

@@ -1,9 +1,13 @@
 #ifndef KROElementaryInverse_h
 #define KROElementaryInverse_h
 // Parameters of a point lying on a plane, cylinder, cone, sphere or torus
-// of the kernel, in closed form (no iteration). Other surfaces answer
+// of the kernel, or on an offset of one (the same kind of surface with
+// other parameters), in closed form (no iteration). Other surfaces answer
 // false, and the callers project numerically.
+#include <Geom_Surface.hxx>
+
 #include <memory>
+#include <vector>
 
 #include "KROMathPoint.h"
 
@@ -13,6 +17,12 @@ class GeomAdaptor_Surface;
 namespace kro_platform {
 
 struct KROSurfaceMap;
+
+// The OCCT surface behind a surface of our kernel and the map of our
+// parameters to its own, an offset of a plane, cylinder, cone, sphere or
+// ring torus read as the elementary surface it is (same parameters, same
+// points). False when the kernel has no OCCT surface for it.
+bool KROGetElementaryOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KROSurfaceMap& map);
 
 class KROElementaryInverse {
  public:
@@ -31,6 +41,11 @@ class KROElementaryInverse {
   // operator; null for other surfaces.
   const GeomAdaptor_Surface* Adaptor() const;
   const KROSurfaceMap* Map() const;
+  // True for a plane (or an offset of one).
+  bool IsPlane() const;
+  // The poles of a sphere and the apex of a cone (or of their offsets),
+  // appended; nothing for other surfaces.
+  void SingularPoints(std::vector<KROMathPoint>* spherePoles, std::vector<KROMathPoint>* apexes) const;
 
  private:
   struct Data;

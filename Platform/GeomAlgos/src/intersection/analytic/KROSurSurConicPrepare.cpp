@@ -151,22 +151,7 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
 void SurSurConics::FindPoles() {
   poles.clear();
   poles.reserve(4);
-  for (int k = 0; k < 2; ++k) {
-    if (s[k]->IsATypeOf(KROTypeSphere)) {
-      const KROSphere* sp = static_cast<const KROSphere*>(s[k]);
-      const KROMathAxis ax = sp->GetAxis();
-      const KROMathVector n = ax.GetThirdDirection() * sp->GetRadius();
-      poles.push_back(ax.GetOrigin() + n);
-      poles.push_back(ax.GetOrigin() - n);
-    } else if (s[k]->IsATypeOf(KROTypeCone)) {
-      const KROCone* cn = static_cast<const KROCone*>(s[k]);
-      double ha = cn->GetHalfAngle();
-      if (std::tan(ha) > 0.0) {
-        KROMathAxis ax = cn->GetAxis();
-        poles.push_back(ax.GetOrigin() - ax.GetThirdDirection() * (cn->GetRadius() / std::tan(ha)));
-      }
-    }
-  }
+  for (int k = 0; k < 2; ++k) _pair.inverse[k].SingularPoints(&poles, &poles);
 }
 
 bool SurSurConics::ReadElementary(const GeomAdaptor_Surface* adaptor[2]) {

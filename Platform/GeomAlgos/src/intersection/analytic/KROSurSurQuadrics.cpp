@@ -267,7 +267,7 @@ bool QuadricPairCurves::Impl::Init() {
   GeomAbs_SurfaceType type[2];
   try {
     for (int k = 0; k < 2; ++k) {
-      if (!KROGetOCCTSurface(s[k], g[k], maps[k])) return false;
+      if (!KROGetElementaryOCCTSurface(s[k], g[k], maps[k])) return false;
       ad[k].Load(g[k]);
       type[k] = ad[k].GetType();
       if (type[k] != GeomAbs_Plane && type[k] != GeomAbs_Cylinder && type[k] != GeomAbs_Cone &&
@@ -368,21 +368,7 @@ bool QuadricPairCurves::Impl::Init() {
   // answers such pairs. A pole of the sphere (always the implicit surface)
   // is placed on the solution in closed form (PlacePoles).
   std::vector<KROMathPoint> apexes, spherePoles;
-  for (int k = 0; k < 2; ++k) {
-    if (s[k]->IsATypeOf(KROTypeSphere)) {
-      const KROSphere* sp = static_cast<const KROSphere*>(s[k]);
-      const KROMathVector n = sp->GetAxis().GetThirdDirection();
-      spherePoles.push_back(sp->GetCenter() + n * sp->GetRadius());
-      spherePoles.push_back(sp->GetCenter() - n * sp->GetRadius());
-    } else if (s[k]->IsATypeOf(KROTypeCone)) {
-      const KROCone* cn = static_cast<const KROCone*>(s[k]);
-      const double ta = std::tan(cn->GetHalfAngle());
-      if (ta > 0.0) {
-        const KROMathAxis ax = cn->GetAxis();
-        apexes.push_back(ax.GetOrigin() - ax.GetThirdDirection() * (cn->GetRadius() / ta));
-      }
-    }
-  }
+  for (int k = 0; k < 2; ++k) KROElementaryInverse(s[k]).SingularPoints(&spherePoles, &apexes);
   auto onBoth = [&](const KROMathPoint& p) {
     bool on = true;
     for (int k = 0; k < 2 && on; ++k) {

@@ -103,7 +103,7 @@ void SurSurSeeds::GridSeeds(int a, const KROSSBox& box, std::vector<KROUV4>& see
   KROSurLimits lb(box.low[2 * b], box.high[2 * b], box.low[2 * b + 1], box.high[2 * b + 1]);
   double ua = box.low[2 * a], ub = box.high[2 * a], va = box.low[2 * a + 1], vb = box.high[2 * a + 1];
   // On a plane, only the part facing the other surface's patch matters.
-  if (s[a]->IsATypeOf(KROTypePlane)) {
+  if (KROElementaryInverse(s[a]).IsPlane()) {
     KROMathBox other;
     s[b]->GetBoundingBox(other, &lb);
     if (other.IsEmpty()) return;
