@@ -7,10 +7,12 @@
 // - the seeded intersection of an offset bicubic patch and an offset plane
 //   (KROIntersectionSurSurWithInits from one seed, as the intersection case
 //   runs it) beside GeomAPI_IntSS on the same Geom_OffsetSurfaces.
-// Processor 4, load about 12, median of three: the crossing of the line
-// 8.9 ms (OCCT 0.48 ms), of the cubic 7.6 ms (OCCT 0.20 ms), both one
-// point; the seeded patch/plane 5.3 ms (2 curves) beside OCCT's 66.9 ms
-// (1 curve). The crossings are far from the target of 1.5 times OCCT.
+// Release, processor 3, load about 12, medians of five: the crossing of the
+// line 2.9 us (OCCT 629 us; the offset plane taken as the moved plane, the
+// line crossing it in closed form), of the cubic 74.5 us (OCCT 201 us; the
+// hulls' heights over the plane prune the subdivision), both one point;
+// the seeded patch/plane 5.3 ms (2 curves) beside OCCT's 78.3 ms (1 curve).
+// A run of the crossing makes nothing in the factory.
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <Geom_Curve.hxx>

@@ -13,6 +13,7 @@
 class KROCurve;
 class KROEdgeCurve;
 class KROGeoFactory;
+class KROIntersectionEdgeCrvSur;
 class KROPCurve;
 class KROPointOnEdgeCurve;
 class KROSurface;
@@ -40,7 +41,8 @@ class KRO_GEOMALGOS_EXPORT KROCrossingInterEdgeCrvSur : public KROGeoOperator {
   // otherwise); each raises KROGeoOpInError "GeoOpInNotRun" before Run.
   int GetNbPoints() const;
   KROMathPoint GetPoint(int n) const;
-  // The point on C (made in the factory by the run).
+  // The point on C, made in the factory on the first call (a run makes
+  // nothing in the factory for the points nobody asks for).
   KROPointOnEdgeCurve* GetPointOnEdgeCurve(int n) const;
   KROSurParam GetKnifeParam(int n) const;
   // The parameter of point n on a curve of C's tree; false when the curve
@@ -54,7 +56,8 @@ class KRO_GEOMALGOS_EXPORT KROCrossingInterEdgeCrvSur : public KROGeoOperator {
   // 1 where it ends.
   int GetNbCurves() const;
   // The piece: a merged edge curve holding the piece of C's reference
-  // curve and its pcurve on the knife.
+  // curve and its pcurve on the knife. The piece and its end points are
+  // made in the factory on the first call that asks for them.
   KROEdgeCurve* GetCurve(int i) const;
   KROPCurve* GetCurvePCurve(int i) const;
   KROPointOnEdgeCurve* GetCurveEnd(int i, int end) const;
@@ -66,21 +69,25 @@ class KRO_GEOMALGOS_EXPORT KROCrossingInterEdgeCrvSur : public KROGeoOperator {
 
  private:
   struct Point {
-    KROPointOnEdgeCurve* poec;
+    double t;  // on C
+    KROPointOnEdgeCurve* poec;  // made on demand
     KROMathPoint xyz;
     KROSurParam knife;
     int related;
   };
   struct Piece {
-    KROEdgeCurve* curve;
+    KROEdgeCurve* curve;  // made on demand, with its pcurve
     KROPCurve* pcurve;
-    KROPointOnEdgeCurve* ends[2];
+    double t[2];  // on C
+    KROPointOnEdgeCurve* ends[2];  // made on demand
     KROSurParam knife[2];
     int related[2];
   };
-  const Point& PointAt(int n) const;
-  const Piece& PieceAt(int i) const;
+  Point& PointAt(int n) const;
+  Piece& PieceAt(int i) const;
   int Related(const KROMathPoint& p) const;
+  // The piece i (from 0) made by the run's core, with its pcurve.
+  void MakePiece(int i) const;
 
   KROEdgeCurve* _c;
   KROPointOnEdgeCurve* _start;
@@ -88,8 +95,10 @@ class KRO_GEOMALGOS_EXPORT KROCrossingInterEdgeCrvSur : public KROGeoOperator {
   KROSurface* _knife;
   KROSurLimits _box;
   bool _hasBox = false;
-  std::vector<Point> _points;
-  std::vector<Piece> _pieces;
+  // Mutable: the factory objects of the solutions are made when first asked.
+  mutable std::vector<Point> _points;
+  mutable std::vector<Piece> _pieces;
+  mutable std::unique_ptr<KROIntersectionEdgeCrvSur> _core;
 };
 
 // The pieces of an edge curve C lying on a knife surface between two of

@@ -64,6 +64,8 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionEdgeCrvSur : public KROGeoOperator {
   // (created on the first call), parameters on S, related inits (-1: none).
   KROPointOnEdgeCurve* GetEndPoint(int end);
   void GetEndSurParam(int end, KROSurParam& param);
+  // The end's parameter on C (nothing created).
+  void GetEndCrvParam(int end, KROCrvParam& param);
   int GetEndRelatedInit(int end);
 
  private:

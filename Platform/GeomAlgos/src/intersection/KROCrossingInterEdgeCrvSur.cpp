@@ -47,43 +47,64 @@ int KROCrossingInterEdgeCrvSur::Related(const KROMathPoint& p) const {
 void KROCrossingInterEdgeCrvSur::Run() {
   _points.clear();
   _pieces.clear();
-  KROIntersectionEdgeCrvSur core(GetFactory(), _c, _start, _end, 0, nullptr, _knife);
-  if (_hasBox) core.HoldDomain(_box);
-  core.Run();
-  core.BeginningPoint();
-  while (core.NextPoint()) {
+  _core.reset();
+  SetRun(false);
+  // Nothing is made in the factory here: the points on C and the pieces
+  // are made when asked for.
+  std::unique_ptr<KROIntersectionEdgeCrvSur> core(
+      new KROIntersectionEdgeCrvSur(GetFactory(), _c, _start, _end, 0, nullptr, _knife));
+  if (_hasBox) core->HoldDomain(_box);
+  core->Run();
+  core->BeginningPoint();
+  while (core->NextPoint()) {
     Point p;
-    p.poec = core.GetPointOnEdgeCurve();
-    core.GetSurParam(p.knife);
-    p.xyz = p.poec->GetMathPoint();
+    KROCrvParam t;
+    core->GetCrvParam(t);
+    p.t = t.GetParam();
+    p.poec = nullptr;
+    core->GetSurParam(p.knife);
+    p.xyz = _c->EvalPoint(p.t);
     p.related = Related(p.xyz);
     _points.push_back(p);
   }
-  core.BeginningCurve();
-  while (core.NextCurve()) {
+  core->BeginningCurve();
+  while (core->NextCurve()) {
     Piece piece;
-    piece.curve = core.GetEdgeCurve();
-    piece.pcurve = piece.curve ? piece.curve->GetPCurveOn(_knife) : nullptr;
+    piece.curve = nullptr;
+    piece.pcurve = nullptr;
     for (int k = 0; k < 2; ++k) {
-      piece.ends[k] = core.GetEndPoint(k);
-      core.GetEndSurParam(k, piece.knife[k]);
-      piece.related[k] = piece.ends[k] ? Related(piece.ends[k]->GetMathPoint()) : kNoEnd;
+      KROCrvParam t;
+      core->GetEndCrvParam(k, t);
+      piece.t[k] = t.GetParam();
+      piece.ends[k] = nullptr;
+      core->GetEndSurParam(k, piece.knife[k]);
+      piece.related[k] = Related(_c->EvalPoint(piece.t[k]));
     }
     _pieces.push_back(piece);
   }
+  if (!_pieces.empty()) _core = std::move(core);
   SetRun(true);
 }
 
-const KROCrossingInterEdgeCrvSur::Point& KROCrossingInterEdgeCrvSur::PointAt(int n) const {
+KROCrossingInterEdgeCrvSur::Point& KROCrossingInterEdgeCrvSur::PointAt(int n) const {
   CheckRun();
   if (n < 1 || n > static_cast<int>(_points.size())) KRORaiseGeoOpIn("GeoOpInIndex", "no crossing point of that number");
   return _points[static_cast<size_t>(n - 1)];
 }
 
-const KROCrossingInterEdgeCrvSur::Piece& KROCrossingInterEdgeCrvSur::PieceAt(int i) const {
+KROCrossingInterEdgeCrvSur::Piece& KROCrossingInterEdgeCrvSur::PieceAt(int i) const {
   CheckRun();
   if (i < 1 || i > static_cast<int>(_pieces.size())) KRORaiseGeoOpIn("GeoOpInIndex", "no crossing curve of that number");
   return _pieces[static_cast<size_t>(i - 1)];
+}
+
+void KROCrossingInterEdgeCrvSur::MakePiece(int i) const {
+  Piece& piece = _pieces[static_cast<size_t>(i)];
+  if (piece.curve && GetFactory()->IsValidObject(piece.curve)) return;
+  _core->BeginningCurve();
+  for (int k = 0; k <= i; ++k) _core->NextCurve();
+  piece.curve = _core->GetEdgeCurve();
+  piece.pcurve = piece.curve ? piece.curve->GetPCurveOn(_knife) : nullptr;
 }
 
 int KROCrossingInterEdgeCrvSur::GetNbPoints() const {
@@ -93,13 +114,29 @@ int KROCrossingInterEdgeCrvSur::GetNbPoints() const {
 
 KROMathPoint KROCrossingInterEdgeCrvSur::GetPoint(int n) const { return PointAt(n).xyz; }
 
-KROPointOnEdgeCurve* KROCrossingInterEdgeCrvSur::GetPointOnEdgeCurve(int n) const { return PointAt(n).poec; }
+KROPointOnEdgeCurve* KROCrossingInterEdgeCrvSur::GetPointOnEdgeCurve(int n) const {
+  Point& p = PointAt(n);
+  if (!p.poec || !GetFactory()->IsValidObject(p.poec))
+    p.poec = GetFactory()->CreatePointOnEdgeCurve(_c, KROCrvParam(p.t, _c), _c);
+  return p.poec;
+}
 
 KROSurParam KROCrossingInterEdgeCrvSur::GetKnifeParam(int n) const { return PointAt(n).knife; }
 
 bool KROCrossingInterEdgeCrvSur::GetParamOn(int n, const KROCurve* curve, KROCrvParam& param) const {
   const Point& p = PointAt(n);
-  return curve && p.poec->GetParamOnCurve(curve, param) != 0;
+  if (!curve) return false;
+  if (curve == _c) {
+    param = KROCrvParam(p.t, _c);
+    return true;
+  }
+  // A curve of C's tree: through C's own parameter, nothing made. Others
+  // (an edge curve holding C) ask the point on C.
+  if (!p.poec && _c->GetOrientation(curve) != 0) {
+    _c->TransferParam(_c, KROCrvParam(p.t, _c), curve, param, 1);
+    return true;
+  }
+  return GetPointOnEdgeCurve(n)->GetParamOnCurve(curve, param) != 0;
 }
 
 bool KROCrossingInterEdgeCrvSur::GetSurParamThrough(int n, const KROPCurve* pcurve, KROSurParam& param) const {
@@ -116,13 +153,24 @@ int KROCrossingInterEdgeCrvSur::GetNbCurves() const {
   return static_cast<int>(_pieces.size());
 }
 
-KROEdgeCurve* KROCrossingInterEdgeCrvSur::GetCurve(int i) const { return PieceAt(i).curve; }
+KROEdgeCurve* KROCrossingInterEdgeCrvSur::GetCurve(int i) const {
+  PieceAt(i);
+  MakePiece(i - 1);
+  return _pieces[static_cast<size_t>(i - 1)].curve;
+}
 
-KROPCurve* KROCrossingInterEdgeCrvSur::GetCurvePCurve(int i) const { return PieceAt(i).pcurve; }
+KROPCurve* KROCrossingInterEdgeCrvSur::GetCurvePCurve(int i) const {
+  PieceAt(i);
+  MakePiece(i - 1);
+  return _pieces[static_cast<size_t>(i - 1)].pcurve;
+}
 
 KROPointOnEdgeCurve* KROCrossingInterEdgeCrvSur::GetCurveEnd(int i, int end) const {
   if (end != 0 && end != 1) KRORaiseGeoOpIn("GeoOpInIndex", "the end must be 0 or 1");
-  return PieceAt(i).ends[end];
+  Piece& piece = PieceAt(i);
+  KROPointOnEdgeCurve*& p = piece.ends[end];
+  if (!p || !GetFactory()->IsValidObject(p)) p = GetFactory()->CreatePointOnEdgeCurve(_c, KROCrvParam(piece.t[end], _c), _c);
+  return p;
 }
 
 KROSurParam KROCrossingInterEdgeCrvSur::GetCurveEndKnifeParam(int i, int end) const {

@@ -31,6 +31,7 @@
 #include "intersection/KROIntersectionBuild.h"
 #include "core/coincidence/KROConicView.h"
 #include "core/elementary/KROElementaryInverse.h"
+#include "core/elementary/KROFlatView.h"
 #include "core/subdivision/KROHullPieces.h"
 
 using namespace kro_platform;
@@ -118,10 +119,11 @@ bool ConicSurfacePlaces(const ga::ConicTrack& k, const KROSurface* s, double res
     }
     if (gap(-b / a) <= res) places.push_back(-b / a);
   };
-  if (s->IsATypeOf(KROTypePlane)) {
-    const KROPlane* plane = static_cast<const KROPlane*>(s);
-    const KROMathVector n(plane->GetNormal());
-    const KROMathPoint o = plane->GetOrigin();
+  KROFlatView flat;
+  if (FlatOf(s, flat)) {
+    // A plane or an offset of one.
+    const KROMathVector n = flat.normal;
+    const KROMathPoint o = flat.origin;
     if (g.line) {
       const double slope = n * k.e1;
       if (std::fabs(slope) > ga::kDivisionGuard) places.push_back(-((g.p0 - o) * n) / slope);
@@ -171,7 +173,12 @@ bool ConicSurfacePoints(const KROCurve* c, double t0, double t1, const KROSurfac
   if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, res, k.conic) || !k.Follow(c, t0, t1)) return false;
   std::vector<double> places;
   if (!ConicSurfacePlaces(k, s, res, places)) return false;
-  KROElementaryInverse inverse(s);
+  if (places.empty()) return true;
+  // An offset of a plane has the parameters of the plane under it, each
+  // point moved by the same shift.
+  KROFlatView flat;
+  const bool flatOffset = FlatOf(s, flat) && flat.root != s;
+  KROElementaryInverse inverse(flatOffset ? flat.root : s);
   if (!inverse.IsValid()) return false;
   // Parameters a hair outside [t0, t1] are its ends.
   const double margin = ga::kRelativeRounding * (1.0 + std::fabs(t0) + std::fabs(t1));
@@ -183,7 +190,7 @@ bool ConicSurfacePoints(const KROCurve* c, double t0, double t1, const KROSurfac
     if (!k.Holds(t, ga::kFineShare * res)) return false;
     const KROMathPoint p = c->EvalPoint(t);
     double u = 0.0, v = 0.0;
-    if (!inverse.Params(p, u, v, false)) return false;
+    if (!inverse.Params(flatOffset ? p - flat.shift : p, u, v, false)) return false;
     if (s->EvalPoint(u, v).DistanceTo(p) > res) continue;
     if (!InBoxModPeriod(s, box, u, v, ga::kAccumulatedRounding * (1.0 + std::fabs(u) + std::fabs(v)))) continue;
     bool skipped = false;

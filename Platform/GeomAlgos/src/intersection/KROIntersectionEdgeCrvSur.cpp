@@ -20,6 +20,7 @@
 #include "KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
 #include "core/subdivision/KROHullPieces.h"
+#include "core/elementary/KROFlatView.h"
 
 using namespace kro_platform;
 
@@ -87,11 +88,11 @@ struct KROIntersectionEdgeCrvSur::Impl {
     if (!(e1.Norm() > 0.0)) return false;
     e1 = e1 * (1.0 / e1.Norm());
     const KROMathVector e2 = n0 ^ e1;
-    if (s->IsATypeOf(KROTypePlane)) {
-      // Heights over the plane: h0 + r (n.e1 cos t + n.e2 sin t).
-      const KROPlane* plane = static_cast<const KROPlane*>(s);
-      const KROMathVector n(plane->GetNormal());
-      const double h0 = (ax.GetOrigin() - plane->GetOrigin()) * n;
+    KROFlatView flat;
+    if (FlatOf(s, flat)) {
+      // Heights over the plane (or its offset): h0 + r (n.e1 cos t + n.e2 sin t).
+      const KROMathVector n = flat.normal;
+      const double h0 = flat.Height(ax.GetOrigin());
       const double swing = r * std::hypot(n * e1, n * e2);
       return h0 - swing > res || h0 + swing < -res;
     }
@@ -109,10 +110,9 @@ struct KROIntersectionEdgeCrvSur::Impl {
 
   // The straight segment from a to b against a plane or a sphere S.
   bool SegmentAway(const KROMathPoint& a, const KROMathPoint& b) const {
-    if (s->IsATypeOf(KROTypePlane)) {
-      const KROPlane* plane = static_cast<const KROPlane*>(s);
-      const KROMathVector n(plane->GetNormal());
-      const double ha = (a - plane->GetOrigin()) * n, hb = (b - plane->GetOrigin()) * n;
+    KROFlatView flat;
+    if (FlatOf(s, flat)) {
+      const double ha = flat.Height(a), hb = flat.Height(b);
       return (ha > res && hb > res) || (ha < -res && hb < -res);
     }
     if (s->IsATypeOf(KROTypeSphere)) {
@@ -406,6 +406,10 @@ void KROIntersectionEdgeCrvSur::GetEndSurParam(int end, KROSurParam& param) {
   Impl::Iv& iv = _impl->CurIv();
   int k = end ? 1 : 0;
   param = KROSurParam(iv.u[k], iv.v[k], _impl->s);
+}
+
+void KROIntersectionEdgeCrvSur::GetEndCrvParam(int end, KROCrvParam& param) {
+  param = KROCrvParam(_impl->CurIv().t[end ? 1 : 0], _impl->c);
 }
 
 int KROIntersectionEdgeCrvSur::GetEndRelatedInit(int end) { return _impl->CurIv().init[end ? 1 : 0]; }

@@ -23,6 +23,7 @@
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
 #include "core/coincidence/KROConicView.h"
+#include "core/elementary/KROFlatView.h"
 #include "core/subdivision/KROGlobalMinimum.h"
 #include "core/subdivision/KROHullPieces.h"
 #include "core/subdivision/KROLargestDistance.h"
@@ -328,7 +329,7 @@ namespace {
 // the pieces between them whose middle lies in the box are the stretches.
 // False when the curve does not follow that pattern (the subdivision then
 // decides).
-bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* plane, const KROSurLimits& box,
+bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROSurface* plane, const KROSurLimits& box,
                     double tol, double gap, std::vector<KROCoincidenceSurRange>& out,
                     std::vector<KROCoincidenceSurRange>& shortOut) {
   ga::ConicView k;
@@ -927,8 +928,9 @@ void KROCoincidenceCrvSur::Run() {
   // Decided apart: nothing. Otherwise sampling finds the ranges (for a
   // curve decided on the surface, only the box clips it).
   if (_analytic && !_analyticOn) return;
-  if (_analyticOn && _s->IsATypeOf(KROTypePlane)
-          ? PlaneStretches(_c, _t0, _t1, static_cast<const KROPlane*>(_s), _box, _tol, _gapBound, _ranges, _short)
+  KROFlatView flat;
+  if (_analyticOn && FlatOf(_s, flat)
+          ? PlaneStretches(_c, _t0, _t1, _s, _box, _tol, _gapBound, _ranges, _short)
           : _analyticOn && IsoStretches(_c, _t0, _t1, _s, _box, _tol, _gapBound, _ranges, _short)) {
     _whole = true;
     return;
@@ -942,7 +944,9 @@ void KROCoincidenceCrvSur::Run() {
 // surface; true when decided (the sampled pass then only clips by the box,
 // or finds nothing when the answer is no).
 bool KROCoincidenceCrvSur::RunAnalytic() {
-  const bool plane = _s->IsATypeOf(KROTypePlane), cyl = _s->IsATypeOf(KROTypeCylinder),
+  // A plane, or an offset of one (the same plane moved along its normal).
+  KROFlatView flat;
+  const bool plane = FlatOf(_s, flat), cyl = _s->IsATypeOf(KROTypeCylinder),
              sphere = _s->IsATypeOf(KROTypeSphere), torus = _s->IsATypeOf(KROTypeTorus),
              cone = _s->IsATypeOf(KROTypeCone);
   if (!plane && !cyl && !sphere && !torus && !cone) return false;
@@ -955,8 +959,7 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
   if (k.line) {
     const KROMathPoint p0 = k.p0, p1 = k.p1;
     if (plane) {
-      KROMathPlane pl = static_cast<const KROPlane*>(_s)->GetMathPlane();
-      gapBound = std::max(std::fabs(pl.GetSignedDistance(p0)), std::fabs(pl.GetSignedDistance(p1)));
+      gapBound = std::max(std::fabs(flat.Height(p0)), std::fabs(flat.Height(p1)));
     } else if (cyl) {
       const KROCylinder* cy = static_cast<const KROCylinder*>(_s);
       KROMathAxis ax = cy->GetAxis();
@@ -977,8 +980,7 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
     const KROMathPoint c = k.centre;
     const KROMathVector n = k.normal;
     if (plane) {
-      KROMathPlane pl = static_cast<const KROPlane*>(_s)->GetMathPlane();
-      gapBound = std::fabs(pl.GetSignedDistance(c)) + r * (n ^ pl.GetNormal()).Norm();
+      gapBound = std::fabs(flat.Height(c)) + r * (n ^ flat.normal).Norm();
     } else if (cyl) {
       const KROCylinder* cy = static_cast<const KROCylinder*>(_s);
       KROMathAxis ax = cy->GetAxis();
@@ -1095,9 +1097,21 @@ void KROCoincidenceCrvSur::RunSubdivided() {
   KROSurLimits ml;
   _s->GetMaxLimits(ml);
   ml.Widen(_box);
+  // On a plane or an offset of one the foot and its distance are in
+  // closed form (the projection answers the same, by iterations), while the
+  // foot lies within the maximal limits.
+  KROFlatView flat;
+  const bool isFlat = FlatOf(_s, flat);
   auto distance = [&](double t, double& u, double& v, bool seeded) {
     KROMathPoint p;
     _c->Evaluate(t, &p);
+    double fu = 0.0, fv = 0.0;
+    if (isFlat && flat.Params(p, fu, fv) && fu >= ml.GetUMin() && fu <= ml.GetUMax() && fv >= ml.GetVMin() &&
+        fv <= ml.GetVMax()) {
+      u = fu;
+      v = fv;
+      return std::fabs(flat.Height(p));
+    }
     return ProjectOnSurface(_s, p, u, v, ml, seeded, _tol);
   };
   const double pt = ga::kRelativeRounding * (1.0 + std::fabs(_box.GetUMax()) + std::fabs(_box.GetVMax()));
@@ -1146,7 +1160,23 @@ void KROCoincidenceCrvSur::RunSubdivided() {
   const ga::ParamObject objS =
       ga::ParamObject::Surface(_s, _box.GetUMin(), _box.GetUMax(), _box.GetVMin(), _box.GetVMax());
   const ga::PieceSide sideC(objC, _tol), sideS(objS, _tol);
+  // Against a plane (or its offset) the heights of the piece's hull over
+  // it bound the piece's: a piece whose hull stays farther than d on one
+  // side is apart, without the general search.
+  auto flatApart = [&](const ga::CurvePiece& p, double d) {
+    const double margin = piecesC.Margin(p);
+    double lo = 0.0, hi = 0.0;
+    bool first = true;
+    for (const KROMathPoint& q : piecesC.Points(p)) {
+      const double h = flat.Height(q);
+      lo = first ? h : std::min(lo, h);
+      hi = first ? h : std::max(hi, h);
+      first = false;
+    }
+    return !first && (lo - margin > d || hi + margin < -d);
+  };
   tests.near = [&](const ga::CurvePiece& p, const ga::HullBox& box, double d) {
+    if (isFlat) return nearBoxes(box, d) && !flatApart(p, d);
     return nearBoxes(box, d) && ga::MayComeWithin(sideC, {p, {}, p.depth}, sideS, d);
   };
   // A point farther than the tolerance from every span's hull is off
