@@ -262,5 +262,43 @@ TEST_P(DraftMeetingItself, TheFlatSideDraftedAlone) {
   }
 }
 
+// The round side drafted alone by 5 degrees about the bottom, narrowing:
+// the cone (radius r - z t) meets the unchanged flat side exactly along its
+// own end rulings, which become the slanted edges at angles 0 and pi. Each
+// cut at height z is the half disc of radius r - z t: V = pi (r^3 - (r - h
+// t)^3) / (6 t), 327.993410 for r = 5 (1437.377220 for r = 10; 281.439039
+// for r = 5 by 9 degrees). Four faces still, the round side reported as
+// made into the drafted face; the body checker passes.
+TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
+  const double h = 10.0;
+  struct Row {
+    double r, angle;
+  };
+  for (const Row row : {Row{5.0, 5.0}, Row{10.0, 5.0}, Row{5.0, 9.0}}) {
+    const double r = row.r, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(row.angle);
+    const double volume = KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t);
+    if (r == 5.0 && row.angle == 5.0) EXPECT_NEAR(volume, 327.993410, 1e-6);
+    const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+    KROFace* round = prism.faces[2];
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({round}, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    int made = 0;
+    for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
+      if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(round) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });

@@ -14,6 +14,7 @@
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
@@ -878,6 +879,72 @@ void AppendSplittingTracks(KRORlmRib* r, int skin, KROListPtrKROEdge& edges) {
     }
 }
 
+// The point of the edge's curve halfway between its two vertices.
+bool EdgeMiddle(KROEdge* edge, KROMathPoint& middle) {
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  KROVertex *a = nullptr, *b = nullptr;
+  if (edge) edge->GetVertices(&a, &b);
+  if (!curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return false;
+  KROCrvParam p, q;
+  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+    return false;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
+  return true;
+}
+
+// The point lies on the edge's curve within the resolution.
+bool OnEdgeCurve(KROEdge* edge, const KROMathPoint& point, double resolution) {
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROCrvParam t;
+  if (!curve || !curve->GetParamOfPoint(point, t)) return false;
+  KROMathPoint on;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), t, &on);
+  return on.DistanceTo(point) <= resolution;
+}
+
+// A track that runs along a free border edge of the cut skin without
+// bounding the skin itself (the same two vertices, each edge's middle on
+// the other's curve): where a face is relimited exactly along its own end
+// line (a drafted cone meeting a plane through its axis along the cone's
+// end ruling), the cut leaves the skin its own end edge while the track,
+// which holds the pcurves on both supports, cuts the other face; sewn so,
+// the skin and the shell would meet along two edges, joined nowhere. The
+// skin's edge is merged into the track, which then bounds the skin face
+// (keeping its pcurve there). A merge the kernel refuses leaves both edges
+// as they were.
+void MergeSkinEdgesIntoTracks(KROTopologicalOperator& op, KRODomain* shell, const std::vector<KROEdge*>& tracks,
+                              double resolution) {
+  for (KROEdge* track : tracks) {
+    KROListPtrKROCell edges;
+    shell->GetAllCells(edges, 1);
+    if (edges.Locate(track) > 0) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    track->GetVertices(&a, &b);
+    KROMathPoint middle;
+    if (!a || !b || a == b || !EdgeMiddle(track, middle)) continue;
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      auto* edge = static_cast<KROEdge*>(edges[i]);
+      KROVertex *c = nullptr, *d = nullptr;
+      edge->GetVertices(&c, &d);
+      if (!((c == a && d == b) || (c == b && d == a))) continue;
+      KROListPtrKROCell faces;
+      KROTopTools::GetBnddFacesOnShell(edge, shell, faces);
+      KROMathPoint own;
+      if (faces.Size() != 1 || !EdgeMiddle(edge, own) || !OnEdgeCurve(edge, middle, resolution) ||
+          !OnEdgeCurve(track, own, resolution))
+        continue;
+      try {
+        op.MergeEdges(track, edge, c == a ? 0 : 1);
+      } catch (const KROErrorThrow&) {
+        // The curves lie apart: both edges stay, and the sewing's checks
+        // refuse the skin.
+      }
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 
@@ -970,6 +1037,18 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   if (_edgesToKeep) toKeep.Append(*_edgesToKeep);
   RemoveBadFaces(body, shell, groups, orientations, other.Size() > 0 ? 2 : 1, journal, toKeep, keep ? &op : nullptr,
                  nullptr, 0);
+  std::vector<KROEdge*> tracks;
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KROTopRib* r = _ribs[i];
+    if (!r || r->GetStartOfRib() < 1) continue;
+    for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
+      KROTopRibNuplet* n = r->GetNuplet(k);
+      KROCell* track = n && skin <= n->GetDimension() ? n->GetTrack(skin) : nullptr;
+      if (track && track->GetDimension() == 1 && std::find(tracks.begin(), tracks.end(), track) == tracks.end())
+        tracks.push_back(static_cast<KROEdge*>(track));
+    }
+  }
+  MergeSkinEdgesIntoTracks(op, shell, tracks, resolution);
   markEnds(false);
   for (int i = 1; i <= _ribs.Size(); ++i)
     if (KROTopRib* r = _ribs[i]) {

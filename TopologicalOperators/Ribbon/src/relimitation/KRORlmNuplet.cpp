@@ -555,7 +555,9 @@ bool KRORlmOutNuplet::IsComplete(int end) {
   const bool onLoop = IsCellOnRlmComplLoop(link);
   int location = 0;
   KROCell *before = nullptr, *after = nullptr;
-  KROVertex* vertex = GetExtrapolationVertex(end, before, after, link, &location);
+  // A link off the loop of the complement (an edge of the complement's own
+  // border, not one of the initial face's) starts no walk along the face.
+  KROVertex* vertex = GetExtrapolationVertex(end, before, after, onLoop ? link : nullptr, &location);
   bool complete = true;
   KROCell* record = link;
   if (!onLoop) {
