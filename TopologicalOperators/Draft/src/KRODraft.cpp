@@ -94,20 +94,6 @@ bool SameFaces(const std::vector<KROFace*>& a, const std::vector<KROFace*>& b) {
   return true;
 }
 
-// The middle of an edge, on its curve between its vertices.
-bool EdgeMiddle(KROEdge* edge, KROMathPoint& middle) {
-  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
-  KROVertex *a = nullptr, *b = nullptr;
-  if (edge) edge->GetVertices(&a, &b);
-  if (!curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return false;
-  KROCrvParam p, q;
-  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
-      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
-    return false;
-  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
-  return true;
-}
-
 // The boundary edge of the face the point lies on (null when the point is
 // off the face's surface or not on its boundary).
 KROEdge* BoundaryEdgeAt(KROTopologicalOperator& op, KROFace* face, const KROMathPoint& point, double tolerance) {
@@ -139,7 +125,7 @@ void RecordTracksAlongShellEdges(KROBody* body, KRODomain* skin, KRODomain* shel
     KROVertex* ends[2] = {nullptr, nullptr};
     track->GetVertices(&ends[0], &ends[1]);
     KROMathPoint middle;
-    if (supports.Size() > 0 || !EdgeMiddle(track, middle)) continue;
+    if (supports.Size() > 0 || !GetEdgeMiddle(track, middle)) continue;
     for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u) {
       auto* face = static_cast<KROFace*>(shell->GetCell(u));
       KROEdge* along = BoundaryEdgeAt(op, face, middle, tolerance);
@@ -441,7 +427,7 @@ void KRODraft::CheckSkinRelimited() {
     one->AddCell(edge, 1);
     if (op.IsLyingOn(one, support) == 2) continue;
     KROMathPoint middle;
-    bool on = EdgeMiddle(edge, middle);
+    bool on = GetEdgeMiddle(edge, middle);
     bool found = false;
     for (size_t k = 0; on && k < complements.size() && !found; ++k) {
       KROSurface* surface = complements[k]->GetSurface();

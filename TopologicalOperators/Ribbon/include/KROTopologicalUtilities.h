@@ -17,6 +17,7 @@
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROMathPoint.h"
 #include "KRORawColl.h"
 #include "KROTopSharpness.h"
 
@@ -44,6 +45,11 @@ class KROVertex;
 // Evaluation modes: bit 1 the point, bit 2 the vector (an edge's tangent,
 // a face's normal).
 enum KROEvalMode { KROEvalPoint = 1, KROEvalVector = 2 };
+
+// The point of the edge's curve halfway (in its parameter) between its two
+// vertices; false for an edge without curve, without two distinct vertices
+// with points, or whose vertices are not on its curve.
+KRO_BREPOPS_EXPORT bool GetEdgeMiddle(KROEdge* edge, KROMathPoint& middle);
 
 // ---- sides, convexity, sharpness and curvature
 

@@ -1015,3 +1015,16 @@ void SplitFaceAndSort(KROBody* body, KRODomain* domain, int side, KROFace* face,
   opposite.Append(onOpposite);
   if (untouched) untouched->Append(others);
 }
+
+bool GetEdgeMiddle(KROEdge* edge, KROMathPoint& middle) {
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  KROVertex *a = nullptr, *b = nullptr;
+  if (edge) edge->GetVertices(&a, &b);
+  if (!curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return false;
+  KROCrvParam p, q;
+  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+    return false;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
+  return true;
+}

@@ -523,6 +523,25 @@ int32_t CurvedFlux(NOVRAModel* model, ModelStore& store, const Element& face, in
   return KROLegacyOk;
 }
 
+// Whether the faces' loops use every edge an even number of times (a
+// volume's faces do; an open lump, made of skins' faces, does not); an error
+// word when a face or loop link is missing.
+int32_t UsesEveryEdgeTwice(ModelStore& store, const std::vector<int32_t>& faces, bool& even) {
+  std::map<int32_t, int> usesPerEdge;
+  for (int32_t f : faces) {
+    const Element* face = store.Find(f);
+    if (!face) return KROLegacyErrLink;
+    for (int32_t loop : face->links) {
+      const Element* l = store.Find(loop);
+      if (!l) return KROLegacyErrLink;
+      for (int32_t use : l->links) ++usesPerEdge[UseRecord(store, use)];
+    }
+  }
+  even = true;
+  for (const auto& uses : usesPerEdge) even = even && uses.first != 0 && uses.second % 2 == 0;
+  return KROLegacyOk;
+}
+
 }  // namespace
 
 int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[3], int32_t& error) {
@@ -533,20 +552,10 @@ int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[
   if (!e) return error;
   std::vector<int32_t> faces, senses;
   if (int32_t err = ClosedFaces(*store, *e, faces, senses)) return error = err;
-  // Closed: the faces' loops use every edge an even number of times (an
-  // open lump, made of skins' faces, has no volume).
-  std::map<int32_t, int> usesPerEdge;
-  for (int32_t f : faces) {
-    const Element* face = store->Find(f);
-    if (!face) return error = KROLegacyErrLink;
-    for (int32_t loop : face->links) {
-      const Element* l = store->Find(loop);
-      if (!l) return error = KROLegacyErrLink;
-      for (int32_t use : l->links) ++usesPerEdge[UseRecord(*store, use)];
-    }
-  }
-  for (const auto& uses : usesPerEdge)
-    if (uses.first == 0 || uses.second % 2) return error = KROLegacyErrWrongType;
+  // Closed: an open lump, made of skins' faces, has no volume.
+  bool closed = false;
+  if (int32_t err = UsesEveryEdgeTwice(*store, faces, closed)) return error = err;
+  if (!closed) return error = KROLegacyErrWrongType;
   double v = 0, first[3] = {0, 0, 0};
   for (size_t f = 0; f < faces.size(); ++f) {
     const Element* face = store->Find(faces[f]);
@@ -847,19 +856,9 @@ int32_t vorvol(NOVRAModel* model, int32_t element, int32_t option, int32_t& answ
   if (!e) return error;
   std::vector<int32_t> faces, senses;
   if (int32_t err = ClosedFaces(*store, *e, faces, senses)) return error = err;
-  // A volume: faces whose loops use every edge an even number of times.
-  std::map<int32_t, int> usesPerEdge;
-  for (int32_t f : faces) {
-    const Element* face = store->Find(f);
-    if (!face) return error = KROLegacyErrLink;
-    for (int32_t loop : face->links) {
-      const Element* l = store->Find(loop);
-      if (!l) return error = KROLegacyErrLink;
-      for (int32_t use : l->links) ++usesPerEdge[UseRecord(*store, use)];
-    }
-  }
-  bool closed = !faces.empty();
-  for (const auto& uses : usesPerEdge) closed = closed && uses.first != 0 && uses.second % 2 == 0;
+  bool closed = false;
+  if (int32_t err = UsesEveryEdgeTwice(*store, faces, closed)) return error = err;
+  closed = closed && !faces.empty();
   answer = closed ? 0 : 1;
   return error = KROLegacyOk;
 }

@@ -47,6 +47,7 @@
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibUtilities.h"
+#include "KROTopologicalUtilities.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -879,20 +880,6 @@ void AppendSplittingTracks(KRORlmRib* r, int skin, KROListPtrKROEdge& edges) {
     }
 }
 
-// The point of the edge's curve halfway between its two vertices.
-bool EdgeMiddle(KROEdge* edge, KROMathPoint& middle) {
-  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
-  KROVertex *a = nullptr, *b = nullptr;
-  if (edge) edge->GetVertices(&a, &b);
-  if (!curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return false;
-  KROCrvParam p, q;
-  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
-      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
-    return false;
-  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
-  return true;
-}
-
 // The point lies on the edge's curve within the resolution.
 bool OnEdgeCurve(KROEdge* edge, const KROMathPoint& point, double resolution) {
   KROEdgeCurve* curve = edge->GetCurve();
@@ -922,7 +909,7 @@ void MergeSkinEdgesIntoTracks(KROTopologicalOperator& op, KRODomain* shell, cons
     KROVertex *a = nullptr, *b = nullptr;
     track->GetVertices(&a, &b);
     KROMathPoint middle;
-    if (!a || !b || a == b || !EdgeMiddle(track, middle)) continue;
+    if (!a || !b || a == b || !GetEdgeMiddle(track, middle)) continue;
     for (int32_t i = 1; i <= edges.Size(); ++i) {
       auto* edge = static_cast<KROEdge*>(edges[i]);
       KROVertex *c = nullptr, *d = nullptr;
@@ -931,7 +918,7 @@ void MergeSkinEdgesIntoTracks(KROTopologicalOperator& op, KRODomain* shell, cons
       KROListPtrKROCell faces;
       KROTopTools::GetBnddFacesOnShell(edge, shell, faces);
       KROMathPoint own;
-      if (faces.Size() != 1 || !EdgeMiddle(edge, own) || !OnEdgeCurve(edge, middle, resolution) ||
+      if (faces.Size() != 1 || !GetEdgeMiddle(edge, own) || !OnEdgeCurve(edge, middle, resolution) ||
           !OnEdgeCurve(track, own, resolution))
         continue;
       try {
