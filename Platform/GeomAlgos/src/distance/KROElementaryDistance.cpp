@@ -153,12 +153,41 @@ bool ParamWithin(const KROSurface* s, const KROMathPoint& p, const KROSurLimits&
 
 namespace {
 
+// Two parallel planes apart: every point of one has its nearest point of
+// the other straight across. The point across from the middle of the first
+// limits is tried, then the one across from the middle of the second.
+bool ParallelPlanes(const KROPlane* a, const KROSurLimits* la, const KROPlane* b, const KROSurLimits* lb,
+                    double tolerance, KROMathPoint& pa, KROMathPoint& pb, double& distance) {
+  const KROMathVector n = a->GetNormal();
+  if ((n ^ b->GetNormal()).Norm() > kro_tol::kParallelAxisAngle) return false;
+  const double offset = (b->GetOrigin() - a->GetOrigin()) * n;
+  if (std::fabs(offset) <= tolerance) return false;
+  distance = std::fabs(offset);
+  auto middle = [](const KROSurface* s, const KROSurLimits& l) {
+    double u0, u1, v0, v1;
+    l.GetExtremities(u0, u1, v0, v1);
+    KROMathPoint p;
+    s->Evaluate(0.5 * (u0 + u1), 0.5 * (v0 + v1), &p);
+    return p;
+  };
+  pa = la ? middle(a, *la) : a->GetOrigin();
+  pb = pa + n * offset;
+  KROSurParam across;
+  if (!la || !lb || ParamWithin(b, pb, *lb, tolerance, across)) return true;
+  pb = middle(b, *lb);
+  pa = pb - n * offset;
+  return true;
+}
+
 // A pair of closest points of the two whole surfaces and their distance;
 // where the limits are given, an ambiguous foot is chosen towards them.
 bool ClosestPair(const KROSurface* first, const KROSurLimits* firstLimits, const KROSurface* second,
                  const KROSurLimits* secondLimits, double tolerance, KROMathPoint& pa, KROMathPoint& pb,
                  double& distance) {
   if (!first || !second || !(tolerance > 0.0)) return false;
+  if (first->IsATypeOf(KROTypePlane) && second->IsATypeOf(KROTypePlane))
+    return ParallelPlanes(static_cast<const KROPlane*>(first), firstLimits, static_cast<const KROPlane*>(second),
+                          secondLimits, tolerance, pa, pb, distance);
   if (first->IsATypeOf(KROTypeTorus) && second->IsATypeOf(KROTypeTorus))
     return CoplanarTori(static_cast<const KROTorus*>(first), static_cast<const KROTorus*>(second), tolerance, pa, pb,
                         distance);

@@ -81,6 +81,9 @@ TEST_F(ElementaryDistanceTest, AgainstBruteForceInATurnedPlacement) {
   KROTorus* beside = f->CreateTorus(L.Axis(25, 0, 0), 10.0, 0.0, full, 2.0, 0.0, full);
   KROTorus* wide = f->CreateTorus(L.Axis(0, 0, 0), 20.0, 0.0, full, 2.0, 0.0, full);
   KROTorus* nested = f->CreateTorus(L.Axis(3, 0, 0), 5.0, 0.0, full, 1.0, 0.0, full);
+  // A parallel plane 6 across, its directions turned in the plane.
+  KROPlane* across = f->CreatePlane(L.At(2, 1, -6), L.e1 * 0.6 + L.e2 * 0.8, L.e2 * 0.6 - L.e1 * 0.8);
+  across->SetLimits(KROSurLimits(-10.0, 10.0, -10.0, 10.0));
   auto sphere = [&](double x, double y, double z, double r) { return f->CreateSphere(L.Axis(x, y, z), r); };
   struct Case {
     const char* name;
@@ -103,6 +106,8 @@ TEST_F(ElementaryDistanceTest, AgainstBruteForceInATurnedPlacement) {
       {"sphere inside the tube", sphere(10.5, 0, 0.3, 0.5), ring, 2.0 - std::sqrt(0.34) - 0.5},
       {"tori side by side", ring, beside, 1.0},
       {"torus in a torus's hole", wide, nested, 20.0 - 8.0 - 3.0},
+      {"parallel planes", plane, across, 6.0},
+      {"parallel planes, the smaller first", across, plane, 6.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,10 +160,18 @@ TEST_F(ElementaryDistanceTest, LeftToTheSubdivision) {
     KROSurface* a;
     KROSurface* b;
   };
-  for (const Pair& p : {Pair{crossing, plane}, Pair{holding, held}, Pair{cylinder, plane}, Pair{cone, above},
+  for (const Pair& p : {Pair{crossing, plane}, Pair{holding, held}, Pair{cylinder, plane}, Pair{plane, f->CreatePlane(L.At(0, 0, 0), L.e2, L.e3)}, Pair{cone, above},
                         Pair{ring, tilted}, Pair{held, f->CreateSphere(L.Axis(1.5, 0, 0), 1.0)}}) {
     EXPECT_EQ(KROElementaryDistanceBound(p.a, p.b, Res()), -1.0);
   }
+  // Parallel planes whose parts do not face each other; tilted planes.
+  KROPlane* across = f->CreatePlane(L.At(0, 0, 6), L.e1, L.e2);
+  EXPECT_EQ(KROElementaryDistanceMin(plane, KROSurLimits(-30.0, -20.0, -5.0, 5.0), across,
+                                     KROSurLimits(20.0, 30.0, -5.0, 5.0), Res(), d, ua, ub),
+            0);
+  EXPECT_NEAR(KROElementaryDistanceBound(plane, across, Res()), 6.0, 1e-12);
+  KROPlane* leaning = f->CreatePlane(L.At(0, 0, 6), L.e1 + L.e3 * 0.01, L.e2);
+  EXPECT_EQ(KROElementaryDistanceBound(plane, leaning, Res()), -1.0);
   // A sphere centred on a torus's centre circle: every point of a parallel
   // of the tube is nearest.
   KROSphere* onCircle = f->CreateSphere(L.Axis(10, 0, 0), 1.0);
