@@ -211,7 +211,7 @@ bool KROBlendRib::ClosesAcrossSeam(int32_t from, int32_t to, int32_t k, int e, i
   if (!(back.GetContactType() & 16) || back.GetLinkCell() != seam) return false;
   KROVertex* v = n->GetEndVertex(e, b);
   KROVertex* w = far->GetEndVertex(-e, b);
-  return !v || !w || v == w;
+  return v && v == w;
 }
 
 void KROBlendRib::GetEndContacts(int support, KRORawCollPV& contacts, KROListPtrKROFace& faces,
