@@ -333,11 +333,12 @@ int32_t StepThrough(const KROTopRib* ribbon, int32_t support, const KROMathPoint
   return 0;
 }
 
-// Two ribbons of one border that meet end to end at a vertex (the pieces of
-// a ring closing on itself): the end of one is the start of the other
+// Two ribbons of one border of one blend that meet end to end at a vertex
+// (the pieces of a ring closing on itself): the end of one is the start of the other
 // there, and they do not cross.
 bool MeetEndToEnd(KRORlmRib* a, int32_t ia, KRORlmRib* b, int32_t ib, KROVertex* va, KROVertex* vb) {
   if (!va || va != vb || !a || !b) return false;
+  if (a->GetRibToRelimit() != b->GetRibToRelimit() || a->GetNumScar() != b->GetNumScar()) return false;
   const int sa = SkinOf(a), sb = SkinOf(b);
   if (sa < 1 || sa > 2 || sb < 1 || sb > 2) return false;
   for (int d : {-1, 1}) {
