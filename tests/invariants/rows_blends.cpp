@@ -764,7 +764,7 @@ void CheckEdgeFilletOfAShearedBox(Case& c) {
 // checker, the volume pi R^2 H less the section r^2 (1 - pi/4) swept round
 // the axis at R - r (5/6 - pi/4) / (1 - pi/4) (Pappus); or it is refused
 // and the cylinder keeps its cells, the factory its objects.
-void CheckTopRimOf(Case& c, bool seamed) {
+void CheckTopRimOf(Case& c, bool seamed, bool bottom = false) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double R = rnd.Uniform(5, 20), H = rnd.Uniform(5, 30);
@@ -772,7 +772,7 @@ void CheckTopRimOf(Case& c, bool seamed) {
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
   c.Describe(std::string(seamed ? "seamed " : "") + "cylinder from " + Code(o) + " along " + Code(w) +
-             ", R = " + Code(R) + ", H = " + Code(H) + ", its top rim by r = " + Code(r));
+             ", R = " + Code(R) + ", H = " + Code(H) + ", its " + (bottom ? "bottom" : "top") + " rim by r = " + Code(r));
   kro_fixtures::FactoryScope f;
   const kro_test::Solid cylinder = seamed ? kro_test::BuildSeamedCylinder(f, o, o + H * w, R, 0)
                                           : kro_test::BuildCylinder(f, o, o + H * w, R, 0);
@@ -781,11 +781,11 @@ void CheckTopRimOf(Case& c, bool seamed) {
     KROVertex *v0 = nullptr, *v1 = nullptr;
     e->GetVertices(&v0, &v1);
     double off = 0;
-    for (KROVertex* x : {v0, v1}) off += std::fabs((x->GetPoint()->GetMathPoint() - o) * w - H);
+    for (KROVertex* x : {v0, v1}) off += std::fabs((x->GetPoint()->GetMathPoint() - o) * w - (bottom ? 0 : H));
     if (off < kTrack) rim = e;
   }
   if (!rim) {
-    c.Fail("a top arc");
+    c.Fail(bottom ? "a bottom arc" : "a top arc");
     return;
   }
   KROListPtrKROCell before;
@@ -829,6 +829,10 @@ void CheckTopRimOfACylinder(Case& c) { CheckTopRimOf(c, false); }
 // one closed edge): the lateral track closes through a vertex on the seam.
 void CheckTopRimOfASeamedCylinder(Case& c) { CheckTopRimOf(c, true); }
 
+// Its bottom rim alone: the ring's runs end across the lateral face's seam
+// the other way round.
+void CheckBottomRimOfASeamedCylinder(Case& c) { CheckTopRimOf(c, true, true); }
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
@@ -840,6 +844,8 @@ const bool registeredBall = Register({"BallCornerOfABox", "", Seeds(1, 8), Check
 const bool registeredRim = Register({"TopRimOfACylinder", "", Seeds(1, 6), CheckTopRimOfACylinder});
 const bool registeredSeamedRim =
     Register({"TopRimOfASeamedCylinder", "", Seeds(1, 4), CheckTopRimOfASeamedCylinder});
+const bool registeredSeamedBottomRim =
+    Register({"BottomRimOfASeamedCylinder", "", Seeds(1, 4), CheckBottomRimOfASeamedCylinder});
 const bool registeredObliqueBall =
     Register({"BallCornerOfObliquePlanes", "", Seeds(1, 8), CheckBallCornerOfObliquePlanes});
 const bool registeredTopRing =

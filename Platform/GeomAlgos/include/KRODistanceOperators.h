@@ -177,4 +177,26 @@ KRO_GEOMALGOS_EXPORT KRODistanceMinCrvCrv* CreateDistanceMin(KROGeoFactory* fact
                                                              const KROCrvLimits* firstLimits = nullptr,
                                                              const KROCrvLimits* secondLimits = nullptr);
 
+// The least distance between two whole elementary surfaces in closed form:
+// a sphere against a plane, a sphere, a cylinder or a ring torus (the
+// distance from its centre to the other surface less its radius, while the
+// centre lies farther than the radius), two ring tori sharing their
+// equatorial plane with their solid tubes apart, and two parallel planes
+// apart. Answers 1 with the distance and the parameters of a pair of closest
+// points, each found within its limits; 0 when no closed form applies, the
+// surfaces come within the tolerance of each other, or a closest point lies
+// outside its limits: the caller then measures by subdivision. The answer
+// is the least over the whole surfaces, hence also over any part of them
+// holding the two points. Where closest points are not isolated (a sphere
+// centred on the other's axis, parallel planes), those towards the middle of
+// the limits are tried; a whole circle off any meridian is left.
+KRO_GEOMALGOS_EXPORT int KROElementaryDistanceMin(const KROSurface* first, const KROSurLimits& firstLimits,
+                                                  const KROSurface* second, const KROSurLimits& secondLimits,
+                                                  double tolerance, double& distance, KROSurParam& onFirst,
+                                                  KROSurParam& onSecond);
+// The same least distance of the whole surfaces, wherever its points lie: a
+// lower bound for any parts of them; -1 when no closed form applies.
+KRO_GEOMALGOS_EXPORT double KROElementaryDistanceBound(const KROSurface* first, const KROSurface* second,
+                                                       double tolerance);
+
 #endif

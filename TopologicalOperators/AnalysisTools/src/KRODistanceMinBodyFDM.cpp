@@ -4,6 +4,8 @@
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
 #include "KROCurve.h"
+#include "KRODistanceOperators.h"
+#include "KROFace.h"
 #include "KRODistanceCellBoxCache.h"
 #include "KRODistanceMinFDM.h"
 #include "KROGeoFactory.h"
@@ -144,7 +146,29 @@ bool KRODistanceMinBodyFDM::IsAlreadyTested(int i, int j) const {
   return false;
 }
 
+namespace {
+
+// A lower bound of the distance between two faces on elementary surfaces:
+// the least distance of their whole surfaces in closed form; -1 when none.
+double ElementaryLowerBound(KRODistanceCellBoxRecord* a, KRODistanceCellBoxRecord* b, double tolerance) {
+  KROCell* ca = a->GetCell();
+  KROCell* cb = b->GetCell();
+  if (!ca || !cb || ca->GetDimension() != 2 || cb->GetDimension() != 2) return -1.0;
+  KROSurface* sa = static_cast<KROFace*>(ca)->GetSurface();
+  KROSurface* sb = static_cast<KROFace*>(cb)->GetSurface();
+  if (!sa || !sb || sa == sb) return -1.0;
+  return KROElementaryDistanceBound(sa, sb, tolerance);
+}
+
+}  // namespace
+
 void KRODistanceMinBodyFDM::ComputePair(KRODistanceCellBoxRecord* a, KRODistanceCellBoxRecord* b) {
+  // Faces whose surfaces lie no nearer than the distance found cannot
+  // bring a smaller one.
+  if (_minimum >= 0.0) {
+    const double lower = ElementaryLowerBound(a, b, _resolution);
+    if (lower >= 0.0 && lower >= _minimum) return;
+  }
   if (!_cellEngine) {
     if (a == b) return;
     _cellEngine = std::make_unique<KRODistanceMinCellFDM>(_factory, a, b);

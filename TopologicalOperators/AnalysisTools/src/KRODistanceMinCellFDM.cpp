@@ -373,6 +373,17 @@ void KRODistanceMinCellFDM::ComputeOnFaceFace() {
     KROSurLimits b1, b2;
     f1->Get2DBoundingBox(b1);
     f2->Get2DBoundingBox(b2);
+    // Elementary pairs with a closed form: the least distance of the whole
+    // surfaces, taken when both closest points lie on the faces.
+    double exact = -1.0;
+    KROSurParam e1, e2;
+    if (KROElementaryDistanceMin(s1, b1, s2, b2, _resolution, exact, e1, e2)) {
+      KROCell *u1 = nullptr, *u2 = nullptr;
+      if (FacePosition(f1, e1, u1) <= 0 && FacePosition(f2, e2, u2) <= 0) {
+        Accept(exact, OnSurface(s1, e1), OnSurface(s2, e2), u1, u2);
+        return;
+      }
+    }
     KRODistanceSurSur op(_factory, s1, s2);
     op.SetLimits(b1, b2);
     op.Run();

@@ -181,6 +181,7 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
   // left alone; with `inactivateOnSpecs`, a last step that does not match
   // the request makes its ribbon end inactive.
   void GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int excluded, unsigned char inactivateOnSpecs);
+  bool ClosesAcrossSeam(int32_t from, int32_t to, int32_t k, int e, int b, const KROSupContact& contact);
   // Every live step's relimitation ribbons on the support (its own, then
   // the dual), each free end once: a new contact (the caller's) of the
   // ribbon's end nuplet on its relimiting support, the skin face there,

@@ -7,6 +7,7 @@
 #include "KROBlendNuplet.h"
 #include "KROBlendRib.h"
 #include "KROBlendTool.h"
+#include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -39,6 +40,16 @@ struct BorderSlots {
 bool Connectable(KROBlendRlm* rlm, KRORlmRib* a, KRORlmRib* b) {
   auto* blend = dynamic_cast<KRORlmBlend*>(rlm);
   return blend ? blend->CanBeConnected(a, b) != 0 : true;
+}
+
+// The edge a face uses twice (the seam of a closed surface).
+bool IsSeamOf(const KROCell* edge, KROCell* cell) {
+  if (!edge || edge->GetDimension() != 1 || !cell || cell->GetDimension() != 2) return false;
+  int uses = 0;
+  std::unique_ptr<KROBoundaryIterator> it(static_cast<KROFace*>(cell)->CreateBoundaryIterator());
+  while (KROCell* c = it->Next())
+    if (c == edge) ++uses;
+  return uses == 2;
 }
 
 }  // namespace
@@ -155,7 +166,8 @@ void KROBlendRib::GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int
                 KROSupContact contact;
                 n->GetSupContact(e, 0, b, contact);
                 const int32_t end = rib->GetEndNupletIndex(d);
-                if ((contact.GetContactType() & 16) && end >= 1 && rib->GetNuplet(end)->GetTrack(1) == track)
+                if ((contact.GetContactType() & 16) && end >= 1 && rib->GetNuplet(end)->GetTrack(1) == track &&
+                    !ClosesAcrossSeam(from, to, k, e, b, contact))
                   rib->SetDirection(d);
               }
             }
@@ -178,6 +190,28 @@ void KROBlendRib::GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int
       }
     }
   }
+}
+
+// The exported part's end at e crosses a seam of its support b where its
+// other end comes back across the same seam at the same place (a ring about
+// a closed surface cut at its seam): the border goes on, on the same face,
+// into the other end, and there is nothing to relimit across the seam.
+bool KROBlendRib::ClosesAcrossSeam(int32_t from, int32_t to, int32_t k, int e, int b, const KROSupContact& contact) {
+  if (k != (e == -1 ? from : to)) return false;
+  KROBlendNuplet* n = BlendNuplet(k);
+  KROBlendNuplet* far = BlendNuplet(e == -1 ? to : from);
+  if (!n || !far) return false;
+  KROTopRibSupport* here = n->GetSupp(b);
+  KROTopRibSupport* there = far->GetSupp(b);
+  if (!here || !there || here->GetSuppCell() != there->GetSuppCell()) return false;
+  KROCell* seam = contact.GetLinkCell();
+  if (!IsSeamOf(seam, here->GetSuppCell())) return false;
+  KROSupContact back;
+  far->GetSupContact(-e, 0, b, back);
+  if (!(back.GetContactType() & 16) || back.GetLinkCell() != seam) return false;
+  KROVertex* v = n->GetEndVertex(e, b);
+  KROVertex* w = far->GetEndVertex(-e, b);
+  return v && v == w;
 }
 
 void KROBlendRib::GetEndContacts(int support, KRORawCollPV& contacts, KROListPtrKROFace& faces,

@@ -12,6 +12,7 @@
 #include "KROHybridFixtures.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidTorus.h"
 #include "KROTopBodyTools.h"
 
 using namespace kro_fixtures;
@@ -172,6 +173,38 @@ TEST(DistanceMin, SphereAndTorus) {
   // Without points, run by the creation function.
   std::unique_ptr<KRODistanceMinBodyBody> plain(CreateDistanceMinTopo(f, torus, other, 0));
   EXPECT_NEAR(plain->GetDistance(), 1.0, 1e-6);
+}
+
+// Faces on elementary surfaces in a turned placement: a sphere off a torus's
+// axis, measured in closed form; and closest points off the faces (beside a
+// cylinder's rim, beside a box's edge), measured through the borders.
+TEST(DistanceMin, SpheresInTurnedPlacements) {
+  FactoryScope f;
+  const KROMathVector e1 = KROMathVector(1.0, 2.0, -1.0).Normalized();
+  const KROMathVector e3 = (e1 ^ KROMathVector(0.5, -1.0, 3.0)).Normalized();
+  const KROMathVector e2 = e3 ^ e1;
+  const KROMathPoint o(4.0, -3.0, 2.5);
+  auto at = [&](double x, double y, double z) { return o + e1 * x + e2 * y + e3 * z; };
+  KROBody* torus = KROSolidTorus(f, KROMathAxis(o, e1, e2, e3), at(10, 0, 0), at(12, 0, 0)).GetResult();
+  KROBody* sphere = MakeSphere(f, at(3, 4, 9), 3.0);
+  Measure m = Measured(f, sphere, torus);
+  EXPECT_NEAR(m.distance, std::sqrt(106.0) - 5.0, 1e-9);
+  // The tube's point towards the sphere's centre, and the sphere's towards it.
+  const KROMathPoint core = at(6, 8, 0);
+  const KROMathPoint foot = core + (at(3, 4, 9) - core) * (2.0 / std::sqrt(106.0));
+  EXPECT_NEAR(m.p2.DistanceTo(foot), 0.0, 1e-7);
+  EXPECT_NEAR(m.p1.DistanceTo(at(3, 4, 9)), 3.0, 1e-9);
+  EXPECT_EQ(m.c2->GetDimension(), 2);
+  // Above a cylinder's top, beyond its rim: the nearest point is on the rim.
+  KROBody* cylinder = MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 4.0);
+  KROBody* beyondRim = MakeSphere(f, KROMathPoint(10, 0, 14), 2.0);
+  m = Measured(f, beyondRim, cylinder);
+  EXPECT_NEAR(m.distance, std::sqrt(52.0) - 2.0, 1e-6);
+  EXPECT_NEAR(m.p2.DistanceTo(KROMathPoint(4, 0, 10)), 0.0, 1e-4);
+  // Beside a box's edge.
+  KROBody* box = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROBody* besideEdge = MakeSphere(f, KROMathPoint(15, 25, 5), 2.0);
+  EXPECT_NEAR(Measured(f, besideEdge, box).distance, std::sqrt(50.0) - 2.0, 1e-6);
 }
 
 TEST(DistanceMin, InputsAndReplace) {

@@ -184,9 +184,10 @@ TEST_P(SweptBodies, DraftThenFilletInOneProcess) {
 // faces (the closed ring is cut in two). The lateral track closes through
 // a vertex on the seam: the seam is cut there and the lateral face comes
 // apart. The result passes the body checker and the journal checker; the
-// body given stays as it was. The bottom rim alone, whose lateral track
-// starts on the seam, is not relimited (its ring stays open): refused with
-// 23, nothing made, the body, the factory and the journal as they were.
+// body given stays as it was. The bottom rim alone, whose ring's two runs
+// end across the seam on the lateral face, closes there like the top rim;
+// turned, its lateral border comes in two pieces meeting end to end, which
+// is no crossing.
 TEST_P(SweptBodies, RimsOfThePrismOfADisc) {
   const double R = 10, H = 20, r = 2;
   const double full = KROPI * R * R * H;
@@ -200,8 +201,7 @@ TEST_P(SweptBodies, RimsOfThePrismOfADisc) {
     int faces;
     const char* refused;
   };
-  const char* const internal = "KROTopOpIntError:TopOpIntRibbonInternalError";
-  for (const Row& row : {Row{"top", {20}, 5, nullptr}, Row{"bottom", {0}, 0, internal},
+  for (const Row& row : {Row{"top", {20}, 5, nullptr}, Row{"bottom", {0}, 5, nullptr},
                          Row{"both", {20, 0}, 7, nullptr}}) {
     SCOPED_TRACE(row.name);
     KROBody* body = PrismDisc();

@@ -333,6 +333,23 @@ int32_t StepThrough(const KROTopRib* ribbon, int32_t support, const KROMathPoint
   return 0;
 }
 
+// Two ribbons of one border of one blend that meet end to end at a vertex
+// (the pieces of a ring closing on itself): the end of one is the start of the other
+// there, and they do not cross.
+bool MeetEndToEnd(KRORlmRib* a, int32_t ia, KRORlmRib* b, int32_t ib, KROVertex* va, KROVertex* vb) {
+  if (!va || va != vb || !a || !b) return false;
+  if (a->GetRibToRelimit() != b->GetRibToRelimit() || a->GetNumScar() != b->GetNumScar()) return false;
+  const int sa = SkinOf(a), sb = SkinOf(b);
+  if (sa < 1 || sa > 2 || sb < 1 || sb > 2) return false;
+  for (int d : {-1, 1}) {
+    if (ia != a->GetEndNupletIndex(d) || ib != b->GetEndNupletIndex(-d)) continue;
+    KROTopRibNuplet* na = a->GetNuplet(ia);
+    KROTopRibNuplet* nb = b->GetNuplet(ib);
+    if (na && nb && na->GetEndVertex(d, sa) == va && nb->GetEndVertex(-d, sb) == va) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ Run
@@ -376,6 +393,7 @@ void KROSelfIntersect::Run(int all) {
         pair[1] = found[c].second;
         const int32_t x1 = c < static_cast<size_t>(i1.Size()) ? i1[static_cast<int32_t>(c) + 1] : 0;
         const int32_t x2 = c < static_cast<size_t>(i2.Size()) ? i2[static_cast<int32_t>(c) + 1] : 0;
+        if (rj != rk && MeetEndToEnd(rj, x1, rk, x2, pair[0].GetEndVertex(), pair[1].GetEndVertex())) continue;
         if (CheckTwisted(pair.get(), rj, rk)) {
           DestroyLooseVertices(pair.get(), rj, x1, rk, x2, &gone);
           continue;
