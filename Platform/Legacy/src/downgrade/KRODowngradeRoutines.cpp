@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KROLegacyCreate.h"
+#include "KROLegacyKnotTotals.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
 #include "KROLegacyTypes.h"
@@ -78,12 +79,8 @@ int32_t gcwned(NOVRAModel* model, int32_t support, int32_t count1, const double*
   std::vector<double> distinct;
   std::vector<int32_t> mults;
   int32_t previous = 0;
-  for (int32_t i = 0; i < distinctCount; ++i) {
-    if (totals[i] <= previous) return error = KROLegacyErrMultiplicity;
-    distinct.push_back(knots[totals[i] - 1]);
-    mults.push_back(totals[i] - previous);
-    previous = totals[i];
-  }
+  if (int32_t knotsError = kro_legacy::KnotsFromTotals(knots, totals, distinctCount, distinct, mults, previous))
+    return error = knotsError;
   if (previous != poleCount + degree + 1) return error = KROLegacyErrMultiplicity;
   // The plane's matrix by rows: column 0 the origin, 1 and 2 the directions.
   const std::vector<double>& m = plane->record;

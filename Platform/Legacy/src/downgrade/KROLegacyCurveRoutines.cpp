@@ -8,6 +8,7 @@
 #include "KROMathConstants.h"
 #include "KRODowngradeRoutines.h"
 #include "KROLegacyCreate.h"
+#include "KROLegacyKnotTotals.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
 #include "KROLegacyTypes.h"
@@ -371,12 +372,8 @@ int32_t gcwnen(NOVRAModel* model, int32_t support, int32_t degreeU, int32_t coun
   std::vector<double> distinct;
   std::vector<int32_t> mults;
   int32_t previous = 0;
-  for (int32_t i = 0; i < distinctCount; ++i) {
-    if (totals[i] <= previous) return error = KROLegacyErrMultiplicity;
-    distinct.push_back(knots[totals[i] - 1]);
-    mults.push_back(totals[i] - previous);
-    previous = totals[i];
-  }
+  if (int32_t err = kro_legacy::KnotsFromTotals(knots, totals, distinctCount, distinct, mults, previous))
+    return error = err;
   if (KROLegacyMakeEdge(model, support, spaceCurve, degree, poleCount, poles2d, nullptr, distinctCount,
                         distinct.data(), mults.data(), start, end, edge, error))
     return edge = 0, error;
