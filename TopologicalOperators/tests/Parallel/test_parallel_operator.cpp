@@ -102,8 +102,30 @@ void ForEachSample(KROBody* body, Check check) {
   }
 }
 
-KROBody* Parallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, short side) {
-  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, shell, law, side, nullptr));
+// The journal of a parallel: each result edge created from edges of the
+// guide, the result a copy of the wire and of the shell, whole to the
+// checker.
+void ExpectParallelJournal(KROPLXJournalList& journal, KROBody* result, KROBody* wire, KROBody* shell) {
+  KRODomain* guide = wire->GetDomain(1);
+  for (KROCell* e : kro_fixtures::CellsOf(result, 1)) {
+    KROListPtrKROGeometry firsts = journal.FindFirsts(e);
+    ASSERT_GE(firsts.Size(), 1);
+    for (int32_t k = 1; k <= firsts.Size(); ++k) {
+      bool fromGuide = false;
+      for (int32_t i = 1; i <= guide->GetNbCellUses(); ++i) fromGuide = fromGuide || firsts[k] == guide->GetCell(i);
+      EXPECT_TRUE(fromGuide);
+    }
+  }
+  KROTopCheckJournal check(&journal, result, wire, 1);
+  check.AddInputBody(shell, 0);
+  EXPECT_NO_THROW(check.Check());
+}
+
+// The parallel through the operator, its result consistent (no gap, no
+// error); with a journal, the journal checked too.
+KROBody* Parallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, short side,
+                  KROLaw** edgeLaws = nullptr, KROPLXJournalList* journal = nullptr) {
+  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, shell, law, side, journal, edgeLaws));
   op->Run();
   int32_t count = -1;
   KROError** errors = nullptr;
@@ -111,7 +133,15 @@ KROBody* Parallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, 
   EXPECT_EQ(count, 0);
   for (int32_t i = 0; i < count; ++i) errors[i]->Release();
   delete[] errors;
-  return op->GetResult();
+  KROBody* result = op->GetResult();
+  if (result != nullptr && journal != nullptr) ExpectParallelJournal(*journal, result, wire, shell);
+  return result;
+}
+
+KROBody* JournaledParallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, short side,
+                           KROLaw** edgeLaws = nullptr) {
+  KROPLXJournalList journal;
+  return Parallel(f, wire, shell, law, side, edgeLaws, &journal);
 }
 
 TEST(TopParallel, SegmentAtAConstantDistance) {
@@ -152,7 +182,7 @@ TEST(TopParallel, CircleOnAPlane) {
     KROBody* wire = Circle(f, axis, 10.0);
     for (short side : {1, -1}) {
       const double r = side == 1 ? 7.0 : 13.0;
-      KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(3.0), side);
+      KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(3.0), side);
       ASSERT_NE(result, nullptr);
       ASSERT_EQ(result->GetNbDomains(), 1);
       EXPECT_TRUE(result->GetDomain(1)->IsClosed());
@@ -173,7 +203,7 @@ TEST(TopParallel, SegmentAtALinearLaw) {
   KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
   const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0};
   KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
-  KROBody* result = Parallel(f, wire, skin, law, 1);
+  KROBody* result = JournaledParallel(f, wire, skin, law, 1);
   ASSERT_NE(result, nullptr);
   EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
   ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
@@ -192,9 +222,7 @@ TEST(TopParallel, PerEdgeLaws) {
   const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0}, shifted[2] = {-95.0, 105.0};
   KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
   KROLaw* edgeLaws[2] = {f.Get()->CreateLinearLaw(), f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, shifted))};
-  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, 1, nullptr, edgeLaws));
-  op->Run();
-  KROBody* result = op->GetResult();
+  KROBody* result = JournaledParallel(f, wire, skin, law, 1, edgeLaws);
   ASSERT_NE(result, nullptr);
   EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
   ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
@@ -781,7 +809,7 @@ TEST(TopParallel, BoxTopRunOntoTheWall) {
   const KROMathVector along = (b - a) / a.DistanceTo(b);
   int found = 0;
   for (short side : {1, -1}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(4.0), side);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(4.0), side);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     KROWire* w = static_cast<KROWire*>(result->GetDomain(1));
@@ -816,7 +844,7 @@ TEST(TopParallel, LCorner) {
   KROBody* skin = Floor(f);
   KROBody* wire = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
   for (short side : {1, -1}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
@@ -855,7 +883,7 @@ TEST(TopParallel, LCornerOnATurnedPlane) {
   KROBody* skin = kro_fixtures::MakePlanarSkin(f, o, n, KROMathBox(o - KROMathVector(40, 40, 40), o + KROMathVector(40, 40, 40)));
   KROBody* wire = kro_fixtures::MakePolyline(f, {at(0, 0), at(10, 0), at(10, 10)});
   for (short side : {1, -1}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
@@ -1072,19 +1100,7 @@ TEST(TopParallel, JournalOfClosedAndCurvedCases) {
     op->Run();
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
-    KRODomain* guide = c.wire->GetDomain(1);
-    for (KROCell* e : kro_fixtures::CellsOf(result, 1)) {
-      KROListPtrKROGeometry firsts = journal.FindFirsts(e);
-      ASSERT_GE(firsts.Size(), 1);
-      for (int32_t k = 1; k <= firsts.Size(); ++k) {
-        bool fromGuide = false;
-        for (int32_t i = 1; i <= guide->GetNbCellUses(); ++i) fromGuide = fromGuide || firsts[k] == guide->GetCell(i);
-        EXPECT_TRUE(fromGuide);
-      }
-    }
-    KROTopCheckJournal check(&journal, result, c.wire, 1);
-    check.AddInputBody(c.shell, 0);
-    EXPECT_NO_THROW(check.Check());
+    ExpectParallelJournal(journal, result, c.wire, c.shell);
   }
 }
 
