@@ -65,10 +65,14 @@ KROBody* WireBody(KROGeoFactory* f, const std::vector<KROCurve*>& curves, bool c
   return op.GetResult();
 }
 
-KROBody* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
+KROLine* Line(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
   KROLine* line = f->CreateLine(a, b);
   line->SetLimits(KROCrvLimits(0.0, a.DistanceTo(b)));
-  return WireBody(f, {line});
+  return line;
+}
+
+KROBody* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
+  return WireBody(f, {Line(f, a, b)});
 }
 
 // The plane z = 0 over [-20, 30]^2 as a skin.
@@ -226,6 +230,30 @@ TEST(TopParallel, PerEdgeLaws) {
   ASSERT_NE(result, nullptr);
   EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
   ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
+}
+
+// Per-edge laws that disagree at the vertex between two collinear edges:
+// the distance jumps there from 2 to 5. No wire of the result bridges the
+// jump with a gap: the result is consistent and every point lies at its
+// edge's law, (0,1)-(5,2) then (5,5)-(10,6).
+TEST(TopParallel, PerEdgeLawsJumpingAtATangentVertex) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = WireBody(f, {Line(f, KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0)),
+                               Line(f, KROMathPoint(5, 0, 0), KROMathPoint(10, 0, 0))});
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0}, shifted[2] = {-80.0, 120.0};
+  KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
+  KROLaw* edgeLaws[2] = {f.Get()->CreateLinearLaw(),
+                         f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, shifted))};
+  KROBody* result = JournaledParallel(f, wire, skin, law, 1, edgeLaws);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetNbDomains(), 2);
+  EXPECT_NEAR(WireLength(result), 2.0 * std::sqrt(26.0), kLengthTol * 10.0);
+  ForEachSample(result, [&](const KROMathPoint& p) {
+    const double expected = p.GetX() < 5.0 - kPointTol ? 1.0 + 0.2 * p.GetX() : 4.0 + 0.2 * p.GetX();
+    const bool atJump = std::fabs(p.GetX() - 5.0) < kPointTol;
+    if (!atJump) EXPECT_NEAR(p.GetY(), expected, kPointTol);
+  });
 }
 
 // The latitude 30 degrees of the sphere R = 10 (z = 5) at d = 2: the
@@ -864,12 +892,6 @@ TEST(TopParallel, LCorner) {
   EXPECT_EQ(e.number, 48);
   EXPECT_EQ(e.key, "TopOpInParallelLoop");
   EXPECT_EQ(f.Get()->GetNbObjects(), objects);
-}
-
-KROLine* Line(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
-  KROLine* line = f->CreateLine(a, b);
-  line->SetLimits(KROCrvLimits(0.0, a.DistanceTo(b)));
-  return line;
 }
 
 // The same L on the plane through (1,2,3) normal to (1,1,1), in the frame
