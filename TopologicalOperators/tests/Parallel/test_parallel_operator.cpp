@@ -687,7 +687,7 @@ TEST(TopParallel, NullDistanceGivesTheLaidWire) {
   KROBody* skin = Floor(f);
   KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
   for (double d : {0.0, -1.0}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(d), 1);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(d), 1);
     ASSERT_NE(result, nullptr);
     EXPECT_NE(result, wire);
     EXPECT_NEAR(WireLength(result), 10.0, kLengthTol);
