@@ -76,6 +76,9 @@ class KROTopParallelCx2 : public KROTopParallel {
     return copy;
   }
   void Report(KROBody* result);
+  // Each edge of the copy made (21) from the edge of the same rank in the
+  // body copied, domain by domain.
+  void ReportCopiedEdges(KROBody* body, KROBody* copy);
   // The parallel of the laid wire: one per tangent-continuous piece, joined
   // across the corners; null when no piece has one. Bodies made on the way
   // go to `scratch`.
@@ -110,8 +113,10 @@ int KROTopParallelCx2::Run() {
     double value = 0.0;
     KROBody* result = nullptr;
     if (_law->IsConstant(&value) && value < _factory->GetResolution(0)) {
-      // No distance: the laid wire.
+      // No distance: the laid wire, each edge made from the laid edge it
+      // copies (and so from its guiding edge).
       result = CopyOf(laid);
+      ReportCopiedEdges(laid, result);
     } else {
       result = Parallels(laid, laidWire, scratch);
     }
@@ -275,6 +280,22 @@ bool KROTopParallelCx2::WireEndsAccepted(KROBody* parallel) const {
     if (d < n && !onBorder(e)) return false;
   }
   return true;
+}
+
+void KROTopParallelCx2::ReportCopiedEdges(KROBody* body, KROBody* copy) {
+  KROPLXJournalList* journal = GetJournal();
+  if (!journal || !copy || body == copy || body->GetNbDomains() != copy->GetNbDomains()) return;
+  for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
+    KRODomain* from = body->GetDomain(d);
+    KRODomain* to = copy->GetDomain(d);
+    if (!from || !to || from->GetLowDimension() != 1 || from->GetNbCellUses() != to->GetNbCellUses()) continue;
+    for (int32_t i = 1; i <= from->GetNbCellUses(); ++i) {
+      KROListPtrKROGeometry guides, made;
+      guides.Append(from->GetCell(i));
+      made.Append(to->GetCell(i));
+      journal->Report(21, guides, made);
+    }
+  }
 }
 
 void KROTopParallelCx2::Report(KROBody* result) {

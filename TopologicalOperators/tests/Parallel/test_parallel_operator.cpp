@@ -65,10 +65,14 @@ KROBody* WireBody(KROGeoFactory* f, const std::vector<KROCurve*>& curves, bool c
   return op.GetResult();
 }
 
-KROBody* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
+KROLine* Line(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
   KROLine* line = f->CreateLine(a, b);
   line->SetLimits(KROCrvLimits(0.0, a.DistanceTo(b)));
-  return WireBody(f, {line});
+  return line;
+}
+
+KROBody* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
+  return WireBody(f, {Line(f, a, b)});
 }
 
 // The plane z = 0 over [-20, 30]^2 as a skin.
@@ -102,8 +106,30 @@ void ForEachSample(KROBody* body, Check check) {
   }
 }
 
-KROBody* Parallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, short side) {
-  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, shell, law, side, nullptr));
+// The journal of a parallel: each result edge created from edges of the
+// guide, the result a copy of the wire and of the shell, whole to the
+// checker.
+void ExpectParallelJournal(KROPLXJournalList& journal, KROBody* result, KROBody* wire, KROBody* shell) {
+  KRODomain* guide = wire->GetDomain(1);
+  for (KROCell* e : kro_fixtures::CellsOf(result, 1)) {
+    KROListPtrKROGeometry firsts = journal.FindFirsts(e);
+    ASSERT_GE(firsts.Size(), 1);
+    for (int32_t k = 1; k <= firsts.Size(); ++k) {
+      bool fromGuide = false;
+      for (int32_t i = 1; i <= guide->GetNbCellUses(); ++i) fromGuide = fromGuide || firsts[k] == guide->GetCell(i);
+      EXPECT_TRUE(fromGuide);
+    }
+  }
+  KROTopCheckJournal check(&journal, result, wire, 1);
+  check.AddInputBody(shell, 0);
+  EXPECT_NO_THROW(check.Check());
+}
+
+// The parallel through the operator, its result consistent (no gap, no
+// error); with a journal, the journal checked too.
+KROBody* Parallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, short side,
+                  KROLaw** edgeLaws = nullptr, KROPLXJournalList* journal = nullptr) {
+  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, shell, law, side, journal, edgeLaws));
   op->Run();
   int32_t count = -1;
   KROError** errors = nullptr;
@@ -111,7 +137,15 @@ KROBody* Parallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, 
   EXPECT_EQ(count, 0);
   for (int32_t i = 0; i < count; ++i) errors[i]->Release();
   delete[] errors;
-  return op->GetResult();
+  KROBody* result = op->GetResult();
+  if (result != nullptr && journal != nullptr) ExpectParallelJournal(*journal, result, wire, shell);
+  return result;
+}
+
+KROBody* JournaledParallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, short side,
+                           KROLaw** edgeLaws = nullptr) {
+  KROPLXJournalList journal;
+  return Parallel(f, wire, shell, law, side, edgeLaws, &journal);
 }
 
 TEST(TopParallel, SegmentAtAConstantDistance) {
@@ -152,7 +186,7 @@ TEST(TopParallel, CircleOnAPlane) {
     KROBody* wire = Circle(f, axis, 10.0);
     for (short side : {1, -1}) {
       const double r = side == 1 ? 7.0 : 13.0;
-      KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(3.0), side);
+      KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(3.0), side);
       ASSERT_NE(result, nullptr);
       ASSERT_EQ(result->GetNbDomains(), 1);
       EXPECT_TRUE(result->GetDomain(1)->IsClosed());
@@ -173,7 +207,7 @@ TEST(TopParallel, SegmentAtALinearLaw) {
   KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
   const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0};
   KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
-  KROBody* result = Parallel(f, wire, skin, law, 1);
+  KROBody* result = JournaledParallel(f, wire, skin, law, 1);
   ASSERT_NE(result, nullptr);
   EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
   ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
@@ -192,12 +226,34 @@ TEST(TopParallel, PerEdgeLaws) {
   const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0}, shifted[2] = {-95.0, 105.0};
   KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
   KROLaw* edgeLaws[2] = {f.Get()->CreateLinearLaw(), f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, shifted))};
-  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, 1, nullptr, edgeLaws));
-  op->Run();
-  KROBody* result = op->GetResult();
+  KROBody* result = JournaledParallel(f, wire, skin, law, 1, edgeLaws);
   ASSERT_NE(result, nullptr);
   EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
   ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
+}
+
+// Per-edge laws that disagree at the vertex between two collinear edges:
+// the distance jumps there from 2 to 5. No wire of the result bridges the
+// jump with a gap: the result is consistent and every point lies at its
+// edge's law, (0,1)-(5,2) then (5,5)-(10,6).
+TEST(TopParallel, PerEdgeLawsJumpingAtATangentVertex) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = WireBody(f, {Line(f, KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0)),
+                               Line(f, KROMathPoint(5, 0, 0), KROMathPoint(10, 0, 0))});
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0}, shifted[2] = {-80.0, 120.0};
+  KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
+  KROLaw* edgeLaws[2] = {f.Get()->CreateLinearLaw(),
+                         f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, shifted))};
+  KROBody* result = JournaledParallel(f, wire, skin, law, 1, edgeLaws);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetNbDomains(), 2);
+  EXPECT_NEAR(WireLength(result), 2.0 * std::sqrt(26.0), kLengthTol * 10.0);
+  ForEachSample(result, [&](const KROMathPoint& p) {
+    const double expected = p.GetX() < 5.0 - kPointTol ? 1.0 + 0.2 * p.GetX() : 4.0 + 0.2 * p.GetX();
+    const bool atJump = std::fabs(p.GetX() - 5.0) < kPointTol;
+    if (!atJump) EXPECT_NEAR(p.GetY(), expected, kPointTol);
+  });
 }
 
 // The latitude 30 degrees of the sphere R = 10 (z = 5) at d = 2: the
@@ -631,7 +687,7 @@ TEST(TopParallel, NullDistanceGivesTheLaidWire) {
   KROBody* skin = Floor(f);
   KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
   for (double d : {0.0, -1.0}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(d), 1);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(d), 1);
     ASSERT_NE(result, nullptr);
     EXPECT_NE(result, wire);
     EXPECT_NEAR(WireLength(result), 10.0, kLengthTol);
@@ -781,7 +837,7 @@ TEST(TopParallel, BoxTopRunOntoTheWall) {
   const KROMathVector along = (b - a) / a.DistanceTo(b);
   int found = 0;
   for (short side : {1, -1}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(4.0), side);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(4.0), side);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     KROWire* w = static_cast<KROWire*>(result->GetDomain(1));
@@ -816,7 +872,7 @@ TEST(TopParallel, LCorner) {
   KROBody* skin = Floor(f);
   KROBody* wire = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
   for (short side : {1, -1}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
@@ -838,12 +894,6 @@ TEST(TopParallel, LCorner) {
   EXPECT_EQ(f.Get()->GetNbObjects(), objects);
 }
 
-KROLine* Line(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
-  KROLine* line = f->CreateLine(a, b);
-  line->SetLimits(KROCrvLimits(0.0, a.DistanceTo(b)));
-  return line;
-}
-
 // The same L on the plane through (1,2,3) normal to (1,1,1), in the frame
 // d1 = (1,-1,0)/sqrt2, d2 = (1,1,-2)/sqrt6: the same lengths and corners.
 TEST(TopParallel, LCornerOnATurnedPlane) {
@@ -855,7 +905,7 @@ TEST(TopParallel, LCornerOnATurnedPlane) {
   KROBody* skin = kro_fixtures::MakePlanarSkin(f, o, n, KROMathBox(o - KROMathVector(40, 40, 40), o + KROMathVector(40, 40, 40)));
   KROBody* wire = kro_fixtures::MakePolyline(f, {at(0, 0), at(10, 0), at(10, 10)});
   for (short side : {1, -1}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
@@ -1072,19 +1122,7 @@ TEST(TopParallel, JournalOfClosedAndCurvedCases) {
     op->Run();
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
-    KRODomain* guide = c.wire->GetDomain(1);
-    for (KROCell* e : kro_fixtures::CellsOf(result, 1)) {
-      KROListPtrKROGeometry firsts = journal.FindFirsts(e);
-      ASSERT_GE(firsts.Size(), 1);
-      for (int32_t k = 1; k <= firsts.Size(); ++k) {
-        bool fromGuide = false;
-        for (int32_t i = 1; i <= guide->GetNbCellUses(); ++i) fromGuide = fromGuide || firsts[k] == guide->GetCell(i);
-        EXPECT_TRUE(fromGuide);
-      }
-    }
-    KROTopCheckJournal check(&journal, result, c.wire, 1);
-    check.AddInputBody(c.shell, 0);
-    EXPECT_NO_THROW(check.Check());
+    ExpectParallelJournal(journal, result, c.wire, c.shell);
   }
 }
 

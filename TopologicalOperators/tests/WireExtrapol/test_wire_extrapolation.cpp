@@ -34,6 +34,7 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROWireExtrapolationOp.h"
+#include "KROWireExtrapolationOpImpl.h"
 #include "KROWireOperator.h"
 
 using kro_fixtures::CaughtError;
@@ -339,6 +340,31 @@ TEST(WireExtrapolation, EndWithoutTangentIsRefused) {
   EXPECT_NE(KROGetAttributeObject(end, &KROExtrapolationSpecAttr::_UAID), nullptr);
   op.reset();
   EXPECT_EQ(f.Get()->GetNbObjects(), before);
+}
+
+// A copy of the operator would share its run context: the copy raises
+// (failure point 1101), and the operator copied still runs and extends.
+TEST(WireExtrapolation, CopyIsRefused) {
+  FactoryScope f;
+  KROBody* body = WireBody(f, {f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0))});
+  KROVertex* end = FirstWire(body)->GetVertex(2);
+  KROWireExtrapolationOpImpl op(body, nullptr);
+  op.SetExtrapolation(end, 3.0);
+  const int before = f.Get()->GetNbObjects();
+  kro_fixtures::CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { KROWireExtrapolationOpImpl copy(op); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 1101"), std::string::npos);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  EXPECT_NE(KROGetAttributeObject(end, &KROExtrapolationSpecAttr::_UAID), nullptr);
+  op.Run();
+  KROBody* result = op.GetResult();
+  ASSERT_NE(result, nullptr);
+  const WireShape s = ShapeOf(FirstWire(result));
+  ExpectPoint(s.start, 0, 0, 0);
+  ExpectPoint(s.end, 13, 0, 0);
 }
 
 // Freeze mode off: the result is completed, not frozen.
