@@ -529,7 +529,18 @@ bool KROM2PyxFace::CrossAwayFromEnds(KROIntersectionPCrvPCrv& crossing, const KR
 }
 
 KROError* KROM2PyxFace::SelfAnalyze() {
-  if (!IsSelfCrossed()) return nullptr;
+  // The analysis runs while a failure is being recorded: a face whose edges
+  // cannot even be gathered (an empty loop) keeps the failure it had, and
+  // the analysis's own error goes no further.
+  bool crossed = false;
+  KRO_TRY { crossed = IsSelfCrossed(); }
+  KRO_CATCH(KROError, error) {
+    (void)error;
+    GetErrorTrace()->Print("KROM2PyxFace::SelfAnalyze: face %lx could not be analysed.\n", Address(this));
+    crossed = false;
+  }
+  KRO_ENDTRY
+  if (!crossed) return nullptr;
   return new KROInteropInputError(KROInteropXFace);
 }
 

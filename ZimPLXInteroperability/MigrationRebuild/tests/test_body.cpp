@@ -1,7 +1,8 @@
 // Bodies from the intermediate model: the box 10 x 20 x 30 as a body of one
 // lump, one volume and one shell of six plane faces, its corners older
-// vertices; a shell whose second face cannot be made keeps the others as a
-// connected shell; a wire of curves, one against it.
+// vertices; a shell whose second face cannot be made (in the first, second
+// or last pass) keeps the others as a connected shell; a wire of curves,
+// one against it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -327,6 +328,69 @@ TEST_F(M2PyxBody, AShellWhoseSecondFaceCrossesItself) {
   EXPECT_EQ(Count(target, 2), 3);
   EXPECT_EQ(Count(target, 1), 9);
   EXPECT_EQ(Count(target, 0), 7);
+}
+
+TEST_F(M2PyxBody, AShellWhoseSecondFaceFailsInItsSecondPass) {
+  const std::vector<KROM2PyxFace*> box = Box(10, 20, 30);
+  // A face on a plane whose only loop holds no edge: its loops are made,
+  // but its v-faces find nothing to bound them.
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 100), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  plane->SetLimits(KROSurLimits(0, 10, 0, 10, plane));
+  auto* given = new GivenSurface();
+  given->patch = plane;
+  givenSurfaces.emplace_back(given);
+  KROM2PyxFace* empty = Make<KROM2PyxFace>(static_cast<KROMMMFace*>(nullptr), 0u);
+  empty->SetSurface(Make<KROM2PyxSurface>(static_cast<KROMMMSurface*>(given), 0u), 1);
+  empty->AddLoop(Make<KROM2PyxLoop>(empty, static_cast<KROMMMLoop*>(nullptr), 0u));
+  KROM2PyxShell* shell = Make<KROM2PyxShell>(static_cast<KROMMMShell*>(nullptr), 0u);
+  shell->AddFace(box[4], 1);
+  shell->AddFace(empty, 1);
+  shell->AddFace(box[2], 1);
+  shell->AddFace(box[1], 1);
+  KROM2PyxBody* body = Make<KROM2PyxBody>(static_cast<KROMMMBody*>(nullptr), 0u);
+  body->AddShell(shell);
+  KROBody* target = factory->CreateBody();
+  const int before = engine->GetProgressSteps();
+  body->Migrate(target);
+  // Four faces in the first two passes, the three kept in the last.
+  EXPECT_EQ(engine->GetProgressSteps() - before, 11);
+  EXPECT_EQ(shell->GetFaces().size(), 3u);
+  KROListPtrKROGeometry geometry;
+  KROListPtrKROError* errors = nullptr;
+  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
+  ASSERT_NE(failed, nullptr);
+  ASSERT_EQ(failed->Size(), 1);
+  EXPECT_EQ((*failed)[1], empty);
+  ASSERT_NE((*errors)[1], nullptr);
+  EXPECT_EQ((*errors)[1]->GetNumber(), static_cast<unsigned>(KROInteropMiscError));
+  ASSERT_EQ(target->GetNbDomains(), 1);
+  EXPECT_EQ(Count(target, 2), 3);
+  EXPECT_EQ(Count(target, 1), 9);
+  EXPECT_EQ(Count(target, 0), 7);
+}
+
+TEST_F(M2PyxBody, AFaceOfAnEmptyLoopMigratedAloneIsRecorded) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  plane->SetLimits(KROSurLimits(0, 4, 0, 4, plane));
+  auto* given = new GivenSurface();
+  given->patch = plane;
+  givenSurfaces.emplace_back(given);
+  KROM2PyxFace* empty = Make<KROM2PyxFace>(static_cast<KROMMMFace*>(nullptr), 0u);
+  empty->SetSurface(Make<KROM2PyxSurface>(static_cast<KROMMMSurface*>(given), 0u), 1);
+  empty->AddLoop(Make<KROM2PyxLoop>(empty, static_cast<KROMMMLoop*>(nullptr), 0u));
+  KROBody* target = factory->CreateBody();
+  const int before = engine->GetProgressSteps();
+  // The failure's analysis raises nothing of its own: the face is recorded.
+  EXPECT_NO_THROW(empty->Migrate(target));
+  EXPECT_EQ(engine->GetProgressSteps() - before, 1);
+  KROListPtrKROGeometry geometry;
+  KROListPtrKROError* errors = nullptr;
+  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ((*failed)[1], empty);
+  ASSERT_NE((*errors)[1], nullptr);
+  EXPECT_EQ((*errors)[1]->GetNumber(), static_cast<unsigned>(KROInteropMiscError));
+  EXPECT_EQ(target->GetNbDomains(), 0);
 }
 
 TEST_F(M2PyxBody, AWireOfCurvesEitherWay) {
