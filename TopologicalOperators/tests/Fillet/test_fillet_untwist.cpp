@@ -909,25 +909,31 @@ struct EllipticPocket {
   KROSurface* wall = nullptr;
 };
 
-EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr) {
+// With b = a the wall is a tabulated circle, and with a tilt t its
+// generators lean by t from the frame's z towards its x: the top's hole
+// is then the floor's rim moved by h (sin t, 0, cos t).
+EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr, double b = 5, double tilt = 0) {
   EllipticPocket p;
   kro_test::Solid& s = p.s;
   kro_test::StartSolid(f, s);
-  const double a = 10, b = 5, h = 8, X = 15, Y = 10, Z = -5, pi = KROPI;
+  const double a = 10, h = 8, X = 15, Y = 10, Z = -5, pi = KROPI;
+  const double hx = h * std::sin(tilt), hz = h * std::cos(tilt);
   auto plane = [&](const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v) {
     return f->CreatePlane(fr.At(o.GetX(), o.GetY(), o.GetZ()), fr.x * u.GetX() + fr.y * u.GetY() + fr.z * u.GetZ(),
                           fr.x * v.GetX() + fr.y * v.GetY() + fr.z * v.GetZ());
   };
   const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
   KROPlane* floor = plane({0, 0, 0}, ex, ey);
-  KROPlane* top = plane({0, 0, h}, ex, ey);
+  KROPlane* top = plane({hx, 0, hz}, ex, ey);
   KROPlane* bottom = plane({0, 0, Z}, ex, ey);
   KROPlane* sideYm = plane({-X, -Y, Z}, ex, ez);
   KROPlane* sideXp = plane({X, -Y, Z}, ey, ez);
   KROPlane* sideYp = plane({X, Y, Z}, ex * -1.0, ez);
   KROPlane* sideXm = plane({-X, Y, Z}, ey * -1.0, ez);
-  KROCurve* ellipse = f->CreateEllipse(a, b, KROMathPlane(fr.o, fr.x, fr.y), pi / 2, 5 * pi / 2);
-  KROSurface* wall = f->CreateTabulatedCylinder(ellipse, fr.z, 0.0, h);
+  const KROMathPlane base(fr.o, fr.x, fr.y);
+  KROCurve* ellipse = b == a ? static_cast<KROCurve*>(f->CreateCircle(a, base, pi / 2, 5 * pi / 2))
+                             : f->CreateEllipse(a, b, base, pi / 2, 5 * pi / 2);
+  KROSurface* wall = f->CreateTabulatedCylinder(ellipse, fr.z * std::cos(tilt) + fr.x * std::sin(tilt), 0.0, h);
   p.floor = floor;
   p.wall = wall;
   KROSurface* surfaces[9] = {floor, wall, wall, top, bottom, sideYm, sideXp, sideYp, sideXm};
@@ -957,7 +963,7 @@ EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr) {
   // Vertices: 0 (0, 5, 0), 1 (0, -5, 0), 2 (0, 5, h), 3 (0, -5, h); the
   // bottom corners 4..7 and the top corners 8..11 from (-X, -Y) round
   // anticlockwise.
-  const double W = 2 * X, D = 2 * Y, H = h - Z;
+  const double W = 2 * X, D = 2 * Y, H = hz - Z;
   struct Edge {
     int from, to;
     std::vector<std::pair<int, KROPCurve*>> uses;  // (loop, pcurve), the first the reference
@@ -973,10 +979,10 @@ EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr) {
       {5, 6, {{4, line(bottom, X, -Y, X, Y)}, {6, line(sideXp, 0, 0, D, 0)}}},
       {6, 7, {{4, line(bottom, X, Y, -X, Y)}, {7, line(sideYp, 0, 0, W, 0)}}},
       {7, 4, {{4, line(bottom, -X, Y, -X, -Y)}, {8, line(sideXm, 0, 0, D, 0)}}},
-      {8, 9, {{3, line(top, -X, -Y, X, -Y)}, {5, line(sideYm, 0, H, W, H)}}},
-      {9, 10, {{3, line(top, X, -Y, X, Y)}, {6, line(sideXp, 0, H, D, H)}}},
-      {10, 11, {{3, line(top, X, Y, -X, Y)}, {7, line(sideYp, 0, H, W, H)}}},
-      {11, 8, {{3, line(top, -X, Y, -X, -Y)}, {8, line(sideXm, 0, H, D, H)}}},
+      {8, 9, {{3, line(top, -X - hx, -Y, X - hx, -Y)}, {5, line(sideYm, 0, H, W, H)}}},
+      {9, 10, {{3, line(top, X - hx, -Y, X - hx, Y)}, {6, line(sideXp, 0, H, D, H)}}},
+      {10, 11, {{3, line(top, X - hx, Y, -X - hx, Y)}, {7, line(sideYp, 0, H, W, H)}}},
+      {11, 8, {{3, line(top, -X - hx, Y, -X - hx, -Y)}, {8, line(sideXm, 0, H, D, H)}}},
       {4, 8, {{5, line(sideYm, 0, 0, 0, H)}, {8, line(sideXm, D, 0, D, H)}}},
       {5, 9, {{5, line(sideYm, W, 0, W, H)}, {6, line(sideXp, 0, 0, 0, H)}}},
       {6, 10, {{6, line(sideXp, D, 0, D, H)}, {7, line(sideYp, 0, 0, 0, H)}}},
@@ -1250,4 +1256,83 @@ TEST_F(UnTwistObject, StraightRibbonMissesTheCrossingTwice) {
   fill.Run();
   EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistStraightMissed);
   EXPECT_EQ(gFill.calls, 0);
+}
+
+// ------------------------------------------------- the circular start
+
+// The pocket with a circular wall (R = 10), its floor's rim filleted by
+// r = 1 (the floor first, the wall the twisted side 2), the area from a
+// fifth into the first step to its end. Upright, the wall's contact is
+// the circle z = 1: the default start, touched by that circle itself
+// (radius R). With the generators leaning by 0.1 or 0.3 the contact
+// climbs the wall (the two ends' heights differ) and no circle touches
+// the wall at both ends, so the search turns to the wall's circular isos.
+// The iso through the lower end lies wholly on the wall (isos run parallel
+// to the floor's rim): the circular ribbon comes back round to its start
+// and gives no start, so the area has none (1).
+TEST(UnTwistSearch, CircularStartInALeaningPocket) {
+  const struct {
+    double tilt;
+    bool turned;
+  } rows[] = {{0.0, false}, {0.1, false}, {0.3, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.tilt << " " << row.turned);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes);
+    {
+      const Frame fr = MakeFrame(row.turned);
+      const double R = 10.0, r = 1.0;
+      const EllipticPocket p = BuildEllipticPocket(f, fr, R, row.tilt);
+      KROBodyChecker checker(p.s.body);
+      ASSERT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+      KROBody* creation = f->CreateBody();
+      KROListPtrKROBody bodies;
+      KROListPtrKRODomain domains;
+      KRORawCollint orientations;
+      for (int i = 0; i < 2; ++i) {
+        bodies.Append(p.s.body);
+        domains.Append(p.s.shell);
+        orientations.Append(-1);
+      }
+      FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
+      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
+      KROListPtrKROCell cells;
+      cells.Append(p.s.faces[0]);
+      cells.Append(p.s.faces[1]);
+      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
+      rib.Run(0, 0);
+      KROShell* skin = creation->CreateShell(3);
+      creation->AddDomain(skin);
+      rib.ExportSkinBlend(skin, nullptr, 1);
+      const int32_t step = rib.GetStartOfRib();
+      KROCrvParam a, b;
+      KROCurve* curve = nullptr;
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 2, a, curve));
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 2, b, curve));
+      KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, KROCrvParam::Interpolate(a, b, 0.2), step, b,
+                                 nullptr, 2, nullptr, nullptr);
+      if (row.tilt == 0.0) {
+        ASSERT_EQ(fill.FindInitForReconfigRib(), 1);
+        EXPECT_EQ(fill.IsDefaultStart(), 1);
+        EXPECT_NEAR(fill.GetRadius(), R, kOnCurve);
+        EXPECT_NEAR(std::fabs(fill.GetPlaneNormal() * fr.z), 1.0, kOnCurve);
+        for (int k = 0; k < 2; ++k) {
+          const KROMathVector d = fill.GetBoundaryVertex(k)->GetPoint()->GetMathPoint() - fr.o;
+          EXPECT_NEAR(d * fr.z, r, kOnCurve);
+          EXPECT_NEAR(std::hypot(d * fr.x, d * fr.y), R, kOnCurve);
+        }
+      } else {
+        // The far end, on the wall's generator through (0, -R): the contact
+        // there is r above the floor, moved along the generator.
+        EXPECT_EQ(fill.FindInitForReconfigRib(), 0);
+        EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistNoInit);
+        EXPECT_EQ(fill.IsDefaultStart(), 1);
+        ASSERT_NE(fill.GetBoundaryVertex(1), nullptr);
+        const KROMathVector far = fill.GetBoundaryVertex(1)->GetPoint()->GetMathPoint() - fr.o;
+        EXPECT_NEAR(far * fr.y, -R, kOnCurve);
+        EXPECT_NEAR(far * fr.z, r, kOnCurve);
+        EXPECT_NEAR(far * fr.x, r * std::tan(row.tilt), kOnCurve);
+      }
+    }
+    PLXCloseRootContainer(f);
+  }
 }
