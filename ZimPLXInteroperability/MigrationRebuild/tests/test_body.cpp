@@ -102,6 +102,38 @@ class M2PyxBody : public ::testing::Test {
     engine.reset();
     PLXCloseRootContainer(factory);
   }
+  // Migrates the box's faces z low, `second`, y low and x high as one shell
+  // whose second face fails: the progress steps counted, `second` the one
+  // failure, recorded with its error, and the three others kept as one
+  // connected shell round the corner (10, 0, 0). Answers the shell.
+  KROM2PyxShell* ExpectSecondFaceFails(const std::vector<KROM2PyxFace*>& box, KROM2PyxFace* second, int steps,
+                                       unsigned error) {
+    KROM2PyxShell* shell = Make<KROM2PyxShell>(static_cast<KROMMMShell*>(nullptr), 0u);
+    shell->AddFace(box[4], 1);
+    shell->AddFace(second, 1);
+    shell->AddFace(box[2], 1);
+    shell->AddFace(box[1], 1);
+    KROM2PyxBody* body = Make<KROM2PyxBody>(static_cast<KROMMMBody*>(nullptr), 0u);
+    body->AddShell(shell);
+    KROBody* target = factory->CreateBody();
+    const int before = engine->GetProgressSteps();
+    body->Migrate(target);
+    EXPECT_EQ(engine->GetProgressSteps() - before, steps);
+    KROListPtrKROGeometry geometry;
+    KROListPtrKROError* errors = nullptr;
+    KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
+    if (!failed || !errors || failed->Size() != 1 || !(*errors)[1]) {
+      ADD_FAILURE() << "one failure expected";
+      return shell;
+    }
+    EXPECT_EQ((*failed)[1], second);
+    EXPECT_EQ((*errors)[1]->GetNumber(), error);
+    EXPECT_EQ(target->GetNbDomains(), 1);
+    EXPECT_EQ(Count(target, 2), 3);
+    EXPECT_EQ(Count(target, 1), 9);
+    EXPECT_EQ(Count(target, 0), 7);
+    return shell;
+  }
   template <class T, class... A>
   T* Make(A... args) {
     auto* object = new T(engine.get(), args...);
@@ -251,32 +283,9 @@ TEST_F(M2PyxBody, AShellWhoseSecondFaceFails) {
   KROM2PyxLoop* loop = Make<KROM2PyxLoop>(broken, static_cast<KROMMMLoop*>(nullptr), 0u);
   broken->AddLoop(loop);
   for (int k = 0; k < 3; ++k) loop->AddEdge(Make<KROM2PyxEdge>(static_cast<KROMMMEdge*>(nullptr), 0u), 1);
-  KROM2PyxShell* shell = Make<KROM2PyxShell>(static_cast<KROMMMShell*>(nullptr), 0u);
-  // z low, the broken one, y low, x high: three faces round the corner (10, 0, 0).
-  shell->AddFace(box[4], 1);
-  shell->AddFace(broken, 1);
-  shell->AddFace(box[2], 1);
-  shell->AddFace(box[1], 1);
-  KROM2PyxBody* body = Make<KROM2PyxBody>(static_cast<KROMMMBody*>(nullptr), 0u);
-  body->AddShell(shell);
-  KROBody* target = factory->CreateBody();
-  const int before = engine->GetProgressSteps();
-  body->Migrate(target);
   // Four faces in the first pass, three in the others.
-  EXPECT_EQ(engine->GetProgressSteps() - before, 10);
+  KROM2PyxShell* shell = ExpectSecondFaceFails(box, broken, 10, 0x20002u);
   EXPECT_EQ(shell->GetFaces().size(), 3u);
-  KROListPtrKROGeometry geometry;
-  KROListPtrKROError* errors = nullptr;
-  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
-  ASSERT_NE(failed, nullptr);
-  EXPECT_EQ((*failed)[1], broken);
-  ASSERT_NE((*errors)[1], nullptr);
-  EXPECT_EQ((*errors)[1]->GetNumber(), 0x20002u);
-  // The three faces kept, as one connected shell.
-  ASSERT_EQ(target->GetNbDomains(), 1);
-  EXPECT_EQ(Count(target, 2), 3);
-  EXPECT_EQ(Count(target, 1), 9);
-  EXPECT_EQ(Count(target, 0), 7);
 }
 
 TEST_F(M2PyxBody, AShellWhoseSecondFaceCrossesItself) {
@@ -305,29 +314,8 @@ TEST_F(M2PyxBody, AShellWhoseSecondFaceCrossesItself) {
     edge->AddPCurve(Make<KROM2PyxPCurve>(static_cast<KROMMMPCurve*>(pc), 0u), 1);
     loop->AddEdge(edge, 1);
   }
-  KROM2PyxShell* shell = Make<KROM2PyxShell>(static_cast<KROMMMShell*>(nullptr), 0u);
-  shell->AddFace(box[4], 1);
-  shell->AddFace(crossed, 1);
-  shell->AddFace(box[2], 1);
-  shell->AddFace(box[1], 1);
-  KROM2PyxBody* body = Make<KROM2PyxBody>(static_cast<KROMMMBody*>(nullptr), 0u);
-  body->AddShell(shell);
-  KROBody* target = factory->CreateBody();
-  const int before = engine->GetProgressSteps();
-  body->Migrate(target);
   // Four faces in each pass: it fails in the last.
-  EXPECT_EQ(engine->GetProgressSteps() - before, 12);
-  KROListPtrKROGeometry geometry;
-  KROListPtrKROError* errors = nullptr;
-  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
-  ASSERT_NE(failed, nullptr);
-  EXPECT_EQ((*failed)[1], crossed);
-  ASSERT_NE((*errors)[1], nullptr);
-  EXPECT_EQ((*errors)[1]->GetNumber(), 0x20003u);
-  ASSERT_EQ(target->GetNbDomains(), 1);
-  EXPECT_EQ(Count(target, 2), 3);
-  EXPECT_EQ(Count(target, 1), 9);
-  EXPECT_EQ(Count(target, 0), 7);
+  ExpectSecondFaceFails(box, crossed, 12, 0x20003u);
 }
 
 TEST_F(M2PyxBody, AShellWhoseSecondFaceFailsInItsSecondPass) {
@@ -342,31 +330,9 @@ TEST_F(M2PyxBody, AShellWhoseSecondFaceFailsInItsSecondPass) {
   KROM2PyxFace* empty = Make<KROM2PyxFace>(static_cast<KROMMMFace*>(nullptr), 0u);
   empty->SetSurface(Make<KROM2PyxSurface>(static_cast<KROMMMSurface*>(given), 0u), 1);
   empty->AddLoop(Make<KROM2PyxLoop>(empty, static_cast<KROMMMLoop*>(nullptr), 0u));
-  KROM2PyxShell* shell = Make<KROM2PyxShell>(static_cast<KROMMMShell*>(nullptr), 0u);
-  shell->AddFace(box[4], 1);
-  shell->AddFace(empty, 1);
-  shell->AddFace(box[2], 1);
-  shell->AddFace(box[1], 1);
-  KROM2PyxBody* body = Make<KROM2PyxBody>(static_cast<KROMMMBody*>(nullptr), 0u);
-  body->AddShell(shell);
-  KROBody* target = factory->CreateBody();
-  const int before = engine->GetProgressSteps();
-  body->Migrate(target);
   // Four faces in the first two passes, the three kept in the last.
-  EXPECT_EQ(engine->GetProgressSteps() - before, 11);
+  KROM2PyxShell* shell = ExpectSecondFaceFails(box, empty, 11, static_cast<unsigned>(KROInteropMiscError));
   EXPECT_EQ(shell->GetFaces().size(), 3u);
-  KROListPtrKROGeometry geometry;
-  KROListPtrKROError* errors = nullptr;
-  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
-  ASSERT_NE(failed, nullptr);
-  ASSERT_EQ(failed->Size(), 1);
-  EXPECT_EQ((*failed)[1], empty);
-  ASSERT_NE((*errors)[1], nullptr);
-  EXPECT_EQ((*errors)[1]->GetNumber(), static_cast<unsigned>(KROInteropMiscError));
-  ASSERT_EQ(target->GetNbDomains(), 1);
-  EXPECT_EQ(Count(target, 2), 3);
-  EXPECT_EQ(Count(target, 1), 9);
-  EXPECT_EQ(Count(target, 0), 7);
 }
 
 TEST_F(M2PyxBody, AFaceOfAnEmptyLoopMigratedAloneIsRecorded) {
