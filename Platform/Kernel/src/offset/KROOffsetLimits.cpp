@@ -1380,6 +1380,16 @@ bool FreeformNotAbove(const FocalSurface& fs, double U0, double U1, double V0, d
   return !(best.found && best.k > limit);
 }
 
+// The limits' box in the OCCT surface's own parameters, low to high.
+void OCCTBox(const FocalSurface& fs, const KROSurLimits& limits, double& U0, double& U1, double& V0, double& V1) {
+  double u0, u1, v0, v1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  fs.map.ToOCCT(u0, v0, U0, V0);
+  fs.map.ToOCCT(u1, v1, U1, V1);
+  if (U0 > U1) std::swap(U0, U1);
+  if (V0 > V1) std::swap(V0, V1);
+}
+
 }  // namespace
 
 int KROLocalOffsetLimit(const KROSurface* surface, double u, double v, int side, double& threshold) {
@@ -1415,12 +1425,8 @@ int KROOffsetThreshold(const KROSurface* surface, const KROSurLimits& limits, in
   FocalSurface fs;
   if (!surface || !fs.Load(surface)) return 0;
   const double s = side == 1 ? 1.0 : -1.0;
-  double u0, u1, v0, v1, U0, U1, V0, V1;
-  limits.GetExtremities(u0, u1, v0, v1);
-  fs.map.ToOCCT(u0, v0, U0, V0);
-  fs.map.ToOCCT(u1, v1, U1, V1);
-  if (U0 > U1) std::swap(U0, U1);
-  if (V0 > V1) std::swap(V0, V1);
+  double U0, U1, V0, V1;
+  OCCTBox(fs, limits, U0, U1, V0, V1);
   const double k = KROOCCTCall("offset threshold", [&] {
     double best = kNoCurvature;
     if (!ElementaryBound(fs, U0, U1, V0, V1, s * fs.sign, best))
@@ -1443,12 +1449,8 @@ bool KROOffsetPastLimit(const KROSurface* surface, const KROSurLimits& limits, d
     return KROOffsetPastLimit(value, has, threshold, resolution);
   }
   const double s = value > 0.0 ? 1.0 : -1.0;
-  double u0, u1, v0, v1, U0, U1, V0, V1;
-  limits.GetExtremities(u0, u1, v0, v1);
-  fs.map.ToOCCT(u0, v0, U0, V0);
-  fs.map.ToOCCT(u1, v1, U1, V1);
-  if (U0 > U1) std::swap(U0, U1);
-  if (V0 > V1) std::swap(V0, V1);
+  double U0, U1, V0, V1;
+  OCCTBox(fs, limits, U0, U1, V0, V1);
   const double side = s * fs.sign;
   double best = kNoCurvature;
   if (KROOCCTCall("offset threshold", [&] { return ElementaryBound(fs, U0, U1, V0, V1, side, best); })) {
