@@ -228,15 +228,23 @@ void CheckStepRoundTrip(Case& c, Bodies bodies) {
           resolution);
 }
 
+// The cut solids' seeds but the one whose original the readers cannot match.
+constexpr uint64_t kCutSolidSeedWithASplineRuling = 7;
+std::vector<uint64_t> CutSolidSeeds() {
+  std::vector<uint64_t> seeds = Seeds(1, 10);
+  seeds.erase(std::remove(seeds.begin(), seeds.end(), kCutSolidSeedWithASplineRuling), seeds.end());
+  return seeds;
+}
+
 const bool registered[] = {
     Register({"StepRoundTrip", "", Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::Solids); }}),
     Register({"StepRoundTripCones", "", Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
-    Register({"StepRoundTripCutSolids",
-              "our import reads some cut solids with a volume off by up to 6e-5 of it where the peer reads it "
-              "right (pcurves projected within a tenth of the resolution), builds no body for a few (the "
-              "projection of a cut curve on a cone splits in two); built with clang, one seed's original "
-              "measures another volume than both readers find",
-              Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
+    Register({"StepRoundTripCutSolids", "", CutSolidSeeds(), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
+    Register({"StepRoundTripCutSolidsSeed7",
+              "the original's sliver of the cylinder (area 0.048) is bounded by a line along the cylinder whose "
+              "pcurve the difference made a spline, not the ruling: its area is 1.8e-4 below what both readers "
+              "find from the exported line",
+              {kCutSolidSeedWithASplineRuling}, [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 
 }  // namespace

@@ -1707,44 +1707,32 @@ INSTANTIATE_TEST_SUITE_P(
                                  2.7423413371071388)
                           .body;
                     },
-                    {1, 2}}),
-    [](const ::testing::TestParamInfo<HarnessPair>& info) {
-      std::string n = info.param.seed;
-      for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return n;
-    });
-
-// Pairs the harness found that still fail, run with
-// --gtest_also_run_disabled_tests.
-//
-// Seed 802, a torus and a cone: every result passes the body checker, but
-// A - B comes out 0.0063 larger than V(A) less the intersection and B - A
-// 0.0017 smaller than V(B) less it (the union is their sum with the
-// intersection, so the pieces agree with each other, not with the operands:
-// 0.0046 off in the union's identity against a tolerance of 0.0033). Not
-// traced yet. (Before the edge merge proved its lines, every result failed
-// the checker: a merged line's pcurve missed its vertex by 0.00107.)
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Open, HarnessPairTest,
-    ::testing::Values(HarnessPair{
-        "seed 802",
-        [](KROGeoFactory* f) {
-          return kro_test::BuildTorus(
-                     f,
-                     KROMathAxis(KROMathPoint(0, 0, 0),
-                                 KROMathDirection(-0.19091798797247461, 0.68969741689787079, 0.69847533599472689),
-                                 KROMathDirection(-0.68617030596865658, -0.60260488020861969, 0.40747720127098563),
-                                 KROMathDirection(0.70194061933715046, -0.40147830759975034, 0.58829799885042788)),
-                     4.624491957963377, 1.8041074692483778)
-              .body;
-        },
-        [](KROGeoFactory* f) {
-          return kro_test::BuildCone(f, KROMathPoint(-0.77204329134066663, 2.1165815858069079, 0.32171466726210873),
-                                     KROMathPoint(0.33322124232660821, -2.5028609806767319, -0.31635077745857276),
-                                     2.7318939391610182)
-              .body;
-        }}),
+                    {1, 2}},
+        // A torus and a cone: every result passed the checker, but A - B
+        // came out 0.0063 larger than V(A) less the intersection. The
+        // torus's pcurves of a loop at its seam meet within the resolution
+        // in space but 1e-4 apart in the parameters; the enclosed volume's
+        // loop integral left that gap open, and it weighs the integral in u
+        // from the face's own start, so the holed face and the piece that
+        // fills it disagreed. The gaps are now closed in the parameters.
+        HarnessPair{
+                    "seed 802",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildTorus(
+                                 f,
+                                 KROMathAxis(KROMathPoint(0, 0, 0),
+                                             KROMathDirection(-0.19091798797247461, 0.68969741689787079, 0.69847533599472689),
+                                             KROMathDirection(-0.68617030596865658, -0.60260488020861969, 0.40747720127098563),
+                                             KROMathDirection(0.70194061933715046, -0.40147830759975034, 0.58829799885042788)),
+                                 4.624491957963377, 1.8041074692483778)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCone(f, KROMathPoint(-0.77204329134066663, 2.1165815858069079, 0.32171466726210873),
+                                                 KROMathPoint(0.33322124232660821, -2.5028609806767319, -0.31635077745857276),
+                                                 2.7318939391610182)
+                          .body;
+                    }}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)

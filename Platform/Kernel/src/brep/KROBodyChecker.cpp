@@ -12,6 +12,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KROBrepInternal.h"
 #include "KROCurve.h"
@@ -141,6 +143,34 @@ bool InnerClosedForm(const InnerForm& form, F&& f, double u0, double u, double f
   return true;
 }
 
+// Consecutive pcurves of a loop meet within the resolution in space, not
+// always exactly in (u, v). Green's formula needs the loop closed in the
+// parameters: a gap left open adds G times its step in v, and G grows with
+// the distance from u0, so two faces sharing the same pcurves (a face with a
+// hole and the piece that fills it) would disagree by far more than the gap's
+// own area. Each gap is closed by the segment between the two ends; a gap of
+// half a period or more in a periodic direction is a loop going round the
+// surface, not a gap, and is left as it is.
+template <class GFn>
+double LoopGapsFlux(const KROSurface* surface, const std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>>& ends,
+                    GFn&& G, double floor) {
+  const double periodU = surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
+  const double periodV = surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0;
+  double flux = 0.0;
+  const size_t n = ends.size();
+  for (size_t i = 0; i < n; ++i) {
+    const KROMathPoint2D& a = ends[i].second;
+    const KROMathPoint2D& b = ends[(i + 1) % n].first;
+    const double du = b.GetX() - a.GetX(), dv = b.GetY() - a.GetY();
+    if (dv == 0.0) continue;
+    if ((periodU > 0.0 && std::fabs(du) >= 0.5 * periodU) || (periodV > 0.0 && std::fabs(dv) >= 0.5 * periodV))
+      continue;
+    flux += dv * kro_kernel::IntegrateAdaptive([&](double s) { return G(a.GetX() + s * du, a.GetY() + s * dv); },
+                                               0.0, 1.0, kro_tol::kCheckIntegralShare, floor / std::fabs(dv));
+  }
+  return flux;
+}
+
 // Flux of the position through a face, (1/3) of it being the face's share of
 // the enclosed volume: the integral over the face's region of P . (Su x Sv),
 // signed by the loops' orientation in (u, v). By Green's formula it is the
@@ -188,9 +218,15 @@ double FaceFlux(const CellCore* face) {
   double flux = 0.0;
   for (const DomainCore* loop : face->Domains()) {
     if (loop->Kind() != kro_kernel::KindLoop) continue;
+    // Each use's first and last point in (u, v), along the loop.
+    std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
+    bool whole = true;
     for (const CellUse& u : loop->Uses()) {
       KROPCurve* pc = UsePCurve(loop, u);
-      if (!pc) continue;
+      if (!pc) {
+        whole = false;
+        continue;
+      }
       double t0 = 0.0, t1 = 0.0;
       u.cell->PCurveEndParams(u, pc, t0, t1);
       if (u.orient == -1) std::swap(t0, t1);
@@ -202,7 +238,13 @@ double FaceFlux(const CellCore* face) {
             return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
           },
           t0, t1, kro_tol::kCheckIntegralShare, outerFloor);
+      KROMathPoint2D a, b;
+      pc->EvaluateUV(t0, &a, nullptr);
+      pc->EvaluateUV(t1, &b, nullptr);
+      ends.emplace_back(a, b);
     }
+    // A use without a pcurve leaves a hole no segment stands for.
+    if (whole) flux += LoopGapsFlux(surface, ends, G, outerFloor);
   }
   return flux;
 }
