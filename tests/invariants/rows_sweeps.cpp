@@ -305,10 +305,7 @@ void CheckRevolPierced(Case& c) {
 
 const bool registered[] = {
     Register({"PrismVolume", "", Seeds(1, 16), CheckPrismVolume}),
-    Register({"PrismLength",
-              "GetLength reads the box of the result turned into the direction's frame, whose bounds lie up to 0.76 "
-              "outside the swept extent on oblique star profiles",
-              Seeds(1, 16), CheckPrismLength}),
+    Register({"PrismLength", "", Seeds(1, 16), CheckPrismLength}),
     Register({"RevolutionVolume", "", Seeds(1, 16), [](Case& c) { CheckRevolVolume(c, Revolutions::OneSide); }}),
     Register({"RevolutionPinchedFullTurn", "", Seeds(1, 8),
               [](Case& c) { CheckRevolVolume(c, Revolutions::PinchedFullTurn); }}),

@@ -11,6 +11,7 @@
 #include "KROMathBox.h"
 #include "KROMathDirection.h"
 #include "KROPCurve.h"
+#include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurLimits.h"
@@ -506,15 +507,25 @@ void CellCore::GetBoundingBox(KROMathBox& box) const {
       break;
     }
     case 2: {
-      if (KROSurface* surface = Surface(nullptr)) {
-        KROSurLimits uv;
-        Get2DBoundingBox(uv);
-        if (!uv.IsEmpty()) surface->GetBoundingBox(box, &uv);
-      }
       for (const DomainCore* d : _domains) {
         KROMathBox db;
         d->GetBoundingBox(db);
         box.AddInside(db);
+      }
+      // On a plane the face's extent along any direction is reached on its
+      // loops: their box is the face's. The surface over the face's box in
+      // (u, v) is a parallelogram that sticks out past an oblique face's
+      // corners. A face without loops (a whole plane within its limits)
+      // takes the surface's box.
+      KROSurface* surface = Surface(nullptr);
+      if (surface && !(KROKindCast<KROPlane>(surface) && !box.IsEmpty())) {
+        KROSurLimits uv;
+        Get2DBoundingBox(uv);
+        if (!uv.IsEmpty()) {
+          KROMathBox sb;
+          surface->GetBoundingBox(sb, &uv);
+          box.AddInside(sb);
+        }
       }
       break;
     }
