@@ -201,6 +201,10 @@ class KRO_BREPOPS_EXPORT KROTopRibUnTwistVFill {
   void SetZipEdges();
   unsigned char ZipReconfigRibbon();
   void CleanZipRib();
+  // Destroys a planar ribbon and its maker (the ribbon first) keeping the
+  // boundary vertices, which the ribbon may start or end on but did not
+  // make, as they were.
+  void ReleaseRibbon(std::unique_ptr<KRORlmRib>& ribbon, std::unique_ptr<KROPlanarRibMaker>& maker);
   unsigned char RunStraightRibs();
   void CleanStraightRibs();
   unsigned char FillReconfigRibbon();

@@ -1336,3 +1336,94 @@ TEST(UnTwistSearch, CircularStartInALeaningPocket) {
     PLXCloseRootContainer(f);
   }
 }
+
+// The circular ribbon that comes back round to its own start (the leaning
+// pocket's wall iso, from the new vertex a fifth into the first step, the
+// lower end) gives no start, and its teardown leaves the boundary vertex
+// as it was: still in the factory, on the ball's contact with the wall
+// (the centre q + r n at height r). With a filling function and a crossing
+// contact the run goes on to the straight ribbons from the same boundary
+// vertices, which read their points; they miss the contact (5) and the
+// pocket is left as it was.
+TEST(UnTwistSearch, CircularRibbonBackOnItsStartKeepsTheBoundary) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes);
+    {
+      const Frame fr = MakeFrame(turned);
+      const double R = 10.0, r = 1.0, tilt = 0.1;
+      const EllipticPocket p = BuildEllipticPocket(f, fr, R, tilt);
+      KROBody* creation = f->CreateBody();
+      KROListPtrKROBody bodies;
+      KROListPtrKRODomain domains;
+      KRORawCollint orientations;
+      for (int i = 0; i < 2; ++i) {
+        bodies.Append(p.s.body);
+        domains.Append(p.s.shell);
+        orientations.Append(-1);
+      }
+      FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
+      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
+      KROListPtrKROCell cells;
+      cells.Append(p.s.faces[0]);
+      cells.Append(p.s.faces[1]);
+      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
+      rib.Run(0, 0);
+      KROShell* skin = creation->CreateShell(3);
+      creation->AddDomain(skin);
+      rib.ExportSkinBlend(skin, nullptr, 1);
+      const int32_t step = rib.GetStartOfRib();
+      KROCrvParam a, b;
+      KROCurve* curve = nullptr;
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 2, a, curve));
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 2, b, curve));
+      const KROCrvParam from = KROCrvParam::Interpolate(a, b, 0.2);
+      // On the ball's contact with the wall.
+      auto expectOnContact = [&](KROVertex* v) {
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->IsValid(), 1);
+        ASSERT_NE(v->GetPoint(), nullptr);
+        const KROMathPoint q = v->GetPoint()->GetMathPoint();
+        KROSurParam uv;
+        ASSERT_TRUE(p.wall->GetParamOfPoint(q, uv));
+        EXPECT_LE(p.wall->EvalPoint(uv).DistanceTo(q), kOnCurve);
+        const KROMathVector n(p.wall->EvalNormal(uv));
+        const double heights[2] = {(q + n * r - fr.o) * fr.z, (q - n * r - fr.o) * fr.z};
+        EXPECT_NEAR(std::min(std::fabs(heights[0] - r), std::fabs(heights[1] - r)), 0.0, kOnCurve);
+        // No member of its point stands on geometry that went with a ribbon.
+        auto* macro = dynamic_cast<KROMacroPoint*>(v->GetPoint());
+        ASSERT_NE(macro, nullptr);
+        for (int i = 1; i <= macro->GetNbPoints(); ++i) {
+          std::vector<KROGeometry*> links;
+          macro->GetPoint(i)->GetLinks(links, 1);
+          for (KROGeometry* g : links) EXPECT_EQ(g->IsValid(), 1) << i;
+        }
+      };
+      {
+        KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, from, step, b, nullptr, 2, nullptr, nullptr);
+        EXPECT_EQ(fill.FindInitForReconfigRib(), 0);
+        EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistNoInit);
+        for (int k = 0; k < 2; ++k) expectOnContact(fill.GetBoundaryVertex(k));
+        EXPECT_EQ(fill.GetBoundaryVertex(1), rib.GetNuplet(step)->GetEndVertex(1, 2));
+      }
+      {
+        // The crossing contact: the pocket's vertex (0, R, 0) on the wall's
+        // split E4, on the wall half F1.
+        gFill = FillRecord();
+        auto* contact = new KROSupContact[2];
+        contact[0] = KROSupContact(p.s.vertices[0], p.s.edges[4], nullptr, p.s.faces[1], 0);
+        contact[1] = contact[0];
+        KROShell* fresh = creation->CreateShell(3);
+        KROTopRibUnTwistVFill fill(&rib, 1, skin, fresh, step, from, step, b, contact, 2, RecordingFill, nullptr);
+        EXPECT_EQ(Raised([&] { fill.Run(); }), 0x20018);
+        EXPECT_NE(fill.GetDiagnostic(), KROUnTwistDone);
+        EXPECT_EQ(gFill.calls, 0);
+        for (int k = 0; k < 2; ++k) expectOnContact(fill.GetBoundaryVertex(k));
+        EXPECT_EQ(fresh->GetNbCellUses(), 0);
+      }
+      KROBodyChecker checker(p.s.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    }
+    PLXCloseRootContainer(f);
+  }
+}
