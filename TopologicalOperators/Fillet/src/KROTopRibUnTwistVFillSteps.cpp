@@ -261,7 +261,7 @@ unsigned char KROTopRibUnTwistVFill::RunReconfigRib() {
   KROMathVector N[2];
   int surfaceOrientation[2] = {1, 1};
   for (int k = 0; k < 2; ++k) {
-    if (!_initVertices[k] || !_initEdges[k] || !_initFaces[k] || !_initVertices[k]->IsValid()) {
+    if (!_initVertices[k] || !_initEdges[k] || !_initFaces[k] || !_factory->IsValidObject(_initVertices[k])) {
       _diagnostic = KROUnTwistNoStart;
       return 0;
     }
@@ -551,7 +551,7 @@ unsigned char KROTopRibUnTwistVFill::RunStraightRibs() {
   KROMathPoint p[2];
   for (int k = 0; k < 2; ++k) {
     KROVertex* v = _initVertices[k];
-    if (!v || !_initEdges[k] || !_initFaces[k] || !v->IsValid() || !v->GetPoint()) {
+    if (!v || !_initEdges[k] || !_initFaces[k] || !_factory->IsValidObject(v) || !v->GetPoint()) {
       _diagnostic = KROUnTwistNoStart;
       return 0;
     }
