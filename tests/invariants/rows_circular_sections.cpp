@@ -136,8 +136,70 @@ void CheckCircularSectionOfARevolution(Case& c) {
          Code(length));
 }
 
+// The radius the circular ribbon reads at a vertex of a solid of
+// revolution for a plane through it: the circle's own plane gives the
+// circle's radius, and so does that plane leant by a fifth of what the
+// resolutions allow (the angular one, and the length one over the radius:
+// the centre off the plane by a fifth of the resolution at most); a plane
+// leant by 0.05 to 1.2 rad in any direction cuts no iso circle, and gives
+// no radius.
+void CheckCircularityOfAnObliquePlane(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector x = frame.GetFirstDirection(), y = frame.GetSecondDirection(), z = frame.GetThirdDirection();
+  const int kind = rnd.Pick(4);  // 0 cylinder, 1 frustum, 2 torus parallel, 3 torus tube
+  kro_fixtures::FactoryScope f;
+  kro_test::Solid s;
+  KROVertex* vertex = nullptr;
+  KROEdge* edge = nullptr;
+  KROFace* face = nullptr;
+  KROMathVector axis;
+  double radius = 0.0;
+  if (kind <= 1) {
+    const double r = rnd.Uniform(2, 10), h = rnd.Uniform(5, 20), top = kind == 1 ? rnd.Uniform(0.3, 0.9) * r : -1.0;
+    c.Describe(std::string(kind == 0 ? "cylinder" : "frustum") + " of radius " + Code(r) + " (top " + Code(top) +
+               "), height " + Code(h) + " about " + Code(frame));
+    s = kro_test::BuildCylinder(f, o, o + z * h, r, 0, top);
+    // N1 on E5, at angle 0 of F3's base.
+    vertex = s.vertices[0];
+    edge = s.edges[4];
+    face = s.faces[2];
+    axis = z;
+    radius = r;
+  } else {
+    const double R = rnd.Uniform(6, 15), m = rnd.Uniform(1, R / 2);
+    c.Describe("torus (" + Code(R) + ", " + Code(m) + ") about " + Code(frame) +
+               (kind == 2 ? ", its outer parallel" : ", its tube circle") + " at N1");
+    s = kro_test::BuildTorus(f, frame, R, m, 0);
+    // N1 on E1, the outer equator of F1, at angle 0.
+    vertex = s.vertices[0];
+    edge = s.edges[0];
+    face = s.faces[0];
+    axis = kind == 2 ? z : y;
+    radius = kind == 2 ? R + m : m;
+  }
+  // A unit vector across the axis, in a random direction.
+  KROMathVector across = rnd.Direction();
+  across = across - axis * (across * axis);
+  if (across.Norm() < 1e-3) across = axis ^ x;
+  across = across * (1 / across.Norm());
+  auto leant = [&](double angle) { return KROMathDirection(axis * std::cos(angle) + across * std::sin(angle)); };
+  KROGeoFactory* factory = f.Get();
+  const double small = 0.2 * std::fmin(factory->GetResolution(1), factory->GetResolution(0) / radius);
+  const double oblique = rnd.Uniform(0.05, 1.2);
+  c.Near("its own plane", KROCircRib::CheckCircularity(vertex, edge, face, KROMathDirection(axis)), radius,
+         1e-9 * radius);
+  c.Near("leant within the resolutions", KROCircRib::CheckCircularity(vertex, edge, face, leant(small)), radius,
+         1e-9 * radius);
+  c.Near("oblique", KROCircRib::CheckCircularity(vertex, edge, face, leant(oblique)), 0.0, 0.0);
+  c.Note("r " + Code(radius) + ", oblique by " + Code(oblique));
+}
+
 const bool registered =
     Register({"CircularSectionOfARevolution", "", Seeds(1, 12), CheckCircularSectionOfARevolution});
+const bool obliqueRegistered =
+    Register({"CircularityOfAnObliquePlane", "", Seeds(1, 30), CheckCircularityOfAnObliquePlane});
 
 }  // namespace
 }  // namespace kro_invariants

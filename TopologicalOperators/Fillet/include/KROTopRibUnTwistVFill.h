@@ -155,6 +155,12 @@ class KRO_BREPOPS_EXPORT KROTopRibUnTwistVFill {
   KROEdge* GetBoundaryEdge(int k) const { return k == 0 || k == 1 ? _boundaryEdges[k] : nullptr; }
   KROFace* GetBoundaryFace(int k) const { return k == 0 || k == 1 ? _boundaryFaces[k] : nullptr; }
   int GetOldSplittingEdgeCount() const { return _oldEdges.Size(); }
+  // The reconfigured ribbon's start at each end (0, 1): its vertex, its
+  // edge and its face; the end a circular start began from (0 or 1).
+  KROVertex* GetInitVertex(int k) const { return k == 0 || k == 1 ? _initVertices[k] : nullptr; }
+  KROEdge* GetInitEdge(int k) const { return k == 0 || k == 1 ? _initEdges[k] : nullptr; }
+  KROFace* GetInitFace(int k) const { return k == 0 || k == 1 ? _initFaces[k] : nullptr; }
+  int GetCircularEnd() const { return _circularEnd; }
 
   // ---- closed forms of the construction steps
   // The end radius of the variable guide of length `length` from radius r
@@ -201,6 +207,10 @@ class KRO_BREPOPS_EXPORT KROTopRibUnTwistVFill {
   void SetZipEdges();
   unsigned char ZipReconfigRibbon();
   void CleanZipRib();
+  // Destroys a planar ribbon and its maker (the ribbon first) keeping the
+  // boundary vertices, which the ribbon may start or end on but did not
+  // make, as they were.
+  void ReleaseRibbon(std::unique_ptr<KRORlmRib>& ribbon, std::unique_ptr<KROPlanarRibMaker>& maker);
   unsigned char RunStraightRibs();
   void CleanStraightRibs();
   unsigned char FillReconfigRibbon();

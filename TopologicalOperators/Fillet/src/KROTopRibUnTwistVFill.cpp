@@ -572,6 +572,17 @@ unsigned char KROTopRibUnTwistVFill::TryCircularity(const KROMathVector& tangent
       CleanZipRib();
       return 0;
     }
+    // Back round on its own start: the circle lies wholly on the twisted
+    // support and leaves it nowhere, so there is no other start. Refused
+    // here, while the ribbon still holds its end.
+    KROVertex* start = _boundaryVertices[c];
+    const bool closed = end == start || (end->GetPoint() && start && start->GetPoint() &&
+                                         end->GetPoint()->GetMathPoint().DistanceTo(start->GetPoint()->GetMathPoint()) <=
+                                             _factory->GetResolution(0));
+    if (closed) {
+      CleanZipRib();
+      return 0;
+    }
     KROEdge* lastEdge = nullptr;
     KROFace* lastFace = nullptr;
     circular->GetLastSupport(1, lastEdge, lastFace);
@@ -635,6 +646,9 @@ void KROTopRibUnTwistVFill::CheckZip() {
       _zipMaker = std::move(maker);
       _zipRib->UpdateExportedPart(1, _zipRib->GetStartOfRib(), _zipRib->GetEndOfRib(), false);
       reached = 1;
+    } else {
+      std::unique_ptr<KRORlmRib> none;
+      ReleaseRibbon(none, maker);
     }
   } catch (const KROErrorThrow& e) {
     e.Get()->Flush();

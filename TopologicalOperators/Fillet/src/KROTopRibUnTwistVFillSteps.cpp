@@ -58,6 +58,40 @@ constexpr int kGuideKind = 2;
 // The edge's join between two faces that the zip must leave: tangent.
 constexpr int kSmoothJoin = 2;
 
+// The boundary vertices through the teardown of a ribbon the untwist made
+// from them: the removal of the ribbon's tracks takes along the vertices
+// nothing else uses, and a boundary vertex is not the ribbon's to take (the
+// untwist made it on the old track, or it is a vertex of the skin). Each
+// is held by a scratch edge of the creation body while the ribbon goes (a
+// use, which both the cascade and a removal of unused objects respect).
+class KeepBoundaryVertices {
+ public:
+  KeepBoundaryVertices(KROGeoFactory* factory, KROBody* body, KROVertex* const vertices[2]) : _factory(factory) {
+    if (!factory || !body) return;
+    for (int k = 0; k < 2; ++k) {
+      KROVertex* v = vertices[k];
+      if (!v || (k == 1 && v == vertices[0]) || !factory->IsValidObject(v)) continue;
+      _vertices[k] = v;
+      _holders[k] = body->CreateEdge();
+      _holders[k]->AddBoundingCell(v, 1);
+    }
+  }
+  ~KeepBoundaryVertices() {
+    for (int k = 0; k < 2; ++k) {
+      if (!_holders[k]) continue;
+      _holders[k]->RemoveBoundingCell(_vertices[k]);
+      _factory->Remove(_holders[k]);
+    }
+  }
+  KeepBoundaryVertices(const KeepBoundaryVertices&) = delete;
+  KeepBoundaryVertices& operator=(const KeepBoundaryVertices&) = delete;
+
+ private:
+  KROGeoFactory* _factory;
+  KROVertex* _vertices[2] = {nullptr, nullptr};
+  KROEdge* _holders[2] = {nullptr, nullptr};
+};
+
 }  // namespace
 
 // ------------------------------------------------------------ closed forms
@@ -227,7 +261,7 @@ unsigned char KROTopRibUnTwistVFill::RunReconfigRib() {
   KROMathVector N[2];
   int surfaceOrientation[2] = {1, 1};
   for (int k = 0; k < 2; ++k) {
-    if (!_initVertices[k] || !_initEdges[k] || !_initFaces[k]) {
+    if (!_initVertices[k] || !_initEdges[k] || !_initFaces[k] || !_factory->IsValidObject(_initVertices[k])) {
       _diagnostic = KROUnTwistNoStart;
       return 0;
     }
@@ -497,8 +531,15 @@ void KROTopRibUnTwistVFill::CleanZipRib() {
   _candidateEdges.RemoveAll();
   _candidateFaces.RemoveAll();
   _cursor = 0;
-  _zipRib.reset();
-  _zipMaker.reset();
+  ReleaseRibbon(_zipRib, _zipMaker);
+}
+
+void KROTopRibUnTwistVFill::ReleaseRibbon(std::unique_ptr<KRORlmRib>& ribbon,
+                                          std::unique_ptr<KROPlanarRibMaker>& maker) {
+  if (!ribbon && !maker) return;
+  KeepBoundaryVertices keep(_factory, _creationBody, _boundaryVertices);
+  ribbon.reset();
+  maker.reset();
 }
 
 // ------------------------------------------------------------ straight ribbons
@@ -509,11 +550,12 @@ unsigned char KROTopRibUnTwistVFill::RunStraightRibs() {
   if (!GetExitGeometry(exit, normal)) return 0;
   KROMathPoint p[2];
   for (int k = 0; k < 2; ++k) {
-    if (!_initVertices[k] || !_initEdges[k] || !_initFaces[k]) {
+    KROVertex* v = _initVertices[k];
+    if (!v || !_initEdges[k] || !_initFaces[k] || !_factory->IsValidObject(v) || !v->GetPoint()) {
       _diagnostic = KROUnTwistNoStart;
       return 0;
     }
-    p[k] = _initVertices[k]->GetPoint()->GetMathPoint();
+    p[k] = v->GetPoint()->GetMathPoint();
   }
   const KROMathVector chord = p[1] - p[0];
   const int skin = _ribbon->GetSkinToRlm();
@@ -534,9 +576,14 @@ unsigned char KROTopRibUnTwistVFill::RunStraightRibs() {
         _straightMakers[k] = std::move(maker);
         SetDisconnectCells(k, _straightRibs[k].get(), skin);
         recorded = 1;
-      } else if (attempt == 2) {
-        _diagnostic = KROUnTwistStraightMissed;
-        return 0;
+      } else {
+        // A miss: the maker and its ribbon go, the start vertex stays.
+        std::unique_ptr<KRORlmRib> none;
+        ReleaseRibbon(none, maker);
+        if (attempt == 2) {
+          _diagnostic = KROUnTwistStraightMissed;
+          return 0;
+        }
       }
     }
   }
@@ -544,10 +591,7 @@ unsigned char KROTopRibUnTwistVFill::RunStraightRibs() {
 }
 
 void KROTopRibUnTwistVFill::CleanStraightRibs() {
-  for (int k = 0; k < 2; ++k) {
-    _straightRibs[k].reset();
-    _straightMakers[k].reset();
-  }
+  for (int k = 0; k < 2; ++k) ReleaseRibbon(_straightRibs[k], _straightMakers[k]);
 }
 
 // ------------------------------------------------------------ filling

@@ -74,7 +74,10 @@ class KRO_BREPOPS_EXPORT KROCircRib : public KRORlmRib {
   // face through the vertex, read at the vertex's parameter on the edge's
   // pcurve in the face: the exact iso circle's radius when the surface
   // gives one, else the radius of curvature of its iso line there; 0 when
-  // the iso kind the plane cuts is not circular on that surface, or the
+  // the iso kind the plane cuts is not circular on that surface, when the
+  // plane through the vertex does not hold that circle (its normal off the
+  // circle's axis by more than the factory's angular resolution, or the
+  // circle's centre off the plane by more than its resolution), or the
   // vertex has no parameter on the edge in the face.
   static double CheckCircularity(KROVertex* vertex, KROEdge* edge, KROFace* face, const KROMathDirection& direction);
 

@@ -55,6 +55,10 @@
 #include "KROPLXJournalList.h"
 #include "KROPEllipse.h"
 #include "KROPLine.h"
+#include "KROPSpline.h"
+#include "KROKnotVector.h"
+#include "KROMathPoint2D.h"
+#include "KROMathVector2D.h"
 #include "KROVolume.h"
 #include "KROShell.h"
 #include <memory>
@@ -911,19 +915,29 @@ struct EllipticPocket {
 
 // With b = a the wall is a tabulated circle, and with a tilt t its
 // generators lean by t from the frame's z towards its x: the top's hole
-// is then the floor's rim moved by h (sin t, 0, cos t).
-EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr, double b = 5, double tilt = 0) {
+// is then the floor's rim moved by h (sin t, 0, cos t). With a slope s the
+// floor is the plane z = s x (the top stays level): the rim then lies at
+// the height v(angle) = s a cos(angle) / (cos t - s sin t) along the
+// wall's generators, on the wall a cubic spline through that curve (C1,
+// its values and slopes at 64 steps of each half, within 1e-6 of it), on
+// the floor the ellipse of semi-axes a cos t sqrt(1 + s^2) / (cos t - s
+// sin t) and b. The pocket's volume stays pi a b h cos t (the floor's
+// mean height over the ellipse is 0).
+EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr, double b = 5, double tilt = 0,
+                                   double slope = 0) {
   EllipticPocket p;
   kro_test::Solid& s = p.s;
   kro_test::StartSolid(f, s);
   const double a = 10, h = 8, X = 15, Y = 10, Z = -5, pi = KROPI;
   const double hx = h * std::sin(tilt), hz = h * std::cos(tilt);
+  const double lift = slope * a / (std::cos(tilt) - slope * std::sin(tilt));
+  const double floorA = a * std::cos(tilt) * std::sqrt(1 + slope * slope) / (std::cos(tilt) - slope * std::sin(tilt));
   auto plane = [&](const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v) {
     return f->CreatePlane(fr.At(o.GetX(), o.GetY(), o.GetZ()), fr.x * u.GetX() + fr.y * u.GetY() + fr.z * u.GetZ(),
                           fr.x * v.GetX() + fr.y * v.GetY() + fr.z * v.GetZ());
   };
   const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
-  KROPlane* floor = plane({0, 0, 0}, ex, ey);
+  KROPlane* floor = plane({0, 0, 0}, KROMathVector(1, 0, slope) * (1 / std::sqrt(1 + slope * slope)), ey);
   KROPlane* top = plane({hx, 0, hz}, ex, ey);
   KROPlane* bottom = plane({0, 0, Z}, ex, ey);
   KROPlane* sideYm = plane({-X, -Y, Z}, ex, ez);
@@ -955,7 +969,31 @@ EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr, double b =
     return f->CreatePLine(KROSurParam(a * angle0, v0), KROSurParam(a * angle1, v1), wall);
   };
   auto arc = [&](KROPlane* on, double angle0, double angle1) -> KROPCurve* {
-    return f->CreatePEllipse(a, b, 0.0, KROSurParam(0, 0), angle0, angle1, on);
+    return f->CreatePEllipse(on == floor ? floorA : a, b, 0.0, KROSurParam(0, 0), angle0, angle1, on);
+  };
+  // The rim on the wall: level, or on the sloping floor the Hermite cubic
+  // spline of (a angle, lift cos(angle)), one span per step.
+  auto rim = [&](double angle0, double angle1) -> KROPCurve* {
+    if (slope == 0) return w(angle0, 0, angle1, 0);
+    const int spans = 64;
+    const double step = (angle1 - angle0) / spans;
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    std::vector<KROMathPoint2D> poles;
+    auto at = [&](double t) { return KROMathPoint2D(a * t, lift * std::cos(t)); };
+    auto slopeAt = [&](double t) { return KROMathVector2D(a, -lift * std::sin(t)) * (step / 3); };
+    for (int i = 0; i <= spans; ++i) {
+      knots.push_back(angle0 + i * step);
+      multiplicities.push_back(i == 0 || i == spans ? 4 : 2);
+    }
+    poles.push_back(at(angle0));
+    for (int i = 0; i < spans; ++i) {
+      const double t0 = angle0 + i * step, t1 = t0 + step;
+      poles.push_back(at(t0) + slopeAt(t0));
+      poles.push_back(at(t1) + (-slopeAt(t1)));
+    }
+    poles.push_back(at(angle1));
+    return f->CreatePSpline(wall, KROKnotVector(3, 0, knots, multiplicities), poles);
   };
   auto line = [&](KROPlane* on, double u0, double v0, double u1, double v1) -> KROPCurve* {
     return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), on);
@@ -969,8 +1007,8 @@ EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr, double b =
     std::vector<std::pair<int, KROPCurve*>> uses;  // (loop, pcurve), the first the reference
   };
   const Edge edges[18] = {
-      {0, 1, {{0, arc(floor, pi / 2, 3 * pi / 2)}, {1, w(pi / 2, 0, 3 * pi / 2, 0)}}},
-      {1, 0, {{0, arc(floor, 3 * pi / 2, 5 * pi / 2)}, {2, w(3 * pi / 2, 0, 5 * pi / 2, 0)}}},
+      {0, 1, {{0, arc(floor, pi / 2, 3 * pi / 2)}, {1, rim(pi / 2, 3 * pi / 2)}}},
+      {1, 0, {{0, arc(floor, 3 * pi / 2, 5 * pi / 2)}, {2, rim(3 * pi / 2, 5 * pi / 2)}}},
       {2, 3, {{9, arc(top, pi / 2, 3 * pi / 2)}, {1, w(pi / 2, h, 3 * pi / 2, h)}}},
       {3, 2, {{9, arc(top, 3 * pi / 2, 5 * pi / 2)}, {2, w(3 * pi / 2, h, 5 * pi / 2, h)}}},
       {0, 2, {{1, w(pi / 2, 0, pi / 2, h)}, {2, w(5 * pi / 2, 0, 5 * pi / 2, h)}}},
@@ -1331,6 +1369,208 @@ TEST(UnTwistSearch, CircularStartInALeaningPocket) {
         EXPECT_NEAR(far * fr.y, -R, kOnCurve);
         EXPECT_NEAR(far * fr.z, r, kOnCurve);
         EXPECT_NEAR(far * fr.x, r * std::tan(row.tilt), kOnCurve);
+      }
+    }
+    PLXCloseRootContainer(f);
+  }
+}
+
+// The circular ribbon that comes back round to its own start (the leaning
+// pocket's wall iso, from the new vertex a fifth into the first step, the
+// lower end) gives no start, and its teardown leaves the boundary vertex
+// as it was: still in the factory, on the ball's contact with the wall
+// (the centre q + r n at height r). With a filling function and a crossing
+// contact the run goes on to the straight ribbons from the same boundary
+// vertices, which read their points; they miss the contact (5) and the
+// pocket is left as it was.
+TEST(UnTwistSearch, CircularRibbonBackOnItsStartKeepsTheBoundary) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes);
+    {
+      const Frame fr = MakeFrame(turned);
+      const double R = 10.0, r = 1.0, tilt = 0.1;
+      const EllipticPocket p = BuildEllipticPocket(f, fr, R, tilt);
+      KROBody* creation = f->CreateBody();
+      KROListPtrKROBody bodies;
+      KROListPtrKRODomain domains;
+      KRORawCollint orientations;
+      for (int i = 0; i < 2; ++i) {
+        bodies.Append(p.s.body);
+        domains.Append(p.s.shell);
+        orientations.Append(-1);
+      }
+      FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
+      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
+      KROListPtrKROCell cells;
+      cells.Append(p.s.faces[0]);
+      cells.Append(p.s.faces[1]);
+      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
+      rib.Run(0, 0);
+      KROShell* skin = creation->CreateShell(3);
+      creation->AddDomain(skin);
+      rib.ExportSkinBlend(skin, nullptr, 1);
+      const int32_t step = rib.GetStartOfRib();
+      KROCrvParam a, b;
+      KROCurve* curve = nullptr;
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 2, a, curve));
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 2, b, curve));
+      const KROCrvParam from = KROCrvParam::Interpolate(a, b, 0.2);
+      // On the ball's contact with the wall.
+      auto expectOnContact = [&](KROVertex* v) {
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->IsValid(), 1);
+        ASSERT_NE(v->GetPoint(), nullptr);
+        const KROMathPoint q = v->GetPoint()->GetMathPoint();
+        KROSurParam uv;
+        ASSERT_TRUE(p.wall->GetParamOfPoint(q, uv));
+        EXPECT_LE(p.wall->EvalPoint(uv).DistanceTo(q), kOnCurve);
+        const KROMathVector n(p.wall->EvalNormal(uv));
+        const double heights[2] = {(q + n * r - fr.o) * fr.z, (q - n * r - fr.o) * fr.z};
+        EXPECT_NEAR(std::min(std::fabs(heights[0] - r), std::fabs(heights[1] - r)), 0.0, kOnCurve);
+        // No member of its point stands on geometry that went with a ribbon.
+        auto* macro = dynamic_cast<KROMacroPoint*>(v->GetPoint());
+        ASSERT_NE(macro, nullptr);
+        for (int i = 1; i <= macro->GetNbPoints(); ++i) {
+          std::vector<KROGeometry*> links;
+          macro->GetPoint(i)->GetLinks(links, 1);
+          for (KROGeometry* g : links) EXPECT_EQ(g->IsValid(), 1) << i;
+        }
+      };
+      {
+        KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, from, step, b, nullptr, 2, nullptr, nullptr);
+        EXPECT_EQ(fill.FindInitForReconfigRib(), 0);
+        EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistNoInit);
+        for (int k = 0; k < 2; ++k) expectOnContact(fill.GetBoundaryVertex(k));
+        EXPECT_EQ(fill.GetBoundaryVertex(1), rib.GetNuplet(step)->GetEndVertex(1, 2));
+      }
+      {
+        // The crossing contact: the pocket's vertex (0, R, 0) on the wall's
+        // split E4, on the wall half F1.
+        gFill = FillRecord();
+        auto* contact = new KROSupContact[2];
+        contact[0] = KROSupContact(p.s.vertices[0], p.s.edges[4], nullptr, p.s.faces[1], 0);
+        contact[1] = contact[0];
+        KROShell* fresh = creation->CreateShell(3);
+        KROTopRibUnTwistVFill fill(&rib, 1, skin, fresh, step, from, step, b, contact, 2, RecordingFill, nullptr);
+        EXPECT_EQ(Raised([&] { fill.Run(); }), 0x20018);
+        EXPECT_NE(fill.GetDiagnostic(), KROUnTwistDone);
+        EXPECT_EQ(gFill.calls, 0);
+        for (int k = 0; k < 2; ++k) expectOnContact(fill.GetBoundaryVertex(k));
+        EXPECT_EQ(fresh->GetNbCellUses(), 0);
+      }
+      KROBodyChecker checker(p.s.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    }
+    PLXCloseRootContainer(f);
+  }
+}
+
+// A found circular start: the pocket's wall upright (R = 10), its floor
+// sloping as z = s x (s = 0.2), the floor's rim filleted by r = 1 (the wall
+// the twisted side 2). The ball's contact with the wall climbs with the
+// floor: at the angle a about the axis it is r sqrt(1 + s^2) + s (R - r)
+// cos a above the frame's xy plane, so no circle touches the wall at two
+// points of the contact at different angles and the search turns to the
+// wall's isos (level circles of radius R). The one through the start's end
+// c runs round the wall until it meets the sloping floor, where the rim
+// (the sharp edge between wall and floor) stops it: at the height z_c of
+// the contact there, on the floor, so at x = z_c / s, |y| = sqrt(R^2 -
+// x^2). The circle of radius R touches the wall at both starts (one level
+// circle), so the reconfigured ribbon would start with radius R; the
+// candidates after the stop are the floor and the rim there. The whole
+// run from there (once) ends with 11 without a filling function.
+TEST(UnTwistSearch, FoundCircularStartOnAPocketWithASlopingFloor) {
+  const struct {
+    double from, to;  // the area's ends as shares of the first step
+    bool turned;
+  } rows[] = {{0.2, 0.7, false}, {0.5, 0.7, false}, {0.2, 0.7, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.from << " " << row.to << " " << row.turned);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes);
+    {
+      const Frame fr = MakeFrame(row.turned);
+      const double R = 10.0, r = 1.0, slope = 0.2;
+      const EllipticPocket p = BuildEllipticPocket(f, fr, R, 0.0, slope);
+      KROBodyChecker checker(p.s.body);
+      ASSERT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(p.s.body), 30.0 * 20 * 13 - 8 * KROPI * R * R, 1e-6 * 7800);
+      KROBody* creation = f->CreateBody();
+      KROListPtrKROBody bodies;
+      KROListPtrKRODomain domains;
+      KRORawCollint orientations;
+      for (int i = 0; i < 2; ++i) {
+        bodies.Append(p.s.body);
+        domains.Append(p.s.shell);
+        orientations.Append(-1);
+      }
+      FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
+      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
+      KROListPtrKROCell cells;
+      cells.Append(p.s.faces[0]);
+      cells.Append(p.s.faces[1]);
+      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
+      rib.Run(0, 0);
+      KROShell* skin = creation->CreateShell(3);
+      creation->AddDomain(skin);
+      rib.ExportSkinBlend(skin, nullptr, 1);
+      const int32_t step = rib.GetStartOfRib();
+      KROCrvParam a, b;
+      KROCurve* curve = nullptr;
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 2, a, curve));
+      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 2, b, curve));
+      KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, KROCrvParam::Interpolate(a, b, row.from), step,
+                                 KROCrvParam::Interpolate(a, b, row.to), nullptr, 2, nullptr, nullptr);
+      ASSERT_EQ(fill.FindInitForReconfigRib(), 1);
+      EXPECT_EQ(fill.IsDefaultStart(), 0);
+      EXPECT_NEAR(fill.GetRadius(), R, kOnCurve);
+      EXPECT_EQ(fill.IsVariable(), 0);
+      EXPECT_NEAR(std::fabs(fill.GetPlaneNormal() * fr.z), 1.0, kOnCurve);
+      const int c = fill.GetCircularEnd();
+      ASSERT_TRUE(c == 0 || c == 1);
+      // The start at c: the boundary vertex, on the contact.
+      ASSERT_EQ(fill.GetInitVertex(c), fill.GetBoundaryVertex(c));
+      ASSERT_NE(fill.GetInitVertex(c), nullptr);
+      const KROMathVector q = fill.GetInitVertex(c)->GetPoint()->GetMathPoint() - fr.o;
+      const double x = q * fr.x, y = q * fr.y, zc = q * fr.z;
+      EXPECT_NEAR(std::hypot(x, y), R, kOnCurve);
+      EXPECT_NEAR(zc, r * std::sqrt(1 + slope * slope) + slope * (R - r) * x / R, kOnCurve);
+      // The other start: where the level circle through it meets the floor.
+      KROVertex* end = fill.GetInitVertex(1 - c);
+      ASSERT_NE(end, nullptr);
+      ASSERT_NE(end, fill.GetBoundaryVertex(1 - c));
+      const KROMathVector e = end->GetPoint()->GetMathPoint() - fr.o;
+      const double ex = zc / slope;
+      EXPECT_NEAR(e * fr.z, zc, kOnCurve);
+      EXPECT_NEAR(e * fr.x, ex, kOnCurve);
+      EXPECT_NEAR(std::fabs(e * fr.y), std::sqrt(R * R - ex * ex), kOnCurve);
+      // Its candidates: the floor (a plane through the end, normal (-s, 0,
+      // 1)) across the rim, which passes through the end.
+      KROFace* floor = fill.GetInitFace(1 - c);
+      KROEdge* rim = fill.GetInitEdge(1 - c);
+      ASSERT_NE(floor, nullptr);
+      ASSERT_NE(rim, nullptr);
+      KROSurParam uv;
+      const KROMathPoint endPoint = end->GetPoint()->GetMathPoint();
+      ASSERT_TRUE(floor->GetSurface()->GetParamOfPoint(endPoint, uv));
+      EXPECT_LE(floor->GetSurface()->EvalPoint(uv).DistanceTo(endPoint), kOnCurve);
+      const KROMathVector floorNormal = (fr.z - fr.x * slope) * (1 / std::sqrt(1 + slope * slope));
+      EXPECT_NEAR(std::fabs(KROMathVector(floor->GetSurface()->EvalNormal(uv)) * floorNormal), 1.0, kOnCurve);
+      KROCrvParam t;
+      double distance = -1.0;
+      ASSERT_TRUE(rim->GetCurve()->GetParamOfPoint(endPoint, t, nullptr, &distance));
+      EXPECT_LE(distance, kOnCurve);
+      if (&row == &rows[0]) {
+        // The whole run from that start, once: without a filling function
+        // the area ends with 11, and the pocket is as it was.
+        KROTopRibUnTwistVFill whole(&rib, 1, skin, creation->CreateShell(3), step,
+                                    KROCrvParam::Interpolate(a, b, row.from), step,
+                                    KROCrvParam::Interpolate(a, b, row.to), nullptr, 2, nullptr, nullptr);
+        whole.Run();
+        EXPECT_EQ(whole.GetDiagnostic(), KROUnTwistNoFillFunction);
+        EXPECT_EQ(whole.IsDefaultStart(), 0);
+        KROBodyChecker after(p.s.body);
+        EXPECT_EQ(after.Run(), 0) << after.GetKey() << " " << after.GetMessage();
       }
     }
     PLXCloseRootContainer(f);

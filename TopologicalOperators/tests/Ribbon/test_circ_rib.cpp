@@ -138,6 +138,9 @@ std::vector<RadiusCase> RadiusCases() {
     return kro_test::BuildSplineTopBox(f, fr.P(0, 0, 0), fr.x * 10.0, fr.y * 10.0, fr.z * 5.0, 2.0);
   };
   const KROMathVector z(0, 0, 1), y(0, 1, 0);
+  // Leaning from z towards the radius at the vertex (the frame's x there).
+  const double lean = 0.2, kHolds = 1.0e-4, kCentreOff = 5.0e-4;
+  const KROMathVector oblique(std::sin(lean), 0, std::cos(lean));
   return {
       // The cylinder's F3 at N1 on E5 (angle 0).
       {"CylinderParallel", cylinder, 2, 4, 0, z, 5.0},
@@ -157,6 +160,18 @@ std::vector<RadiusCase> RadiusCases() {
       {"SpherePole", sphere, 0, 0, 1, z, 0.0},
       {"Plane", box, 0, -1, 0, z, 0.0},
       {"Spline", spline, 5, -1, 0, z, 0.0},
+      // A plane through the vertex leaning by 0.2 rad from the circle's
+      // plane towards the radius cuts an ellipse (or a torus's quartic),
+      // not the iso circle, though the circle is still the iso kind it cuts
+      // best: no radius. Leaning by 1e-4 rad it holds the circle of radius
+      // 5 (its centre 5e-4 off the plane, within the resolution 1e-3); by
+      // 5e-4 rad, within the angular resolution (1e-3 rad) but with the
+      // centre 2.5e-3 off, no longer.
+      {"CylinderOblique", cylinder, 2, 4, 0, oblique, 0.0},
+      {"FrustumOblique", frustum, 2, 4, 0, oblique, 0.0},
+      {"TorusOblique", torus, 0, 0, 0, oblique, 0.0},
+      {"CylinderLeaningWithinResolution", cylinder, 2, 4, 0, KROMathVector(kHolds, 0, 1), 5.0},
+      {"CylinderCentreOffThePlane", cylinder, 2, 4, 0, KROMathVector(kCentreOff, 0, 1), 0.0},
   };
 }
 
@@ -194,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, CircularityRadius,
 INSTANTIATE_TEST_SUITE_P(Turned, CircularityRadius,
                          ::testing::Combine(::testing::ValuesIn(std::vector<RadiusCase>{RadiusCases()[1],
                                                                                         RadiusCases()[5],
-                                                                                        RadiusCases()[6]}),
+                                                                                        RadiusCases()[6],
+                                                                                        RadiusCases()[14]}),
                                             ::testing::Values(true)),
                          [](const auto& info) { return std::string(std::get<0>(info.param).name); });
 

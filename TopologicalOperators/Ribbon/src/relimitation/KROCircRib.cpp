@@ -11,7 +11,12 @@
 // radius of curvature of its iso line at the vertex (an iso curve made in
 // the factory for the reading and removed after it). A candidate whose
 // radius differs from the ribbon's by KROEpsg relatively or more, or that
-// has none, is recorded as a stop and refused.
+// has none, is recorded as a stop and refused. The circle counts only when
+// the plane through the vertex holds it: the plane's normal along the
+// circle's axis (the iso line's binormal where the surface gives no exact
+// circle) within the angular resolution, and the circle's centre on the
+// plane within the resolution; an oblique plane cuts another curve.
+
 #include "KROCircRib.h"
 
 #include <cmath>
@@ -74,22 +79,35 @@ KROCircRib::~KROCircRib() = default;
 double KROCircRib::CheckCircularity(KROVertex* vertex, KROEdge* edge, KROFace* face,
                                     const KROMathDirection& direction) {
   KROSurface* surface = face ? face->GetSurface() : nullptr;
+  KROGeoFactory* factory = surface ? surface->GetFactory() : nullptr;
   KROSurParam uv;
-  if (!surface || !ParamOnFace(vertex, edge, face, uv)) return 0.0;
+  if (!factory || !ParamOnFace(vertex, edge, face, uv)) return 0.0;
   KROMathPoint point;
-  KROMathVector su, sv;
-  surface->Eval(uv, &point, &su, &sv);
+  KROMathVector su, sv, suu, suv, svv;
+  surface->Evaluate(uv.GetU(), uv.GetV(), &point, &su, &sv, &suu, &suv, &svv);
   const KROMathVector d(direction);
   const int kind = std::fabs(d * sv) >= std::fabs(d * su) ? kIsoAtConstantV : kIsoAtConstantU;
   if (!(surface->GetCircularIsos() & kind)) return 0.0;
-  if (std::unique_ptr<KROMathCircle> exact{surface->CreateIsoCircle(kind, uv)}) return exact->GetRadius();
-  // No exact circle there: the iso line's own curvature at the vertex.
-  KROGeoFactory* factory = surface->GetFactory();
-  if (!factory) return 0.0;
+  const double resolution = factory->GetResolution(0), angular = factory->GetResolution(1);
+  // The plane through the vertex holds the circle of that centre and axis.
+  auto holds = [&](const KROMathPoint& centre, const KROMathVector& axis) {
+    return (d ^ axis).Norm() <= angular && std::fabs(d * (centre - point)) <= resolution;
+  };
+  if (std::unique_ptr<KROMathCircle> exact{surface->CreateIsoCircle(kind, uv)})
+    return holds(exact->GetCenter(), KROMathVector(exact->GetNormal())) ? exact->GetRadius() : 0.0;
+  // No exact circle there: the iso line's own curvature at the vertex, in
+  // its osculating plane (the normal of which is the line's binormal).
+  const KROMathVector& tangent = kind == kIsoAtConstantV ? su : sv;
+  const KROMathVector binormal = tangent ^ (kind == kIsoAtConstantV ? suu : svv);
+  if (binormal.Norm() <= KROEpsg * tangent.Norm() * tangent.Norm()) return 0.0;
   KROIsoCurve* iso = KROCreateIsoCurve(factory, surface, kind, uv);
   KROScopeExit removeIso([&] { factory->Remove(iso); });
   const double curvature = KROLocalAnalysis1D::GetCurvature(iso, iso->GetEquivalentParam(uv).GetParam());
-  return curvature > 0.0 ? 1.0 / curvature : 0.0;
+  if (!(curvature > 0.0)) return 0.0;
+  const KROMathVector b = binormal * (1.0 / binormal.Norm());
+  KROMathVector inward = b ^ tangent;
+  inward = inward * (1.0 / inward.Norm());
+  return holds(point + inward * (1.0 / curvature), b) ? 1.0 / curvature : 0.0;
 }
 
 unsigned char KROCircRib::IsNextRolling(int, KROTopRibNuplet* nuplet, int32_t index, const KROSupContact& contact,
