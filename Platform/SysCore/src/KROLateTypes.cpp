@@ -1,10 +1,11 @@
 #include "KROLateTypes.h"
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,9 +13,101 @@ KRO_IMPLEMENT_INTERFACE(KROICreateInstance, KROBaseUnknown, "System")
 
 namespace {
 
+// The data extensions of every extended object: one entry per (object,
+// extension class), in an open-addressed table (linear probing, at most
+// half full) keyed by the object, so that a lookup reads one entry or two
+// where a node-based map chased a bucket, a node and a list; an object's
+// entries lie in one run of the table. Objects not extended, asked at
+// their destruction, end at the first empty entry.
+struct ExtensionEntry {
+  KROBaseUnknown* object = nullptr;  // null: an empty entry
+  const KROMetaClass* extensionClass = nullptr;
+  KROBaseUnknown* extension = nullptr;
+};
+
+// Room the table starts with (a power of two).
+constexpr size_t kFirstEntries = 64;
+
+class ExtensionTable {
+ public:
+  // The extension of that class of object, or null.
+  KROBaseUnknown* Find(const KROBaseUnknown* object, const KROMetaClass* extensionClass) const {
+    if (_entries.empty()) return nullptr;
+    for (size_t i = Home(object);; i = Next(i)) {
+      const ExtensionEntry& e = _entries[i];
+      if (!e.object) return nullptr;
+      if (e.object == object && e.extensionClass == extensionClass) return e.extension;
+    }
+  }
+  // Files a new entry (none of that class is there); answers whether the
+  // object had no extension before.
+  bool Add(KROBaseUnknown* object, const KROMetaClass* extensionClass, KROBaseUnknown* extension) {
+    if (2 * (_used + 1) > _entries.size()) Grow();
+    bool first = true;
+    size_t i = Home(object);
+    for (; _entries[i].object; i = Next(i))
+      if (_entries[i].object == object) first = false;
+    _entries[i] = {object, extensionClass, extension};
+    ++_used;
+    return first;
+  }
+  // Takes out every entry of object, appending its extensions in the order
+  // they were met.
+  void Remove(const KROBaseUnknown* object, std::vector<KROBaseUnknown*>& out) {
+    if (_entries.empty()) return;
+    for (;;) {
+      size_t i = Home(object);
+      while (_entries[i].object && _entries[i].object != object) i = Next(i);
+      if (!_entries[i].object) return;
+      out.push_back(_entries[i].extension);
+      Erase(i);
+    }
+  }
+
+ private:
+  size_t Mask() const { return _entries.size() - 1; }
+  size_t Next(size_t i) const { return (i + 1) & Mask(); }
+  size_t Home(const KROBaseUnknown* object) const {
+    // Fibonacci hashing of the address (objects are aligned: its low bits
+    // carry nothing).
+    constexpr uint64_t kGolden = 0x9E3779B97F4A7C15ull;
+    const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) * kGolden;
+    return static_cast<size_t>(h >> (std::numeric_limits<uint64_t>::digits / 2)) & Mask();
+  }
+  void Grow() {
+    std::vector<ExtensionEntry> former;
+    former.swap(_entries);
+    _entries.assign(former.empty() ? kFirstEntries : 2 * former.size(), ExtensionEntry());
+    for (const ExtensionEntry& e : former) {
+      if (!e.object) continue;
+      size_t i = Home(e.object);
+      while (_entries[i].object) i = Next(i);
+      _entries[i] = e;
+    }
+  }
+  // Empties entry i, moving back the entries after it in its run that
+  // would no longer be found past the hole.
+  void Erase(size_t i) {
+    for (size_t j = Next(i);; j = Next(j)) {
+      if (!_entries[j].object) break;
+      const size_t home = Home(_entries[j].object);
+      // Entry j stays when its home lies cyclically in (i, j].
+      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (stays) continue;
+      _entries[i] = _entries[j];
+      i = j;
+    }
+    _entries[i] = ExtensionEntry();
+    --_used;
+  }
+
+  std::vector<ExtensionEntry> _entries;
+  size_t _used = 0;
+};
+
 struct ExtensionStore {
   std::mutex lock;
-  std::unordered_map<KROBaseUnknown*, std::vector<std::pair<const KROMetaClass*, KROBaseUnknown*>>> byObject;
+  ExtensionTable table;
 };
 
 ExtensionStore& Store() {
@@ -85,48 +178,40 @@ KROBaseUnknown* KROGetDataExtension(KROBaseUnknown* object, const KROMetaClass* 
   ExtensionStore& s = Store();
   {
     std::lock_guard<std::mutex> g(s.lock);
-    auto it = s.byObject.find(object);
-    if (it != s.byObject.end())
-      for (auto& e : it->second)
-        if (e.first == extensionClass) {
-          e.second->AddRef();
-          return e.second;
-        }
+    if (KROBaseUnknown* found = s.table.Find(object, extensionClass)) {
+      found->AddRef();
+      return found;
+    }
   }
   if (!create) return nullptr;
   KROBaseUnknown* ext = create();
   if (!ext) return nullptr;
   ext->SetImpl(object);
   std::lock_guard<std::mutex> g(s.lock);
-  auto& list = s.byObject[object];
-  for (auto& e : list)
-    if (e.first == extensionClass) {  // made meanwhile by another thread
-      ext->SetImpl(nullptr);
-      ext->Release();
-      e.second->AddRef();
-      return e.second;
-    }
-  if (list.empty()) ++g_extendedObjects;
-  list.emplace_back(extensionClass, ext);
+  if (KROBaseUnknown* found = s.table.Find(object, extensionClass)) {  // made meanwhile by another thread
+    ext->SetImpl(nullptr);
+    ext->Release();
+    found->AddRef();
+    return found;
+  }
+  if (s.table.Add(object, extensionClass, ext)) ++g_extendedObjects;
   ext->AddRef();  // the store's reference
   return ext;
 }
 
 void kro_platform::DropDataExtensions(KROBaseUnknown* object) {
   if (!object || g_extendedObjects.load() == 0) return;
-  std::vector<std::pair<const KROMetaClass*, KROBaseUnknown*>> dropped;
+  std::vector<KROBaseUnknown*> dropped;
   {
     ExtensionStore& s = Store();
     std::lock_guard<std::mutex> g(s.lock);
-    auto it = s.byObject.find(object);
-    if (it == s.byObject.end()) return;
-    dropped.swap(it->second);
-    s.byObject.erase(it);
+    s.table.Remove(object, dropped);
+    if (dropped.empty()) return;
     --g_extendedObjects;
   }
-  for (auto& e : dropped) {
-    e.second->SetImpl(nullptr);
-    e.second->Release();
+  for (KROBaseUnknown* e : dropped) {
+    e->SetImpl(nullptr);
+    e->Release();
   }
 }
 

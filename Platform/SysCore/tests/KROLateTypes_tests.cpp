@@ -1,6 +1,10 @@
 // Data extensions per object, code extensions and creation by late-type name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "KRODictionary.h"
 #include "KROLateTypes.h"
 
@@ -102,6 +106,52 @@ TEST(LateTypes, DataExtensionIsKeptPerObjectAndDiesWithIt) {
   KROITestNote_var none(plain);
   EXPECT_TRUE(none.IsNull());
   plain->Release();
+}
+
+// Many objects with one or two extensions each, dropped in a shuffled
+// order while others are still asked for theirs: each object finds its own
+// extensions, made once, until it dies with them (the table of extensions
+// grows and closes its gaps as objects leave).
+TEST(LateTypes, ManyExtendedObjectsDroppedInAnyOrder) {
+  constexpr int kObjects = 3000;
+  std::vector<TestNotable*> objects;
+  std::vector<KROBaseUnknown*> notes, seconds;
+  for (int i = 0; i < kObjects; ++i) {
+    objects.push_back(new TestNotable);
+    notes.push_back(KROGetDataExtension(objects.back(), TestNoteExt::MetaObject(), CreateTestNoteExt));
+    static_cast<TestNoteExt*>(notes.back())->note = i;
+    // Every third object has a second extension, of another class.
+    seconds.push_back(i % 3 ? nullptr
+                            : KROGetDataExtension(objects.back(), TestNotableCreator::MetaObject(),
+                                                  [] { return static_cast<KROBaseUnknown*>(new TestNotableCreator); }));
+  }
+  EXPECT_EQ(g_extensionsAlive, kObjects);
+  std::vector<int> order(kObjects);
+  for (int i = 0; i < kObjects; ++i) order[static_cast<size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  std::vector<bool> gone(kObjects, false);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int i = order[k];
+    notes[static_cast<size_t>(i)]->Release();
+    if (seconds[static_cast<size_t>(i)]) seconds[static_cast<size_t>(i)]->Release();
+    objects[static_cast<size_t>(i)]->Release();
+    gone[static_cast<size_t>(i)] = true;
+    // Now and then, every object left finds its extensions as they were.
+    if (k % 500 != 0) continue;
+    for (int j = 0; j < kObjects; ++j) {
+      if (gone[static_cast<size_t>(j)]) continue;
+      KROBaseUnknown* found = KROGetDataExtension(objects[static_cast<size_t>(j)], TestNoteExt::MetaObject(), nullptr);
+      ASSERT_EQ(found, notes[static_cast<size_t>(j)]) << j;
+      EXPECT_EQ(static_cast<TestNoteExt*>(found)->note, j);
+      found->Release();
+      KROBaseUnknown* second =
+          KROGetDataExtension(objects[static_cast<size_t>(j)], TestNotableCreator::MetaObject(), nullptr);
+      EXPECT_EQ(second, seconds[static_cast<size_t>(j)]) << j;
+      if (second) second->Release();
+    }
+    EXPECT_EQ(g_extensionsAlive, kObjects - static_cast<int>(k) - 1);
+  }
+  EXPECT_EQ(g_extensionsAlive, 0);
 }
 
 TEST(LateTypes, ObjectsAreCreatedByLateTypeName) {

@@ -15,12 +15,14 @@
 
 class KROCrvLimits;
 class KROCrvParam;
+class KROCurve;
 class KROGeometry;
 class KROMathPoint;
 class KROMathVector;
 class KROPoint;
 class KROSurLimits;
 class KROSurParam;
+class KROSurface;
 class KROTrace;
 
 class KRO_M2PYX_EXPORT KROM2PyxTrace {
@@ -77,5 +79,20 @@ class KRO_M2PYX_EXPORT KROM2PyxTrace {
 
   KROTrace* _trace;
 };
+
+// A curve on a trace (null: the migration output trace), nothing while the
+// trace is off: the curve (class, tag, address), " length :%f" with its
+// length over its whole limits, then its start point after " -- Start" and
+// its end point after " End" with a line end. A null curve writes nothing.
+KRO_M2PYX_EXPORT void KROM2PyxDumpCurve(const KROCurve* curve, KROM2PyxTrace* trace = nullptr);
+
+// A surface on a trace (null: the migration output trace) at level 2,
+// nothing while the trace is off. Its parameter box's corners low (0,0),
+// (u high, v low) (U,0), (u low, v high) (0,V) and high (U,V), each written
+// "== (0,0)=" with the parameter, " pt " with the point and " N " with the
+// normal and a line end; then the middle of the first side, "== (.5,0)="
+// and " pt " with a line end. Where the normal is not defined (a pole) the
+// zero vector stands for it. A null surface writes " surface=NULL".
+KRO_M2PYX_EXPORT void KROM2PyxDumpSurface(const KROSurface* surface, KROM2PyxTrace* trace = nullptr);
 
 #endif

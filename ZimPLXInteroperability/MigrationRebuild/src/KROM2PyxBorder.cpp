@@ -13,6 +13,7 @@
 #include "KROM2PyxEdge.h"
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxFace.h"
+#include "KROM2PyxSaveModel.h"
 #include "KROM2PyxSurfaceSkip.h"
 #include "KROM2PyxTrace.h"
 #include "KROM2PyxVEdge.h"
@@ -227,6 +228,7 @@ KROM2PyxVEdge* KROM2PyxBorder::Pair(KROM2PyxEngine* engine, KROM2PyxCouple* c, K
     KROM2PyxObject::GetErrorTrace()->Print("KROM2PyxBorder::MakeVEdge : Create MergedCurve failed.\n");
     merged = KROM2PyxCurveBuilder::MakeBasicEdgeCurve(ours, 1, theirs, -1);
     if (engine) engine->SetUnsuccessfullObject(neighbourFace);
+    kro_m2pyx::SaveErrorModel("KROM2PyxBorder::MakeVEdge_MergedCurveFailed", {ours, theirs});
   }
   if (engine) {
     engine->Report(kReportItem, theirs, merged, nullptr);

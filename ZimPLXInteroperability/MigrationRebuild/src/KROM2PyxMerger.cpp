@@ -23,6 +23,7 @@
 #include "KROKernelTolerances.h"
 #include "KROM2PyxCurveBuilder.h"
 #include "KROM2PyxEngine.h"
+#include "KROM2PyxSaveModel.h"
 #include "KROM2PyxTrace.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
@@ -537,6 +538,10 @@ void KROM2PyxMergerNYI::Merge2Lists(const KROListPtr<KROCurve>& curves1, int a, 
   if (count != curves2.Size()) {
     KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxMergerNYI::Run : size PB sz:%d  sz2:%d\n", count,
                                            curves2.Size());
+    std::vector<KROGeometry*> both;
+    for (int k = 1; k <= count; ++k) both.push_back(curves1[k]);
+    for (int k = 1; k <= curves2.Size(); ++k) both.push_back(curves2[k]);
+    kro_m2pyx::SaveErrorModel("KROM2PyxMergerNYI::Run_size_PB", both);
     return;
   }
   bool failed = false;
@@ -583,6 +588,7 @@ KROEdgeCurve* KROM2PyxMergerNYI::TryToMerge(KROCurve* curve1, int a, KROCurve* c
   KRO_ENDTRY
   if (!merged) {
     KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxMergerNYI::TryToMerge : Trying BasicEdgeCurve Computation.\n");
+    kro_m2pyx::SaveErrorModel("CreateEdgeCurveComputation_Failed", {curve1, curve2});
     merged = KROM2PyxCurveBuilder::MakeBasicEdgeCurve(curve1, a, curve2, b);
     const int right = merged->GetOrientation(curve1), left = merged->GetOrientation(curve2);
     if (right * left != a * b) {

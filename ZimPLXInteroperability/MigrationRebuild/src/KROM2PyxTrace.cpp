@@ -7,18 +7,26 @@
 
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KROCurve.h"
 #include "KROGeometry.h"
+#include "KROM2PyxCurveBuilder.h"
+#include "KROM2PyxEngine.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPoint.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROTrace.h"
 
 namespace {
 
 // Texts are formatted into this many bytes (one for the end).
 constexpr int kTextBytes = 2048;
+// The level a surface is dumped at; the middle of its first side.
+constexpr int kDumpLevel = 2;
+constexpr double kHalf = 0.5;
 
 }  // namespace
 
@@ -173,4 +181,49 @@ int KROM2PyxTrace::Print(const char* message, const KROGeometry* geometry) {
     _trace->traputx(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(geometry)));
   }
   return LimitsEnd(line);
+}
+
+void KROM2PyxDumpCurve(const KROCurve* curve, KROM2PyxTrace* trace) {
+  if (!trace) trace = KROM2PyxObject::GetTrace();
+  if (!trace || !trace->IsActive() || !curve) return;
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  const KROMathPoint start = curve->EvalPoint(limits.GetLow());
+  const KROMathPoint end = curve->EvalPoint(limits.GetHigh());
+  const double length = KROM2PyxCurveBuilder::GetCurveLength(curve);
+  trace->Print(" ", static_cast<const KROGeometry*>(curve));
+  trace->Print(" length :%f", length);
+  trace->Print(" -- Start", start);
+  trace->Print(" End\n", end);
+}
+
+void KROM2PyxDumpSurface(const KROSurface* surface, KROM2PyxTrace* trace) {
+  if (!trace) trace = KROM2PyxObject::GetTrace();
+  if (!trace || !trace->IsActive()) return;
+  if (!surface) {
+    trace->Print(kDumpLevel, " surface=NULL");
+    return;
+  }
+  KROSurLimits box;
+  surface->GetLimits(box);
+  const KROSurParam low = box.GetLow(), high = box.GetHigh();
+  const KROSurParam u0(high.GetUIndex(), high.GetU(), low.GetVIndex(), low.GetV(), surface);
+  const KROSurParam v0(low.GetUIndex(), low.GetU(), high.GetVIndex(), high.GetV(), surface);
+  const KROSurParam middle(low, u0, kHalf, kHalf);
+  const struct {
+    const char* title;
+    const KROSurParam& param;
+  } corners[] = {{"== (0,0)=", low}, {"== (U,0)=", u0}, {"== (0,V)=", v0}, {"== (U,V)=", high}};
+  for (const auto& corner : corners) {
+    trace->Print(kDumpLevel, corner.title, corner.param);
+    trace->Print(kDumpLevel, " pt ", surface->EvalPoint(corner.param.GetU(), corner.param.GetV()));
+    // A pole has no normal: the zero vector is written in its place.
+    KROMathDirection normal;
+    const KROMathVector written = surface->EvaluateNormal(corner.param.GetU(), corner.param.GetV(), normal)
+                                      ? static_cast<const KROMathVector&>(normal)
+                                      : KROMathVector(0, 0, 0);
+    trace->Print(kDumpLevel, " N \n", written);
+  }
+  trace->Print(kDumpLevel, "== (.5,0)=", middle);
+  trace->Print(kDumpLevel, " pt \n", surface->EvalPoint(middle.GetU(), middle.GetV()));
 }

@@ -15,18 +15,23 @@
 
 #include "KROCartesianPoint.h"
 #include "KROGeoFactory.h"
+#include "KROLegacyFixtures.h"
 #include "KROLine.h"
 #include "KROM2PyxErrorModel.h"
 #include "KROM2PyxErrorModelFile.h"
+#include "KROM2PyxEngineZim.h"
+#include "KROM2PyxObjectsZim.h"
 #include "KROMathPoint.h"
 #include "KROMathPoint2D.h"
 #include "KROMathVector.h"
 #include "KROOffsetSurface.h"
+#include "KROPCurve.h"
 #include "KROPLXContainerFile.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSurParam.h"
 #include "KROTestTempDir.h"
+#include "NOVRAModel.h"
 
 namespace {
 
@@ -149,6 +154,49 @@ TEST_F(ErrorModelFile, GeometryAndFieldsGoSideBySide) {
   // A second save under the same name takes the next count.
   SaveOne("Side");
   EXPECT_EQ(LastSave(dir.path(), "Side"), n + 1);
+}
+
+// The front end's gap check with error models switched on: an edge whose
+// two pcurves lie apart (more than the factory's resolution, within the
+// translation's tolerance) leaves its error model in the chosen directory,
+// its geometry file holding both pcurves (each after its surface), its
+// information file no record (the pcurves come without fields).
+TEST_F(ErrorModelFile, AnEdgesPCurvesApartSavedFromTheFrontEnd) {
+  constexpr double kGap = 0.004, kTolerance = 0.01, kResolution = 0.001;
+  NOVRAModel* model = NOVRAModel::Create("gap");
+  const int32_t edge = kro_legacy_fixtures::MakeGapEdge(model, kGap, kTolerance, kResolution);
+  ASSERT_NE(edge, 0);
+  KROM2PyxSetSaveFonction();
+  EXPECT_EQ(KROM2PyxErrorModel, 1);
+  const char* name = "PCurveZimMakeC2_GapInterPCurve";
+  KROListPtrKROPCurve made;
+  {
+    KROM2PyxEngineZim engine(model, factory, kTolerance);
+    KROM2PyxPCurveZim pcurve(&engine, edge);
+    int orientation = 0;
+    EXPECT_NO_THROW(pcurve.MakeC2(made, orientation));
+  }
+  NOVRAModel::Close(model);
+  ASSERT_EQ(made.Size(), 2);
+  const long n = LastSave(dir.path(), name);
+  ASSERT_GT(n, 0);
+  const std::string stem = dir.File(std::string(name) + "_" + std::to_string(n));
+  EXPECT_EQ(Names(dir.path()).size(), 2u);
+  EXPECT_EQ(Mode(stem + ".NPLX"), 0600);
+  EXPECT_EQ(Mode(stem + ".info"), 0600);
+  EXPECT_EQ(Text(stem + ".info"), "0\n");
+  std::vector<KROGeometry*> read;
+  std::string why;
+  ASSERT_EQ(KROReadPLXContainer((stem + ".NPLX").c_str(), factory, read, &why), 0) << why;
+  std::vector<KROPCurve*> pcurves;
+  for (KROGeometry* g : read)
+    if (auto* p = dynamic_cast<KROPCurve*>(g)) pcurves.push_back(p);
+  ASSERT_EQ(pcurves.size(), 2u);
+  // Read back, they still miss each other by the gap where they meet.
+  const KROMathPoint end = pcurves[0]->EvalPoint(pcurves[0]->GetEndParam());
+  const KROMathPoint start = pcurves[1]->EvalPoint(pcurves[1]->GetStartParam());
+  EXPECT_NEAR(end.DistanceTo(start), kGap, 1e-9);
+  EXPECT_NEAR(end.DistanceTo(KROMathPoint(5, 5, 0)), 0, 1e-9);
 }
 
 // Where the files go: the chosen directory, else the debug directory; never

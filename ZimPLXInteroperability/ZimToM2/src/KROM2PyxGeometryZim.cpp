@@ -161,7 +161,7 @@ void KROM2PyxPCurveZim::MakeC2(KROListPtrKROPCurve& pcurves, int& orientation) {
                  mz = (p[2] + q[2] - a.GetZ() - b.GetZ()) / 2;
     const double c = mx * mx + my * my + mz * mz;
     if (Out().IsActive()) {
-      Out().Print("", static_cast<const KROGeometry*>(first));
+      KROM2PyxDumpCurve(first, &Out());
       Out().Print("arete Zim entre :", KROMathPoint(p[0], p[1], p[2]));
       Out().Print(" et \n", KROMathPoint(q[0], q[1], q[2]));
     }

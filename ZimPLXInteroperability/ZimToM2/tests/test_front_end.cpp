@@ -18,6 +18,7 @@
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROGeomZimToPyx.h"
 #include "KROInteropErrors.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyFixtures.h"
@@ -26,6 +27,7 @@
 #include "KROLegacyStore.h"
 #include "KROLegacyTopology.h"
 #include "KROLegacyTypes.h"
+#include "KROM2PyxErrorModel.h"
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxEngineZim.h"
 #include "KROM2PyxObjectsZim.h"
@@ -496,3 +498,133 @@ TEST_F(FrontEnd, TransferPerWorkspace) {
   EXPECT_EQ(cells.Size(), 0);  // the recording driver makes no cells
   transfer.LeastTransferDone();
 }
+
+namespace {
+
+// One pcurve whose far end misses the older edge's by more than the
+// engine's resolution (within the translation's tolerance): with the trace
+// on, the pcurve is dumped (its class, length and ends) before the older
+// edge's ends, and the edge is written as different, not raised.
+TEST(FrontEndEnds, OnePCurveMissingItsEdgesEndDumped) {
+  constexpr double kOverrun = 0.005;
+  constexpr double kTolerance = 0.01, kResolution = 0.001;
+  NOVRAModel* model = NOVRAModel::Create("overrun");
+  KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  const int32_t edge = kro_legacy_fixtures::MakeGapEdge(model, 0, kTolerance, kResolution, kOverrun);
+  ASSERT_NE(edge, 0);
+  KROTrace* trace = KROM2PyxObject::GetTrace()->GetSysTrace();
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    trace->SetActivation(2 * on);
+    testing::internal::CaptureStderr();
+    KROListPtrKROPCurve made;
+    {
+      KROM2PyxEngineZim engine(model, factory, kResolution);
+      KROM2PyxPCurveZim pcurve(&engine, edge);
+      int orientation = 0;
+      EXPECT_NO_THROW(pcurve.MakeC2(made, orientation));
+    }
+    trace->SetActivation(0);
+    const std::string written = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(made.Size(), 1);
+    if (!on) {
+      EXPECT_EQ(written, "");
+      continue;
+    }
+    const std::string dump = std::string(" ") + made[1]->IsA();
+    const size_t at = written.find(dump);
+    ASSERT_NE(at, std::string::npos) << written;
+    EXPECT_NE(written.find(" length :10.000000 -- Start(0.00,5.00,0.00) End (10.00,5.00,0.00)\n", at),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("arete Zim entre :(0.00,5.00,0.00) et  (10.01,5.00,0.00)\n", at), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("KROM2PyxPCurveZim::MakeC2 : Arete differente. lg Zim=10.005000 lg Pyx=10.000000"),
+              std::string::npos)
+        << written;
+  }
+  PLXCloseRootContainer(factory);
+  NOVRAModel::Close(model);
+}
+
+}  // namespace
+
+namespace {
+
+// What the gap check hands to the error-model saver.
+struct SavedModel {
+  std::string name;
+  std::vector<KROGeometry*> geometries;
+};
+std::vector<SavedModel> gSaved;
+void RecordModel(char* name, KROM2PyxDebugInfos& infos) {
+  SavedModel m{name ? name : "", {}};
+  for (long i = 0; i < infos.Size(); ++i) m.geometries.push_back(infos.GetGeometry(i));
+  gSaved.push_back(m);
+}
+
+// An edge whose pcurves lie apart by more than the factory's resolution
+// (but within the translation's tolerance): the gap check writes the gap
+// and, with error models on, hands the edge's pcurves to the saver; it
+// raises nothing either way.
+TEST(FrontEndGap, PCurvesApartSavedAsAnErrorModel) {
+  constexpr double kGap = 0.004;
+  constexpr double kTolerance = 0.01;    // the translation's and the engine's, above the gap
+  constexpr double kResolution = 0.001;  // the factory's, below it
+  NOVRAModel* model = NOVRAModel::Create("gap");
+  KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  const int32_t edge = kro_legacy_fixtures::MakeGapEdge(model, kGap, kTolerance, kResolution);
+  ASSERT_NE(edge, 0);
+  const int before = KROM2PyxErrorModel;
+  const KROM2PyxSaveErrorModelFunction saver = KROM2PyxSaveErrorModel;
+  KROTrace* trace = KROM2PyxObject::GetTrace()->GetSysTrace();
+  KROTrace* errors = KROM2PyxObject::GetErrorTrace()->GetSysTrace();
+  // The error-model switch; the traces on or off (the check runs either
+  // way, the traces decide only what is written).
+  const struct {
+    int models, traced;
+  } rows[] = {{0, 1}, {1, 1}, {1, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "models " << row.models << " traced " << row.traced);
+    gSaved.clear();
+    KROM2PyxErrorModel = row.models;
+    KROM2PyxSaveErrorModel = &RecordModel;
+    trace->SetActivation(2 * row.traced);
+    errors->SetActivation(2 * row.traced);
+    testing::internal::CaptureStderr();
+    KROListPtrKROPCurve made;
+    {
+      KROM2PyxEngineZim engine(model, factory, kTolerance);
+      KROM2PyxPCurveZim pcurve(&engine, edge);
+      int orientation = 0;
+      EXPECT_NO_THROW(pcurve.MakeC2(made, orientation));
+    }
+    trace->SetActivation(0);
+    errors->SetActivation(0);
+    const std::string written = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(made.Size(), 2);
+    if (row.models) {
+      ASSERT_EQ(gSaved.size(), 1u);
+      EXPECT_EQ(gSaved[0].name, "PCurveZimMakeC2_GapInterPCurve");
+      EXPECT_EQ(gSaved[0].geometries, (std::vector<KROGeometry*>{made[1], made[2]}));
+    } else {
+      EXPECT_TRUE(gSaved.empty());
+    }
+    if (!row.traced) {
+      EXPECT_EQ(written, "");
+      continue;
+    }
+    EXPECT_NE(written.find("gap entre :(5.00,5.00,0.00) et (5.00,5.00,0.00) Jele Zim=" + std::to_string(edge) +
+                           " Distance=0.004000 > resolution=0.001000"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("KROM2PyxPCurveZim::MakeC2 : PCurves consecutives non jointes"), std::string::npos)
+        << written;
+  }
+  KROM2PyxErrorModel = before;
+  KROM2PyxSaveErrorModel = saver;
+  PLXCloseRootContainer(factory);
+  NOVRAModel::Close(model);
+}
+
+}  // namespace

@@ -173,9 +173,12 @@ int KROGeomZimToPyx::ReleaseUnused() {
   // A removal takes with a result what only it used, and may leave another
   // result unused: again until none goes. Each result is looked up in its
   // factory first (a cascade may have taken it).
+  // The translators, in element order, once: removals change the factory,
+  // not the table.
+  const std::vector<KROZimToPyx*> translators = _table.GetTranslators();
   for (bool again = true; again;) {
     again = false;
-    for (const KROZimToPyx* t : _table.GetTranslators()) {
+    for (const KROZimToPyx* t : translators) {
       for (KROGeometry* g : t->GetResults()) {
         KROGeoFactory* f = t->GetFactory();
         if (!g || !f) continue;

@@ -34,9 +34,14 @@ struct Node {
   uint32_t next;
 };
 
-// A grid cell in use: its first and last node; an empty slot has none.
+// A grid cell in use: its first point held in place (coordinates and
+// element: most cells hold one point, so a lookup reads the slot alone),
+// then the nodes of its further points, first and last; an empty slot has
+// no element.
 struct Slot {
   CellKey key{0, 0, 0};
+  double x = 0, y = 0, z = 0;
+  int32_t element = 0;
   uint32_t head = kNone, tail = kNone;
 };
 
@@ -112,7 +117,7 @@ CellKey KeyOf(const ModelCache& cache, double x, double y, double z) {
 size_t SlotOf(const ModelCache& cache, const CellKey& key) {
   const size_t mask = cache.slots.size() - 1;
   size_t at = Hash(key) & mask;
-  while (cache.slots[at].head != kNone && !(cache.slots[at].key == key)) at = (at + 1) & mask;
+  while (cache.slots[at].element != 0 && !(cache.slots[at].key == key)) at = (at + 1) & mask;
   return at;
 }
 
@@ -121,6 +126,8 @@ int32_t Find(const ModelCache& cache, double x, double y, double z) {
   if (cache.slots.empty()) return 0;
   const double t = cache.tolerance;
   const Slot& slot = cache.slots[SlotOf(cache, KeyOf(cache, x, y, z))];
+  if (slot.element == 0) return 0;
+  if (std::fabs(slot.x - x) < t && std::fabs(slot.y - y) < t && std::fabs(slot.z - z) < t) return slot.element;
   for (uint32_t n = slot.head; n != kNone; n = cache.nodes[n].next) {
     const Node& e = cache.nodes[n];
     if (std::fabs(e.x - x) < t && std::fabs(e.y - y) < t && std::fabs(e.z - z) < t) return e.element;
@@ -133,20 +140,29 @@ void Grow(ModelCache& cache) {
   former.swap(cache.slots);
   cache.slots.assign(former.empty() ? kFirstSlots : 2 * former.size(), Slot());
   for (const Slot& s : former)
-    if (s.head != kNone) cache.slots[SlotOf(cache, s.key)] = s;
+    if (s.element != 0) cache.slots[SlotOf(cache, s.key)] = s;
 }
 
-// Files the point in the cell of key, after the cell's earlier points.
-void FileIn(ModelCache& cache, const CellKey& key, uint32_t node) {
+// Files the point in the cell of key, after the cell's earlier points:
+// the first in the slot itself, the others as nodes.
+void FileIn(ModelCache& cache, const CellKey& key, double x, double y, double z, int32_t element) {
   if (2 * (cache.used + 1) > cache.slots.size()) Grow(cache);
   Slot& slot = cache.slots[SlotOf(cache, key)];
-  if (slot.head == kNone) {
+  if (slot.element == 0) {
     slot.key = key;
-    slot.head = node;
+    slot.x = x;
+    slot.y = y;
+    slot.z = z;
+    slot.element = element;
     ++cache.used;
-  } else {
-    cache.nodes[slot.tail].next = node;
+    return;
   }
+  const uint32_t node = static_cast<uint32_t>(cache.nodes.size());
+  cache.nodes.push_back({x, y, z, element, kNone});
+  if (slot.head == kNone)
+    slot.head = node;
+  else
+    cache.nodes[slot.tail].next = node;
   slot.tail = node;
 }
 
@@ -162,11 +178,7 @@ void File(ModelCache& cache, double x, double y, double z, int32_t element) {
   const CellKey high = KeyOf(cache, x + t, y + t, z + t);
   for (int64_t i = low.i; i <= high.i; ++i)
     for (int64_t j = low.j; j <= high.j; ++j)
-      for (int64_t k = low.k; k <= high.k; ++k) {
-        const uint32_t node = static_cast<uint32_t>(cache.nodes.size());
-        cache.nodes.push_back({x, y, z, element, kNone});
-        FileIn(cache, {i, j, k}, node);
-      }
+      for (int64_t k = low.k; k <= high.k; ++k) FileIn(cache, {i, j, k}, x, y, z, element);
 }
 
 }  // namespace
