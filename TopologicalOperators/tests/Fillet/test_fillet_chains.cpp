@@ -47,6 +47,10 @@
 #include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROSphere.h"
+#include "KROLoop.h"
+#include "KROPCurve.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
@@ -131,6 +135,54 @@ kro_test::Solid Gather(KROBody* body) {
     if (auto* f = dynamic_cast<KROFace*>(cells[i])) s.faces.push_back(f);
   }
   if (s.volume) s.shell = dynamic_cast<KROShell*>(s.volume->GetDomain(1));
+  return s;
+}
+
+// The half ball x >= 0 of the sphere of radius R about the placement's
+// origin, its poles on z: one sphere face (longitude 0 along -x, so that
+// the face, longitudes pi/2 to 3 pi/2, holds no seam; its sides at the
+// poles have no edge) and the disc on the plane x = 0 (parameters along y
+// and z), bounded by the two half circles through the poles: E1 from the
+// north pole to the south one through (0, -R, 0), E2 back through
+// (0, R, 0). Vertices: the south pole, the north pole.
+kro_test::Solid BuildHalfBall(KROGeoFactory* f, const Placement& place, double R) {
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  const KROMathPoint o = place.At(0, 0, 0);
+  KROSphere* sphere = f->CreateSphere(KROMathAxis(o, KROMathDirection(place.ex * -1.0),
+                                                  KROMathDirection(place.ey * -1.0), KROMathDirection(place.ez)),
+                                      R, 0.0, 2 * KROPI, -KROPI / 2, KROPI / 2);
+  KROPlane* disc = f->CreatePlane(o, place.ey, place.ez);
+  for (int i = 0; i < 2; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  for (int i = 0; i < 2; ++i) s.edges.push_back(s.body->CreateEdge());
+  s.faces.push_back(s.body->CreateFace());
+  s.faces.push_back(s.body->CreateFace());
+  s.faces[0]->SetSurface(sphere, 1);
+  s.faces[1]->SetSurface(disc, 1);
+  const double quarter = KROPI * R / 2;
+  KROPCurve* onSphere[2] = {
+      f->CreatePLine(KROSurParam(quarter, quarter), KROSurParam(quarter, -quarter), sphere),
+      f->CreatePLine(KROSurParam(3 * quarter, -quarter), KROSurParam(3 * quarter, quarter), sphere)};
+  KROPCurve* onDisc[2] = {f->CreatePCircle(R, KROSurParam(0, 0), KROPI / 2, 3 * KROPI / 2, disc),
+                          f->CreatePCircle(R, KROSurParam(0, 0), -KROPI / 2, KROPI / 2, disc)};
+  const int from[2] = {1, 0}, to[2] = {0, 1};
+  std::vector<kro_test::EdgeGeometry> geo;
+  for (int e = 0; e < 2; ++e) {
+    geo.push_back(kro_test::MakeEdgeGeometry(f, {onSphere[e], onDisc[e]}));
+    kro_test::BindEdge(s.edges[e], geo[e], s.vertices[from[e]], s.vertices[to[e]]);
+  }
+  for (int fi = 0; fi < 2; ++fi) {
+    KROLoop* loop = s.body->CreateLoop(1);
+    s.faces[fi]->AddDomain(loop);
+    for (int e : {1, 0}) {
+      s.faces[fi]->AddBoundingCell(s.edges[e], 1, loop, nullptr);
+      s.edges[e]->SetGeometryOnFace(s.faces[fi], 1, fi == 0 ? onSphere[e] : onDisc[e], geo[e].start, geo[e].end);
+    }
+    loop->Done();
+  }
+  s.volume->AddBoundingCell(s.faces[0], -1, s.shell, nullptr);
+  s.volume->AddBoundingCell(s.faces[1], 1, s.shell, nullptr);
+  s.body->Completed(0, "KROTestHalfBall");
   return s;
 }
 
@@ -391,37 +443,88 @@ TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
   ExpectUnchanged(before);
 }
 
-// The rims of spheres through the driver, refused with the body, the
-// journal and the factory as they were; the closed forms they would meet
-// (Pappus about the rim's axis, from the meridian region) match the
-// figures derived by hand.
-// - The half ball R = 10, x >= 0 (the sphere, poles on z, split by the
-//   plane x = 0), its rim through both poles, r = 2: the ball about
-//   (2, sqrt(60)) in the meridian plane of the x axis touches the disc at
-//   (0, sqrt(60)) and the sphere at (2.5, 10 sqrt(60) / 8); the region
-//   between them and the corner (0, 10) swept round x is 73.832594, the
-//   ball's arc 208.910745. The propagation across the rim's vertex fails:
-//   26.
-// - The sphere R = 10 drilled along x by a hole of radius 4, its rim at
-//   x = sqrt(84), r = 1: the ball about (sqrt(56), 5) touches the hole at
-//   (sqrt(56), 4) and the sphere at (10/9)(sqrt(56), 5); the region swept
-//   is 19.025887, the ball's arc 62.628636. The connect solver loses the
-//   ball's sections along the rim: 23.
-TEST_P(Chains, RimsOfSpheresRefused) {
-  const double Rs = 10;
+// The half ball R = 10, x >= 0, its rim through both poles, r = 2. In the
+// meridian plane of the x axis the ball about (2, sqrt(60)) touches the
+// disc at (0, sqrt(60)) and the sphere at (2.5, 10 sqrt(60) / 8); the
+// region between them and the corner (0, 10) swept round x is what the
+// fillet takes (73.832594), the ball's arc swept the blend (208.910745, on
+// the torus about x of major radius sqrt(60) in the plane x = 2, minor 2).
+// The half ball of one sphere face and the disc: a closed shell passing the
+// body checker, the poles gone (the blend runs through them), every vertex
+// on a contact, the journal accounting for every face. The half ball the
+// split makes (the sphere, poles on z, split by the plane x = 0) keeps the
+// sphere's part in one face or in two, its halves about the equator (which
+// of the sphere's faces its merge meets first follows where they lie in
+// memory): on one face, the seam cut away, it holds (the volume); on two,
+// and with the seam kept, the ring's relimitation ribbons do not close
+// across them, refused (23), the half ball, the journal and the factory as
+// they were.
+TEST_P(Chains, RimOfAHalfBall) {
+  const double Rs = 10, r = 2, rho = std::sqrt((Rs - r) * (Rs - r) - r * r);
+  const Meridian corner{0, Rs}, disc{0, rho}, centre{r, rho};
+  const Meridian sphere{centre.x * Rs / (Rs - r), centre.rho * Rs / (Rs - r)};
+  MeridianRegion region;
+  region.Arc(centre, r, KROPI, std::atan2(sphere.rho - centre.rho, sphere.x - centre.x), true);
+  region.Arc({0, 0}, Rs, std::atan2(sphere.rho, sphere.x), KROPI / 2, false);
+  region.Line(corner, disc);
+  const double removed = std::fabs(region.Volume()), blend = region.SideArea();
+  EXPECT_NEAR(removed, 73.832594, 1e-6);
+  EXPECT_NEAR(blend, 208.910745, 1e-6);
+  EXPECT_NEAR(2000 * KROPI / 3 - removed, 2020.562509, 1e-6);
   {
-    SCOPED_TRACE("half ball");
-    const double r = 2, rho = std::sqrt((Rs - r) * (Rs - r) - r * r);
-    const Meridian corner{0, Rs}, disc{0, rho}, centre{r, rho};
-    const Meridian sphere{centre.x * Rs / (Rs - r), centre.rho * Rs / (Rs - r)};
-    MeridianRegion region;
-    region.Arc(centre, r, KROPI, std::atan2(sphere.rho - centre.rho, sphere.x - centre.x), true);
-    region.Arc({0, 0}, Rs, std::atan2(sphere.rho, sphere.x), KROPI / 2, false);
-    region.Line(corner, disc);
-    EXPECT_NEAR(std::fabs(region.Volume()), 73.832594, 1e-6);
-    EXPECT_NEAR(region.SideArea(), 208.910745, 1e-6);
-    EXPECT_NEAR(2000 * KROPI / 3 - std::fabs(region.Volume()), 2020.562509, 1e-6);
-    const kro_test::Solid ball = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), Rs);
+    SCOPED_TRACE("one sphere face");
+    b = BuildHalfBall(f, place, Rs);
+    KROBodyChecker input(b.body);
+    ASSERT_EQ(input.Run(), 0) << input.GetKey() << " " << input.GetMessage();
+    ASSERT_NEAR(Volume(b.body), 2000 * KROPI / 3, 1e-6 * 2000);
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(r, b.edges[0], KROBody::KROPropagationTangent);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const int faces = ExpectClosedSolid(2000 * KROPI / 3 - removed, blend);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(cut, 2);
+    EXPECT_EQ(faces, static_cast<int>(made.size()) + cut);
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      // On the torus: 2 from the centre circle (x = 2, radius sqrt(60)
+      // about x).
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& p) {
+                      const double d = std::hypot(p.GetY(), p.GetZ()) - rho;
+                      return std::hypot(p.GetX() - r, d) - r;
+                    },
+                    [this](const KROMathPoint& p) { return Local(p); }),
+                kResolution / 10);
+    }
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
+    // The poles are gone; every vertex left lies on a contact (x = 0 at
+    // sqrt(60) from the axis, or x = 2.5 on the sphere).
+    KROListPtrKROCell vertices;
+    b.shell->GetAllCells(vertices, 0);
+    EXPECT_GT(vertices.Size(), 0);
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      const bool onDisc =
+          std::fabs(p.GetX()) < kResolution && std::fabs(std::hypot(p.GetY(), p.GetZ()) - rho) < kResolution;
+      const bool onSphere = std::fabs(p.GetX() - sphere.x) < kResolution;
+      EXPECT_TRUE(onDisc || onSphere) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
+    }
+  }
+  for (bool seamKept : {false, true}) {
+    SCOPED_TRACE(seamKept ? "split, the seam in the half kept" : "split, the seam in the half cut away");
+    Fresh();
+    // Longitude 0 along x (the seam kept) or along -x.
+    const double s = seamKept ? 1 : -1;
+    const kro_test::Solid ball = kro_test::BuildSphere(
+        f, KROMathAxis(place.At(0, 0, 0), KROMathDirection(place.ex * s), KROMathDirection(place.ey * s),
+                       KROMathDirection(place.ez)),
+        Rs);
     KROPlane* plane = f->CreatePlane(place.At(0, 0, 0), place.ex);
     std::unique_ptr<KRODynSplit> split(KRODynCreateSplit(f, ball.body, KRODynSplitDefault, nullptr));
     split->SetSplit(plane);
@@ -430,6 +533,7 @@ TEST_P(Chains, RimsOfSpheresRefused) {
     b = Gather(split->GetResult());
     ASSERT_NE(b.shell, nullptr);
     ASSERT_NEAR(Volume(b.body), 2000 * KROPI / 3, 1e-6 * 2000);
+    ASSERT_TRUE(b.faces.size() == 2 || b.faces.size() == 3) << b.faces.size();
     std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetX()) < kResolution; });
     ASSERT_FALSE(rim.empty());
     const Snapshot before = Take();
@@ -437,42 +541,83 @@ TEST_P(Chains, RimsOfSpheresRefused) {
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
     });
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 26));
-    EXPECT_EQ(journal.Next(), nullptr);
-    ExpectUnchanged(before);
-  }
-  {
-    SCOPED_TRACE("drilled sphere");
-    const double a = 4, r = 1, xr = std::sqrt(Rs * Rs - a * a);
-    const Meridian centre{std::sqrt((Rs - r) * (Rs - r) - (a + r) * (a + r)), a + r};
-    const Meridian corner{xr, a}, hole{centre.x, a};
-    MeridianRegion region;
-    region.Line(hole, corner);
-    region.Arc({0, 0}, Rs, std::atan2(a, xr), std::atan2(centre.rho, centre.x), false);
-    region.Arc(centre, r, std::atan2(centre.rho, centre.x), -KROPI / 2, true);
-    EXPECT_NEAR(std::fabs(region.Volume()), 19.025887, 1e-6);
-    EXPECT_NEAR(region.SideArea(), 62.628636, 1e-6);
-    const double ring = KROPI / 6 * std::pow(2 * xr, 3);
-    EXPECT_NEAR(ring - std::fabs(region.Volume()), 3205.809408, 1e-6);
-    const kro_test::Solid sphere = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), Rs);
-    const kro_test::Solid drill = kro_test::BuildCylinder(f, place.At(-12, 0, 0), place.At(12, 0, 0), a);
-    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, sphere.body, drill.body, nullptr));
-    op->Run();
-    ASSERT_NE(op->GetResult(), nullptr);
-    b = Gather(op->GetResult());
-    ASSERT_NE(b.shell, nullptr);
-    ASSERT_NEAR(Volume(b.body), ring, 1e-6 * ring);
-    std::vector<KROEdge*> rim =
-        EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetX() - xr) < kResolution; });
-    ASSERT_FALSE(rim.empty());
-    const Snapshot before = Take();
-    KROPLXJournalList journal;
-    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
-      driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
-    });
+    if (!seamKept && b.faces.size() == 2) {
+      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+      ExpectClosedSolid(2000 * KROPI / 3 - removed, blend);
+      continue;
+    }
     EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
     EXPECT_EQ(journal.Next(), nullptr);
     ExpectUnchanged(before);
+  }
+}
+
+// The sphere R = 10 drilled along x by a hole of radius 4 (the sphere's
+// poles on z kept, its seam crossing both rims), the rim at x = sqrt(84),
+// r = 1: in the meridian plane of x the ball about (sqrt(56), 5) touches
+// the hole at (sqrt(56), 4) and the sphere at (10/9)(sqrt(56), 5); the
+// region swept is 19.025887, the ball's arc 62.628636 (on the torus about
+// x of major radius 5 in the plane x = sqrt(56), minor 1). A closed shell
+// passing the body checker, the other rim kept, the journal accounting for
+// every face.
+TEST_P(Chains, RimOfADrilledSphere) {
+  const double Rs = 10, a = 4, r = 1, xr = std::sqrt(Rs * Rs - a * a);
+  const Meridian centre{std::sqrt((Rs - r) * (Rs - r) - (a + r) * (a + r)), a + r};
+  const Meridian corner{xr, a}, hole{centre.x, a};
+  MeridianRegion region;
+  region.Line(hole, corner);
+  region.Arc({0, 0}, Rs, std::atan2(a, xr), std::atan2(centre.rho, centre.x), false);
+  region.Arc(centre, r, std::atan2(centre.rho, centre.x), -KROPI / 2, true);
+  const double removed = std::fabs(region.Volume()), blend = region.SideArea();
+  EXPECT_NEAR(removed, 19.025887, 1e-6);
+  EXPECT_NEAR(blend, 62.628636, 1e-6);
+  const double ring = KROPI / 6 * std::pow(2 * xr, 3);
+  EXPECT_NEAR(ring - removed, 3205.809408, 1e-6);
+  const kro_test::Solid sphere = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), Rs);
+  const kro_test::Solid drill = kro_test::BuildCylinder(f, place.At(-12, 0, 0), place.At(12, 0, 0), a);
+  std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, sphere.body, drill.body, nullptr));
+  op->Run();
+  ASSERT_NE(op->GetResult(), nullptr);
+  b = Gather(op->GetResult());
+  ASSERT_NE(b.shell, nullptr);
+  ASSERT_NEAR(Volume(b.body), ring, 1e-6 * ring);
+  std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetX() - xr) < kResolution; });
+  ASSERT_FALSE(rim.empty());
+  KROPLXJournalList journal;
+  const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+    driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
+  });
+  ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+  const int faces = ExpectClosedSolid(ring - removed, blend);
+  int cut = 0;
+  const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(faces, static_cast<int>(made.size()) + cut);
+  double area = 0;
+  for (KROFace* face : made) {
+    area += Area(face);
+    EXPECT_LE(fillet_test::WorstOnSurface(
+                  face,
+                  [&](const KROMathPoint& p) {
+                    const double d = std::hypot(p.GetY(), p.GetZ()) - centre.rho;
+                    return std::hypot(p.GetX() - centre.x, d) - r;
+                  },
+                  [this](const KROMathPoint& p) { return Local(p); }),
+              kResolution / 10);
+  }
+  EXPECT_NEAR(area, blend, kAreaRelative * blend);
+  // Every vertex left lies on the blend's contacts (x = sqrt(56) on the
+  // hole, x = (10/9) sqrt(56) on the sphere), on the other rim or at a
+  // pole.
+  KROListPtrKROCell vertices;
+  b.shell->GetAllCells(vertices, 0);
+  for (int32_t i = 1; i <= vertices.Size(); ++i) {
+    const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+    const bool onHole = std::fabs(p.GetX() - centre.x) < kResolution;
+    const bool onSphere = std::fabs(p.GetX() - centre.x * Rs / (Rs - r)) < kResolution;
+    const bool otherRim = std::fabs(p.GetX() + xr) < kResolution;
+    const bool pole = std::fabs(p.GetX()) < kResolution && std::fabs(std::fabs(p.GetZ()) - Rs) < kResolution;
+    EXPECT_TRUE(onHole || onSphere || otherRim || pole) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
   }
 }
 
