@@ -341,6 +341,19 @@ bool KROBlendNuplet::SetInitDataOnConnect(KROConnect* connect, int, bool& firstT
   return true;
 }
 
+namespace {
+
+// Whether the piece's sections at both ends and in the middle lie within
+// the resolution of one another (a piece of no extent).
+bool IsStill(const KROConnectPiece& piece, double resolution) {
+  double w0 = 0.0, w1 = 0.0;
+  piece.GetRange(w0, w1);
+  const KROMathPoint a = piece.GetCentre(w0), b = piece.GetCentre(0.5 * (w0 + w1)), c = piece.GetCentre(w1);
+  return a.DistanceTo(b) <= resolution && b.DistanceTo(c) <= resolution && a.DistanceTo(c) <= resolution;
+}
+
+}  // namespace
+
 void KROBlendNuplet::ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
                                         int32_t& usedExit) {
   usedInit = -1;
@@ -365,15 +378,28 @@ void KROBlendNuplet::ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet
   } else {
     m = given ? 1 : 0;
   }
-  if (m == 0) return;
-  if (m > 1) further = new KROListPtrKROTopRibNuplet;
+  // A piece that does not move (its sections at both ends and in the
+  // middle one, as where a ring comes back round to the seam it started
+  // from) holds no step: no surface spans it.
+  std::vector<int> pieces;
   for (int k = 0; k < m; ++k) {
-    KROBlendGeoNuplet* geo = given;
     if (connect) {
       std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(k));
+      if (IsStill(*piece, GetFactory()->GetResolution())) continue;
+    }
+    pieces.push_back(k);
+  }
+  m = static_cast<int>(pieces.size());
+  if (m == 0) return;
+  if (m > 1) further = new KROListPtrKROTopRibNuplet;
+  for (int i = 0; i < m; ++i) {
+    const int k = i;
+    KROBlendGeoNuplet* geo = given;
+    if (connect) {
+      std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(pieces[static_cast<size_t>(i)]));
       geo = CreateGeoNuplet(piece.get());
       geo->AdoptPiece(std::move(piece));
-      geo->SetInfoPointingPoint(connect->GetPointingPoint(k));
+      geo->SetInfoPointingPoint(connect->GetPointingPoint(pieces[static_cast<size_t>(i)]));
     }
     KROTopRibNuplet* target = this;
     if (k > 0) {

@@ -675,17 +675,17 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
       {"cylinder's top rim, chamfer (2, 3)", kCylinderTop, true, 2.0, 3.0, 6, {nullptr, nullptr}},
       {"frustum's top rim (obtuse), r = 2", kFrustumTop, false, 2.0, 0, 6, {nullptr, nullptr}},
       {"frustum's top rim (obtuse), chamfer (1, 2)", kFrustumTop, true, 1.0, 2.0, 6, {nullptr, nullptr}},
-      {"cylinder's bottom rim, r = 2", kCylinderBottom, false, 2.0, 0, 6, {nullptr, internal}},
-      {"cone's base rim, r = 2", kConeBase, false, 2.0, 0, 5, {nullptr, internal}},
+      {"cylinder's bottom rim, r = 2", kCylinderBottom, false, 2.0, 0, 6, {nullptr, nullptr}},
+      {"cone's base rim, r = 2", kConeBase, false, 2.0, 0, 5, {nullptr, nullptr}},
       {"cone's base rim, chamfer (2, 2)", kConeBase, true, 2.0, 2.0, 5, {nullptr, nullptr}},
-      // Not built yet: the driver refuses them, the solid left as it was.
-      // The connect solver loses the ball's sections along the bottom rims
-      // (or cannot approximate the blend surface there) in these cases: the
-      // ribbon computation fails (23).
-      {"cylinder's bottom rim, r = 1", kCylinderBottom, false, 1.0, 0, 6, {internal, internal}},
+      // Where the ring comes round to the seam it started from, the connect
+      // solver's piece of no extent is dropped (it holds no step).
+      {"cylinder's bottom rim, r = 1", kCylinderBottom, false, 1.0, 0, 6, {nullptr, nullptr}},
+      {"cone's base rim, r = 1", kConeBase, false, 1.0, 0, 5, {nullptr, nullptr}},
+      {"frustum's bottom rim (acute), r = 1.5", kFrustumBottom, false, 1.5, 0, 6, {nullptr, nullptr}},
+      // Not built yet: the driver refuses them, the solid left as it was
+      // (the ribbon computation fails, 23).
       {"cylinder's bottom rim, chamfer (2, 3)", kCylinderBottom, true, 2.0, 3.0, 6, {internal, internal}},
-      {"cone's base rim, r = 1", kConeBase, false, 1.0, 0, 5, {internal, internal}},
-      {"frustum's bottom rim (acute), r = 1.5", kFrustumBottom, false, 1.5, 0, 6, {internal, internal}},
       {"frustum's bottom rim (acute), chamfer (1, 2)", kFrustumBottom, true, 1.0, 2.0, 6, {internal, internal}},
   };
   for (const Row& row : rows) {

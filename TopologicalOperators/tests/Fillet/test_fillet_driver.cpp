@@ -829,8 +829,7 @@ TEST_P(Driver, TopRimByLargerRadii) {
 // the ring's closing and the sewing's choice of the disc's piece do not
 // depend on which way the disc's surface looks: the fillet r = 2 gives the
 // top's closed forms (the torus (8, 2) at z = 2, the same volume), the disc
-// keeps its inner piece of radius 8. Turned, the connect solver loses the
-// ball's sections along that rim: refused (23), the cylinder unchanged.
+// keeps its inner piece of radius 8. In place and turned.
 TEST_P(Driver, BottomRimOfACylinder) {
   PLXCloseRootContainer(f);
   f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
@@ -841,20 +840,11 @@ TEST_P(Driver, BottomRimOfACylinder) {
   const double R = 10, r = 2;
   const double volume = 2000 * KROPI - 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6);
   const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
-  const int objects = f->GetNbObjects();
   std::pair<std::string, int> raised;
   {
     KROMultiRibbonFillet driver(b.body, b.body, &journal);
     driver.AppendEdgeFilletLazy(r, rim, KROBody::KROPropagationTangent);
     raised = Kind([&] { driver.Run(false); });
-  }
-  if (GetParam()) {
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-    EXPECT_EQ(journal.GetNbChildren(), 0);
-    EXPECT_EQ(f->GetNbObjects(), objects);
-    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
-    EXPECT_NEAR(mp->GetVolume(), 2000 * KROPI, 1e-6);
-    return;
   }
   ASSERT_EQ(raised.second, -1) << raised.first;
   ExpectClosedSolid(6, volume, blend);

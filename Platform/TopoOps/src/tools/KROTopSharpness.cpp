@@ -188,7 +188,18 @@ int KROEvalSharpness(KROEdge* edge, KROFace* first, KROFace* second, const KROCr
   if (!faces.Init(edge, first, second, shell)) return 0;
   KROEdgeCurve* ec = edge->GetCurve();
   if (!ec) return 0;
-  const double t = ec->GetParamOnCurve(KROCrvParam(param.GetParam(), ec), faces.pcurve).GetParam();
+  // The first face's use may carry a pcurve that an edge curve of its own
+  // holds (not the edge's): the edge's point is then read back on it.
+  KROListPtr<KROCurve> held;
+  ec->GetAllCurves(held);
+  double t = 0.0;
+  if (held.Locate(faces.pcurve) != 0) {
+    t = ec->GetParamOnCurve(KROCrvParam(param.GetParam(), ec), faces.pcurve).GetParam();
+  } else {
+    KROCrvParam on;
+    if (!faces.pcurve->GetParamOfPoint(ec->EvalPoint(param.GetParam()), on)) return 0;
+    t = on.GetParam();
+  }
   const EdgeBetweenFaces::Sample sample = faces.At(t);
   if (!sample.kind) return 0;
   int counts[4] = {0, 0, 0, 0};

@@ -1,0 +1,654 @@
+// Fillets through the driver beside the single straight edge: variable
+// radii round closed chains and on several edges, the rims of a half ball
+// and of a drilled sphere, unequal radii at a box's corner. In place and
+// turned 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
+//
+// Solids of revolution: where the blend's sections lie in the meridian
+// half-planes (the ball's centre, both contacts and the rim's corner in
+// one half-plane), what the fillet takes off is the region of the half-plane
+// between the corner, the contacts and the ball's arc swept round the axis
+// (Pappus: the region's first moment about the axis times the angle), and
+// the blend face the ball's arc swept so. A region bounded by lines and
+// circular arcs has its area moment in closed form from Green's theorem:
+// the integral of rho dA is minus the boundary integral of rho^2 / 2 dx,
+// run counter-clockwise in (x, rho).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FilletTestChecks.h"
+#include "../Ribbon/RibbonStrips.h"
+#include "KROBlendParams.h"
+#include "KROBodyChecker.h"
+#include "KROBoolType.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
+#include "KRODomain.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KRODynOperators.h"
+#include "KRODynSolidCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeFilletRibbon.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROLaw.h"
+#include "KROMathConstants.h"
+#include "KROMultiRibbonFillet.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROSphere.h"
+#include "KROLoop.h"
+#include "KROPCurve.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTopCheckJournal.h"
+#include "KROVariableFilletLaw.h"
+#include "KROVertex.h"
+#include "KROVolume.h"
+
+namespace {
+
+using fillet_test::Kind;
+using ribbon_test::Placement;
+
+constexpr double kResolution = 1.0e-3;
+constexpr double kAreaRelative = 1.0e-4;
+
+// The integral of g over [a, b] by adaptive Simpson to the tolerance.
+double Integrate(const std::function<double(double)>& g, double a, double b, double tolerance) {
+  std::function<double(double, double, double, double, double, double, int)> step =
+      [&](double x0, double x1, double f0, double fm, double f1, double whole, int depth) {
+        const double m = 0.5 * (x0 + x1), l = 0.5 * (x0 + m), r = 0.5 * (m + x1);
+        const double fl = g(l), fr = g(r);
+        const double left = (m - x0) / 6 * (f0 + 4 * fl + fm), right = (x1 - m) / 6 * (fm + 4 * fr + f1);
+        if (depth <= 0 || std::fabs(left + right - whole) <= 15 * tolerance)
+          return left + right + (left + right - whole) / 15;
+        return step(x0, m, f0, fl, fm, left, depth - 1) + step(m, x1, fm, fr, f1, right, depth - 1);
+      };
+  const double fa = g(a), fm = g(0.5 * (a + b)), fb = g(b);
+  return step(a, b, fa, fm, fb, (b - a) / 6 * (fa + 4 * fm + fb), 40);
+}
+
+// A point of a meridian half-plane: abscissa along the axis, distance from
+// it.
+struct Meridian {
+  double x, rho;
+};
+
+// The first moment about the axis (integral of rho dA) of a region of the
+// meridian half-plane, and the length moment (integral of rho ds) of some
+// of its sides, from its boundary run counter-clockwise in (x, rho): lines
+// and circular arcs, each arc from angle a0 to a1 (either way) about its
+// centre.
+struct MeridianRegion {
+  double moment = 0, sideMoment = 0;
+  void Line(const Meridian& p, const Meridian& q) {
+    // -rho^2 / 2 dx along the segment: rho linear in x.
+    moment -= (q.x - p.x) * (p.rho * p.rho + p.rho * q.rho + q.rho * q.rho) / 6;
+  }
+  // The arc about c of radius a from angle a0 to a1 (measured from the
+  // axis's direction towards rho); `counted` adds its length moment.
+  void Arc(const Meridian& c, double a, double a0, double a1, bool counted) {
+    // x = c.x + a cos t, rho = c.rho + a sin t: -rho^2 / 2 dx = rho^2 / 2 a
+    // sin t dt; rho ds = rho a |dt|. Both in closed form.
+    auto prim = [&](double t) {
+      // integral of (c.rho + a sin t)^2 a sin t / 2 dt
+      const double s = std::sin(t), co = std::cos(t);
+      const double k = c.rho, A = a;
+      // (k^2 sin t + 2 k A sin^2 t + A^2 sin^3 t) A / 2
+      const double i1 = -co;
+      const double i2 = t / 2 - s * co / 2;
+      const double i3 = -co + co * co * co / 3;
+      return (k * k * i1 + 2 * k * A * i2 + A * A * i3) * A / 2;
+    };
+    moment += prim(a1) - prim(a0);
+    if (counted) {
+      auto len = [&](double t) { return a * (c.rho * t - a * std::cos(t)); };
+      sideMoment += std::fabs(len(a1) - len(a0));
+    }
+  }
+  double Volume() const { return 2 * KROPI * moment; }
+  double SideArea() const { return 2 * KROPI * sideMoment; }
+};
+
+// A body's cells gathered as a fixture solid.
+kro_test::Solid Gather(KROBody* body) {
+  kro_test::Solid s;
+  s.body = body;
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    if (auto* v = dynamic_cast<KROVolume*>(cells[i])) s.volume = v;
+    if (auto* e = dynamic_cast<KROEdge*>(cells[i])) s.edges.push_back(e);
+    if (auto* f = dynamic_cast<KROFace*>(cells[i])) s.faces.push_back(f);
+  }
+  if (s.volume) s.shell = dynamic_cast<KROShell*>(s.volume->GetDomain(1));
+  return s;
+}
+
+// The half ball x >= 0 of the sphere of radius R about the placement's
+// origin, its poles on z: one sphere face (longitude 0 along -x, so that
+// the face, longitudes pi/2 to 3 pi/2, holds no seam; its sides at the
+// poles have no edge) and the disc on the plane x = 0 (parameters along y
+// and z), bounded by the two half circles through the poles: E1 from the
+// north pole to the south one through (0, -R, 0), E2 back through
+// (0, R, 0). Vertices: the south pole, the north pole.
+kro_test::Solid BuildHalfBall(KROGeoFactory* f, const Placement& place, double R) {
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  const KROMathPoint o = place.At(0, 0, 0);
+  KROSphere* sphere = f->CreateSphere(KROMathAxis(o, KROMathDirection(place.ex * -1.0),
+                                                  KROMathDirection(place.ey * -1.0), KROMathDirection(place.ez)),
+                                      R, 0.0, 2 * KROPI, -KROPI / 2, KROPI / 2);
+  KROPlane* disc = f->CreatePlane(o, place.ey, place.ez);
+  for (int i = 0; i < 2; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  for (int i = 0; i < 2; ++i) s.edges.push_back(s.body->CreateEdge());
+  s.faces.push_back(s.body->CreateFace());
+  s.faces.push_back(s.body->CreateFace());
+  s.faces[0]->SetSurface(sphere, 1);
+  s.faces[1]->SetSurface(disc, 1);
+  const double quarter = KROPI * R / 2;
+  KROPCurve* onSphere[2] = {
+      f->CreatePLine(KROSurParam(quarter, quarter), KROSurParam(quarter, -quarter), sphere),
+      f->CreatePLine(KROSurParam(3 * quarter, -quarter), KROSurParam(3 * quarter, quarter), sphere)};
+  KROPCurve* onDisc[2] = {f->CreatePCircle(R, KROSurParam(0, 0), KROPI / 2, 3 * KROPI / 2, disc),
+                          f->CreatePCircle(R, KROSurParam(0, 0), -KROPI / 2, KROPI / 2, disc)};
+  const int from[2] = {1, 0}, to[2] = {0, 1};
+  std::vector<kro_test::EdgeGeometry> geo;
+  for (int e = 0; e < 2; ++e) {
+    geo.push_back(kro_test::MakeEdgeGeometry(f, {onSphere[e], onDisc[e]}));
+    kro_test::BindEdge(s.edges[e], geo[e], s.vertices[from[e]], s.vertices[to[e]]);
+  }
+  for (int fi = 0; fi < 2; ++fi) {
+    KROLoop* loop = s.body->CreateLoop(1);
+    s.faces[fi]->AddDomain(loop);
+    for (int e : {1, 0}) {
+      s.faces[fi]->AddBoundingCell(s.edges[e], 1, loop, nullptr);
+      s.edges[e]->SetGeometryOnFace(s.faces[fi], 1, fi == 0 ? onSphere[e] : onDisc[e], geo[e].start, geo[e].end);
+    }
+    loop->Done();
+  }
+  s.volume->AddBoundingCell(s.faces[0], -1, s.shell, nullptr);
+  s.volume->AddBoundingCell(s.faces[1], 1, s.shell, nullptr);
+  s.body->Completed(0, "KROTestHalfBall");
+  return s;
+}
+
+class Chains : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    place = GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                      KROMathVector(7, -4, 2))
+                       : Placement();
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  void Fresh() {
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  }
+  KROMathPoint Local(const KROMathPoint& p) const {
+    const KROMathVector q = p - place.origin;
+    return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
+  }
+  KROMathPoint Local(KROVertex* v) const { return Local(v->GetPoint()->GetMathPoint()); }
+  KROMathAxis Axis(const KROMathPoint& o) const {
+    return KROMathAxis(place.At(o.GetX(), o.GetY(), o.GetZ()), KROMathDirection(place.ex),
+                       KROMathDirection(place.ey), KROMathDirection(place.ez));
+  }
+  // The edges of b whose vertices (and middle) pass the test in B's frame.
+  std::vector<KROEdge*> EdgesWhere(const std::function<bool(const KROMathPoint&)>& on) const {
+    std::vector<KROEdge*> found;
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (on(Local(v0)) && on(Local(v1))) found.push_back(edge);
+    }
+    return found;
+  }
+  KROEdge* EdgeThrough(const KROMathPoint& p0, const KROMathPoint& p1) const {
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint p = Local(v0), q = Local(v1);
+      if (p.DistanceTo(p0) + q.DistanceTo(p1) < kResolution || p.DistanceTo(p1) + q.DistanceTo(p0) < kResolution)
+        return edge;
+    }
+    return nullptr;
+  }
+  double Volume(KROBody* body) const {
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(body));
+    return mp->GetVolume();
+  }
+  double Area(KROFace* face) const {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+    return mp->GetArea();
+  }
+  // b after the run: one closed shell enclosing `volume` within the blend's
+  // area times a tenth of the resolution, passing the body checker; its
+  // face count.
+  int ExpectClosedSolid(double volume, double blendArea) const {
+    EXPECT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_TRUE(b.shell->IsClosed());
+    EXPECT_NEAR(Volume(b.body), volume, blendArea * kResolution / 10);
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    return cells.Size();
+  }
+  // The faces of b's shell the journal reports made (21) from b's faces,
+  // and how many are cut faces of b (23); every other face is one of b's.
+  std::vector<KROFace*> ExpectJournalAccounts(KROPLXJournalList& journal, int& cut) const {
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    std::vector<KROFace*> made;
+    cut = 0;
+    for (int32_t i = 1; i <= cells.Size(); ++i) {
+      auto* face = static_cast<KROFace*>(cells[i]);
+      if (std::find(b.faces.begin(), b.faces.end(), face) != b.faces.end()) continue;
+      const int found = fillet_test::JournalOrigin(journal, face, b.faces);
+      EXPECT_NE(found, 0) << "face " << i << " not accounted for";
+      if (found == 21) made.push_back(face);
+      cut += found == 23;
+    }
+    return made;
+  }
+  struct Snapshot {
+    KRODomain* domain;
+    KROListPtrKROCell cells;
+    int objects;
+    double volume;
+  };
+  Snapshot Take() const {
+    Snapshot s{b.body->GetDomain(1), KROListPtrKROCell(), f->GetNbObjects(), Volume(b.body)};
+    s.domain->GetAllCells(s.cells, -1);
+    return s;
+  }
+  void ExpectUnchanged(const Snapshot& s) const {
+    EXPECT_EQ(f->GetNbObjects(), s.objects);
+    ASSERT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_EQ(b.body->GetDomain(1), s.domain);
+    KROListPtrKROCell cells;
+    s.domain->GetAllCells(cells, -1);
+    ASSERT_EQ(cells.Size(), s.cells.Size());
+    for (int32_t i = 1; i <= cells.Size(); ++i) EXPECT_EQ(cells[i], s.cells[i]) << i;
+    EXPECT_NEAR(Volume(b.body), s.volume, 1e-9 * s.volume);
+  }
+
+  KROGeoFactory* f = nullptr;
+  Placement place;
+  kro_test::Solid b;
+};
+
+// A driver run on b: what it raised.
+std::pair<std::string, int> RunDriver(KROBody* body, KROPLXJournalList& journal,
+                                      const std::function<void(KROMultiRibbonFillet&)>& append) {
+  KROMultiRibbonFillet driver(body, body, &journal);
+  append(driver);
+  return Kind([&] { driver.Run(false); });
+}
+
+// The fillet of an edge between two faces at right angles whose end faces
+// stand square to it, its radius linear in the arc length from r1 to r2
+// over the length L: the section r^2 (1 - pi/4) integrated along the edge,
+// and the blend face P(s, phi) = C(s) + r(s) u(phi), |P_s x P_phi| =
+// r sqrt(1 + r'^2 (1 - sqrt(2) cos phi)^2) over |phi| <= pi/4.
+struct SquareEdgeLaw {
+  double L, r1, r2;
+  double Removed() const { return (1 - KROPI / 4) * L * (r1 * r1 + r1 * r2 + r2 * r2) / 3; }
+  double BlendArea() const {
+    const double k = (r2 - r1) / L;
+    const double root = Integrate(
+        [&](double phi) {
+          const double c = 1 - std::sqrt(2.0) * std::cos(phi);
+          return std::sqrt(1 + k * k * c * c);
+        },
+        -KROPI / 4, KROPI / 4, 1e-12);
+    return L * (r1 + r2) / 2 * root;
+  }
+};
+
+// Variable fillets on two edges of B apart (E from 1 at z = 0 to 3 at
+// z = 30, the edge x = 0, y = 0 from 2.5 to 0.5), given in either order:
+// two operators, one closed shell of 8 faces (both blend faces, B's six
+// cut), V = 6000 less each edge's closed form, each blend face's area, the
+// journal accounting for every face.
+TEST_P(Chains, VariableFilletsOnTwoEdgesApart) {
+  const SquareEdgeLaw laws[2] = {{30, 1, 3}, {30, 2.5, 0.5}};
+  const KROMathPoint ends[2][2] = {{{10, 20, 0}, {10, 20, 30}}, {{0, 0, 0}, {0, 0, 30}}};
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "the edge x = 0, y = 0 first" : "E first");
+    Fresh();
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+    std::vector<std::unique_ptr<KROFilletRadius>> radii;
+    std::vector<std::unique_ptr<KROEdgeFilletRibbon>> requests;
+    double ratios[2][2];
+    for (int k = 0; k < 2; ++k) {
+      KROEdge* edge = EdgeThrough(ends[k][0], ends[k][1]);
+      ASSERT_NE(edge, nullptr);
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const bool along = Local(v0).DistanceTo(ends[k][0]) < kResolution;
+      ratios[k][0] = along ? 0 : 1;
+      ratios[k][1] = along ? 1 : 0;
+      radii.emplace_back(new KROFilletRadius(laws[k].r1, edge, &ratios[k][0]));
+      radii.emplace_back(new KROFilletRadius(laws[k].r2, edge, &ratios[k][1]));
+      requests.emplace_back(new KROEdgeFilletRibbon(radii[2 * k].get(), b.body, nullptr,
+                                                    KROBody::KROPropagationTangent, nullptr));
+      ASSERT_TRUE(requests.back()->AddSpec(radii[2 * k + 1].get()));
+      ASSERT_TRUE(requests.back()->IsVariable());
+    }
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      for (int k : {swapped ? 1 : 0, swapped ? 0 : 1}) driver.AppendEdgeFillet(requests[k].get(), nullptr);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const double blend = laws[0].BlendArea() + laws[1].BlendArea();
+    EXPECT_EQ(ExpectClosedSolid(6000 - laws[0].Removed() - laws[1].Removed(), blend), 8);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    EXPECT_EQ(cut, 6);
+    ASSERT_EQ(made.size(), 2u);
+    // The face about E lies at x + y near 30, the other near 0.
+    for (KROFace* face : made) {
+      KROListPtrKROCell vertices;
+      face->GetDomain(1)->GetAllCells(vertices, 0);
+      ASSERT_GT(vertices.Size(), 0);
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[1]));
+      const SquareEdgeLaw& law = laws[p.GetX() + p.GetY() > 15 ? 0 : 1];
+      EXPECT_NEAR(Area(face), law.BlendArea(), kAreaRelative * law.BlendArea());
+    }
+  }
+}
+
+// Variable laws round closed chains are refused, the body, the journal and
+// the factory as they were:
+// - the top rim of the cylinder R = 10, H = 20 (a closed tangent chain of
+//   two arcs) with radius points at both ends and the middle of each arc,
+//   all 2 (a constant law given by points, where Pappus gives the volume)
+//   or 2.5, 2, 1.5, 2 (a periodic law): no ribbon is seeded, 28;
+// - the four edges round B's top face, each with a linear law from its
+//   corner's radius to the next one's (1, 2, 3, 2, closing): variable
+//   fillets meeting others at a vertex, 52.
+TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
+  const double R = 10, H = 20;
+  struct Row {
+    const char* name;
+    double radii[4];  // at ratios 0 and 0.5 of each arc
+  };
+  for (const Row& row : {Row{"constant 2 by radius points", {2, 2, 2, 2}}, Row{"periodic", {2.5, 2, 1.5, 2}}}) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
+    std::vector<KROEdge*> rim =
+        EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetZ() - H) < kResolution; });
+    ASSERT_EQ(rim.size(), 2u);
+    const double ratios[2] = {0, 0.5};
+    std::vector<std::unique_ptr<KROFilletRadius>> radii;
+    for (int k = 0; k < 4; ++k) radii.emplace_back(new KROFilletRadius(row.radii[k], rim[k / 2], &ratios[k % 2]));
+    KROEdgeFilletRibbon request(radii[0].get(), b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+    for (int k = 1; k < 4; ++k) ASSERT_TRUE(request.AddSpec(radii[k].get()));
+    ASSERT_TRUE(request.IsVariable());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised =
+        RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) { driver.AppendEdgeFillet(&request, nullptr); });
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 28));
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(before);
+  }
+  SCOPED_TRACE("the top rim of B");
+  Fresh();
+  b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+  const KROMathPoint corners[4] = {{0, 0, 30}, {10, 0, 30}, {10, 20, 30}, {0, 20, 30}};
+  const double r[4] = {1, 2, 3, 2};
+  std::vector<std::unique_ptr<KROFilletRadius>> radii;
+  std::vector<std::unique_ptr<KROEdgeFilletRibbon>> requests;
+  double ratios[8];
+  for (int k = 0; k < 4; ++k) {
+    const KROMathPoint &p0 = corners[k], &p1 = corners[(k + 1) % 4];
+    KROEdge* edge = EdgeThrough(p0, p1);
+    ASSERT_NE(edge, nullptr);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const bool along = Local(v0).DistanceTo(p0) < kResolution;
+    ratios[2 * k] = along ? 0 : 1;
+    ratios[2 * k + 1] = along ? 1 : 0;
+    radii.emplace_back(new KROFilletRadius(r[k], edge, &ratios[2 * k]));
+    radii.emplace_back(new KROFilletRadius(r[(k + 1) % 4], edge, &ratios[2 * k + 1]));
+    requests.emplace_back(
+        new KROEdgeFilletRibbon(radii[2 * k].get(), b.body, nullptr, KROBody::KROPropagationTangent, nullptr));
+    ASSERT_TRUE(requests.back()->AddSpec(radii[2 * k + 1].get()));
+  }
+  const Snapshot before = Take();
+  KROPLXJournalList journal;
+  const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+    for (auto& q : requests) driver.AppendEdgeFillet(q.get(), nullptr);
+  });
+  EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpInError"), 52));
+  EXPECT_EQ(journal.Next(), nullptr);
+  ExpectUnchanged(before);
+}
+
+// The half ball R = 10, x >= 0, its rim through both poles, r = 2. In the
+// meridian plane of the x axis the ball about (2, sqrt(60)) touches the
+// disc at (0, sqrt(60)) and the sphere at (2.5, 10 sqrt(60) / 8); the
+// region between them and the corner (0, 10) swept round x is what the
+// fillet takes (73.832594), the ball's arc swept the blend (208.910745, on
+// the torus about x of major radius sqrt(60) in the plane x = 2, minor 2).
+// The half ball of one sphere face and the disc: a closed shell passing the
+// body checker, the poles gone (the blend runs through them), every vertex
+// on a contact, the journal accounting for every face. The half ball the
+// split makes (the sphere, poles on z, split by the plane x = 0) keeps the
+// sphere's part in one face or in two, its halves about the equator (which
+// of the sphere's faces its merge meets first follows where they lie in
+// memory): on one face, the seam cut away, it holds (the volume); on two,
+// and with the seam kept, the ring's relimitation ribbons do not close
+// across them, refused (23), the half ball, the journal and the factory as
+// they were.
+TEST_P(Chains, RimOfAHalfBall) {
+  const double Rs = 10, r = 2, rho = std::sqrt((Rs - r) * (Rs - r) - r * r);
+  const Meridian corner{0, Rs}, disc{0, rho}, centre{r, rho};
+  const Meridian sphere{centre.x * Rs / (Rs - r), centre.rho * Rs / (Rs - r)};
+  MeridianRegion region;
+  region.Arc(centre, r, KROPI, std::atan2(sphere.rho - centre.rho, sphere.x - centre.x), true);
+  region.Arc({0, 0}, Rs, std::atan2(sphere.rho, sphere.x), KROPI / 2, false);
+  region.Line(corner, disc);
+  const double removed = std::fabs(region.Volume()), blend = region.SideArea();
+  EXPECT_NEAR(removed, 73.832594, 1e-6);
+  EXPECT_NEAR(blend, 208.910745, 1e-6);
+  EXPECT_NEAR(2000 * KROPI / 3 - removed, 2020.562509, 1e-6);
+  {
+    SCOPED_TRACE("one sphere face");
+    b = BuildHalfBall(f, place, Rs);
+    KROBodyChecker input(b.body);
+    ASSERT_EQ(input.Run(), 0) << input.GetKey() << " " << input.GetMessage();
+    ASSERT_NEAR(Volume(b.body), 2000 * KROPI / 3, 1e-6 * 2000);
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(r, b.edges[0], KROBody::KROPropagationTangent);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const int faces = ExpectClosedSolid(2000 * KROPI / 3 - removed, blend);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(cut, 2);
+    EXPECT_EQ(faces, static_cast<int>(made.size()) + cut);
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      // On the torus: 2 from the centre circle (x = 2, radius sqrt(60)
+      // about x).
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& p) {
+                      const double d = std::hypot(p.GetY(), p.GetZ()) - rho;
+                      return std::hypot(p.GetX() - r, d) - r;
+                    },
+                    [this](const KROMathPoint& p) { return Local(p); }),
+                kResolution / 10);
+    }
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
+    // The poles are gone; every vertex left lies on a contact (x = 0 at
+    // sqrt(60) from the axis, or x = 2.5 on the sphere).
+    KROListPtrKROCell vertices;
+    b.shell->GetAllCells(vertices, 0);
+    EXPECT_GT(vertices.Size(), 0);
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      const bool onDisc =
+          std::fabs(p.GetX()) < kResolution && std::fabs(std::hypot(p.GetY(), p.GetZ()) - rho) < kResolution;
+      const bool onSphere = std::fabs(p.GetX() - sphere.x) < kResolution;
+      EXPECT_TRUE(onDisc || onSphere) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
+    }
+  }
+  for (bool seamKept : {false, true}) {
+    SCOPED_TRACE(seamKept ? "split, the seam in the half kept" : "split, the seam in the half cut away");
+    Fresh();
+    // Longitude 0 along x (the seam kept) or along -x.
+    const double s = seamKept ? 1 : -1;
+    const kro_test::Solid ball = kro_test::BuildSphere(
+        f, KROMathAxis(place.At(0, 0, 0), KROMathDirection(place.ex * s), KROMathDirection(place.ey * s),
+                       KROMathDirection(place.ez)),
+        Rs);
+    KROPlane* plane = f->CreatePlane(place.At(0, 0, 0), place.ex);
+    std::unique_ptr<KRODynSplit> split(KRODynCreateSplit(f, ball.body, KRODynSplitDefault, nullptr));
+    split->SetSplit(plane);
+    split->Run();
+    ASSERT_NE(split->GetResult(), nullptr);
+    b = Gather(split->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    ASSERT_NEAR(Volume(b.body), 2000 * KROPI / 3, 1e-6 * 2000);
+    ASSERT_TRUE(b.faces.size() == 2 || b.faces.size() == 3) << b.faces.size();
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetX()) < kResolution; });
+    ASSERT_FALSE(rim.empty());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
+    });
+    if (!seamKept && b.faces.size() == 2) {
+      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+      ExpectClosedSolid(2000 * KROPI / 3 - removed, blend);
+      continue;
+    }
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(before);
+  }
+}
+
+// The sphere R = 10 drilled along x by a hole of radius 4 (the sphere's
+// poles on z kept, its seam crossing both rims), the rim at x = sqrt(84),
+// r = 1: in the meridian plane of x the ball about (sqrt(56), 5) touches
+// the hole at (sqrt(56), 4) and the sphere at (10/9)(sqrt(56), 5); the
+// region swept is 19.025887, the ball's arc 62.628636 (on the torus about
+// x of major radius 5 in the plane x = sqrt(56), minor 1). A closed shell
+// passing the body checker, the other rim kept, the journal accounting for
+// every face.
+TEST_P(Chains, RimOfADrilledSphere) {
+  const double Rs = 10, a = 4, r = 1, xr = std::sqrt(Rs * Rs - a * a);
+  const Meridian centre{std::sqrt((Rs - r) * (Rs - r) - (a + r) * (a + r)), a + r};
+  const Meridian corner{xr, a}, hole{centre.x, a};
+  MeridianRegion region;
+  region.Line(hole, corner);
+  region.Arc({0, 0}, Rs, std::atan2(a, xr), std::atan2(centre.rho, centre.x), false);
+  region.Arc(centre, r, std::atan2(centre.rho, centre.x), -KROPI / 2, true);
+  const double removed = std::fabs(region.Volume()), blend = region.SideArea();
+  EXPECT_NEAR(removed, 19.025887, 1e-6);
+  EXPECT_NEAR(blend, 62.628636, 1e-6);
+  const double ring = KROPI / 6 * std::pow(2 * xr, 3);
+  EXPECT_NEAR(ring - removed, 3205.809408, 1e-6);
+  const kro_test::Solid sphere = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), Rs);
+  const kro_test::Solid drill = kro_test::BuildCylinder(f, place.At(-12, 0, 0), place.At(12, 0, 0), a);
+  std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, sphere.body, drill.body, nullptr));
+  op->Run();
+  ASSERT_NE(op->GetResult(), nullptr);
+  b = Gather(op->GetResult());
+  ASSERT_NE(b.shell, nullptr);
+  ASSERT_NEAR(Volume(b.body), ring, 1e-6 * ring);
+  std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetX() - xr) < kResolution; });
+  ASSERT_FALSE(rim.empty());
+  KROPLXJournalList journal;
+  const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+    driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
+  });
+  ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+  const int faces = ExpectClosedSolid(ring - removed, blend);
+  int cut = 0;
+  const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(faces, static_cast<int>(made.size()) + cut);
+  double area = 0;
+  for (KROFace* face : made) {
+    area += Area(face);
+    EXPECT_LE(fillet_test::WorstOnSurface(
+                  face,
+                  [&](const KROMathPoint& p) {
+                    const double d = std::hypot(p.GetY(), p.GetZ()) - centre.rho;
+                    return std::hypot(p.GetX() - centre.x, d) - r;
+                  },
+                  [this](const KROMathPoint& p) { return Local(p); }),
+              kResolution / 10);
+  }
+  EXPECT_NEAR(area, blend, kAreaRelative * blend);
+  // Every vertex left lies on the blend's contacts (x = sqrt(56) on the
+  // hole, x = (10/9) sqrt(56) on the sphere), on the other rim or at a
+  // pole.
+  KROListPtrKROCell vertices;
+  b.shell->GetAllCells(vertices, 0);
+  for (int32_t i = 1; i <= vertices.Size(); ++i) {
+    const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+    const bool onHole = std::fabs(p.GetX() - centre.x) < kResolution;
+    const bool onSphere = std::fabs(p.GetX() - centre.x * Rs / (Rs - r)) < kResolution;
+    const bool otherRim = std::fabs(p.GetX() + xr) < kResolution;
+    const bool pole = std::fabs(p.GetX()) < kResolution && std::fabs(std::fabs(p.GetZ()) - Rs) < kResolution;
+    EXPECT_TRUE(onHole || onSphere || otherRim || pole) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
+  }
+}
+
+// The three edges at B's corner (10, 20, 30) with radii 1, 2 and 3 (along
+// x, y and z), in every order: the ribbons close round the vertex with no
+// one ball and the corner filler builds no face, refused (26), B, the
+// journal and the factory as they were, B passing the body checker.
+TEST_P(Chains, UnequalRadiiAtACornerRefused) {
+  std::vector<int> order = {0, 1, 2};
+  do {
+    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
+    Fresh();
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+    KROEdge* edges[3] = {EdgeThrough(KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30)),
+                         EdgeThrough(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30)),
+                         EdgeThrough(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30))};
+    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+    const double radii[3] = {1, 2, 3};
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      for (int k : order) driver.AppendEdgeFilletLazy(radii[k], edges[k], KROBody::KROPropagationTangent);
+    });
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 26));
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(before);
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, Chains, ::testing::Bool());
+
+}  // namespace
