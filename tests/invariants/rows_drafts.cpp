@@ -12,6 +12,9 @@
 // rectangle of a skin of its own, wider than the box, the neutral and
 // parting element), pulled both ways along the height: two such frustums
 // of height h back to back, 10 faces, 20 edges, 12 vertices.
+//
+// One side of a D-shaped prism turned and moved at random, drafted about
+// its bottom: the prism less a wedge, or the half cone frustum.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -43,6 +46,8 @@ namespace {
 
 // Volumes agree to this fraction of the closed form's.
 constexpr double kVolumeRelative = 1e-9;
+// The same for results with curved faces.
+constexpr double kCurvedVolumeRelative = 1e-7;
 // Corners lie on their closed forms to this distance.
 constexpr double kCorner = 1e-9;
 
@@ -258,6 +263,63 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
   }
 }
 
+// One side of the D-shaped prism (half a disc of radius r standing on its
+// diameter, height h, turned and moved at random) drafted about its bottom
+// narrowing by 2 to 9 degrees (h t within 0.6 r): the flat side leans in
+// over the half disc and the round side relimits it, V = pi r^2 h / 2 -
+// (F(h t) - F(0)) / t with F(a) = r^2 (a asin(a / r) + sqrt(r^2 - a^2)) -
+// (r^2 - a^2)^(3/2) / 3; or the round side becomes the cone of radius
+// r - z t, V = pi (r^3 - (r - h t)^3) / (6 t). Four faces still, the body
+// checker's pass.
+void CheckDPrismSideDrafted(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double r = rnd.Uniform(4, 15);
+  const double degrees = rnd.Uniform(2, 9);
+  const double t = std::tan(degrees * KROPI / 180.0);
+  const double h = rnd.Uniform(3, std::min(15.0, 0.6 * r / t));
+  const bool round = rnd.Coin();
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector w = frame.GetThirdDirection();
+  c.Describe(round ? "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)"
+                   : "// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)");
+  c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
+  c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
+  auto F = [r](double a) {
+    return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
+  };
+  const double closed = round ? KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t)
+                              : KROPI * r * r * h / 2.0 - (F(h * t) - F(0.0)) / t;
+
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, w, r, h);
+  const std::vector<KROFace*> bottom = {prism.faces[1]};
+  KROPLXJournalList journal;
+  try {
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({prism.faces[round ? 2 : 3]}, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+    return;
+  }
+  KROBodyChecker checker(prism.body);
+  if (checker.Run()) {
+    c.Fail("the body checker answers " + std::string(checker.GetKey()));
+    return;
+  }
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  const double volume = mass->GetVolume();
+  c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ": V " + Code(volume) + " for " +
+         Code(closed));
+  c.Near(round ? "the prism of the cone's volume" : "the prism less the wedge's volume", volume, closed,
+         kCurvedVolumeRelative * closed);
+  if (prism.shell->GetNbCellUses() != 4) c.Fail("4 faces: " + Code(prism.shell->GetNbCellUses()));
+}
+
 void CheckOneSideOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, false); }
 void CheckOppositeSidesOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, true); }
 
@@ -266,6 +328,7 @@ const bool registered[] = {
     Register({"BiDraftOfBoxSides", "", Seeds(1, 8), CheckBiDraftOfBoxSides}),
     Register({"DraftOfOneBoxSide", "", Seeds(1, 8), CheckOneSideOfBoxDrafted}),
     Register({"DraftOfOppositeBoxSides", "", Seeds(1, 8), CheckOppositeSidesOfBoxDrafted}),
+    Register({"DraftOfDPrismSide", "", Seeds(1, 8), CheckDPrismSideDrafted}),
 };
 
 }  // namespace

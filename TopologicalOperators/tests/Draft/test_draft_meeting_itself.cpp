@@ -56,56 +56,6 @@ int Raised(const std::function<void()>& call) {
   return -1;
 }
 
-// The D-shaped prism on the base centre b along the unit direction d: F1
-// the top half disc, F2 the bottom half disc, F3 the round side (the
-// cylinder from angle 0 to pi), F4 the flat side (the plane through the
-// axis, its normal leaving the solid); N1, N2 the bottom corners at angles
-// 0 and pi, N3, N4 above them; E1 the bottom arc, E2 the bottom segment,
-// E3 the top arc, E4 the top segment, E5 the edge at angle 0, E6 at pi.
-kro_test::Solid BuildDPrism(KROGeoFactory* f, const KROMathPoint& b, const KROMathVector& d, double r, double h) {
-  kro_test::Solid s;
-  const kro_test::CylinderStart c = kro_test::StartCylinder(f, s, b, b + d * h, r, 1);
-  std::vector<KROLoop*> loops = c.loops;
-  const KROMathPlane base(b, KROMathDirection(d));
-  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
-  KROPlane* flat = f->CreatePlane(KROMathPlane(b, KROMathDirection(e2 * -1.0)));
-  s.faces.push_back(s.body->CreateFace());
-  s.faces.back()->SetSurface(flat, 1);
-  loops.push_back(s.body->CreateLoop(1));
-  s.faces.back()->AddDomain(loops.back());
-  for (int i = 0; i < 6; ++i) s.edges.push_back(s.body->CreateEdge());
-  for (int i = 0; i < 4; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
-  const KROMathPoint corners[4] = {b + e1 * r, b - e1 * r, b + e1 * r + d * h, b - e1 * r + d * h};
-  const double pr = KROPI * r;
-  auto circ = [&](KROPlane* p, double a0, double a1) {
-    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
-  };
-  auto side = [&](double u0, double v0, double u1, double v1) {
-    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.side);
-  };
-  auto disc = [&](KROPlane* p) { return f->CreatePLine(KROSurParam(-r, 0.0), KROSurParam(r, 0.0), p); };
-  auto onFlat = [&](int from, int to) {
-    KROSurParam a, z;
-    flat->GetParamOfPoint(corners[from], a);
-    flat->GetParamOfPoint(corners[to], z);
-    return f->CreatePLine(a, z, flat);
-  };
-  KROPCurve* arcs[2] = {circ(c.pb, 0.0, KROPI), circ(c.pt, 0.0, KROPI)};
-  KROPCurve* segments[2] = {disc(c.pb), disc(c.pt)};
-  KROPCurve* round[4] = {side(0, 0, pr, 0), side(0, h, pr, h), side(0, 0, 0, h), side(pr, 0, pr, h)};
-  KROPCurve* flats[4] = {onFlat(1, 0), onFlat(3, 2), onFlat(0, 2), onFlat(1, 3)};
-  const std::vector<kro_test::EdgeRow> edges = {{0, 1, {arcs[0], round[0]}},    {1, 0, {segments[0], flats[0]}},
-                                                {2, 3, {arcs[1], round[1]}},    {3, 2, {segments[1], flats[1]}},
-                                                {0, 2, {round[2], flats[2]}},   {1, 3, {round[3], flats[3]}}};
-  const std::vector<kro_test::EdgeUseRow> uses = {
-      {1, 0, 1, arcs[0]},  {1, 1, 1, segments[0]}, {0, 2, 1, arcs[1]},   {0, 3, 1, segments[1]},
-      {2, 0, 1, round[0]}, {2, 5, 1, round[3]},    {2, 2, -1, round[1]}, {2, 4, -1, round[2]},
-      {3, 1, 1, flats[0]}, {3, 4, 1, flats[2]},    {3, 3, -1, flats[1]}, {3, 5, -1, flats[3]}};
-  kro_test::BindRows(f, s, loops, edges, uses, {-1, 1, -1, -1});
-  s.body->Completed(0, "KROTestDPrism");
-  return s;
-}
-
 class DraftMeetingItself : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -134,7 +84,7 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
 // end ribbon. The convex side, without relimitation ribbons, makes none.
 TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
   const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
-  const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
   EXPECT_NEAR(mass->GetVolume(), KROPI * r * r * h / 2.0, 1e-7 * KROPI * r * r * h);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
@@ -208,7 +158,7 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
 // flat sides they replace still run across those cuts, and the skin's
 // border does not lie on the prism: refused (38), the prism as it was.
 TEST_P(DraftMeetingItself, TheWholeDraftIsRefusedAsItWas) {
-  const kro_test::Solid prism = BuildDPrism(f, o, z, 10.0, 10.0);
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, 10.0, 10.0);
   const int32_t faces = prism.shell->GetNbCellUses();
   const int objects = f->GetNbObjects();
   KROPLXJournalList journal;
@@ -242,7 +192,7 @@ TEST_P(DraftMeetingItself, TheFlatSideDraftedAlone) {
     const double wedge = (F(h * t) - F(0.0)) / t;
     const double volume = KROPI * r * r * h / 2.0 - wedge;
     if (r == 5.0) EXPECT_NEAR(volume, 349.066705, 1e-6);
-    const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
     KROFace* flat = prism.faces[3];
     KROPLXJournalList journal;
     KROMultiDraft multi(prism.body, prism.body, &journal);
@@ -280,7 +230,7 @@ TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
     SCOPED_TRACE(row.angle);
     const double volume = KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t);
     if (r == 5.0 && row.angle == 5.0) EXPECT_NEAR(volume, 327.993410, 1e-6);
-    const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
     KROFace* round = prism.faces[2];
     KROPLXJournalList journal;
     KROMultiDraft multi(prism.body, prism.body, &journal);
