@@ -13,8 +13,9 @@
 // parting element), pulled both ways along the height: two such frustums
 // of height h back to back, 10 faces, 20 edges, 12 vertices.
 //
-// One side of a D-shaped prism turned and moved at random, drafted about
-// its bottom: the prism less a wedge, or the half cone frustum.
+// One side or both sides of a D-shaped prism turned and moved at random,
+// drafted about its bottom: the prism less a wedge, the half cone frustum,
+// or the half cone cut by the drafted plane.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -48,6 +49,8 @@ namespace {
 constexpr double kVolumeRelative = 1e-9;
 // The same for results with curved faces.
 constexpr double kCurvedVolumeRelative = 1e-7;
+// Whether the D-prism row draws both sides drafted together too.
+constexpr bool kBothSides = false;
 // Corners lie on their closed forms to this distance.
 constexpr double kCorner = 1e-9;
 
@@ -263,43 +266,68 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
   }
 }
 
-// One side of the D-shaped prism (half a disc of radius r standing on its
-// diameter, height h, turned and moved at random) drafted about its bottom
-// narrowing by 2 to 9 degrees (h t within 0.6 r): the flat side leans in
-// over the half disc and the round side relimits it, V = pi r^2 h / 2 -
-// (F(h t) - F(0)) / t with F(a) = r^2 (a asin(a / r) + sqrt(r^2 - a^2)) -
-// (r^2 - a^2)^(3/2) / 3; or the round side becomes the cone of radius
-// r - z t, V = pi (r^3 - (r - h t)^3) / (6 t). Four faces still, the body
-// checker's pass.
-void CheckDPrismSideDrafted(Case& c) {
+// One side or both sides of the D-shaped prism (half a disc of radius r
+// standing on its diameter, height h, turned and moved at random) drafted
+// about its bottom narrowing by 2 to 9 degrees (h t within 0.6 r for one
+// side, 0.4 r for both): the flat side alone leans in over the half disc
+// and the round side relimits it, V = pi r^2 h / 2 - (F(h t) - F(0)) / t
+// with F(a) = r^2 (a asin(a / r) + sqrt(r^2 - a^2)) - (r^2 - a^2)^(3/2) / 3;
+// the round side alone becomes the cone of radius r - z t, V = pi (r^3 -
+// (r - h t)^3) / (6 t); both sides cross along the parabolas x^2 = r^2 -
+// 2 r z t, each section the segment of the disc of radius R = r - z t
+// beyond the chord at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2),
+// integrated over the height by Simpson's rule (4000 steps). Four faces
+// still, the body checker's pass.
+void CheckDPrismSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double r = rnd.Uniform(4, 15);
   const double degrees = rnd.Uniform(2, 9);
   const double t = std::tan(degrees * KROPI / 180.0);
-  const double h = rnd.Uniform(3, std::min(15.0, 0.6 * r / t));
-  const bool round = rnd.Coin();
+  // 0 the flat side, 1 the round side, 2 both. Both sides together are
+  // refused on some draws still (tall prisms, some frames: see the Draft
+  // README), so the row draws one side; kBothSides lets a run draw both.
+  const int which = rnd.Pick(kBothSides ? 3 : 2);
+  const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.4 : 0.6) * r / t));
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
-  c.Describe(round ? "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)"
-                   : "// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)");
+  const char* const titles[3] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
+                                 "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)",
+                                 "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)"};
+  c.Describe(titles[which]);
   c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
   c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
   auto F = [r](double a) {
     return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
   };
-  const double closed = round ? KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t)
-                              : KROPI * r * r * h / 2.0 - (F(h * t) - F(0.0)) / t;
+  auto section = [r, t](double z) {
+    const double R = r - z * t, a = z * t;
+    return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
+  };
+  double closed = 0.0;
+  if (which == 0) {
+    closed = KROPI * r * r * h / 2.0 - (F(h * t) - F(0.0)) / t;
+  } else if (which == 1) {
+    closed = KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t);
+  } else {
+    const int steps = 4000;
+    closed = section(0.0) + section(h);
+    for (int i = 1; i < steps; ++i) closed += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
+    closed *= h / steps / 3.0;
+  }
 
   kro_fixtures::CapturedStreams quiet;
   kro_fixtures::FactoryScope f;
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, w, r, h);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
+  const std::vector<KROFace*> drafted = which == 0   ? std::vector<KROFace*>{prism.faces[3]}
+                                        : which == 1 ? std::vector<KROFace*>{prism.faces[2]}
+                                                     : std::vector<KROFace*>{prism.faces[3], prism.faces[2]};
   KROPLXJournalList journal;
   try {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft({prism.faces[round ? 2 : 3]}, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft(drafted, w, degrees, KRODraft::Neutral, nullptr, &neutral);
     multi.Run(1);
     if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
   } catch (KROErrorThrow& e) {
@@ -313,10 +341,9 @@ void CheckDPrismSideDrafted(Case& c) {
   }
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
   const double volume = mass->GetVolume();
-  c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ": V " + Code(volume) + " for " +
-         Code(closed));
-  c.Near(round ? "the prism of the cone's volume" : "the prism less the wedge's volume", volume, closed,
-         kCurvedVolumeRelative * closed);
+  c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ", sides " + Code(which) + ": V " +
+         Code(volume) + " for " + Code(closed));
+  c.Near("the drafted prism's volume", volume, closed, kCurvedVolumeRelative * closed);
   if (prism.shell->GetNbCellUses() != 4) c.Fail("4 faces: " + Code(prism.shell->GetNbCellUses()));
 }
 
@@ -328,7 +355,7 @@ const bool registered[] = {
     Register({"BiDraftOfBoxSides", "", Seeds(1, 8), CheckBiDraftOfBoxSides}),
     Register({"DraftOfOneBoxSide", "", Seeds(1, 8), CheckOneSideOfBoxDrafted}),
     Register({"DraftOfOppositeBoxSides", "", Seeds(1, 8), CheckOppositeSidesOfBoxDrafted}),
-    Register({"DraftOfDPrismSide", "", Seeds(1, 8), CheckDPrismSideDrafted}),
+    Register({"DraftOfDPrismSides", "", Seeds(1, 8), CheckDPrismSidesDrafted}),
 };
 
 }  // namespace

@@ -79,9 +79,12 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
 // on the concave side, one self-relimitation ribbon from each corner up
 // the curve where the drafted plane (d . e2 = z t, narrowing by 5 degrees)
 // and the drafted cone (|d - z (d . z)| = r - z t) cross (the parabola
-// x^2 = r^2 - 2 r z t in the plane), to the top of the skin (1.2 h, the
-// draft's high height), where both skins end on their top edges: no planar
-// end ribbon. The convex side, without relimitation ribbons, makes none.
+// x^2 = r^2 - 2 r z t in the plane), made to the top of the skin (1.2 h,
+// the draft's high height), where both skins end on their top edges: no
+// planar end ribbon. The relimitation ribbons of both drafted faces against
+// the top stop on them, at x = +-sqrt(r^2 - 2 r h t), and cut them there:
+// each runs from its corner to the top. The convex side, without
+// relimitation ribbons, makes none.
 TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
   const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
@@ -138,11 +141,12 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
           lowest = std::min(lowest, height);
           highest = std::max(highest, height);
         }
-    // From the bottom to the draft's high height (1.2 h in place: the
-    // extent of the prism's box along the pull, which turned is larger).
+    // From the bottom up to the top, where the relimitation of both drafted
+    // faces against the top meets it (it is cut there; the skin runs on to
+    // the draft's high height, 1.2 h in place).
     EXPECT_NEAR(lowest, 0.0, 1e-7);
-    if (!GetParam()) EXPECT_NEAR(highest, 1.2 * h, 1e-7);
-    EXPECT_NEAR(highest, std::max(std::fabs(heights[0]), std::fabs(heights[1])), 1e-7);
+    EXPECT_NEAR(highest, h, 1e-7);
+    EXPECT_GT(std::max(std::fabs(heights[0]), std::fabs(heights[1])), h);
     // It starts at its corner and leaves the crossing upwards (the
     // bottom's normal and the bottom tracks' tangents there decide it).
     const int direction = analysis->GetSelfRelimDirection(i);
@@ -152,25 +156,113 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
   }
 }
 
-// The whole draft: narrowed by 5 degrees the two drafted faces cross at
-// both corners, where the self-relimitation ribbons above cut both faces;
-// the relimitation ribbons of the faces against the top and the round and
-// flat sides they replace still run across those cuts, and the skin's
-// border does not lie on the prism: refused (38), the prism as it was.
-TEST_P(DraftMeetingItself, TheWholeDraftIsRefusedAsItWas) {
-  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, 10.0, 10.0);
-  const int32_t faces = prism.shell->GetNbCellUses();
-  const int objects = f->GetNbObjects();
+// Both sides drafted together by 5 degrees about the bottom, narrowing:
+// the drafted plane (d . e2 = z t) and the drafted cone (radius r - z t)
+// cross along the parabolas x^2 = r^2 - 2 r z t from the bottom corners,
+// where each cuts the other; each drafted face is relimited by the top and
+// by the other drafted face, never by the side the other one replaces. The
+// section at height z is the segment of the disc of radius R = r - z t
+// beyond the chord at a = z t, A(z) = R^2 acos(a / R) - a sqrt(R^2 - a^2);
+// its integral over the height (Simpson's rule on 4000 steps, far below the
+// tolerance) gives V = 1355.051474 for r = h = 10. Four faces, six edges
+// (the two slanted ones on the parabolas, meeting the top at x = +-9.083),
+// four vertices; each drafted face reported from its side; the body checker
+// passes.
+TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
+  const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
+  auto section = [&](double z) {
+    const double R = r - z * t, a = z * t;
+    return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
+  };
+  const int steps = 4000;
+  double volume = section(0.0) + section(h);
+  for (int i = 1; i < steps; ++i) volume += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
+  volume *= h / steps / 3.0;
+  EXPECT_NEAR(volume, 1355.051474, 1e-6);
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+  KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
   KROPLXJournalList journal;
   KROMultiDraft multi(prism.body, prism.body, &journal);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
   KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-  multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
-  EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
-  EXPECT_EQ(prism.shell->GetNbCellUses(), faces);
-  EXPECT_EQ(f->GetNbObjects(), objects);
+  multi.AppendMonoDraft({sides[0], sides[1]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+  ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-  EXPECT_NEAR(mass->GetVolume(), KROPI * 500.0, 1e-7 * KROPI * 500.0);
+  EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+  KROBodyChecker checker(prism.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+  KROListPtrKROCell edges, vertices;
+  prism.body->GetAllCells(edges, 1);
+  prism.body->GetAllCells(vertices, 0);
+  EXPECT_EQ(edges.Size(), 6);
+  EXPECT_EQ(vertices.Size(), 4);
+  // The bottom corners where they were, the top ones on the parabolas.
+  const KROMathPlane base(o, KROMathDirection(z));
+  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+  const double top = std::sqrt(r * r - 2.0 * r * h * t);
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+    const bool high = d * z > h / 2.0;
+    EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+    EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
+    EXPECT_NEAR(d * e2, high ? h * t : 0.0, 1e-7);
+  }
+  for (KROFace* side : sides) {
+    int made = 0;
+    for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
+      if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+  }
+}
+
+// Both sides of D-prisms the relimitation or the sewing does not finish yet
+// (drawn by the invariant harness, turned and moved): the relimitation
+// refuses a tall one (38); on another the sewing fails once begun (35),
+// which left the prism with three faces and a volume short of the drafted
+// one before such a draft (its faces meeting at a corner where they are
+// not both planes) was tried on copies first. Each is refused with the
+// prism, the factory and the journal as they were.
+TEST(DraftMeetingItselfRefused, BothSidesLeaveThePrismAsItWas) {
+  struct Row {
+    KROMathPoint o;
+    KROMathVector w;
+    double r, h, angle;
+    int raised;
+  };
+  const Row rows[] = {
+      {KROMathPoint(15.332432328545707, -2.7388801180596012, -18.94264913629609),
+       KROMathVector(0.26395566022920963, 0.20834601035947783, 0.94176395630765697), 5.9125465255565111,
+       14.424368296413917, 7.4008258943209686, 38},
+      {KROMathPoint(-2.7417672902010501, 15.696273839988734, 14.364685980198644),
+       KROMathVector(-0.78843001321121797, 0.61490443430293995, -0.016451472345665019), 14.127479292831634,
+       9.4520556286293722, 5.141174967029742, 35},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.raised);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    const KROMathVector w = row.w / row.w.Norm();
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, row.o, w, row.r, row.h);
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    {
+      KROMultiDraft multi(prism.body, prism.body, &journal);
+      const std::vector<KROFace*> bottom = {prism.faces[1]};
+      KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+      multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, w, row.angle, KRODraft::Neutral, nullptr, &neutral);
+      EXPECT_EQ(Raised([&] { multi.Run(1); }), row.raised);
+    }
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    const double volume = KROPI * row.r * row.r * row.h / 2.0;
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    mass.reset();
+    PLXCloseRootContainer(f);
+  }
 }
 
 // The flat side drafted alone by 5 degrees about the bottom, narrowing: it
