@@ -49,8 +49,6 @@ namespace {
 constexpr double kVolumeRelative = 1e-9;
 // The same for results with curved faces.
 constexpr double kCurvedVolumeRelative = 1e-7;
-// Whether the D-prism row draws both sides drafted together too.
-constexpr bool kBothSides = false;
 // Corners lie on their closed forms to this distance.
 constexpr double kCorner = 1e-9;
 
@@ -269,7 +267,7 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // One side or both sides of the D-shaped prism (half a disc of radius r
 // standing on its diameter, height h, turned and moved at random) drafted
 // about its bottom narrowing by 2 to 9 degrees (h t within 0.6 r for one
-// side, 0.4 r for both): the flat side alone leans in over the half disc
+// side, 0.2 r for both): the flat side alone leans in over the half disc
 // and the round side relimits it, V = pi r^2 h / 2 - (F(h t) - F(0)) / t
 // with F(a) = r^2 (a asin(a / r) + sqrt(r^2 - a^2)) - (r^2 - a^2)^(3/2) / 3;
 // the round side alone becomes the cone of radius r - z t, V = pi (r^3 -
@@ -284,11 +282,10 @@ void CheckDPrismSidesDrafted(Case& c) {
   const double r = rnd.Uniform(4, 15);
   const double degrees = rnd.Uniform(2, 9);
   const double t = std::tan(degrees * KROPI / 180.0);
-  // 0 the flat side, 1 the round side, 2 both. Both sides together are
-  // refused on some draws still (tall prisms, some frames: see the Draft
-  // README), so the row draws one side; kBothSides lets a run draw both.
-  const int which = rnd.Pick(kBothSides ? 3 : 2);
-  const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.4 : 0.6) * r / t));
+  // 0 the flat side, 1 the round side, 2 both (refused still for taller
+  // prisms, h t from about 0.3 r: see the Draft README).
+  const int which = rnd.Pick(3);
+  const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.2 : 0.6) * r / t));
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
   const char* const titles[3] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",

@@ -68,6 +68,29 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
   KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
 };
 
+// The volume of the D-prism (radius r, height h) whose two sides are
+// drafted together by the angle whose tangent is t: the integral over the
+// height of the segment of the disc of radius R = r - z t beyond the chord
+// at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2) (Simpson's rule on
+// 4000 steps, far below the tolerance).
+double BothSidesVolume(double r, double h, double t) {
+  auto section = [&](double z) {
+    const double R = r - z * t, a = z * t;
+    return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
+  };
+  const int steps = 4000;
+  double volume = section(0.0) + section(h);
+  for (int i = 1; i < steps; ++i) volume += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
+  return volume * h / steps / 3.0;
+}
+
+struct DrawnPrism {
+  KROMathPoint o;
+  KROMathVector w;
+  double r, h, angle;
+};
+
+
 }  // namespace
 
 // The prism as built: a valid solid of volume pi r^2 h / 2; its ribbon
@@ -170,14 +193,7 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
 // passes.
 TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
   const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
-  auto section = [&](double z) {
-    const double R = r - z * t, a = z * t;
-    return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
-  };
-  const int steps = 4000;
-  double volume = section(0.0) + section(h);
-  for (int i = 1; i < steps; ++i) volume += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
-  volume *= h / steps / 3.0;
+  const double volume = BothSidesVolume(r, h, t);
   EXPECT_NEAR(volume, 1355.051474, 1e-6);
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
   KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
@@ -216,53 +232,82 @@ TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
   }
 }
 
-// Both sides of D-prisms the relimitation or the sewing does not finish yet
-// (drawn by the invariant harness, turned and moved): the relimitation
-// refuses a tall one (38); on another the sewing fails once begun (35),
-// which left the prism with three faces and a volume short of the drafted
-// one before such a draft (its faces meeting at a corner where they are
-// not both planes) was tried on copies first. Each is refused with the
-// prism, the factory and the journal as they were.
-TEST(DraftMeetingItselfRefused, BothSidesLeaveThePrismAsItWas) {
-  struct Row {
-    KROMathPoint o;
-    KROMathVector w;
-    double r, h, angle;
-    int raised;
-  };
-  const Row rows[] = {
-      {KROMathPoint(15.332432328545707, -2.7388801180596012, -18.94264913629609),
-       KROMathVector(0.26395566022920963, 0.20834601035947783, 0.94176395630765697), 5.9125465255565111,
-       14.424368296413917, 7.4008258943209686, 38},
+// Both sides of D-prisms drawn by the invariant harness, turned and moved.
+// The first three failed: their crossing at a corner of the flat and round
+// sides was read on the two faces' shared border, where no start direction
+// entered both drafted faces, so no self-relimitation ribbon left it (the
+// sewing then failed once begun, 35, leaving the prism with three faces,
+// or split a face badly); the complement test now decides there. Each
+// holds: the half cone cut by the drafted plane, four faces, the body
+// checker's pass.
+TEST(DraftMeetingItselfDrawn, BothSidesHold) {
+  const DrawnPrism rows[] = {
       {KROMathPoint(-2.7417672902010501, 15.696273839988734, 14.364685980198644),
        KROMathVector(-0.78843001321121797, 0.61490443430293995, -0.016451472345665019), 14.127479292831634,
-       9.4520556286293722, 5.141174967029742, 35},
+       9.4520556286293722, 5.141174967029742},
+      {KROMathPoint(-4.4068100643491412, -19.328468218873756, 16.030427224275336),
+       KROMathVector(-0.94244860177137002, 0.290311727307558, 0.16586058605615617), 9.1474830464516081,
+       7.957696769013352, 4.2965371740675202},
+      {KROMathPoint(6.395472241072472, 8.8131689361067771, 8.6918641066960625),
+       KROMathVector(0.73373594181281387, -0.57223448424802725, -0.36630487674812273), 10.834973105342151,
+       10.46832783294726, 4.0306470564361367},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.raised);
+  for (const DrawnPrism& row : rows) {
+    SCOPED_TRACE(row.r);
     KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     const KROMathVector w = row.w / row.w.Norm();
     const kro_test::Solid prism = kro_test::BuildDPrism(f, row.o, w, row.r, row.h);
-    const int objects = f->GetNbObjects();
-    KROPLXJournalList journal;
     {
+      KROPLXJournalList journal;
       KROMultiDraft multi(prism.body, prism.body, &journal);
       const std::vector<KROFace*> bottom = {prism.faces[1]};
       KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
       multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, w, row.angle, KRODraft::Neutral, nullptr, &neutral);
-      EXPECT_EQ(Raised([&] { multi.Run(1); }), row.raised);
+      EXPECT_EQ(Raised([&] { multi.Run(1); }), -1);
     }
-    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
-    EXPECT_EQ(f->GetNbObjects(), objects);
-    EXPECT_EQ(journal.GetNbChildren(), 0);
     KROBodyChecker checker(prism.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-    const double volume = KROPI * row.r * row.r * row.h / 2.0;
+    const double volume = BothSidesVolume(row.r, row.h, std::tan(row.angle * KROPI / 180.0));
     EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
     mass.reset();
     PLXCloseRootContainer(f);
   }
+}
+
+// A taller D-prism (h t about a third of r) whose two sides drafted
+// together are not finished yet: a self-relimitation ribbon ends with both
+// its supports free, which the relimitation refuses (38). Such a draft (its
+// faces meeting across a sharp edge where they are not both planes) is
+// tried on copies first: the prism, the factory and the journal stay as
+// they were.
+TEST(DraftMeetingItselfDrawn, TallerPrismRefusedAsItWas) {
+  const DrawnPrism row{KROMathPoint(15.332432328545707, -2.7388801180596012, -18.94264913629609),
+                       KROMathVector(0.26395566022920963, 0.20834601035947783, 0.94176395630765697),
+                       5.9125465255565111, 14.424368296413917, 7.4008258943209686};
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  const KROMathVector w = row.w / row.w.Norm();
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, row.o, w, row.r, row.h);
+  const int objects = f->GetNbObjects();
+  KROPLXJournalList journal;
+  {
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, w, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
+  }
+  EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  KROBodyChecker checker(prism.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  const double volume = KROPI * row.r * row.r * row.h / 2.0;
+  EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+  mass.reset();
+  PLXCloseRootContainer(f);
 }
 
 // The flat side drafted alone by 5 degrees about the bottom, narrowing: it
