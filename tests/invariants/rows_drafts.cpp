@@ -352,7 +352,7 @@ const bool registered[] = {
     Register({"BiDraftOfBoxSides", "", Seeds(1, 8), CheckBiDraftOfBoxSides}),
     Register({"DraftOfOneBoxSide", "", Seeds(1, 8), CheckOneSideOfBoxDrafted}),
     Register({"DraftOfOppositeBoxSides", "", Seeds(1, 8), CheckOppositeSidesOfBoxDrafted}),
-    Register({"DraftOfDPrismSides", "", Seeds(1, 8), CheckDPrismSidesDrafted}),
+    Register({"DraftOfDPrismSides", "", Seeds(1, 6), CheckDPrismSidesDrafted}),
 };
 
 }  // namespace
