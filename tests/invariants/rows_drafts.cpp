@@ -12,6 +12,10 @@
 // rectangle of a skin of its own, wider than the box, the neutral and
 // parting element), pulled both ways along the height: two such frustums
 // of height h back to back, 10 faces, 20 edges, 12 vertices.
+//
+// One side or both sides of a D-shaped prism turned and moved at random,
+// drafted about its bottom: the prism less a wedge, the half cone frustum,
+// or the half cone cut by the drafted plane.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -43,6 +47,8 @@ namespace {
 
 // Volumes agree to this fraction of the closed form's.
 constexpr double kVolumeRelative = 1e-9;
+// The same for results with curved faces.
+constexpr double kCurvedVolumeRelative = 1e-7;
 // Corners lie on their closed forms to this distance.
 constexpr double kCorner = 1e-9;
 
@@ -258,6 +264,86 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
   }
 }
 
+// One side or both sides of the D-shaped prism (half a disc of radius r
+// standing on its diameter, height h, turned and moved at random) drafted
+// about its bottom narrowing by 2 to 9 degrees (h t within 0.6 r for one
+// side, 0.2 r for both): the flat side alone leans in over the half disc
+// and the round side relimits it, V = pi r^2 h / 2 - (F(h t) - F(0)) / t
+// with F(a) = r^2 (a asin(a / r) + sqrt(r^2 - a^2)) - (r^2 - a^2)^(3/2) / 3;
+// the round side alone becomes the cone of radius r - z t, V = pi (r^3 -
+// (r - h t)^3) / (6 t); both sides cross along the parabolas x^2 = r^2 -
+// 2 r z t, each section the segment of the disc of radius R = r - z t
+// beyond the chord at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2),
+// integrated over the height by Simpson's rule (4000 steps). Four faces
+// still, the body checker's pass.
+void CheckDPrismSidesDrafted(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double r = rnd.Uniform(4, 15);
+  const double degrees = rnd.Uniform(2, 9);
+  const double t = std::tan(degrees * KROPI / 180.0);
+  // 0 the flat side, 1 the round side, 2 both (refused still for taller
+  // prisms, h t from about 0.3 r: see the Draft README).
+  const int which = rnd.Pick(3);
+  const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.2 : 0.6) * r / t));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector w = frame.GetThirdDirection();
+  const char* const titles[3] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
+                                 "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)",
+                                 "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)"};
+  c.Describe(titles[which]);
+  c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
+  c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
+  auto F = [r](double a) {
+    return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
+  };
+  auto section = [r, t](double z) {
+    const double R = r - z * t, a = z * t;
+    return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
+  };
+  double closed = 0.0;
+  if (which == 0) {
+    closed = KROPI * r * r * h / 2.0 - (F(h * t) - F(0.0)) / t;
+  } else if (which == 1) {
+    closed = KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t);
+  } else {
+    const int steps = 4000;
+    closed = section(0.0) + section(h);
+    for (int i = 1; i < steps; ++i) closed += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
+    closed *= h / steps / 3.0;
+  }
+
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, w, r, h);
+  const std::vector<KROFace*> bottom = {prism.faces[1]};
+  const std::vector<KROFace*> drafted = which == 0   ? std::vector<KROFace*>{prism.faces[3]}
+                                        : which == 1 ? std::vector<KROFace*>{prism.faces[2]}
+                                                     : std::vector<KROFace*>{prism.faces[3], prism.faces[2]};
+  KROPLXJournalList journal;
+  try {
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft(drafted, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+    return;
+  }
+  KROBodyChecker checker(prism.body);
+  if (checker.Run()) {
+    c.Fail("the body checker answers " + std::string(checker.GetKey()));
+    return;
+  }
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  const double volume = mass->GetVolume();
+  c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ", sides " + Code(which) + ": V " +
+         Code(volume) + " for " + Code(closed));
+  c.Near("the drafted prism's volume", volume, closed, kCurvedVolumeRelative * closed);
+  if (prism.shell->GetNbCellUses() != 4) c.Fail("4 faces: " + Code(prism.shell->GetNbCellUses()));
+}
+
 void CheckOneSideOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, false); }
 void CheckOppositeSidesOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, true); }
 
@@ -266,6 +352,7 @@ const bool registered[] = {
     Register({"BiDraftOfBoxSides", "", Seeds(1, 8), CheckBiDraftOfBoxSides}),
     Register({"DraftOfOneBoxSide", "", Seeds(1, 8), CheckOneSideOfBoxDrafted}),
     Register({"DraftOfOppositeBoxSides", "", Seeds(1, 8), CheckOppositeSidesOfBoxDrafted}),
+    Register({"DraftOfDPrismSides", "", Seeds(1, 6), CheckDPrismSidesDrafted}),
 };
 
 }  // namespace

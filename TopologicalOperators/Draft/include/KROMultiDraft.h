@@ -104,6 +104,9 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   // Whether each queued draft is a later chain of the faces of the draft
   // before it, in queue order.
   std::vector<bool> _joined;
+  // Whether the queue is tried on copies first even with one draft (its
+  // faces meet at a corner where they are not both planes).
+  bool _tryFirst = false;
   KROBody* _initialBody;
   KROBody* _resultBody;
   KROPLXJournalList* _journal;

@@ -3,6 +3,7 @@
 #include "KRODrftDomain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
@@ -18,6 +19,9 @@
 #include "KRODomain.h"
 #include "KRODrftRib.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROPoint.h"
+#include "KROSurface.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -51,6 +55,176 @@ KRODomain* ShellOfAll(KROBody* body, const std::vector<KROFace*>& faces) {
   for (KROFace* face : faces)
     if (!face || !shell->Owns(face)) RaiseBadTopology();
   return shell;
+}
+
+// The middle of a contact track of the driver on the face (the track of
+// an entry step, where the drafted face hinges on the body).
+bool ContactMiddleOnFace(KROBlendDrftRlm* relimitation, KROFace* face, KROMathPoint& middle) {
+  for (int r = 1; r <= relimitation->GetNumberOfRibs(); ++r) {
+    KRORlmRib* ribbon = relimitation->GetRlmRib(r);
+    for (int32_t j = 1; ribbon && j <= ribbon->GetNbNuplets(); ++j) {
+      auto* nuplet = dynamic_cast<KRORlmNuplet*>(ribbon->GetNuplet(j));
+      const int skin = nuplet ? nuplet->GetSkinIndex() : 0;
+      if (skin < 1 || skin > nuplet->GetDimension() || !(nuplet->GetRlmType() & 1)) continue;
+      if (nuplet->GetSupp(skin)->GetSuppCell() != face) continue;
+      auto* edge = dynamic_cast<KROEdge*>(nuplet->GetTrack(skin));
+      if (edge && GetEdgeMiddle(edge, middle)) return true;
+    }
+  }
+  return false;
+}
+
+// The side of the track on the face that holds the point: 1 its left (seen
+// along the track from the side the face's normal points to), -1 its
+// right, 0 undecided.
+int16_t SideOfTrack(KROFace* face, KROEdge* track, const KROMathPoint& point) {
+  int16_t sense = 1;
+  KROEdgeCurve* curve = track->GetCurve(&sense);
+  KROCrvParam a, b;
+  if (!curve || !track->GetVerticesParamsOnEdgeCurve(&a, &b)) return 0;
+  const KROCrvLimits limits(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
+  KROCrvParam t;
+  if (!curve->GetParamOfPoint(point, t, &limits)) return 0;
+  const KROMathPoint foot = curve->EvalPoint(t);
+  const KROMathVector tangent = static_cast<double>(sense) * curve->EvalFirstDeriv(t);
+  KROSurParam uv;
+  KROMathPoint onFace;
+  KROMathVector normal;
+  if (!face->GetSurface() || !face->GetSurface()->GetParamOfPoint(point, uv) ||
+      !EvalOnFace(uv, face, KROEvalPoint | KROEvalVector, &onFace, &normal))
+    return 0;
+  const double turn = (tangent ^ (point - foot)) * normal;
+  if (std::fabs(turn) <= KROEpsg) return 0;
+  return turn > 0.0 ? 1 : -1;
+}
+
+void StopAtSelfRelimitation(KROBlendDrftRlm* relimitation, KRORlmMacroTool* macro) {
+  // The self-relimitation ribbons cut the drafted faces that cross: a
+  // relimitation ribbon of the driver (a drafted face against the top, say)
+  // stops where it meets one of their tracks, keeping the side of the track
+  // where the drafted face hinges on the body. Without the contact track on
+  // a face the side is unknown and the track stays as it is.
+  KRODrftSelfIntersect* analysis = relimitation ? relimitation->GetDrftSelfIntersect() : nullptr;
+  if (!analysis || !macro) return;
+  for (int i = 1; i <= analysis->GetNumberOfSelfRelimRibs(); ++i) {
+    KRORlmRib* self = analysis->GetSelfRelimRib(i);
+    for (int32_t k = self ? self->GetStartOfRib() : 0; k >= 1 && k <= self->GetEndOfRib(); ++k) {
+      KROTopRibNuplet* n = self->GetNuplet(k);
+      for (int32_t j = 1; n && j <= n->GetDimension(); ++j) {
+        KROCell* face = n->GetSupp(j)->GetSuppCell();
+        KROCell* track = n->GetTrack(j);
+        if (!face || !track || face->GetDimension() != 2 || track->GetDimension() != 1) continue;
+        KROMathPoint hinge;
+        if (!ContactMiddleOnFace(relimitation, static_cast<KROFace*>(face), hinge)) continue;
+        const int16_t side = SideOfTrack(static_cast<KROFace*>(face), static_cast<KROEdge*>(track), hinge);
+        if (side) relimitation->SetStoppingEdge(static_cast<KROFace*>(face), static_cast<KROEdge*>(track), side, macro);
+      }
+    }
+  }
+}
+
+// Whether the vertex's point lies on the edge within the resolution.
+bool OnEdge(KROVertex* v, KROEdge* e) {
+  KROEdgeCurve* curve = e ? e->GetCurve() : nullptr;
+  KROCrvParam a, b, t;
+  if (!v || !v->GetPoint() || !curve || !e->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
+  const KROMathPoint x = v->GetPoint()->GetMathPoint();
+  const KROCrvLimits limits(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
+  return curve->GetParamOfPoint(x, t, &limits) &&
+         curve->EvalPoint(t).DistanceTo(x) <= e->GetFactory()->GetResolution(0);
+}
+
+// The ends of the driver's relimitation ribbons seeded against a
+// self-relimitation track (their tracks cut there when they were made, as
+// the drafted flat side's and the drafted cone's tracks on the top, each
+// cut where the two drafted faces cross): those ends are neither free nor
+// to propagate; the ends at one point become one vertex, and the
+// self-relimitation track ends there, its part beyond (past the faces
+// relimiting the drafted faces) cut off. A track met at more than one
+// point is left as it is.
+void JoinAtSelfRelimitation(KROBlendDrftRlm* relimitation, KRORlmMacroTool* macro, KROBody* body) {
+  const KROListPtrKROEdge* stopping = relimitation ? relimitation->GetStoppingEdges() : nullptr;
+  KRODrftSelfIntersect* analysis = relimitation ? relimitation->GetDrftSelfIntersect() : nullptr;
+  if (!stopping || !analysis || !body) return;
+  // The ends met on each stopping edge.
+  std::vector<std::pair<KROEdge*, std::vector<KROVertex*>>> met;
+  for (int i = 1; i <= relimitation->GetNumberOfRibs(); ++i) {
+    KRORlmRib* ribbon = relimitation->GetRlmRib(i);
+    auto* macro = ribbon ? dynamic_cast<KRORlmMacroTool*>(ribbon->GetMacroTool()) : nullptr;
+    const int skin = macro ? macro->GetSkinToRlm() : 0;
+    if (!macro || (skin != 1 && skin != 2) || ribbon->GetStartOfRib() < 1) continue;
+    for (int d : {-1, 1}) {
+      KROTopRibNuplet* n = ribbon->GetNuplet(d == 1 ? ribbon->GetEndOfRib() : ribbon->GetStartOfRib());
+      KROVertex* v = n ? n->GetEndVertex(d, skin) : nullptr;
+      KROEdge* on = nullptr;
+      for (int32_t k = 1; v && k <= stopping->Size() && !on; ++k)
+        if (OnEdge(v, (*stopping)[k])) on = (*stopping)[k];
+      if (!on) continue;
+      if (ribbon->HasToPropag(d)) ribbon->UnsetDirection(d);
+      if (ribbon->HasFreeEnd(d)) ribbon->UnsetFreeDir(d);
+      KROVertex *a = nullptr, *b = nullptr;
+      on->GetVertices(&a, &b);
+      if (v == a || v == b) continue;
+      auto at = std::find_if(met.begin(), met.end(), [on](const auto& m) { return m.first == on; });
+      if (at == met.end()) {
+        met.push_back({on, {}});
+        at = met.end() - 1;
+      }
+      if (std::find(at->second.begin(), at->second.end(), v) == at->second.end()) at->second.push_back(v);
+    }
+  }
+  const double resolution = body->GetFactory()->GetResolution(0);
+  KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  for (auto& m : met) {
+    KROVertex* kept = m.second.front();
+    const KROMathPoint x = kept->GetPoint()->GetMathPoint();
+    bool one = true;
+    for (KROVertex* u : m.second) one = one && u->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution;
+    if (!one) continue;
+    // The self-relimitation step whose track the ends meet, cut at them on
+    // the side away from where its ribbon starts.
+    KRORlmRib* self = nullptr;
+    int32_t index = 0;
+    int direction = 0;
+    for (int i = 1; i <= analysis->GetNumberOfSelfRelimRibs() && !self; ++i) {
+      KRORlmRib* r = analysis->GetSelfRelimRib(i);
+      for (int32_t k = r ? r->GetStartOfRib() : 0; k >= 1 && k <= r->GetEndOfRib() && !self; ++k)
+        for (int32_t j = 1; j <= r->GetNuplet(k)->GetDimension(); ++j)
+          if (r->GetNuplet(k)->GetTrack(j) == m.first) {
+            self = r;
+            index = k;
+            direction = analysis->GetSelfRelimDirection(i);
+          }
+    }
+    if (!self || (direction != 1 && direction != -1)) continue;
+    bool merged = true;
+    for (KROVertex* u : m.second) {
+      if (u == kept) continue;
+      if (!op.CanMergeVertices(kept, u)) {
+        merged = false;
+        continue;
+      }
+      for (int r = 1; r <= relimitation->GetNumberOfRibs(); ++r)
+        if (KROTopRib* ribbon = relimitation->GetRib(r))
+          for (int32_t j = 1; j <= ribbon->GetNbNuplets(); ++j)
+            if (KROTopRibNuplet* n = ribbon->GetNuplet(j)) n->UpdateEndVertex(u, kept);
+      op.MergeVertices(kept, u);
+    }
+    if (!merged) continue;
+    KROTopRibNuplet* n = self->GetNuplet(index);
+    for (int32_t j = 1; j <= n->GetDimension(); ++j) n->SwapEndVertex(kept, j, direction);
+    n->TrimTracks(direction);
+    if (direction == 1)
+      self->SetEndOfRib(index, 1);
+    else
+      self->SetStartOfRib(index);
+  }
+  // The cut tracks replace the ones they were cut from (gone) as stopping
+  // edges.
+  if (!met.empty() && macro) {
+    relimitation->UnsetStoppingEdge(macro);
+    StopAtSelfRelimitation(relimitation, macro);
+  }
 }
 
 // Managers of initial solutions the domain has not handed on go with it.
@@ -671,6 +845,8 @@ void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrf
   InitializeContactRelimitation(sides, convex, concave);
   SolveDraftFaces(convex, concave);
   InitializeFreeRelimitation(sides, convex, concave, managers);
+  for (KROBlendDrftRlm* relimitation : {convex, concave})
+    JoinAtSelfRelimitation(relimitation, GetRlmMacroTool(relimitation->GetSide()), _creationBody);
 }
 
 void KRODrftDomain::SolveDraftFaces(KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {
@@ -685,6 +861,8 @@ void KRODrftDomain::SolveDraftFaces(KROBlendDrftRlm* convex, KROBlendDrftRlm* co
   KROBlendRlm* both[2] = {convex, concave};
   DisconnectionShell(_skin, _creationBody, both, 2, nullptr, nullptr, nullptr, _journal, 0, 0, nullptr);
   MajSkinAndNuplets(convex, concave);
+  for (KROBlendDrftRlm* relimitation : {convex, concave})
+    StopAtSelfRelimitation(relimitation, GetRlmMacroTool(relimitation->GetSide()));
 }
 
 void KRODrftDomain::MajSkinAndNuplets(KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {

@@ -65,6 +65,19 @@ KROVertex* Bound(KROEdge* e, int side) {
   return side == 1 ? s : t;
 }
 
+// Whether the vertex lies within the gap of an end of the edge (or is one).
+bool NearAnEnd(KROEdge* e, KROVertex* v, double gap) {
+  KROVertex *s = nullptr, *t = nullptr;
+  e->GetVertices(&s, &t);
+  for (KROVertex* end : {s, t}) {
+    if (end == v) return true;
+    if (end && v && end->GetPoint() && v->GetPoint() &&
+        end->GetPoint()->GetMathPoint().DistanceTo(v->GetPoint()->GetMathPoint()) <= gap)
+      return true;
+  }
+  return false;
+}
+
 // Where a piece lies against a cutting edge of the face, by the piece's
 // middle: -1 on its left (seen along it from the side the face's normal
 // points to), 1 on its right, 0 along it.
@@ -558,7 +571,19 @@ void KROTopRibNuplet::CutWithCuttingEdges(int d, KROFace* face, KROListPtrKROCel
       const bool apart = !pieceBox.IsEmpty() && !cuttingBox.IsEmpty() && !pieceBox.IsIntersecting(cuttingBox, margin);
       int crossings = 0;
       std::unique_ptr<KROVertex*[]> vertices(apart ? nullptr
-                                                   : op.IntersectCuttingEdges(face, piece, cutting, crossings, 1, 0));
+                                                   : op.IntersectCuttingEdges(face, piece, cutting, crossings, 0, 0));
+      // A crossing within the gap of an end of the piece is that end (the
+      // piece was cut there already, by this edge read on another curve):
+      // a piece crossed only there is not cut again. Otherwise the crossings
+      // are read again, recorded for the split; the vertices the first
+      // reading made go (those bounding an edge stay).
+      bool atEnds = true;
+      for (int q = 0; q < crossings && atEnds; ++q) atEnds = NearAnEnd(piece, vertices[q], margin);
+      if (crossings > 0) {
+        for (int q = 0; q < crossings; ++q) op.DestroyVertex(vertices[q]);
+        vertices.reset();
+        if (!atEnds) vertices.reset(op.IntersectCuttingEdges(face, piece, cutting, crossings, 1, 0));
+      }
       int made = 0;
       int16_t* positions = nullptr;
       std::unique_ptr<KROEdge*[]> cut(op.SplitCuttingEdge(face, piece, made, positions, 1));

@@ -299,6 +299,31 @@ TEST_P(DynBlendDraft, CylinderDraftedIsAFrustum) {
   }
 }
 
+// The D-shaped prism (half a disc r = 10 on its diameter, h = 10) whose
+// flat and round sides are drafted together by 5 degrees about its bottom
+// under +z: the drafted plane and the drafted cone cross along the
+// parabolas x^2 = r^2 - 2 r z t from the bottom corners, the section at
+// height z the segment of the disc of radius r - z t beyond the chord at
+// z t: V = 1355.051474 (the integral of that segment's area, see the draft
+// tests). A new body of four faces passing the body checker, its journal
+// passing the journal checker, the prism as it was.
+TEST_P(DynBlendDraft, BothSidesOfADPrism) {
+  const kro_test::Solid prism = kro_test::BuildDPrism(factory, At(0, 0, 0), z, 10.0, 10.0);
+  const Snapshot before = Take(prism);
+  KRODynDraftAngle sides(Faces({prism.faces[3], prism.faces[2]}), 5.0);
+  KROListPtrKRODynDraftAngle angles;
+  angles.Append(&sides);
+  KRODynDraftRibbon ribbon(angles);
+  KROListPtrKRODynDraftRibbon ribbons;
+  ribbons.Append(&ribbon);
+  KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainNeutral, prism.faces[1]);
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, prism.body, KRODynDraftDefault, &journal));
+  op->Add(&domain);
+  EXPECT_EQ(op->Run(), 1);
+  ExpectResult(*op, journal, prism, before, 4, 1355.051474, kCurved);
+}
+
 // B's four sides drafted about its bottom face under +z by 5 degrees: the
 // sign that narrows is the driver's (+5 narrows: each side on the plane
 // through its bottom edge at 5 degrees to z), V = h(ab - (a + b)ht +

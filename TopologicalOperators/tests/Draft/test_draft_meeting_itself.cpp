@@ -56,56 +56,6 @@ int Raised(const std::function<void()>& call) {
   return -1;
 }
 
-// The D-shaped prism on the base centre b along the unit direction d: F1
-// the top half disc, F2 the bottom half disc, F3 the round side (the
-// cylinder from angle 0 to pi), F4 the flat side (the plane through the
-// axis, its normal leaving the solid); N1, N2 the bottom corners at angles
-// 0 and pi, N3, N4 above them; E1 the bottom arc, E2 the bottom segment,
-// E3 the top arc, E4 the top segment, E5 the edge at angle 0, E6 at pi.
-kro_test::Solid BuildDPrism(KROGeoFactory* f, const KROMathPoint& b, const KROMathVector& d, double r, double h) {
-  kro_test::Solid s;
-  const kro_test::CylinderStart c = kro_test::StartCylinder(f, s, b, b + d * h, r, 1);
-  std::vector<KROLoop*> loops = c.loops;
-  const KROMathPlane base(b, KROMathDirection(d));
-  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
-  KROPlane* flat = f->CreatePlane(KROMathPlane(b, KROMathDirection(e2 * -1.0)));
-  s.faces.push_back(s.body->CreateFace());
-  s.faces.back()->SetSurface(flat, 1);
-  loops.push_back(s.body->CreateLoop(1));
-  s.faces.back()->AddDomain(loops.back());
-  for (int i = 0; i < 6; ++i) s.edges.push_back(s.body->CreateEdge());
-  for (int i = 0; i < 4; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
-  const KROMathPoint corners[4] = {b + e1 * r, b - e1 * r, b + e1 * r + d * h, b - e1 * r + d * h};
-  const double pr = KROPI * r;
-  auto circ = [&](KROPlane* p, double a0, double a1) {
-    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
-  };
-  auto side = [&](double u0, double v0, double u1, double v1) {
-    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.side);
-  };
-  auto disc = [&](KROPlane* p) { return f->CreatePLine(KROSurParam(-r, 0.0), KROSurParam(r, 0.0), p); };
-  auto onFlat = [&](int from, int to) {
-    KROSurParam a, z;
-    flat->GetParamOfPoint(corners[from], a);
-    flat->GetParamOfPoint(corners[to], z);
-    return f->CreatePLine(a, z, flat);
-  };
-  KROPCurve* arcs[2] = {circ(c.pb, 0.0, KROPI), circ(c.pt, 0.0, KROPI)};
-  KROPCurve* segments[2] = {disc(c.pb), disc(c.pt)};
-  KROPCurve* round[4] = {side(0, 0, pr, 0), side(0, h, pr, h), side(0, 0, 0, h), side(pr, 0, pr, h)};
-  KROPCurve* flats[4] = {onFlat(1, 0), onFlat(3, 2), onFlat(0, 2), onFlat(1, 3)};
-  const std::vector<kro_test::EdgeRow> edges = {{0, 1, {arcs[0], round[0]}},    {1, 0, {segments[0], flats[0]}},
-                                                {2, 3, {arcs[1], round[1]}},    {3, 2, {segments[1], flats[1]}},
-                                                {0, 2, {round[2], flats[2]}},   {1, 3, {round[3], flats[3]}}};
-  const std::vector<kro_test::EdgeUseRow> uses = {
-      {1, 0, 1, arcs[0]},  {1, 1, 1, segments[0]}, {0, 2, 1, arcs[1]},   {0, 3, 1, segments[1]},
-      {2, 0, 1, round[0]}, {2, 5, 1, round[3]},    {2, 2, -1, round[1]}, {2, 4, -1, round[2]},
-      {3, 1, 1, flats[0]}, {3, 4, 1, flats[2]},    {3, 3, -1, flats[1]}, {3, 5, -1, flats[3]}};
-  kro_test::BindRows(f, s, loops, edges, uses, {-1, 1, -1, -1});
-  s.body->Completed(0, "KROTestDPrism");
-  return s;
-}
-
 class DraftMeetingItself : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -118,6 +68,29 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
   KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
 };
 
+// The volume of the D-prism (radius r, height h) whose two sides are
+// drafted together by the angle whose tangent is t: the integral over the
+// height of the segment of the disc of radius R = r - z t beyond the chord
+// at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2) (Simpson's rule on
+// 4000 steps, far below the tolerance).
+double BothSidesVolume(double r, double h, double t) {
+  auto section = [&](double z) {
+    const double R = r - z * t, a = z * t;
+    return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
+  };
+  const int steps = 4000;
+  double volume = section(0.0) + section(h);
+  for (int i = 1; i < steps; ++i) volume += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
+  return volume * h / steps / 3.0;
+}
+
+struct DrawnPrism {
+  KROMathPoint o;
+  KROMathVector w;
+  double r, h, angle;
+};
+
+
 }  // namespace
 
 // The prism as built: a valid solid of volume pi r^2 h / 2; its ribbon
@@ -129,12 +102,15 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
 // on the concave side, one self-relimitation ribbon from each corner up
 // the curve where the drafted plane (d . e2 = z t, narrowing by 5 degrees)
 // and the drafted cone (|d - z (d . z)| = r - z t) cross (the parabola
-// x^2 = r^2 - 2 r z t in the plane), to the top of the skin (1.2 h, the
-// draft's high height), where both skins end on their top edges: no planar
-// end ribbon. The convex side, without relimitation ribbons, makes none.
+// x^2 = r^2 - 2 r z t in the plane), made to the top of the skin (1.2 h,
+// the draft's high height), where both skins end on their top edges: no
+// planar end ribbon. The relimitation ribbons of both drafted faces against
+// the top stop on them, at x = +-sqrt(r^2 - 2 r h t), and cut them there:
+// each runs from its corner to the top. The convex side, without
+// relimitation ribbons, makes none.
 TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
   const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
-  const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
   EXPECT_NEAR(mass->GetVolume(), KROPI * r * r * h / 2.0, 1e-7 * KROPI * r * r * h);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
@@ -188,11 +164,12 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
           lowest = std::min(lowest, height);
           highest = std::max(highest, height);
         }
-    // From the bottom to the draft's high height (1.2 h in place: the
-    // extent of the prism's box along the pull, which turned is larger).
+    // From the bottom up to the top, where the relimitation of both drafted
+    // faces against the top meets it (it is cut there; the skin runs on to
+    // the draft's high height, 1.2 h in place).
     EXPECT_NEAR(lowest, 0.0, 1e-7);
-    if (!GetParam()) EXPECT_NEAR(highest, 1.2 * h, 1e-7);
-    EXPECT_NEAR(highest, std::max(std::fabs(heights[0]), std::fabs(heights[1])), 1e-7);
+    EXPECT_NEAR(highest, h, 1e-7);
+    EXPECT_GT(std::max(std::fabs(heights[0]), std::fabs(heights[1])), h);
     // It starts at its corner and leaves the crossing upwards (the
     // bottom's normal and the bottom tracks' tangents there decide it).
     const int direction = analysis->GetSelfRelimDirection(i);
@@ -202,25 +179,135 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
   }
 }
 
-// The whole draft: narrowed by 5 degrees the two drafted faces cross at
-// both corners, where the self-relimitation ribbons above cut both faces;
-// the relimitation ribbons of the faces against the top and the round and
-// flat sides they replace still run across those cuts, and the skin's
-// border does not lie on the prism: refused (38), the prism as it was.
-TEST_P(DraftMeetingItself, TheWholeDraftIsRefusedAsItWas) {
-  const kro_test::Solid prism = BuildDPrism(f, o, z, 10.0, 10.0);
-  const int32_t faces = prism.shell->GetNbCellUses();
-  const int objects = f->GetNbObjects();
+// Both sides drafted together by 5 degrees about the bottom, narrowing:
+// the drafted plane (d . e2 = z t) and the drafted cone (radius r - z t)
+// cross along the parabolas x^2 = r^2 - 2 r z t from the bottom corners,
+// where each cuts the other; each drafted face is relimited by the top and
+// by the other drafted face, never by the side the other one replaces. The
+// section at height z is the segment of the disc of radius R = r - z t
+// beyond the chord at a = z t, A(z) = R^2 acos(a / R) - a sqrt(R^2 - a^2);
+// its integral over the height (Simpson's rule on 4000 steps, far below the
+// tolerance) gives V = 1355.051474 for r = h = 10. Four faces, six edges
+// (the two slanted ones on the parabolas, meeting the top at x = +-9.083),
+// four vertices; each drafted face reported from its side; the body checker
+// passes.
+TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
+  const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
+  const double volume = BothSidesVolume(r, h, t);
+  EXPECT_NEAR(volume, 1355.051474, 1e-6);
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+  KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
   KROPLXJournalList journal;
   KROMultiDraft multi(prism.body, prism.body, &journal);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
   KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-  multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
-  EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
-  EXPECT_EQ(prism.shell->GetNbCellUses(), faces);
-  EXPECT_EQ(f->GetNbObjects(), objects);
+  multi.AppendMonoDraft({sides[0], sides[1]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+  ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-  EXPECT_NEAR(mass->GetVolume(), KROPI * 500.0, 1e-7 * KROPI * 500.0);
+  EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+  KROBodyChecker checker(prism.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+  KROListPtrKROCell edges, vertices;
+  prism.body->GetAllCells(edges, 1);
+  prism.body->GetAllCells(vertices, 0);
+  EXPECT_EQ(edges.Size(), 6);
+  EXPECT_EQ(vertices.Size(), 4);
+  // The bottom corners where they were, the top ones on the parabolas.
+  const KROMathPlane base(o, KROMathDirection(z));
+  const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+  const double top = std::sqrt(r * r - 2.0 * r * h * t);
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+    const bool high = d * z > h / 2.0;
+    EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+    EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
+    EXPECT_NEAR(d * e2, high ? h * t : 0.0, 1e-7);
+  }
+  for (KROFace* side : sides) {
+    int made = 0;
+    for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
+      if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+  }
+}
+
+// Both sides of D-prisms drawn by the invariant harness, turned and moved.
+// The first three failed: their crossing at a corner of the flat and round
+// sides was read on the two faces' shared border, where no start direction
+// entered both drafted faces, so no self-relimitation ribbon left it (the
+// sewing then failed once begun, 35, leaving the prism with three faces,
+// or split a face badly); the complement test now decides there. Each
+// holds: the half cone cut by the drafted plane, four faces, the body
+// checker's pass.
+TEST(DraftMeetingItselfDrawn, BothSidesHold) {
+  const DrawnPrism rows[] = {
+      {KROMathPoint(-2.7417672902010501, 15.696273839988734, 14.364685980198644),
+       KROMathVector(-0.78843001321121797, 0.61490443430293995, -0.016451472345665019), 14.127479292831634,
+       9.4520556286293722, 5.141174967029742},
+      {KROMathPoint(-4.4068100643491412, -19.328468218873756, 16.030427224275336),
+       KROMathVector(-0.94244860177137002, 0.290311727307558, 0.16586058605615617), 9.1474830464516081,
+       7.957696769013352, 4.2965371740675202},
+      {KROMathPoint(6.395472241072472, 8.8131689361067771, 8.6918641066960625),
+       KROMathVector(0.73373594181281387, -0.57223448424802725, -0.36630487674812273), 10.834973105342151,
+       10.46832783294726, 4.0306470564361367},
+  };
+  for (const DrawnPrism& row : rows) {
+    SCOPED_TRACE(row.r);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    const KROMathVector w = row.w / row.w.Norm();
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, row.o, w, row.r, row.h);
+    {
+      KROPLXJournalList journal;
+      KROMultiDraft multi(prism.body, prism.body, &journal);
+      const std::vector<KROFace*> bottom = {prism.faces[1]};
+      KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+      multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, w, row.angle, KRODraft::Neutral, nullptr, &neutral);
+      EXPECT_EQ(Raised([&] { multi.Run(1); }), -1);
+    }
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    const double volume = BothSidesVolume(row.r, row.h, std::tan(row.angle * KROPI / 180.0));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    mass.reset();
+    PLXCloseRootContainer(f);
+  }
+}
+
+// A taller D-prism (h t about a third of r) whose two sides drafted
+// together are not finished yet: a self-relimitation ribbon ends with both
+// its supports free, which the relimitation refuses (38). Such a draft (its
+// faces meeting across a sharp edge where they are not both planes) is
+// tried on copies first: the prism, the factory and the journal stay as
+// they were.
+TEST(DraftMeetingItselfDrawn, TallerPrismRefusedAsItWas) {
+  const DrawnPrism row{KROMathPoint(15.332432328545707, -2.7388801180596012, -18.94264913629609),
+                       KROMathVector(0.26395566022920963, 0.20834601035947783, 0.94176395630765697),
+                       5.9125465255565111, 14.424368296413917, 7.4008258943209686};
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  const KROMathVector w = row.w / row.w.Norm();
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, row.o, w, row.r, row.h);
+  const int objects = f->GetNbObjects();
+  KROPLXJournalList journal;
+  {
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, w, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
+  }
+  EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  KROBodyChecker checker(prism.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  const double volume = KROPI * row.r * row.r * row.h / 2.0;
+  EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+  mass.reset();
+  PLXCloseRootContainer(f);
 }
 
 // The flat side drafted alone by 5 degrees about the bottom, narrowing: it
@@ -242,7 +329,7 @@ TEST_P(DraftMeetingItself, TheFlatSideDraftedAlone) {
     const double wedge = (F(h * t) - F(0.0)) / t;
     const double volume = KROPI * r * r * h / 2.0 - wedge;
     if (r == 5.0) EXPECT_NEAR(volume, 349.066705, 1e-6);
-    const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
     KROFace* flat = prism.faces[3];
     KROPLXJournalList journal;
     KROMultiDraft multi(prism.body, prism.body, &journal);
@@ -280,7 +367,7 @@ TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
     SCOPED_TRACE(row.angle);
     const double volume = KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t);
     if (r == 5.0 && row.angle == 5.0) EXPECT_NEAR(volume, 327.993410, 1e-6);
-    const kro_test::Solid prism = BuildDPrism(f, o, z, r, h);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
     KROFace* round = prism.faces[2];
     KROPLXJournalList journal;
     KROMultiDraft multi(prism.body, prism.body, &journal);

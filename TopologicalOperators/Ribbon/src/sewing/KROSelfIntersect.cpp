@@ -639,6 +639,12 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
     bool border = false;
     const int borderDirection =
         BorderCrossingDirection(pair, nuplets, skinIndex, faces, skins, params, directions, border);
+    // A crossing at a corner of the two relimiting faces is read on their
+    // shared border or not as the kernel places the vertex there (the
+    // corner of a D-shaped prism's flat and round sides, drafted, one way
+    // in one frame and the other way in another): undecided there, the
+    // complement test decides.
+    if (border && borderDirection == 0) border = false;
     int counted = 0;
     for (const KROMathVector& d : directions) {
       if (border) break;
