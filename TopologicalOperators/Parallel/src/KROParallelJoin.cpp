@@ -19,6 +19,7 @@
 #include "KROHybIntersect.h"
 #include "KROHybOperator.h"
 #include "KROHybSplit.h"
+#include "KROLine.h"
 #include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
@@ -188,9 +189,10 @@ KROBody* ExtensionAt(KROGeoFactory* factory, KROBody* extended, const KROMathPoi
   return body;
 }
 
-// The wire extended on the shell at one end vertex to the shell's border.
+// The wire extended on the shell at one end vertex to the shell's border,
+// or by the length when it is above 0 (less where the border comes first).
 KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool atEnd, KROPLXJournalList* journal,
-                Scratch& scratch) {
+                Scratch& scratch, double length = -1.0) {
   KROWire* w = FirstWire(parallel);
   KROVertex *s = nullptr, *e = nullptr;
   if (!w) RaiseExtrapolation();
@@ -198,7 +200,7 @@ KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool 
   if (!s || !e) RaiseExtrapolation();
   KROExtrapolOpWireOnShell op(factory, parallel, shell, journal);
   op.SetJournalFromEdges();
-  op.Append(atEnd ? e : s, -1.0);
+  op.Append(atEnd ? e : s, length);
   op.Run();
   return scratch.Add(op.GetResult());
 }
@@ -234,6 +236,70 @@ double WireLength(KROBody* body) {
     total += std::fabs(KROMassProperties1D(e->GetCurve()).GetLengthFromParams(a, b));
   }
   return total;
+}
+
+// The line an edge's curve runs along, or null.
+const KROLine* LineOf(KROEdge* edge) {
+  KROCurve* curve = edge->GetCurve();
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) curve = ec->GetReferenceCurve();
+  return dynamic_cast<const KROLine*>(curve);
+}
+
+// The gap at a corner between two parallels whose ends are straight on a
+// plane, closed in closed form: the two lines meet at one point M, ahead of
+// A's end and behind B's start; each parallel is extended on the shell by
+// its distance to M. Answers false, nothing kept, when the ends are not
+// straight on the plane, the lines do not meet ahead of both ends, or an
+// extension stops short of M or leaves the face (the border comes first):
+// the caller then extends to the border and intersects.
+bool StraightMeeting(KROGeoFactory* factory, KROBody* shell, const KROSurface* surface, KROBody* parallelA,
+                     KROBody* parallelB, KROBody*& endOfA, KROBody*& startOfB, KROPLXJournalList* journal,
+                     Scratch& scratch) {
+  if (!surface->IsATypeOf(KROTypePlane)) return false;
+  KROWire* wa = FirstWire(parallelA);
+  KROWire* wb = FirstWire(parallelB);
+  if (!wa || !wb || wa->IsClosed() || wb->IsClosed()) return false;
+  const int32_t na = wa->GetNbCellUses();
+  if (na < 1 || wb->GetNbCellUses() < 1 || !LineOf(static_cast<KROEdge*>(wa->GetCell(na))) ||
+      !LineOf(static_cast<KROEdge*>(wb->GetCell(1))))
+    return false;
+  KROMathVector ua, ub;
+  const KROMathPoint a = EdgeEnd(wa, na, true, &ua), b = EdgeEnd(wb, 1, false, &ub);
+  const double la = ua.Norm(), lb = ub.Norm();
+  if (!(la > 0.0) || !(lb > 0.0)) return false;
+  ua = ua / la;
+  ub = ub / lb;
+  KROSurParam uv;
+  if (!surface->GetParamOfPoint(a, uv)) return false;
+  const KROMathVector n = surface->EvalNormal(uv);
+  const double res = factory->GetResolution(0), angular = factory->GetResolution(1);
+  if (std::fabs(ua * n) > angular || std::fabs(ub * n) > angular) return false;
+  // a + sA ua = b - sB ub, in the plane.
+  const double denom = (ua ^ ub) * n;
+  if (!(std::fabs(denom) > angular)) return false;
+  const KROMathVector w = b - a;
+  const double sa = ((w ^ ub) * n) / denom, sb = ((ua ^ w) * n) / denom;
+  if (!(sa > res) || !(sb > res)) return false;
+  const KROMathPoint m = a + ua * sa;
+  if (m.DistanceTo(b - ub * sb) > res) return false;
+  KROBody* ea =
+      ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch, sa), a, true, scratch, journal);
+  KROBody* eb =
+      ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch, sb), b, false, scratch, journal);
+  // Each extension one straight edge from its parallel's end to M.
+  KROMathPoint s, e;
+  KROWire* xa = FirstWire(ea);
+  KROWire* xb = FirstWire(eb);
+  if (!xa || !xb || xa->GetNbCellUses() != 1 || xb->GetNbCellUses() != 1) return false;
+  GetMathWireExtremity(xa, 3, s, e);
+  if (e.DistanceTo(m) > res) return false;
+  GetMathWireExtremity(xb, 3, s, e);
+  if (s.DistanceTo(m) > res) return false;
+  scratch.Keep(ea);
+  scratch.Keep(eb);
+  endOfA = ea;
+  startOfB = eb;
+  return true;
 }
 
 }  // namespace
@@ -287,6 +353,7 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (!(x > KROSqrtEpsg * c.Norm())) return;
 
   Scratch scratch(factory, journal);
+  if (StraightMeeting(factory, shell, surface, parallelA, parallelB, endOfA, startOfB, journal, scratch)) return;
   KROBody* ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch), aEnd, true, scratch,
                              journal);
   KROBody* eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch), bStart, false, scratch,

@@ -239,7 +239,9 @@ void KROConnectPiece::Data::Parametrise() {
   constexpr double kRateSpread = 4.0;
   bool own = fn->PieceParameterUnknown() >= 0 && !points.empty();
   double low = HUGE_VAL, high = 0.0;
-  for (size_t i = 0; i < points.size() && own; ++i) {
+  // A closed-form solution runs at one rate along the unknown: read at its
+  // first point only.
+  for (size_t i = 0; i < (exact ? std::min<size_t>(points.size(), 1) : points.size()) && own; ++i) {
     const double r = fn->PieceParameterRate(points[i].data());
     own = r >= kro_platform::ga::kLowestPieceRate && r <= kro_platform::ga::kHighestPieceRate;
     low = std::min(low, r);
@@ -584,6 +586,35 @@ void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) 
   p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
 }
 
+// A contact running straight at unit speed along the piece's parameter is
+// the line through the first and last nodes: each node, and each span's
+// cubic middle when `middles`, lies within the track's tolerance of the
+// line's point at the same parameter.
+template <class Node>
+void StraightTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true) {
+  const Node &a = nodes.front(), &b = nodes.back();
+  const KROMathVector chord = b.p - a.p;
+  const double length = chord.Norm();
+  if (!(length > 0.0) || std::fabs(length - (b.w - a.w)) > tol) return;
+  const KROMathVector dir = chord / length;
+  const KROMathPoint origin = a.p - dir * a.w;
+  auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * wq) <= tol; };
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (!onLine(nodes[i].p, nodes[i].w)) return;
+    if (i > 0 && middles) {
+      double h[2];
+      KROMathPoint hp;
+      HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+      if (!onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w))) return;
+    }
+  }
+  splines.straight = true;
+  splines.origin = origin;
+  splines.dir = dir;
+  splines.lo = a.w;
+  splines.hi = b.w;
+}
+
 // A contact running round a circle at unit speed along the piece's
 // parameter (the parallel of a circle on a plane about its axis, of a
 // latitude on a surface of revolution about its axis: its parameter runs
@@ -595,7 +626,7 @@ void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) 
 // within the track's tolerance of the circle's point at the same parameter.
 // The merged curve's gap to the pcurve is proven as for the spline.
 template <class Node>
-void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines) {
+void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true) {
   const size_t n = nodes.size();
   const Node &a = nodes.front(), &b = nodes.back();
   const KROMathPoint &p0 = a.p, &p1 = nodes[n / 3].p, &p2 = nodes[(2 * n) / 3].p;
@@ -626,7 +657,7 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   if ((b.w - a.w) / r > KRO2PI + tol / r) return;
   for (size_t i = 0; i < n; ++i) {
     if (!onCircle(nodes[i].p, nodes[i].w)) return;
-    if (i > 0) {
+    if (i > 0 && middles) {
       double h[2];
       KROMathPoint hp;
       HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
@@ -650,7 +681,8 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
 // the support; the merged curve's gap between the 3D curve and the pcurve
 // is then in closed form for lines and circles.
 template <class Node>
-void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support, double tol, TrackSplines& splines) {
+void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support, double tol, TrackSplines& splines,
+                      bool middles = true) {
   const size_t n = nodes.size();
   const Node &a = nodes.front(), &b = nodes.back();
   const double span = b.w - a.w;
@@ -660,7 +692,7 @@ void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support,
       double uv[2];
       at(nodes[i].w, uv);
       if (support->EvalPoint(uv[0], uv[1]).DistanceTo(nodes[i].p) > tol) return false;
-      if (i > 0) {
+      if (i > 0 && middles) {
         double h[2];
         KROMathPoint hp;
         HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
@@ -791,6 +823,29 @@ KROSurface* KROConnectPiece::Data::TrackSurface(int track) const {
   return track == kMiddleTrack ? fn->GetMiddleSurface() : fn->GetTrackSurface(track);
 }
 
+KROGeometry* KROConnectPiece::Data::ExactTrack(int track, KROSurface* support, double res, double tol) const {
+  // The nodes spread evenly along the range, each a fraction of a turn from
+  // the last (its periodic parameters taken next to the last's).
+  constexpr int kSpans = 8;
+  std::vector<TrackNode> nodes(kSpans + 1);
+  for (int i = 0; i <= kSpans; ++i) {
+    const double wq = i == kSpans ? hi : lo + (hi - lo) * i / kSpans;
+    if (!TrackNodeAt(track, wq, i > 0 ? nodes[static_cast<size_t>(i - 1)].uv : nullptr,
+                     nodes[static_cast<size_t>(i)]))
+      return nullptr;
+  }
+  double spread = 0.0;
+  for (const TrackNode& n : nodes) spread = std::max(spread, n.p.DistanceTo(nodes[0].p));
+  if (!(spread > res)) return nullptr;
+  TrackSplines splines;
+  StraightTrack(nodes, tol, splines, false);
+  if (!splines.straight) CircularTrack(nodes, tol, splines, false);
+  if (!splines.straight && !splines.circular) return nullptr;
+  ClosedFormPCurve(nodes, support, tol, splines, false);
+  if (splines.pkind == 0) return nullptr;
+  return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
+}
+
 KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   using namespace kro_platform;
   KROSurface* support = TrackSurface(track);
@@ -798,6 +853,9 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   const double res = ga::LengthResolution(factory);
   const double tol = kro_tol::kApproximationShare * res;
   auto fail = []() { KRORaiseGeoOpInt("GeoOpIntApproximation", "no section along the track"); };
+  if (exact && !moved) {
+    if (KROGeometry* made = ExactTrack(track, support, res, tol)) return made;
+  }
   // Spans split until the Hermite cubic's middle, on the surface, lies
   // within a tenth of the resolution of the contact there (a few levels
   // at least, so that a turn between the first nodes is seen).
@@ -873,37 +931,9 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   // A contact running straight at unit speed along the piece's parameter
   // (the parallel of a straight guide on a plane, whose parameter is the
   // length along it) is a line, made as one: its meetings and overlaps
-  // with other curves are then read in closed form. Each node and each
-  // span's cubic middle lie within the track's tolerance of the line's point
-  // at the same parameter; the merged curve's gap to the pcurve is proven
-  // as for the spline.
-  if (nodes.size() >= 2 && spread > res) {
-    const TrackNode &a = nodes.front(), &b = nodes.back();
-    const KROMathVector chord = b.p - a.p;
-    const double length = chord.Norm();
-    if (std::fabs(length - (b.w - a.w)) <= tol) {
-      const KROMathVector dir = chord / length;
-      const KROMathPoint origin = a.p - dir * a.w;
-      auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * wq) <= tol; };
-      bool straight = true;
-      for (size_t i = 0; i < nodes.size() && straight; ++i) {
-        straight = onLine(nodes[i].p, nodes[i].w);
-        if (straight && i > 0) {
-          double h[2];
-          KROMathPoint hp;
-          HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
-          straight = onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w));
-        }
-      }
-      if (straight) {
-        splines.straight = true;
-        splines.origin = origin;
-        splines.dir = dir;
-        splines.lo = a.w;
-        splines.hi = b.w;
-      }
-    }
-  }
+  // with other curves are then read in closed form. The merged curve's gap
+  // to the pcurve is proven as for the spline.
+  if (nodes.size() >= 2 && spread > res) StraightTrack(nodes, tol, splines);
   if (nodes.size() >= 3 && spread > res && !splines.straight) CircularTrack(nodes, tol, splines);
   if (nodes.size() >= 2 && spread > res) ClosedFormPCurve(nodes, support, tol, splines);
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
