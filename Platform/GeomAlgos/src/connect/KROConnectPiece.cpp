@@ -513,6 +513,10 @@ struct TrackSplines {
   bool circular = false;
   KROMathAxis axis;
   double radius = 0.0;
+  // A line's or a circle's parameter (its length) at the piece's w:
+  // speed3 w, the contact's speed along w (1 but for a guide's own track,
+  // which runs at the guide's speed over the parallel's).
+  double speed3 = 1.0;
   // The pcurve in closed form: 0 the spline, 1 a pline (origin q, unit
   // direction dq, limits [plo, phi]), 2 a pcircle (centre q, radius prho,
   // angles [plo, phi]); its parameter is pscale w + poffset, its orientation
@@ -567,6 +571,8 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
     }
     made.push_back(curves[1]);
     KROKnownParamMap maps[2];
+    maps[0].known = (s.straight || s.circular) && s.speed3 != 1.0;
+    maps[0].scale = s.speed3;
     maps[1].known = true;
     maps[1].scale = s.pscale;
     maps[1].offset = s.poffset;
@@ -591,14 +597,19 @@ void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) 
 // cubic middle when `middles`, lies within the track's tolerance of the
 // line's point at the same parameter.
 template <class Node>
-void StraightTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true) {
+void StraightTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true,
+                   bool anySpeed = false) {
   const Node &a = nodes.front(), &b = nodes.back();
   const KROMathVector chord = b.p - a.p;
-  const double length = chord.Norm();
-  if (!(length > 0.0) || std::fabs(length - (b.w - a.w)) > tol) return;
+  const double length = chord.Norm(), span = b.w - a.w;
+  if (!(length > 0.0) || !(span > 0.0) || (!anySpeed && std::fabs(length - span) > tol)) return;
+  // The line's parameter at w: speed w (its length itself where the two
+  // stay within the tolerance along the range).
+  double speed = anySpeed ? length / span : 1.0;
+  if (std::fabs(speed - 1.0) * std::max(std::fabs(a.w), std::fabs(b.w)) <= tol) speed = 1.0;
   const KROMathVector dir = chord / length;
-  const KROMathPoint origin = a.p - dir * a.w;
-  auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * wq) <= tol; };
+  const KROMathPoint origin = a.p - dir * (speed * a.w);
+  auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * (speed * wq)) <= tol; };
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!onLine(nodes[i].p, nodes[i].w)) return;
     if (i > 0 && middles) {
@@ -611,8 +622,9 @@ void StraightTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   splines.straight = true;
   splines.origin = origin;
   splines.dir = dir;
-  splines.lo = a.w;
-  splines.hi = b.w;
+  splines.lo = speed * a.w;
+  splines.hi = speed * b.w;
+  splines.speed3 = speed;
 }
 
 // A contact running round a circle at unit speed along the piece's
@@ -626,7 +638,8 @@ void StraightTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
 // within the track's tolerance of the circle's point at the same parameter.
 // The merged curve's gap to the pcurve is proven as for the spline.
 template <class Node>
-void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true) {
+void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true,
+                   bool anySpeed = false) {
   const size_t n = nodes.size();
   const Node &a = nodes.front(), &b = nodes.back();
   const KROMathPoint &p0 = a.p, &p1 = nodes[n / 3].p, &p2 = nodes[(2 * n) / 3].p;
@@ -643,18 +656,36 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   // Counter-clockwise about the normal along the track.
   const KROMathVector radial = (p0 - centre) / r;
   if (((radial ^ a.dp) * normal) < 0.0) normal = normal * -1.0;
-  // Angle 0 where the parameter is 0: the first node's direction turned
-  // back by its angle w / r.
-  const double back = -a.w / r;
   const KROMathVector side = normal ^ radial;
+  // The circle's parameter (its length) at w: speed w; the speed read from
+  // the angle turned node by node when it may differ from 1.
+  double speed = 1.0;
+  if (anySpeed) {
+    double turned = 0.0, prev = 0.0;
+    for (size_t i = 1; i < n; ++i) {
+      const KROMathVector cp = nodes[i].p - centre;
+      const double angle = std::atan2(cp * side, cp * radial);
+      double step = angle - prev;
+      step -= KRO2PI * std::round(step / KRO2PI);
+      turned += step;
+      prev = angle;
+    }
+    const double span = b.w - a.w;
+    if (!(turned > 0.0) || !(span > 0.0)) return;
+    speed = r * turned / span;
+    if (std::fabs(speed - 1.0) * std::max(std::fabs(a.w), std::fabs(b.w)) <= tol) speed = 1.0;
+  }
+  // Angle 0 where the parameter is 0: the first node's direction turned
+  // back by its angle speed w / r.
+  const double back = -speed * a.w / r;
   const KROMathVector x = radial * std::cos(back) + side * std::sin(back);
   const KROMathVector y = normal ^ x;
   auto onCircle = [&](const KROMathPoint& p, double wq) {
-    const double angle = wq / r;
+    const double angle = speed * wq / r;
     return p.DistanceTo(centre + (x * std::cos(angle) + y * std::sin(angle)) * r) <= tol;
   };
   // At most one turn.
-  if ((b.w - a.w) / r > KRO2PI + tol / r) return;
+  if (speed * (b.w - a.w) / r > KRO2PI + tol / r) return;
   for (size_t i = 0; i < n; ++i) {
     if (!onCircle(nodes[i].p, nodes[i].w)) return;
     if (i > 0 && middles) {
@@ -667,8 +698,9 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   splines.circular = true;
   splines.axis = KROMathAxis(centre, KROMathDirection(x), KROMathDirection(y), KROMathDirection(normal));
   splines.radius = r;
-  splines.lo = a.w;
-  splines.hi = std::min(b.w, a.w + KRO2PI * r);
+  splines.lo = speed * a.w;
+  splines.hi = std::min(speed * b.w, speed * a.w + KRO2PI * r);
+  splines.speed3 = speed;
 }
 
 // The pcurve of a track in closed form where its nodes allow: a straight
@@ -838,8 +870,9 @@ KROGeometry* KROConnectPiece::Data::ExactTrack(int track, KROSurface* support, d
   for (const TrackNode& n : nodes) spread = std::max(spread, n.p.DistanceTo(nodes[0].p));
   if (!(spread > res)) return nullptr;
   TrackSplines splines;
-  StraightTrack(nodes, tol, splines, false);
-  if (!splines.straight) CircularTrack(nodes, tol, splines, false);
+  // A guide's own track runs at its speed over the parallel's.
+  StraightTrack(nodes, tol, splines, false, true);
+  if (!splines.straight) CircularTrack(nodes, tol, splines, false, true);
   if (!splines.straight && !splines.circular) return nullptr;
   ClosedFormPCurve(nodes, support, tol, splines, false);
   if (splines.pkind == 0) return nullptr;
