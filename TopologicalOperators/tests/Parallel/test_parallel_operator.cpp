@@ -1131,3 +1131,32 @@ TEST(TopParallel, JournalOfClosedAndCurvedCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sharp corner next to the floor's border x = 30: the L (0,0)-(29,0)-
+// (0,5) turns by about 170 degrees, so on its convex side (-1) the two
+// parallels' lines meet about 11.7 beyond the corner, off the floor: the
+// extension by the distance to that point stops at the border and the
+// corner falls back on the extension to the border and the intersection,
+// which find no meeting either: 46, the factory as it was. On the concave
+// side the parallels are trimmed at their meeting point on the floor.
+TEST(TopParallel, StraightCornerMeetingOffTheFace) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire =
+      kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(29, 0, 0), KROMathPoint(0, 5, 0)});
+  KROLaw* law = f.Get()->CreateConstantLaw(1.0);
+  EXPECT_NE(JournaledParallel(f, wire, skin, law, 1), nullptr);
+  const int objects = f.Get()->GetNbObjects();
+  const kro_fixtures::CaughtError e = CatchError([&] {
+    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, -1, nullptr));
+    op->Run();
+  });
+  EXPECT_TRUE(e.raised);
+  EXPECT_EQ(e.number, 46);
+  EXPECT_EQ(e.key, "TopOpInParallelExtrapolation");
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+}
+
+}  // namespace
