@@ -215,6 +215,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   bool _cutAtStarts = false;  // the solutions cut at the start points
   std::vector<std::vector<std::vector<double>>> _solutions;
   std::vector<bool> _closed;
+  // Whether each solution came from the tool's closed form, and whether the
+  // solutions being added do.
+  std::vector<bool> _exact;
+  bool _addingExact = false;
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points
   std::vector<std::vector<double>> _singular;
   struct Common {

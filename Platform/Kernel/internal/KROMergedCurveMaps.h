@@ -28,8 +28,14 @@ struct KROKnownParamMap {
 };
 
 // As KROGeoFactory::CreateMergedCurve; maps[i] (i >= 1) is the known map of
-// curves[i], maps[0] is not read. A known map that misses the curve's limits
-// or strays from the first curve beyond the tolerance is searched instead.
+// curves[i] from the first curve's parameter. maps[0], when known, is the
+// first curve's own map from the edge curve's parameter s (t = scale s +
+// offset, scale above 0, the first orientation +1; else KROGeoObInError
+// "GeoObInMap"): the edge curve then runs on s (a line or a circle run at
+// another speed than its length), and maps[i] are read from s. Not known,
+// the edge curve runs on the first curve's parameter. A known map that
+// misses the curve's limits or strays from the first curve beyond the
+// tolerance is searched instead.
 KRO_KERNEL_EXPORT KROEdgeCurve* KROCreateMergedCurveAlong(KROGeoFactory* factory, int count,
                                                           KROCurve* const curves[], const int16_t orientations[],
                                                           const KROKnownParamMap maps[], double tolerance);

@@ -1,7 +1,9 @@
 #include "KROParallelJoin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -19,6 +21,8 @@
 #include "KROHybIntersect.h"
 #include "KROHybOperator.h"
 #include "KROHybSplit.h"
+#include "KROLine.h"
+#include "KROPLine.h"
 #include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
@@ -124,6 +128,88 @@ int CountPoints(KROBody* meet) {
   return n;
 }
 
+// Whether an edge's curve is straight: a line, or a pline of a plane (as
+// itself or as an edge curve's reference).
+bool LineOf(KROEdge* edge) {
+  KROCurve* curve = edge->GetCurve();
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) curve = ec->GetReferenceCurve();
+  if (dynamic_cast<const KROLine*>(curve)) return true;
+  const KROPLine* pline = dynamic_cast<const KROPLine*>(curve);
+  return pline && pline->GetSurface() && pline->GetSurface()->IsATypeOf(KROTypePlane);
+}
+
+// The straight edges of a body's wires as segments (from, to); false when
+// the body holds anything else.
+bool Segments(KROBody* body, std::vector<std::pair<KROMathPoint, KROMathPoint>>& out) {
+  for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d) {
+    KRODomain* wire = body->GetDomain(d);
+    if (wire->GetLowDimension() != 1) return false;
+    for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+      if (!LineOf(static_cast<KROEdge*>(wire->GetCell(i)))) return false;
+      out.emplace_back(EdgeEnd(wire, i, false), EdgeEnd(wire, i, true));
+    }
+  }
+  return body != nullptr;
+}
+
+// The number of points where the wires of two bodies of straight edges
+// meet (within the resolution), in closed form, as CountPoints of their
+// intersection counts them; -1 when it does not apply (an edge that is not
+// straight, two edges overlapping along more than a point): the caller
+// then intersects.
+int StraightMeetingCount(KROGeoFactory* factory, KROBody* a, KROBody* b) {
+  std::vector<std::pair<KROMathPoint, KROMathPoint>> sa, sb;
+  if (!Segments(a, sa) || !Segments(b, sb)) return -1;
+  const double res = factory->GetResolution(0);
+  std::vector<KROMathPoint> found;
+  auto add = [&](const KROMathPoint& p) {
+    for (const KROMathPoint& q : found)
+      if (q.DistanceTo(p) <= res) return;
+    found.push_back(p);
+  };
+  for (const auto& x : sa) {
+    const KROMathVector u = x.second - x.first;
+    const double uu = u * u;
+    for (const auto& y : sb) {
+      const KROMathVector v = y.second - y.first, w = x.first - y.first;
+      const double vv = v * v;
+      if (!(uu > 0.0) || !(vv > 0.0)) return -1;
+      const double uv = u * v, uw = u * w, vw = v * w, det = uu * vv - uv * uv;
+      if (det > KROSqrtEpsg * uu * vv) {
+        // The nearest points of the two segments (each parameter clamped,
+        // the other's redone on the clamped one).
+        double s = std::clamp((uv * vw - vv * uw) / det, 0.0, 1.0);
+        double t = std::clamp((uv * s + vw) / vv, 0.0, 1.0);
+        s = std::clamp((uv * t - uw) / uu, 0.0, 1.0);
+        const KROMathPoint p = x.first + u * s, q = y.first + v * t;
+        if (p.DistanceTo(q) <= res) add(p);
+        continue;
+      }
+      // Parallel: apart, touching at an end, or overlapping.
+      const double lu = std::sqrt(uu);
+      const KROMathVector dir = u / lu;
+      auto off = [&](const KROMathPoint& q) {
+        const KROMathVector r = q - x.first;
+        return (r - dir * (r * dir)).Norm();
+      };
+      if (off(y.first) > res && off(y.second) > res) continue;
+      if (off(y.first) > res || off(y.second) > res) return -1;
+      const double t0 = (y.first - x.first) * dir, t1 = (y.second - x.first) * dir;
+      const double lo = std::max(0.0, std::min(t0, t1)), hi = std::min(lu, std::max(t0, t1));
+      if (hi - lo > res) return -1;
+      if (hi - lo >= -res) add(x.first + dir * (0.5 * (lo + hi)));
+    }
+  }
+  return static_cast<int>(found.size());
+}
+
+// The number of points where two bodies meet: in closed form when both
+// are straight, else by their intersection.
+int MeetingCount(KROGeoFactory* factory, KROBody* a, KROBody* b, Scratch& scratch) {
+  const int n = StraightMeetingCount(factory, a, b);
+  return n >= 0 ? n : CountPoints(Intersect(factory, a, b, scratch));
+}
+
 // The length along the body's wire from its start (or its end) to the
 // point lying on it; negative when the point is not on it.
 double LengthTo(KROGeoFactory* factory, KROBody* body, const KROMathPoint& point, bool fromStart) {
@@ -188,9 +274,10 @@ KROBody* ExtensionAt(KROGeoFactory* factory, KROBody* extended, const KROMathPoi
   return body;
 }
 
-// The wire extended on the shell at one end vertex to the shell's border.
+// The wire extended on the shell at one end vertex to the shell's border,
+// or by the length when it is above 0 (less where the border comes first).
 KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool atEnd, KROPLXJournalList* journal,
-                Scratch& scratch) {
+                Scratch& scratch, double length = -1.0) {
   KROWire* w = FirstWire(parallel);
   KROVertex *s = nullptr, *e = nullptr;
   if (!w) RaiseExtrapolation();
@@ -198,7 +285,7 @@ KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool 
   if (!s || !e) RaiseExtrapolation();
   KROExtrapolOpWireOnShell op(factory, parallel, shell, journal);
   op.SetJournalFromEdges();
-  op.Append(atEnd ? e : s, -1.0);
+  op.Append(atEnd ? e : s, length);
   op.Run();
   return scratch.Add(op.GetResult());
 }
@@ -234,6 +321,63 @@ double WireLength(KROBody* body) {
     total += std::fabs(KROMassProperties1D(e->GetCurve()).GetLengthFromParams(a, b));
   }
   return total;
+}
+
+// The gap at a corner between two parallels whose ends are straight on a
+// plane, closed in closed form: the two lines meet at one point M, ahead of
+// A's end and behind B's start; each parallel is extended on the shell by
+// its distance to M. Answers false, nothing kept, when the ends are not
+// straight on the plane, the lines do not meet ahead of both ends, or an
+// extension stops short of M or leaves the face (the border comes first):
+// the caller then extends to the border and intersects.
+bool StraightMeeting(KROGeoFactory* factory, KROBody* shell, const KROSurface* surface, KROBody* parallelA,
+                     KROBody* parallelB, KROBody*& endOfA, KROBody*& startOfB, KROPLXJournalList* journal,
+                     Scratch& scratch) {
+  if (!surface->IsATypeOf(KROTypePlane)) return false;
+  KROWire* wa = FirstWire(parallelA);
+  KROWire* wb = FirstWire(parallelB);
+  if (!wa || !wb || wa->IsClosed() || wb->IsClosed()) return false;
+  const int32_t na = wa->GetNbCellUses();
+  if (na < 1 || wb->GetNbCellUses() < 1 || !LineOf(static_cast<KROEdge*>(wa->GetCell(na))) ||
+      !LineOf(static_cast<KROEdge*>(wb->GetCell(1))))
+    return false;
+  KROMathVector ua, ub;
+  const KROMathPoint a = EdgeEnd(wa, na, true, &ua), b = EdgeEnd(wb, 1, false, &ub);
+  const double la = ua.Norm(), lb = ub.Norm();
+  if (!(la > 0.0) || !(lb > 0.0)) return false;
+  ua = ua / la;
+  ub = ub / lb;
+  KROSurParam uv;
+  if (!surface->GetParamOfPoint(a, uv)) return false;
+  const KROMathVector n = surface->EvalNormal(uv);
+  const double res = factory->GetResolution(0), angular = factory->GetResolution(1);
+  if (std::fabs(ua * n) > angular || std::fabs(ub * n) > angular) return false;
+  // a + sA ua = b - sB ub, in the plane.
+  const double denom = (ua ^ ub) * n;
+  if (!(std::fabs(denom) > angular)) return false;
+  const KROMathVector w = b - a;
+  const double sa = ((w ^ ub) * n) / denom, sb = ((ua ^ w) * n) / denom;
+  if (!(sa > res) || !(sb > res)) return false;
+  const KROMathPoint m = a + ua * sa;
+  if (m.DistanceTo(b - ub * sb) > res) return false;
+  KROBody* ea =
+      ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch, sa), a, true, scratch, journal);
+  KROBody* eb =
+      ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch, sb), b, false, scratch, journal);
+  // Each extension one straight edge from its parallel's end to M.
+  KROMathPoint s, e;
+  KROWire* xa = FirstWire(ea);
+  KROWire* xb = FirstWire(eb);
+  if (!xa || !xb || xa->GetNbCellUses() != 1 || xb->GetNbCellUses() != 1) return false;
+  GetMathWireExtremity(xa, 3, s, e);
+  if (e.DistanceTo(m) > res) return false;
+  GetMathWireExtremity(xb, 3, s, e);
+  if (s.DistanceTo(m) > res) return false;
+  scratch.Keep(ea);
+  scratch.Keep(eb);
+  endOfA = ea;
+  startOfB = eb;
+  return true;
 }
 
 }  // namespace
@@ -287,6 +431,7 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (!(x > KROSqrtEpsg * c.Norm())) return;
 
   Scratch scratch(factory, journal);
+  if (StraightMeeting(factory, shell, surface, parallelA, parallelB, endOfA, startOfB, journal, scratch)) return;
   KROBody* ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch), aEnd, true, scratch,
                              journal);
   KROBody* eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch), bStart, false, scratch,
@@ -378,8 +523,8 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
 
 void AssWire(KROGeoFactory* factory, KROBody* start, KROBody*& parallel, KROBody* end, KROPLXJournalList* journal) {
   Scratch scratch(factory, nullptr);
-  if (start && CountPoints(Intersect(factory, start, parallel, scratch)) > 1) RaiseExtrapolation();
-  if (start && end && Intersect(factory, start, end, scratch)) RaiseExtrapolation();
+  if (start && MeetingCount(factory, start, parallel, scratch) > 1) RaiseExtrapolation();
+  if (start && end && MeetingCount(factory, start, end, scratch) > 0) RaiseExtrapolation();
   if (!start && !end) return;
   const double res = factory->GetResolution(0);
   // The parallel and its extensions assembled at once, kept in the
@@ -414,7 +559,7 @@ void TrimParallel(KROGeoFactory* factory, KROBody*, KROBody*, KROBody*, KROLaw*,
   KROBody* second = next;
   KROHybSelectionMode mode = closing ? KROHybSelection1 : KROHybSelection2;
   if (accumulated != next) {
-    const int points = CountPoints(Intersect(factory, accumulated, next, scratch));
+    const int points = MeetingCount(factory, accumulated, next, scratch);
     if (points != (closing ? 2 : 1)) RaiseLoop();
     // Parallels extended to meet end to start are joined, not cut; the
     // closing junction of a closed wire likewise.

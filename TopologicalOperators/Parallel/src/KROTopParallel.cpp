@@ -77,12 +77,20 @@ class KROTopParallelCx2 : public KROTopParallel {
   }
   void Report(KROBody* result);
   // Each edge of the copy made (21) from the edge of the same rank in the
-  // body copied, domain by domain.
-  void ReportCopiedEdges(KROBody* body, KROBody* copy);
+  // body copied, domain by domain, into `journal`.
+  static void ReportCopiedEdges(KROPLXJournalList* journal, KROBody* body, KROBody* copy);
+  // Each edge of the result made (21) in the caller's journal from the
+  // edges of the input wire its history reaches: `steps` are the run's own
+  // journals, the latest first (the lay-down's last), read back in turn.
+  // The cells of the working bodies between stay out of the caller's
+  // journal, and so do the faces the lay-down reports its edges from.
+  void ReportFromGuides(KROBody* result, const std::vector<const KROPLXJournalList*>& steps) const;
   // The parallel of the laid wire: one per tangent-continuous piece, joined
   // across the corners; null when no piece has one. Bodies made on the way
-  // go to `scratch`.
-  KROBody* Parallels(KROBody* laid, KROWire* laidWire, std::vector<KROBody*>& scratch);
+  // go to `scratch`; the edges of the result are reported from the laid
+  // edges into `steps` (the latest journal first).
+  KROBody* Parallels(KROWire* laidWire, std::vector<KROBody*>& scratch,
+                     std::vector<std::unique_ptr<KROPLXJournalList>>& steps);
   // Whether the wires of one piece's parallel end at the piece's ends or
   // on the shell's free border.
   bool WireEndsAccepted(KROBody* parallel) const;
@@ -101,9 +109,13 @@ int KROTopParallelCx2::Run() {
   KROFactoryTransaction transaction(_factory);
   KROTopologicalOperator topo(_factory, GetJournal());
   std::vector<KROBody*> scratch;
+  // The run reports into journals of its own; the caller's journal gets the
+  // result's history once the run has succeeded (nothing on a failure).
+  std::vector<std::unique_ptr<KROPLXJournalList>> steps;
+  std::unique_ptr<KROPLXJournalList> laidJournal(GetJournal() ? new KROPLXJournalList : nullptr);
   KRO_TRY {
     // The wire laid onto the shell.
-    KROLayDownOperator layDown(_factory, _wire, _shell, GetJournal());
+    KROLayDownOperator layDown(_factory, _wire, _shell, laidJournal.get());
     layDown.Run();
     const KROLayDownDiagnostic diagnostic = layDown.GetDiagnostic();
     if (diagnostic == KROLayDownNoResult || diagnostic == KROLayDownUnmatched) RaiseInput(35, "TopOpInNotLyingOn");
@@ -116,9 +128,12 @@ int KROTopParallelCx2::Run() {
       // No distance: the laid wire, each edge made from the laid edge it
       // copies (and so from its guiding edge).
       result = CopyOf(laid);
-      ReportCopiedEdges(laid, result);
+      if (laidJournal) {
+        steps.emplace_back(new KROPLXJournalList);
+        ReportCopiedEdges(steps.back().get(), laid, result);
+      }
     } else {
-      result = Parallels(laid, laidWire, scratch);
+      result = Parallels(laidWire, scratch, steps);
     }
     if (result) result->Completed(0, "");
     // Each scratch body once, the result kept.
@@ -128,6 +143,12 @@ int KROTopParallelCx2::Run() {
       if (b && b != result) topo.RemoveBody(b);
     scratch.clear();
     _result = result;
+    if (result && laidJournal) {
+      std::vector<const KROPLXJournalList*> chain;
+      for (auto it = steps.rbegin(); it != steps.rend(); ++it) chain.push_back(it->get());
+      chain.push_back(laidJournal.get());
+      ReportFromGuides(result, chain);
+    }
     Report(result);
     SetResult(result);
     transaction.Commit();
@@ -141,20 +162,20 @@ int KROTopParallelCx2::Run() {
   return 0;
 }
 
-KROBody* KROTopParallelCx2::Parallels(KROBody*, KROWire* laidWire, std::vector<KROBody*>& scratch) {
-  KROPLXJournalList* caller = GetJournal();
-  // The pieces' parallels and their joining report into scratch journals;
-  // the caller's journal gets each edge of a joined result from its guiding
-  // edges (a single smooth piece reports there directly).
-  std::unique_ptr<KROPLXJournalList> rolled(caller ? new KROPLXJournalList : nullptr);
-  std::unique_ptr<KROPLXJournalList> joined(caller ? new KROPLXJournalList : nullptr);
+KROBody* KROTopParallelCx2::Parallels(KROWire* laidWire, std::vector<KROBody*>& scratch,
+                                      std::vector<std::unique_ptr<KROPLXJournalList>>& steps) {
+  const bool journaled = GetJournal() != nullptr;
+  // The pieces' parallels report their edges from the laid edges, the
+  // joining its copies from what they copy.
+  if (journaled) steps.emplace_back(new KROPLXJournalList);
+  KROPLXJournalList* rolled = journaled ? steps.back().get() : nullptr;
   KROWireAnalysis analysis(laidWire, _law);
   KROBody* split = analysis.SplitToG1Wires(_factory);
   scratch.push_back(split);
   const int32_t count = split->GetNbDomains();
   const bool closed = laidWire->IsClosed() != 0;
   const bool smooth = count == 1 && (!closed || analysis.IsG1());
-  KROPLXJournalList* journal = smooth ? caller : rolled.get();
+  KROPLXJournalList* journal = rolled;
   const short side = _side == 1 ? 1 : (_side == -1 ? -1 : 0);
   KROShell* shell = static_cast<KROShell*>(_shell->GetDomain(1));
   // Each piece a body of its own over the laid wire's edges; its parallel.
@@ -194,7 +215,8 @@ KROBody* KROTopParallelCx2::Parallels(KROBody*, KROWire* laidWire, std::vector<K
   if (n == 0) return nullptr;
   if (smooth) return parallels.front();
   for (KROBody* p : parallels) scratch.push_back(p);
-  journal = joined.get();
+  if (journaled) steps.emplace_back(new KROPLXJournalList);
+  journal = journaled ? steps.back().get() : nullptr;
   // The extensions closing the gaps at the corners.
   std::vector<KROBody*> starts(n, nullptr), ends(n, nullptr);
   for (size_t l = 0; l + 1 < n; ++l)
@@ -227,26 +249,6 @@ KROBody* KROTopParallelCx2::Parallels(KROBody*, KROWire* laidWire, std::vector<K
   }
   for (size_t k = 0; k < scratch.size(); ++k)
     if (scratch[k] == accumulated) scratch[k] = nullptr;
-  // Each edge of the result made from the guiding edges its pieces of
-  // parallel came from.
-  if (caller) {
-    KROListPtrKROCell edges;
-    accumulated->GetAllCells(edges, 1);
-    for (int32_t i = 1; i <= edges.Size(); ++i) {
-      KROListPtrKROGeometry guides;
-      const KROListPtrKROGeometry parts = joined->FindFirsts(edges[i]);
-      for (int32_t k = 1; k <= parts.Size(); ++k) {
-        const KROListPtrKROGeometry firsts = rolled->FindFirsts(parts[k]);
-        for (int32_t g = 1; g <= firsts.Size(); ++g)
-          if (!guides.Locate(firsts[g]) && laidWire->GetCellRank(static_cast<KROCell*>(firsts[g])) > 0)
-            guides.Append(firsts[g]);
-      }
-      if (guides.Size() == 0) continue;
-      KROListPtrKROGeometry made;
-      made.Append(edges[i]);
-      caller->Report(21, guides, made);
-    }
-  }
   return accumulated;
 }
 
@@ -282,8 +284,37 @@ bool KROTopParallelCx2::WireEndsAccepted(KROBody* parallel) const {
   return true;
 }
 
-void KROTopParallelCx2::ReportCopiedEdges(KROBody* body, KROBody* copy) {
-  KROPLXJournalList* journal = GetJournal();
+void KROTopParallelCx2::ReportFromGuides(KROBody* result, const std::vector<const KROPLXJournalList*>& steps) const {
+  KROPLXJournalList* caller = GetJournal();
+  KRODomain* guide = _wire->GetDomain(1);
+  KROListPtrKROCell edges;
+  result->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    // The origins at each step back, each once.
+    KROListPtrKROGeometry reached;
+    reached.Append(edges[i]);
+    for (const KROPLXJournalList* step : steps) {
+      KROListPtrKROGeometry before;
+      for (int32_t k = 1; k <= reached.Size(); ++k) {
+        const KROListPtrKROGeometry firsts = step->FindFirsts(reached[k]);
+        for (int32_t g = 1; g <= firsts.Size(); ++g)
+          if (!before.Locate(firsts[g])) before.Append(firsts[g]);
+      }
+      reached = before;
+    }
+    KROListPtrKROGeometry guides;
+    for (int32_t k = 1; k <= reached.Size(); ++k) {
+      const KROCell* cell = dynamic_cast<const KROCell*>(reached[k]);
+      if (cell && cell->GetDimension() == 1 && guide->GetCellRank(cell) > 0) guides.Append(reached[k]);
+    }
+    if (guides.Size() == 0) continue;
+    KROListPtrKROGeometry made;
+    made.Append(edges[i]);
+    caller->Report(21, guides, made);
+  }
+}
+
+void KROTopParallelCx2::ReportCopiedEdges(KROPLXJournalList* journal, KROBody* body, KROBody* copy) {
   if (!journal || !copy || body == copy || body->GetNbDomains() != copy->GetNbDomains()) return;
   for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
     KRODomain* from = body->GetDomain(d);

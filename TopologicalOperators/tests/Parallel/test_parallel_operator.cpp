@@ -281,7 +281,9 @@ TEST(TopParallel, LatitudeOfASphere) {
 // frame turned about (1, 2, 3), started on the surface's seam and a radian
 // past it: then the seam and the border between the skin's faces fall
 // inside the circle's edges, the lay-down cuts the edges there and the
-// parallels of the pieces meet end to end across them. The normal plane of
+// parallels of the pieces meet end to end across them. The journal still
+// names only the guide's edges as the parallel's origins (not the faces
+// the laid pieces lie on) and the checker finds it whole. The normal plane of
 // such a circle is a meridian plane, so each side gives a circle about the
 // axis: (radius, height) in the surface's frame, one of the two the closed
 // form gives for the two sides.
@@ -349,7 +351,7 @@ void CircleCrossingTheSeam(const SeamCrossingCase& c, const KROMathAxis& frame, 
   KROBody* wire = Circle(f, KROMathAxis(centre + c.guide.height * n, a, n ^ a, n), c.guide.radius);
   std::vector<int> found;
   for (short side : {1, -1}) {
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(c.distance), side);
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(c.distance), side);
     ASSERT_NE(result, nullptr) << side;
     ASSERT_EQ(result->GetNbDomains(), 1) << side;
     EXPECT_TRUE(result->GetDomain(1)->IsClosed()) << side;
@@ -623,7 +625,7 @@ TEST(TopParallel, GuidesAndParallelsCrossingASeamAtAnAngle) {
     KROBody* wire = c.guide(f);
     std::vector<KROMathPoint> firsts;
     for (short side : {1, -1}) {
-      KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(c.distance), side);
+      KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(c.distance), side);
       ASSERT_NE(result, nullptr) << side;
       ASSERT_EQ(result->GetNbDomains(), 1) << side;
       EXPECT_TRUE(result->GetDomain(1)->IsClosed()) << side;
@@ -866,7 +868,7 @@ TEST(TopParallel, BoxTopRunOntoTheWall) {
 // The L (0,0)-(10,0)-(10,10) at d = 1: on its concave side (+1) the two
 // parallels trimmed at (9, 1), length 18; on its convex side extended to
 // meet at (11, -1), length 22. At d = 12 on the concave side the parallels
-// never meet: 48 "TopOpInParallelLoop".
+// never meet: 48 "TopOpInParallelLoop", the caller's journal left empty.
 TEST(TopParallel, LCorner) {
   FactoryScope f;
   KROBody* skin = Floor(f);
@@ -885,13 +887,15 @@ TEST(TopParallel, LCorner) {
   }
   KROLaw* far = f.Get()->CreateConstantLaw(12.0);
   const int objects = f.Get()->GetNbObjects();
+  KROPLXJournalList journal;
   const kro_fixtures::CaughtError e = CatchError([&] {
-    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, far, 1, nullptr));
+    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, far, 1, &journal));
     op->Run();
   });
   EXPECT_EQ(e.number, 48);
   EXPECT_EQ(e.key, "TopOpInParallelLoop");
   EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+  EXPECT_EQ(journal.GetNbChildren(), 0);
 }
 
 // The same L on the plane through (1,2,3) normal to (1,1,1), in the frame
@@ -1124,6 +1128,35 @@ TEST(TopParallel, JournalOfClosedAndCurvedCases) {
     ASSERT_NE(result, nullptr);
     ExpectParallelJournal(journal, result, c.wire, c.shell);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A sharp corner next to the floor's border x = 30: the L (0,0)-(29,0)-
+// (0,5) turns by about 170 degrees, so on its convex side (-1) the two
+// parallels' lines meet about 11.7 beyond the corner, off the floor: the
+// extension by the distance to that point stops at the border and the
+// corner falls back on the extension to the border and the intersection,
+// which find no meeting either: 46, the factory as it was. On the concave
+// side the parallels are trimmed at their meeting point on the floor.
+TEST(TopParallel, StraightCornerMeetingOffTheFace) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire =
+      kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(29, 0, 0), KROMathPoint(0, 5, 0)});
+  KROLaw* law = f.Get()->CreateConstantLaw(1.0);
+  EXPECT_NE(JournaledParallel(f, wire, skin, law, 1), nullptr);
+  const int objects = f.Get()->GetNbObjects();
+  const kro_fixtures::CaughtError e = CatchError([&] {
+    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, -1, nullptr));
+    op->Run();
+  });
+  EXPECT_TRUE(e.raised);
+  EXPECT_EQ(e.number, 46);
+  EXPECT_EQ(e.key, "TopOpInParallelExtrapolation");
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
 }
 
 }  // namespace

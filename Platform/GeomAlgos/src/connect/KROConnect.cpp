@@ -357,6 +357,7 @@ void KROConnect::Run() {
   _fn->CheckBeforeRun();
   _solutions.clear();
   _closed.clear();
+  _exact.clear();
   _centres.clear();
   _pointing.clear();
   SetRun(false);
@@ -365,6 +366,7 @@ void KROConnect::Run() {
     KROScopeExit forget(KROOnError, [&] {
       _solutions.clear();
       _closed.clear();
+      _exact.clear();
       _centres.clear();
       _pointing.clear();
     });
@@ -386,6 +388,7 @@ void KROConnect::AddSolution(std::vector<std::vector<double>> points, bool close
   for (const std::vector<double>& x : points) centres.push_back(GetCentre(x));
   _solutions.push_back(std::move(points));
   _closed.push_back(closed);
+  _exact.push_back(_addingExact);
   _centres.push_back(std::move(centres));
 }
 
@@ -435,7 +438,12 @@ void KROConnect::SolveTraced() {
   if (_starts.empty()) {
     std::vector<std::vector<double>> points, tangents;
     if (_fn->ClosedFormRun(_run, res, GetFactory()->GetResolution(1), points, tangents)) {
-      AddCut(std::move(points), std::move(tangents), false);
+      // Its sections keep their sense and the limits' side all along (the
+      // parallel of a line or a circle, a latitude's, at one distance): no
+      // scan for cuts.
+      _addingExact = true;
+      KROScopeExit done([&] { _addingExact = false; });
+      AddCut(std::move(points), std::move(tangents), false, true);
       return;
     }
   }
@@ -537,6 +545,7 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
       for (double& tk : t) tk = -tk;
   }
   KROConnectPiece::Data d(GetFactory(), _fn, points, closed);
+  d.exact = _addingExact;
   d.tangents = std::move(tangents);
   d.Parametrise();
   const double res = GetTolerance();
@@ -691,6 +700,7 @@ KROConnectPiece* KROConnect::GetPiece(int i) const {
   const std::vector<std::vector<double>>& points = GetSolutionPoints(i);
   std::unique_ptr<KROConnectPiece::Data> data(
       new KROConnectPiece::Data(GetFactory(), _fn, points, _closed[static_cast<size_t>(i)]));
+  data->exact = _exact[static_cast<size_t>(i)];
   return new KROConnectPiece(std::move(data));
 }
 

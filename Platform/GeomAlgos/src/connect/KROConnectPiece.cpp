@@ -239,7 +239,9 @@ void KROConnectPiece::Data::Parametrise() {
   constexpr double kRateSpread = 4.0;
   bool own = fn->PieceParameterUnknown() >= 0 && !points.empty();
   double low = HUGE_VAL, high = 0.0;
-  for (size_t i = 0; i < points.size() && own; ++i) {
+  // A closed-form solution runs at one rate along the unknown: read at its
+  // first point only.
+  for (size_t i = 0; i < (exact ? std::min<size_t>(points.size(), 1) : points.size()) && own; ++i) {
     const double r = fn->PieceParameterRate(points[i].data());
     own = r >= kro_platform::ga::kLowestPieceRate && r <= kro_platform::ga::kHighestPieceRate;
     low = std::min(low, r);
@@ -511,6 +513,10 @@ struct TrackSplines {
   bool circular = false;
   KROMathAxis axis;
   double radius = 0.0;
+  // A line's or a circle's parameter (its length) at the piece's w:
+  // speed3 w, the contact's speed along w (1 but for a guide's own track,
+  // which runs at the guide's speed over the parallel's).
+  double speed3 = 1.0;
   // The pcurve in closed form: 0 the spline, 1 a pline (origin q, unit
   // direction dq, limits [plo, phi]), 2 a pcircle (centre q, radius prho,
   // angles [plo, phi]); its parameter is pscale w + poffset, its orientation
@@ -565,6 +571,8 @@ KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, con
     }
     made.push_back(curves[1]);
     KROKnownParamMap maps[2];
+    maps[0].known = (s.straight || s.circular) && s.speed3 != 1.0;
+    maps[0].scale = s.speed3;
     maps[1].known = true;
     maps[1].scale = s.pscale;
     maps[1].offset = s.poffset;
@@ -584,6 +592,41 @@ void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) 
   p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
 }
 
+// A contact running straight at unit speed along the piece's parameter is
+// the line through the first and last nodes: each node, and each span's
+// cubic middle when `middles`, lies within the track's tolerance of the
+// line's point at the same parameter.
+template <class Node>
+void StraightTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true,
+                   bool anySpeed = false) {
+  const Node &a = nodes.front(), &b = nodes.back();
+  const KROMathVector chord = b.p - a.p;
+  const double length = chord.Norm(), span = b.w - a.w;
+  if (!(length > 0.0) || !(span > 0.0) || (!anySpeed && std::fabs(length - span) > tol)) return;
+  // The line's parameter at w: speed w (its length itself where the two
+  // stay within the tolerance along the range).
+  double speed = anySpeed ? length / span : 1.0;
+  if (std::fabs(speed - 1.0) * std::max(std::fabs(a.w), std::fabs(b.w)) <= tol) speed = 1.0;
+  const KROMathVector dir = chord / length;
+  const KROMathPoint origin = a.p - dir * (speed * a.w);
+  auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * (speed * wq)) <= tol; };
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (!onLine(nodes[i].p, nodes[i].w)) return;
+    if (i > 0 && middles) {
+      double h[2];
+      KROMathPoint hp;
+      HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+      if (!onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w))) return;
+    }
+  }
+  splines.straight = true;
+  splines.origin = origin;
+  splines.dir = dir;
+  splines.lo = speed * a.w;
+  splines.hi = speed * b.w;
+  splines.speed3 = speed;
+}
+
 // A contact running round a circle at unit speed along the piece's
 // parameter (the parallel of a circle on a plane about its axis, of a
 // latitude on a surface of revolution about its axis: its parameter runs
@@ -595,7 +638,8 @@ void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) 
 // within the track's tolerance of the circle's point at the same parameter.
 // The merged curve's gap to the pcurve is proven as for the spline.
 template <class Node>
-void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines) {
+void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& splines, bool middles = true,
+                   bool anySpeed = false) {
   const size_t n = nodes.size();
   const Node &a = nodes.front(), &b = nodes.back();
   const KROMathPoint &p0 = a.p, &p1 = nodes[n / 3].p, &p2 = nodes[(2 * n) / 3].p;
@@ -612,21 +656,39 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   // Counter-clockwise about the normal along the track.
   const KROMathVector radial = (p0 - centre) / r;
   if (((radial ^ a.dp) * normal) < 0.0) normal = normal * -1.0;
-  // Angle 0 where the parameter is 0: the first node's direction turned
-  // back by its angle w / r.
-  const double back = -a.w / r;
   const KROMathVector side = normal ^ radial;
+  // The circle's parameter (its length) at w: speed w; the speed read from
+  // the angle turned node by node when it may differ from 1.
+  double speed = 1.0;
+  if (anySpeed) {
+    double turned = 0.0, prev = 0.0;
+    for (size_t i = 1; i < n; ++i) {
+      const KROMathVector cp = nodes[i].p - centre;
+      const double angle = std::atan2(cp * side, cp * radial);
+      double step = angle - prev;
+      step -= KRO2PI * std::round(step / KRO2PI);
+      turned += step;
+      prev = angle;
+    }
+    const double span = b.w - a.w;
+    if (!(turned > 0.0) || !(span > 0.0)) return;
+    speed = r * turned / span;
+    if (std::fabs(speed - 1.0) * std::max(std::fabs(a.w), std::fabs(b.w)) <= tol) speed = 1.0;
+  }
+  // Angle 0 where the parameter is 0: the first node's direction turned
+  // back by its angle speed w / r.
+  const double back = -speed * a.w / r;
   const KROMathVector x = radial * std::cos(back) + side * std::sin(back);
   const KROMathVector y = normal ^ x;
   auto onCircle = [&](const KROMathPoint& p, double wq) {
-    const double angle = wq / r;
+    const double angle = speed * wq / r;
     return p.DistanceTo(centre + (x * std::cos(angle) + y * std::sin(angle)) * r) <= tol;
   };
   // At most one turn.
-  if ((b.w - a.w) / r > KRO2PI + tol / r) return;
+  if (speed * (b.w - a.w) / r > KRO2PI + tol / r) return;
   for (size_t i = 0; i < n; ++i) {
     if (!onCircle(nodes[i].p, nodes[i].w)) return;
-    if (i > 0) {
+    if (i > 0 && middles) {
       double h[2];
       KROMathPoint hp;
       HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
@@ -636,8 +698,9 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   splines.circular = true;
   splines.axis = KROMathAxis(centre, KROMathDirection(x), KROMathDirection(y), KROMathDirection(normal));
   splines.radius = r;
-  splines.lo = a.w;
-  splines.hi = std::min(b.w, a.w + KRO2PI * r);
+  splines.lo = speed * a.w;
+  splines.hi = std::min(speed * b.w, speed * a.w + KRO2PI * r);
+  splines.speed3 = speed;
 }
 
 // The pcurve of a track in closed form where its nodes allow: a straight
@@ -650,7 +713,8 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
 // the support; the merged curve's gap between the 3D curve and the pcurve
 // is then in closed form for lines and circles.
 template <class Node>
-void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support, double tol, TrackSplines& splines) {
+void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support, double tol, TrackSplines& splines,
+                      bool middles = true) {
   const size_t n = nodes.size();
   const Node &a = nodes.front(), &b = nodes.back();
   const double span = b.w - a.w;
@@ -660,7 +724,7 @@ void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support,
       double uv[2];
       at(nodes[i].w, uv);
       if (support->EvalPoint(uv[0], uv[1]).DistanceTo(nodes[i].p) > tol) return false;
-      if (i > 0) {
+      if (i > 0 && middles) {
         double h[2];
         KROMathPoint hp;
         HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
@@ -791,6 +855,30 @@ KROSurface* KROConnectPiece::Data::TrackSurface(int track) const {
   return track == kMiddleTrack ? fn->GetMiddleSurface() : fn->GetTrackSurface(track);
 }
 
+KROGeometry* KROConnectPiece::Data::ExactTrack(int track, KROSurface* support, double res, double tol) const {
+  // The nodes spread evenly along the range, each a fraction of a turn from
+  // the last (its periodic parameters taken next to the last's).
+  constexpr int kSpans = 8;
+  std::vector<TrackNode> nodes(kSpans + 1);
+  for (int i = 0; i <= kSpans; ++i) {
+    const double wq = i == kSpans ? hi : lo + (hi - lo) * i / kSpans;
+    if (!TrackNodeAt(track, wq, i > 0 ? nodes[static_cast<size_t>(i - 1)].uv : nullptr,
+                     nodes[static_cast<size_t>(i)]))
+      return nullptr;
+  }
+  double spread = 0.0;
+  for (const TrackNode& n : nodes) spread = std::max(spread, n.p.DistanceTo(nodes[0].p));
+  if (!(spread > res)) return nullptr;
+  TrackSplines splines;
+  // A guide's own track runs at its speed over the parallel's.
+  StraightTrack(nodes, tol, splines, false, true);
+  if (!splines.straight) CircularTrack(nodes, tol, splines, false, true);
+  if (!splines.straight && !splines.circular) return nullptr;
+  ClosedFormPCurve(nodes, support, tol, splines, false);
+  if (splines.pkind == 0) return nullptr;
+  return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
+}
+
 KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   using namespace kro_platform;
   KROSurface* support = TrackSurface(track);
@@ -798,6 +886,9 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   const double res = ga::LengthResolution(factory);
   const double tol = kro_tol::kApproximationShare * res;
   auto fail = []() { KRORaiseGeoOpInt("GeoOpIntApproximation", "no section along the track"); };
+  if (exact && !moved) {
+    if (KROGeometry* made = ExactTrack(track, support, res, tol)) return made;
+  }
   // Spans split until the Hermite cubic's middle, on the surface, lies
   // within a tenth of the resolution of the contact there (a few levels
   // at least, so that a turn between the first nodes is seen).
@@ -873,37 +964,9 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   // A contact running straight at unit speed along the piece's parameter
   // (the parallel of a straight guide on a plane, whose parameter is the
   // length along it) is a line, made as one: its meetings and overlaps
-  // with other curves are then read in closed form. Each node and each
-  // span's cubic middle lie within the track's tolerance of the line's point
-  // at the same parameter; the merged curve's gap to the pcurve is proven
-  // as for the spline.
-  if (nodes.size() >= 2 && spread > res) {
-    const TrackNode &a = nodes.front(), &b = nodes.back();
-    const KROMathVector chord = b.p - a.p;
-    const double length = chord.Norm();
-    if (std::fabs(length - (b.w - a.w)) <= tol) {
-      const KROMathVector dir = chord / length;
-      const KROMathPoint origin = a.p - dir * a.w;
-      auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * wq) <= tol; };
-      bool straight = true;
-      for (size_t i = 0; i < nodes.size() && straight; ++i) {
-        straight = onLine(nodes[i].p, nodes[i].w);
-        if (straight && i > 0) {
-          double h[2];
-          KROMathPoint hp;
-          HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
-          straight = onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w));
-        }
-      }
-      if (straight) {
-        splines.straight = true;
-        splines.origin = origin;
-        splines.dir = dir;
-        splines.lo = a.w;
-        splines.hi = b.w;
-      }
-    }
-  }
+  // with other curves are then read in closed form. The merged curve's gap
+  // to the pcurve is proven as for the spline.
+  if (nodes.size() >= 2 && spread > res) StraightTrack(nodes, tol, splines);
   if (nodes.size() >= 3 && spread > res && !splines.straight) CircularTrack(nodes, tol, splines);
   if (nodes.size() >= 2 && spread > res) ClosedFormPCurve(nodes, support, tol, splines);
   return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);

@@ -28,6 +28,11 @@ struct KROConnectPiece::Data {
   bool onUnknown = false;                   // w is the tool's piece unknown (else the centres' path length)
   double unknownRate = 1.0;                 // on the unknown: w = unknownRate * unknown
   bool closed;
+  // The solution came from the tool's closed form (its sections in closed
+  // form along it: the piece's parameter runs at one rate along the tool's
+  // unknown, the contacts are lines or circles at constant speed): read
+  // without the per-point checks a march needs.
+  bool exact = false;
   // The moves of the unknowns at the start and the end of the
   // range (a deformation), shared linearly along it.
   double move[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
@@ -67,6 +72,11 @@ struct KROConnectPiece::Data {
   // cubic Hermite pieces on the piece's parameter split until each lies
   // within a tenth of the resolution of the contacts, or a macro point.
   KROGeometry* HermiteTrack(int track) const;
+  // The track of an exact solution not moved, in closed form (a line or a
+  // circle run at unit speed along w, with a pline or a pcircle): read from
+  // a few nodes along the range, each lying on the curves found within the
+  // tolerance; null when they do not (the track is then approximated).
+  KROGeometry* ExactTrack(int track, KROSurface* support, double res, double tol) const;
   // The middle contact (a full round's middle support) as a track: its
   // number in TrackNodeAt and HermiteTrack.
   static constexpr int kMiddleTrack = 2;

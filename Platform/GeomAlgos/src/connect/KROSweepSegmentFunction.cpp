@@ -673,10 +673,13 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   if (!(t1 > t0)) return false;
   // The section at guide parameter t for a candidate k: on the concentric
   // circle of radius k, or on the line moved by k across.
-  auto section = [&](double k, double t, std::vector<double>& x, std::vector<double>& tangent) {
+  // `speed`, when asked, gets the guide's speed at t.
+  auto section = [&](double k, double t, std::vector<double>& x, std::vector<double>& tangent,
+                     double* speed = nullptr) {
     KROMathPoint g;
     KROMathVector dg;
     _guide->Evaluate(t, &g, &dg);
+    if (speed) *speed = dg.Norm();
     KROMathPoint p = g - n * h + side * k;
     if (circle) {
       p = foot + (g - c) * (k / r);
@@ -723,17 +726,15 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   for (int i = 0; i <= count; ++i) {
     const double t = i == count ? t1 : t0 + (t1 - t0) * i / count;
     std::vector<double> x, tangent;
-    section(chosen, t, x, tangent);
+    double speed = 0.0;
+    section(chosen, t, x, tangent, &speed);
     if (!InDomainOf(1, x[1], x[2])) return false;
     if (x[1] < limits[1].GetUMin() - res || x[1] > limits[1].GetUMax() + res || x[2] < limits[1].GetVMin() - res ||
         x[2] > limits[1].GetVMax() + res)
       return false;
     double f[2];
     if (!Value(x.data(), f)) return false;
-    KROMathVector dg;
-    KROMathPoint g;
-    _guide->Evaluate(t, &g, &dg);
-    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * dg.Norm()) return false;
+    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * speed) return false;
     const KROMathPoint p = _target->EvalPoint(x[1], x[2]);
     if (circle && i > 0) {
       // The chord's sagitta on the circle.

@@ -394,6 +394,24 @@ TEST(EuclidianParallel, CirclesAndLatitudesRunInClosedForm) {
       }
       const double off0 = std::fabs(radius - row.radii[0]), off1 = std::fabs(radius - row.radii[1]);
       EXPECT_LT(std::min(off0, off1), 1e-9) << row.name << side;
+      if (!pguide) continue;
+      // The guide's own track and the parallel's are exact circles (the
+      // guide's run at its speed over the parallel's), their pcurves a
+      // pcircle or a pline; each answers its contact along the piece.
+      const KROMathVector g = row.guide->EvalPoint(points.front()[0]) - row.centre;
+      const double guideRadius = (g - row.axis * (g * row.axis)).Norm();
+      std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+      for (int track : {0, 1}) {
+        KROSurface* support = track == 0 ? pguide->GetSurface() : row.target;
+        KROEdgeCurve* e = CheckedTrack(*piece, track, support);
+        ASSERT_NE(e, nullptr) << row.name << side << track;
+        const KROCircle* circle = dynamic_cast<const KROCircle*>(e->GetReferenceCurve());
+        ASSERT_NE(circle, nullptr) << row.name << side << track;
+        EXPECT_NEAR(circle->GetRadius(), track == 0 ? guideRadius : radius, 1e-9) << row.name << side << track;
+        KROPCurve* pc = e->GetPCurveOn(support);
+        EXPECT_TRUE(pc && (pc->IsATypeOf(KROTypePCircle) || pc->IsATypeOf(KROTypePLine)))
+            << row.name << side << track;
+      }
     }
     // The two sides on either side of the guide.
     ASSERT_EQ(heights.size(), 2u);

@@ -227,17 +227,26 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const cur
   const int16_t o0 = orientations ? orientations[0] : 1;
   double lo, hi;
   RangeOf(curves[0], lo, hi);
-  const double s0 = o0 > 0 ? lo : -hi, s1 = o0 > 0 ? hi : -lo;
+  // The first curve's parameter t at the edge curve's s: t = a s + b, by
+  // its orientation, or by the map given for it (run forward).
+  double a = o0, b = 0.0;
+  if (maps && maps[0].known) {
+    if (o0 != 1 || !std::isfinite(maps[0].scale) || !std::isfinite(maps[0].offset) || !(maps[0].scale > 0.0))
+      KRORaiseGeoObIn("GeoObInMap", "the first curve's map must run forward along it");
+    a = maps[0].scale;
+    b = maps[0].offset;
+  }
+  const double s0 = std::min((lo - b) / a, (hi - b) / a), s1 = std::max((lo - b) / a, (hi - b) / a);
   EdgeMembers members(1);
   members.reserve(count);
   members[0].curve = curves[0];
   members[0].orient = o0;
-  members[0].map = points::ParamMap::MakeAffine(o0, 0.0);
+  members[0].map = points::ParamMap::MakeAffine(a, b);
   // The reference is read only for members whose maps are checked or
   // searched.
   std::optional<AffineEval> ref;
   auto reference = [&]() -> const AffineEval& {
-    if (!ref) ref.emplace(curves[0], o0, 0.0);
+    if (!ref) ref.emplace(curves[0], a, b);
     return *ref;
   };
   KROMathPoint refPoints[kKnownMapChecks + 1];
@@ -251,8 +260,8 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const cur
       refDone = true;
     }
     if (!maps || !maps[i].known ||
-        !KnownMember(maps[i].exact ? nullptr : refPoints, s0, s1, curves[i], oi, maps[i].scale * o0, maps[i].offset,
-                     tol, m)) {
+        !KnownMember(maps[i].exact ? nullptr : refPoints, s0, s1, curves[i], oi,
+                     maps[i].scale * (maps[0].known ? 1 : o0), maps[i].offset, tol, m)) {
       m = BuildMergedMember(reference(), s0, s1, curves[i], oi, tol, _resolution);
     } else if (!maps[i].exact) {
       // A map checked at a few points: its gap is measured as any other's

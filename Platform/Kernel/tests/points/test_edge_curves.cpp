@@ -753,6 +753,55 @@ TEST_F(PointsTest, KnownMapsAreTakenWhenRightAndSearchedWhenWrong) {
   EXPECT_EQ(f->GetNbObjects(), before);
 }
 
+// The first curve under a map of its own: the circle r = 2 (angles pi/4 to
+// 3pi/4) run at twice its length, t = 2 s + 1, with the cylinder's pline
+// read from s. The edge curve runs on s: its range is the circle's limits
+// mapped back, its points and derivatives the circle's at 2 s + 1 (the
+// derivative doubled), the pline's points there too with no gap (the pair
+// is a closed form). A map running backwards, or with another first
+// orientation, is refused and makes nothing.
+TEST_F(PointsTest, FirstCurveRunsUnderItsOwnMap) {
+  const double r = 2.0, a = 2.0, b = 1.0;
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, -1.0, 3.0, 0.0, 2 * KROPI);
+  KROCircle* circle = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, KROPI / 4, 3 * KROPI / 4);
+  const double t0 = r * KROPI / 4, t1 = r * 3 * KROPI / 4;
+  KROPLine* pl = f->CreatePLine(KROSurParam(t0, 1.0), KROSurParam(t1, 1.0), cyl);
+  KROCurve* curves[2] = {circle, pl};
+  kro_platform::KROKnownParamMap maps[2];
+  maps[0].known = true;
+  maps[0].scale = a;
+  maps[0].offset = b;
+  // The pline's parameter (its length from t0) at s: 2 s + 1 - t0.
+  maps[1].known = true;
+  maps[1].scale = a;
+  maps[1].offset = b - t0;
+  KROEdgeCurve* e = kro_platform::KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, 0.001);
+  KROCrvLimits l;
+  e->GetLimits(l);
+  EXPECT_NEAR(l.GetLowValue(), (t0 - b) / a, 1e-12);
+  EXPECT_NEAR(l.GetHighValue(), (t1 - b) / a, 1e-12);
+  EXPECT_LT(e->GetMaxGap(), 1e-9);
+  for (double s : {(t0 - b) / a, 0.5 * ((t0 + t1) / 2 - b), (t1 - b) / a}) {
+    KROMathPoint p, q;
+    KROMathVector dp, dq;
+    e->Evaluate(s, &p, &dp);
+    circle->Evaluate(a * s + b, &q, &dq);
+    EXPECT_NEAR(p.DistanceTo(q), 0.0, 1e-12);
+    EXPECT_NEAR((dp - dq * a).Norm(), 0.0, 1e-12);
+    const KROCrvParam t = e->GetParamOnCurve(KROCrvParam(s), pl);
+    EXPECT_NEAR(t.GetParam(), a * s + b - t0, 1e-9);
+  }
+  const int before = f->GetNbObjects();
+  maps[0].scale = -a;
+  EXPECT_EQ(GeoInKey([&] { kro_platform::KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, 0.001); }),
+            "GeoObInMap");
+  maps[0].scale = a;
+  const int16_t turned[2] = {-1, 1};
+  EXPECT_EQ(GeoInKey([&] { kro_platform::KROCreateMergedCurveAlong(f, 2, curves, turned, maps, 0.001); }),
+            "GeoObInMap");
+  EXPECT_EQ(f->GetNbObjects(), before);
+}
+
 // A circle of radius 3 about z (angles 0.4 to 2.9) against circles, circles
 // of planes' parameters and parallels of surfaces about z, each of which
 // runs at the circle's own angle: the gap has a closed form (the offset of
