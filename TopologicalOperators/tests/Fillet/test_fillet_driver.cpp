@@ -1780,14 +1780,13 @@ namespace {
 // on x = 10 where E's and the other chamfer's tracks on x = 10 cross: the
 // mitre of E's and y's chamfers shrinks to that point, and the two others
 // end there, one from (9, 20, 27) on y = 20, one from (8, 17, 30) on
-// z = 30. Four corners that are not built, each refused whole (the error
+// z = 30. Two corners that are not built, each refused whole (the error
 // the driver answers, 23 "TopOpIntRibbonInternalError"; B, the journal and
 // the factory as they were, B passing the body checker): these three
-// chamfers, four chamfers at a pyramid's apex (the four planes meet at one
-// point of the axis, four mitres ending there), and a chamfer of E with a
-// fillet of the edge along y, given either way. In each the choice of the
-// pieces of a self-relimitation ribbon resolves none (a mitre ends inside
-// a relimitation ribbon's step, or several end at one point).
+// chamfers, and four chamfers at a pyramid's apex (the four planes meet at
+// one point of the axis, four mitres ending there). In each the choice of
+// the pieces of a self-relimitation ribbon resolves none (a mitre ends
+// inside a relimitation ribbon's step, or several end at one point).
 TEST_P(Driver, CornersNotBuiltRefusedWhole) {
   {
     auto overlap = [](double p, double q) {
@@ -1826,16 +1825,6 @@ TEST_P(Driver, CornersNotBuiltRefusedWhole) {
          const double base[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
          for (const auto& c : base) chamfer(d, m, EdgeThrough(c[0], c[1], 0, 5, 5, 8), 1);
        }},
-      {"chamfer of E, fillet along y", false, false, 6000,
-       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
-         chamfer(d, m, e, 2);
-         d.AppendEdgeFilletLazy(2.0, EdgeThrough(10, 0, 30, 10, 20, 30), KROBody::KROPropagationTangent);
-       }},
-      {"fillet of E, chamfer along y", false, false, 6000,
-       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
-         d.AppendEdgeFilletLazy(2.0, e, KROBody::KROPropagationTangent);
-         chamfer(d, m, EdgeThrough(10, 0, 30, 10, 20, 30), 2);
-       }},
   };
   for (const auto& row : rows) {
     if (GetParam() && !row.turned) continue;
@@ -1863,6 +1852,47 @@ TEST_P(Driver, CornersNotBuiltRefusedWhole) {
     EXPECT_NEAR(mp->GetVolume(), row.volume, 1e-6 * row.volume);
     KROBodyChecker checker(b.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A chamfer (2, 2) of E and a fillet r = 2 of the edge along y meeting at
+// B's corner (10, 20, 30), either given first, one operator: the plane
+// u + v = 2 and the cylinder (u - 2)^2 + (w - 2)^2 = 4 cross in one mitre
+// from (10, 18, 28) on x = 10 to (8, 20, 30) on the sharp edge. No
+// self-relimitation ribbon starts at (10, 18, 28) (no start direction
+// enters both skins there); the one from (8, 20, 30) reaches it, and the
+// relimitation ribbons on x = 10 are cut there all the same. The prisms
+// the chamfer (2 x 30) and the fillet ((1 - pi / 4) 4 x 20) take overlap
+// where, with a = 2 - u and b = 2 - w, (a, b) lies in [0, 2]^2 outside the
+// quarter disc a^2 + b^2 < 4 and v < a: the integral of a there,
+// 4 - 8 / 3 = 4 / 3. One closed shell of 8 faces (x = 0 whole),
+// V = 6000 - 60 - 80 (1 - pi / 4) + 4 / 3 = 5924.165186.
+TEST_P(Driver, ChamferAndFilletMeetingAtACornerMitred) {
+  const double volume = 6000 - 60 - 80 * (1 - KROPI / 4) + 4.0 / 3;
+  ASSERT_NEAR(volume, 5924.165186, 1e-6);
+  for (bool filletFirst : {false, true}) {
+    SCOPED_TRACE(filletFirst ? "fillet first" : "chamfer first");
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROEdge* alongY = EdgeThrough(10, 0, 30, 10, 20, 30);
+    ASSERT_NE(alongY, nullptr);
+    KROChamferRibbon bevel(2.0, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(bevel.AddSpec(2.0, e));
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      if (filletFirst) driver.AppendEdgeFilletLazy(2.0, alongY, KROBody::KROPropagationTangent);
+      driver.AppendChamfer(&bevel, nullptr);
+      if (!filletFirst) driver.AppendEdgeFilletLazy(2.0, alongY, KROBody::KROPropagationTangent);
+      ASSERT_NO_THROW(driver.Run(false));
+      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 2);
+    }
+    ExpectClosedSolid(8, volume, 60 * std::sqrt(2.0) + 20 * KROPI);
+    ExpectJournalAccounts(journal, 2, 5);  // x = 0 stays whole
   }
 }
 
