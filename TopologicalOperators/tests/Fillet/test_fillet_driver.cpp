@@ -1712,6 +1712,25 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
           EXPECT_NEAR(areas[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * d - 0.75 * d * d),
                       kAreaRelative * blend)
               << k;
+        // The three mitres were cut where they cross one another and their
+        // ends made one vertex: B has one vertex at the point the three
+        // planes meet, d / 2 in from the three faces, on all three faces.
+        const KROMathPoint meet(10 - d / 2, 20 - d / 2, 30 - d / 2);
+        KROListPtrKROCell vertices;
+        b.shell->GetAllCells(vertices, 0);
+        KROVertex* there = nullptr;
+        int count = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i)
+          if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
+            there = static_cast<KROVertex*>(vertices[i]);
+            ++count;
+          }
+        ASSERT_EQ(count, 1);
+        for (KROFace* face : made) {
+          KROListPtrKROCell on;
+          face->GetDomain(1)->GetAllCells(on, 0);
+          EXPECT_GE(on.Locate(there), 1);
+        }
       }
       if (!c.everyOrder) break;
     } while (std::next_permutation(order.begin(), order.end()));
