@@ -833,6 +833,67 @@ void CheckTopRimOfASeamedCylinder(Case& c) { CheckTopRimOf(c, true); }
 // the other way round.
 void CheckBottomRimOfASeamedCylinder(Case& c) { CheckTopRimOf(c, true, true); }
 
+// A chamfer (d, d) of the edge x = a, y = b and a fillet r = d of the edge
+// x = a, z = h of a box turned at random, meeting at the corner (a, b, h),
+// one driver, either given first: the plane and the cylinder cross in one
+// mitre. The chamfer's prism d^2 / 2 over h and the fillet's (1 - pi / 4)
+// d^2 over b overlap where, with p = d - (a - x) and q = d - (h - z), (p,
+// q) lies in [0, d]^2 outside the quarter disc p^2 + q^2 < d^2 and
+// b - y < p: the integral of p there, d^3 / 2 - d^3 / 3 = d^3 / 6. One
+// closed shell of 8 faces passing the body checker,
+// V = a b h - d^2 h / 2 - (1 - pi / 4) d^2 b + d^3 / 6.
+void CheckChamferAndFilletAtACorner(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double d = rnd.Uniform(0.5, 0.3 * std::min(a, std::min(b, h)));
+  const bool filletFirst = rnd.Coin();
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", chamfer and fillet " + Code(d) + (filletFirst ? ", fillet first" : ""));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
+    for (KROEdge* e : box.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
+      const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
+      if ((l0.DistanceTo(p) < kTrack && l1.DistanceTo(q) < kTrack) ||
+          (l0.DistanceTo(q) < kTrack && l1.DistanceTo(p) < kTrack))
+        return e;
+    }
+    return nullptr;
+  };
+  const KROMathPoint corner(a, b, h);
+  KROEdge* alongZ = edgeOf(KROMathPoint(a, b, 0), corner);
+  KROEdge* alongY = edgeOf(KROMathPoint(a, 0, h), corner);
+  if (!alongZ || !alongY) {
+    c.Fail("the edges at the corner");
+    return;
+  }
+  KROChamferRibbon bevel(d, alongZ, box.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+  bevel.AddSpec(d, alongZ);
+  {
+    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+    if (filletFirst) driver.AppendEdgeFilletLazy(d, alongY, KROBody::KROPropagationTangent);
+    driver.AppendChamfer(&bevel, nullptr);
+    if (!filletFirst) driver.AppendEdgeFilletLazy(d, alongY, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  }
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 8, 0);
+  KROBodyChecker checker(box.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  const double volume = a * b * h - d * d * h / 2 - (1 - KROPI / 4) * d * d * b + d * d * d / 6;
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
@@ -840,6 +901,8 @@ const bool registeredChamfer = Register({"ChamferOfABoxRun", "", Seeds(1, 10), C
 const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6), CheckTwoEdgeFilletsOfABox});
 const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6), CheckFailingRunLeavesABox});
 const bool registeredCorners = Register({"CornerFilletsOfABox", "", Seeds(1, 8), CheckCornerFilletsOfABox});
+const bool registeredChamferFillet =
+    Register({"ChamferAndFilletAtACorner", "", Seeds(1, 6), CheckChamferAndFilletAtACorner});
 const bool registeredBall = Register({"BallCornerOfABox", "", Seeds(1, 8), CheckBallCornerOfABox});
 const bool registeredRim = Register({"TopRimOfACylinder", "", Seeds(1, 6), CheckTopRimOfACylinder});
 const bool registeredSeamedRim =

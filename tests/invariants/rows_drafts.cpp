@@ -104,6 +104,13 @@ bool DraftAboutTheBottom(Case& c, const kro_test::Solid& box, const std::vector<
   if (faces.Size() != 6 || edges.Size() != 12 || vertices.Size() != 8)
     c.Fail("6 faces, 12 edges, 8 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
            Code(vertices.Size()));
+  // The faces the draft's cuts replaced went at its commit: no edge bounds
+  // a third face.
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROListPtrKROCell bounded;
+    edges[e]->GetBnddCells(nullptr, bounded, 2);
+    if (bounded.Size() != 2) c.Fail("an edge bounding " + Code(bounded.Size()) + " faces");
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 // shell of 7 faces, 15 edges and 10 vertices whose volume is B's less the
 // prism the strip cuts off, and the strip's face keeps its area between
 // its tracks.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,12 +16,28 @@
 #include "KROInvariants.h"
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
+#include "KRORibTopoCleanUp.h"
 #include "KROShell.h"
 #include "RibbonCrossingRelimitation.h"
 #include "RibbonStripSewing.h"
 
 namespace kro_invariants {
 namespace {
+
+// The most faces any edge of the shell bounds: 2 in a closed shell, once
+// the faces the cuts replaced by their pieces are gone (as a host's commit
+// removes them).
+int MostFacesOnAnEdge(KRODomain* shell) {
+  KROListPtrKROCell edges;
+  shell->GetAllCells(edges, 1);
+  int most = 0;
+  for (int32_t k = 1; k <= edges.Size(); ++k) {
+    KROListPtrKROCell bounded;
+    edges[k]->GetBnddCells(nullptr, bounded, 2);
+    most = std::max(most, static_cast<int>(bounded.Size()));
+  }
+  return most;
+}
 
 void CheckStripSewnIntoB(Case& c) {
   Random& rnd = c.Draw();
@@ -56,6 +73,8 @@ void CheckStripSewnIntoB(Case& c) {
   shell->GetAllCells(vertices, 0);
   c.Near("edges", edges.Size(), 15, 0.0);
   c.Near("vertices", vertices.Size(), 10, 0.0);
+  RemoveReplacedFaces(sewn.b.body);
+  c.Near("faces on an edge", MostFacesOnAnEdge(shell), 2, 0.0);
   // The cross-section the strip cuts off, and the strip's width.
   const double cut = blend ? (1 - KROPI / 4) * d * d : d * d / 2;
   const double width = blend ? KROPI * d / 2 : d * std::sqrt(2.0);
@@ -113,6 +132,8 @@ void CheckCrossingStripsSewnIntoB(Case& c) {
   c.Near("faces", faces.Size(), 8, 0.0);
   c.Near("edges", edges.Size(), 17, 0.0);
   c.Near("vertices", vertices.Size(), 11, 0.0);
+  RemoveReplacedFaces(scene.b.body);
+  c.Near("faces on an edge", MostFacesOnAnEdge(shell), 2, 0.0);
   const double cut = blend ? (1 - KROPI / 4) * d * d : d * d / 2;
   const double corner = blend ? d * d * d * (5.0 / 3 - KROPI / 2) : d * d * d / 3;
   const double width = blend ? KROPI * d / 2 : d * std::sqrt(2.0);

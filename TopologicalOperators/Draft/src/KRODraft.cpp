@@ -649,6 +649,9 @@ void KRODraft::Run(int complete) {
     for (std::unique_ptr<KRODrftDomain>& domain : _domains)
       if (domain) domain->CleanBody();
     ReleaseRunObjects();
+    // The faces the relimitation and the sewing replaced by their pieces
+    // go now that the draft holds.
+    RemoveReplacedFaces(_resultBody);
     if (complete) _resultBody->Completed(1, "KRODraft");
     _done = true;
     made.Commit();

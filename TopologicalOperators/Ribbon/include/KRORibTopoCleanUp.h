@@ -53,6 +53,14 @@ KRO_BREPOPS_EXPORT int DisconnectionShell(KRODomain* shell, KROBody* body, KROBl
                                           const KROListPtrKROEdge* zero, KROPLXJournalList* journal, int disconnect,
                                           int report, const KROListPtrKROEdge* keep);
 
+// Removes from the factory the faces that a cut replaced by their pieces:
+// faces no domain holds any longer whose loops still use an edge of the
+// body (the kernel's disconnection leaves them, so that a caller may still
+// read them or put them back; left, an edge they share with a piece bounds
+// both). What only they used goes with them. Answers how many went. A step
+// that may still be undone keeps them; its commit calls this.
+KRO_BREPOPS_EXPORT int RemoveReplacedFaces(KROBody* body);
+
 // Splits the cutting edge e1 of the face where the cutting edge e2 crosses
 // it (with a choice, only the best crossing on e2 on the side it gives is
 // kept). `pieces` (delete[]) and `types` (delete[]) receive the pieces and,

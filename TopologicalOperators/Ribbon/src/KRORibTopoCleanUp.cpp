@@ -1,6 +1,8 @@
 #include "KRORibTopoCleanUp.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCrvParam.h"
@@ -276,4 +278,25 @@ void SortBnddCells(KROVertex* v, KROEdge* e, KROFace* f, KROBody* body, bool sto
     }
     previous = x;
   }
+}
+
+int RemoveReplacedFaces(KROBody* body) {
+  KROGeoFactory* factory = body ? body->GetFactory() : nullptr;
+  if (!factory || !factory->IsValidObject(body)) KRO_RIB_RAISE_INTERNAL();
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  std::vector<KROCell*> replaced;
+  for (int32_t k = 1; k <= edges.Size(); ++k) {
+    KROListPtrKROCell bounded;
+    edges[k]->GetBnddCells(nullptr, bounded, 2);
+    for (int32_t i = 1; i <= bounded.Size(); ++i) {
+      KROCell* face = bounded[i];
+      if (face && face->GetUseCount() == 0 && std::find(replaced.begin(), replaced.end(), face) == replaced.end())
+        replaced.push_back(face);
+    }
+  }
+  int removed = 0;
+  for (KROCell* face : replaced)
+    if (factory->IsValidObject(face) && face->GetUseCount() == 0) removed += factory->Remove(face, 0);
+  return removed;
 }

@@ -1037,6 +1037,13 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
   }
   EXPECT_EQ(edges.Size(), 12);
   EXPECT_EQ(vertices.Size(), 8);
+  // The faces the draft cut went at its commit: each edge bounds its two
+  // faces and no face a cut replaced.
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROListPtrKROCell bounded;
+    edges[e]->GetBnddCells(nullptr, bounded, 2);
+    EXPECT_EQ(bounded.Size(), 2) << "edge " << e;
+  }
   std::vector<KROMathPoint> points;
   for (int32_t k = 1; k <= vertices.Size(); ++k)
     points.push_back(static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint());

@@ -201,6 +201,15 @@ class Driver : public ::testing::TestWithParam<bool> {
     EXPECT_NEAR(mp->GetVolume(), volume, blendArea * kResolution / 10);
     KROBodyChecker checker(b.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    // No face a cut replaced by its pieces is left on an edge: each face
+    // an edge bounds is one of the shell's.
+    KROListPtrKROCell edges;
+    b.shell->GetAllCells(edges, 1);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      KROListPtrKROCell bounded;
+      edges[k]->GetBnddCells(nullptr, bounded, 2);
+      for (int32_t i = 1; i <= bounded.Size(); ++i) EXPECT_EQ(b.shell->Owns(bounded[i]), 1) << "edge " << k;
+    }
   }
   // Where the journal says a face comes from: 21 when it is (an image
   // through changes and splits, 23 and 24, of) a face reported created (21)
@@ -1693,6 +1702,25 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
           EXPECT_NEAR(areas[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * d - 0.75 * d * d),
                       kAreaRelative * blend)
               << k;
+        // The three mitres were cut where they cross one another and their
+        // ends made one vertex: B has one vertex at the point the three
+        // planes meet, d / 2 in from the three faces, on all three faces.
+        const KROMathPoint meet(10 - d / 2, 20 - d / 2, 30 - d / 2);
+        KROListPtrKROCell vertices;
+        b.shell->GetAllCells(vertices, 0);
+        KROVertex* there = nullptr;
+        int count = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i)
+          if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
+            there = static_cast<KROVertex*>(vertices[i]);
+            ++count;
+          }
+        ASSERT_EQ(count, 1);
+        for (KROFace* face : made) {
+          KROListPtrKROCell on;
+          face->GetDomain(1)->GetAllCells(on, 0);
+          EXPECT_GE(on.Locate(there), 1);
+        }
       }
       if (!c.everyOrder) break;
     } while (std::next_permutation(order.begin(), order.end()));
@@ -1742,5 +1770,139 @@ TEST_P(Driver, ThreeUnequalChamfersAtACornerRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
+
+}  // namespace
+
+
+namespace {
+
+// Three chamfers of distances a = 1 (E), b = 2 (the edge along y) and
+// c = 3 (the edge along x) at B's corner keep, with u = 10 - x,
+// v = 20 - y, w = 30 - z, the box part where u + v >= a, u + w >= b and
+// v + w >= c. Each prism cut off an edge is d^2 / 2 over its length; two
+// overlap over I(p, q) = integral over t < m = min(p, q) of (p - t)(q - t)
+// = p q m - (p + q) m^2 / 2 + m^3 / 3, and all three over I(a, b), since
+// a + b = c puts { u + v < a, u + w < b } inside v + w < c. So
+// V = 6000 - (30 a^2 + 20 b^2 + 10 c^2) / 2 + I(a, b) + I(a, c) + I(b, c)
+//   - I(a, b) = 6000 - 100 + 4 / 3 + 14 / 3 = 5906.
+// The three planes meet at u = (a + b - c) / 2 = 0, the point (10, 19, 28)
+// on x = 10 where E's and the other chamfer's tracks on x = 10 cross: the
+// mitre of E's and y's chamfers shrinks to that point, and the two others
+// end there, one from (9, 20, 27) on y = 20, one from (8, 17, 30) on
+// z = 30. Two corners that are not built, each refused whole (the error
+// the driver answers, 23 "TopOpIntRibbonInternalError"; B, the journal and
+// the factory as they were, B passing the body checker): these three
+// chamfers, and four chamfers at a pyramid's apex (the four planes meet at
+// one point of the axis, four mitres ending there). In each the choice of
+// the pieces of a self-relimitation ribbon resolves none (a mitre ends
+// inside a relimitation ribbon's step, or several end at one point).
+TEST_P(Driver, CornersNotBuiltRefusedWhole) {
+  {
+    auto overlap = [](double p, double q) {
+      const double m = std::min(p, q);
+      return p * q * m - (p + q) * m * m / 2 + m * m * m / 3;
+    };
+    const double a = 1, b = 2, c = 3;
+    const double closed = 6000 - (30 * a * a + 20 * b * b + 10 * c * c) / 2 + overlap(a, c) + overlap(b, c);
+    EXPECT_NEAR(closed, 5906.0, 1e-9);
+    EXPECT_NEAR(ChamferedCornerVolume(3, {a, b, c}, {a, b, c}), closed, 1e-7);
+  }
+  using Add = std::function<void(KROMultiRibbonFillet&, std::vector<std::unique_ptr<KROChamferRibbon>>&)>;
+  auto chamfer = [this](KROMultiRibbonFillet& driver, std::vector<std::unique_ptr<KROChamferRibbon>>& made,
+                        KROEdge* edge, double d) {
+    ASSERT_NE(edge, nullptr);
+    made.emplace_back(new KROChamferRibbon(d, edge, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                           nullptr));
+    ASSERT_TRUE(made.back()->AddSpec(d, edge));
+    driver.AppendChamfer(made.back().get(), nullptr);
+  };
+  const struct {
+    const char* name;
+    bool pyramid;
+    bool turned;  // also run turned
+    double volume;
+    Add add;
+  } rows[] = {
+      {"chamfers 1, 2, 3", false, true, 6000,
+       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
+         chamfer(d, m, e, 1);
+         chamfer(d, m, EdgeThrough(10, 0, 30, 10, 20, 30), 2);
+         chamfer(d, m, EdgeThrough(0, 20, 30, 10, 20, 30), 3);
+       }},
+      {"four chamfers at a pyramid's apex", true, false, 800.0 / 3,
+       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
+         const double base[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+         for (const auto& c : base) chamfer(d, m, EdgeThrough(c[0], c[1], 0, 5, 5, 8), 1);
+       }},
+  };
+  for (const auto& row : rows) {
+    if (GetParam() && !row.turned) continue;
+    SCOPED_TRACE(row.name);
+    PLXCloseRootContainer(f);
+    SetUp();
+    if (row.pyramid) {
+      PLXCloseRootContainer(f);
+      f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+      b = kro_test::BuildPolyhedron(
+          f, {place.At(0, 0, 0), place.At(10, 0, 0), place.At(10, 10, 0), place.At(0, 10, 0), place.At(5, 5, 8)},
+          {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, 0);
+    }
+    const Snapshot before = Take();
+    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+    {
+      KROPLXJournalList journal;
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      row.add(driver, chamfers);
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+    }
+    ExpectUnchanged(before);
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+    EXPECT_NEAR(mp->GetVolume(), row.volume, 1e-6 * row.volume);
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A chamfer (2, 2) of E and a fillet r = 2 of the edge along y meeting at
+// B's corner (10, 20, 30), either given first, one operator: the plane
+// u + v = 2 and the cylinder (u - 2)^2 + (w - 2)^2 = 4 cross in one mitre
+// from (10, 18, 28) on x = 10 to (8, 20, 30) on the sharp edge. No
+// self-relimitation ribbon starts at (10, 18, 28) (no start direction
+// enters both skins there); the one from (8, 20, 30) reaches it, and the
+// relimitation ribbons on x = 10 are cut there all the same. The prisms
+// the chamfer (2 x 30) and the fillet ((1 - pi / 4) 4 x 20) take overlap
+// where, with a = 2 - u and b = 2 - w, (a, b) lies in [0, 2]^2 outside the
+// quarter disc a^2 + b^2 < 4 and v < a: the integral of a there,
+// 4 - 8 / 3 = 4 / 3. One closed shell of 8 faces (x = 0 whole),
+// V = 6000 - 60 - 80 (1 - pi / 4) + 4 / 3 = 5924.165186.
+TEST_P(Driver, ChamferAndFilletMeetingAtACornerMitred) {
+  const double volume = 6000 - 60 - 80 * (1 - KROPI / 4) + 4.0 / 3;
+  ASSERT_NEAR(volume, 5924.165186, 1e-6);
+  for (bool filletFirst : {false, true}) {
+    SCOPED_TRACE(filletFirst ? "fillet first" : "chamfer first");
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROEdge* alongY = EdgeThrough(10, 0, 30, 10, 20, 30);
+    ASSERT_NE(alongY, nullptr);
+    KROChamferRibbon bevel(2.0, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(bevel.AddSpec(2.0, e));
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      if (filletFirst) driver.AppendEdgeFilletLazy(2.0, alongY, KROBody::KROPropagationTangent);
+      driver.AppendChamfer(&bevel, nullptr);
+      if (!filletFirst) driver.AppendEdgeFilletLazy(2.0, alongY, KROBody::KROPropagationTangent);
+      ASSERT_NO_THROW(driver.Run(false));
+      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 2);
+    }
+    ExpectClosedSolid(8, volume, 60 * std::sqrt(2.0) + 20 * KROPI);
+    ExpectJournalAccounts(journal, 2, 5);  // x = 0 stays whole
+  }
+}
 
 }  // namespace

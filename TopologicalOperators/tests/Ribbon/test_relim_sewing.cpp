@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KROBlendRlm.h"
+#include "KROBodyChecker.h"
 #include "KROCartesianPoint.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
@@ -20,6 +21,7 @@
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
+#include "KRORibTopoCleanUp.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmRib.h"
 #include "KROSewing.h"
@@ -118,6 +120,29 @@ TEST_P(RelimAndSew, OneClosedShellOfSevenFaces) {
     EXPECT_EQ(item->GetNewObjects()[1], kept[static_cast<size_t>(at - b.faces.begin())]);
   }
   EXPECT_EQ(cuts, 4);
+  // The faces the cuts replaced by their pieces (B's four, the strip's
+  // face before the relimitation) are left to the host's commit: removed
+  // then, none of them is left in the factory and every edge of B bounds
+  // its two faces and no other.
+  auto mostOnAnEdge = [&] {
+    KROListPtrKROCell edges;
+    b.shell->GetAllCells(edges, 1);
+    int most = 0;
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      KROListPtrKROCell bounded;
+      edges[k]->GetBnddCells(nullptr, bounded, 2);
+      most = std::max(most, static_cast<int>(bounded.Size()));
+    }
+    return most;
+  };
+  EXPECT_EQ(mostOnAnEdge(), 3);
+  EXPECT_EQ(RemoveReplacedFaces(b.body), 5);
+  EXPECT_EQ(RemoveReplacedFaces(b.body), 0);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(f->IsValidObject(b.faces[i]), kept[i] == b.faces[i] ? 1 : 0) << i;
+  EXPECT_EQ(mostOnAnEdge(), 2);
+  EXPECT_EQ(Count(b.shell, 2), 7);
+  KROBodyChecker checker(b.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
 }
 
 // A blend strip r = 0.66767668742115682 on B turned and moved at random
@@ -467,3 +492,4 @@ INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 
 }  // namespace
+

@@ -571,7 +571,7 @@ void KROSelfIntersect::MergeCrossingVertices(Crossings& crossings, size_t i) {
 int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
   if (!_macroTool) KRO_RIB_RAISE(KRORibBadTopology);
   const size_t count = crossings.Size();
-  std::vector<char> done(count, 0), toRemove(count, 0), loose(count, 0);
+  std::vector<char> done(count, 0), toRemove(count, 0), loose(count, 0), noStart(count, 0);
   int made = 0;
   for (size_t i = 0; i < count; ++i) {
     if (done[i]) continue;
@@ -660,6 +660,7 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
     }
     if (border ? borderDirection == 0 : counted != 1) {
       toRemove[i] = 1;
+      noStart[i] = 1;
       continue;
     }
     // The supports, the tool and its initial contacts.
@@ -712,6 +713,10 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
         KROSupContact* other = crossings.pairs[o];
         if (other[0].GetEndVertex() == end || other[1].GetEndVertex() == end) {
           done[o] = 1;
+          // A crossing no ribbon starts from (no start direction passes
+          // the complement test there) that this one reaches stays a
+          // crossing: the ribbons are cut there all the same.
+          if (noStart[o] && !loose[o]) toRemove[o] = 0;
           reached = true;
         }
       }
