@@ -1,5 +1,5 @@
 // Whether a face rep lies inside the matter of a uniform outward offset:
-// an inner point of the face rep (the one the 3D disconnect asks for) is
+// an inner point of the face rep (met on grids over its parameter box) is
 // compared with points of the input body, the foot of its projection on
 // each face's surface when the foot lies in the face, and its nearest
 // point on each edge. Each is a point of the input, so that the nearest
@@ -27,6 +27,26 @@ namespace {
 // Positions answered by the face's position operator.
 const int kInsideFace = -1;
 const int kOnFaceBoundary = 2;
+// The grids over a face rep's parameter box where an inner point is looked
+// for, finer and finer (a face rep where none is met is not judged).
+const int kGridSteps[] = {2, 3, 5, 7};
+
+// A point strictly inside the face rep, from its grids; false when none is
+// met.
+bool InnerPoint(KROhkFaceRep* faceRep, KROSurParam& uv) {
+  const KROSurLimits limits = faceRep->GetUVLimits();
+  if (limits.IsEmpty()) return false;
+  for (const int n : kGridSteps)
+    for (int i = 1; i < n; ++i)
+      for (int j = 1; j < n; ++j) {
+        const KROSurParam p = limits.GetParamAtRatio(static_cast<double>(i) / n, static_cast<double>(j) / n);
+        if (faceRep->PointIsInside(p) >= 1) {
+          uv = KROSurParam(p.GetU(), p.GetV(), faceRep->GetSurface());
+          return true;
+        }
+      }
+  return false;
+}
 }  // namespace
 
 KROhkSwallowTest::KROhkSwallowTest(KROhkContext* context, KRODomain* domain) : _context(context) {
@@ -88,9 +108,11 @@ bool KROhkSwallowTest::IsSwallowed(KROhkFaceRep* faceRep) {
   const auto known = _answers.find(faceRep);
   if (known != _answers.end()) return known->second;
   KROSurParam uv;
-  faceRep->GiveInsidePoint(uv);
-  const double bound = DistanceBound(faceRep->GetSurface()->EvalPoint(uv));
-  const bool swallowed = bound >= 0 && bound < _offset - _context->GetTolerance();
+  bool swallowed = false;
+  if (InnerPoint(faceRep, uv)) {
+    const double bound = DistanceBound(faceRep->GetSurface()->EvalPoint(uv));
+    swallowed = bound >= 0 && bound < _offset - _context->GetTolerance();
+  }
   _answers.emplace(faceRep, swallowed);
   return swallowed;
 }
