@@ -57,16 +57,16 @@ KROhkSwallowTest::KROhkSwallowTest(KROhkContext* context, KRODomain* domain) : _
   const int32_t key = context->GetKey(KROhkContext::FaceOffsetKey);
   const double tolerance = context->GetTolerance();
   double common = 0;
+  bool uniform = faces.Size() > 0;
   for (int32_t i = 1; i <= faces.Size(); ++i) {
     auto* face = static_cast<KROFace*>(faces[i]);
-    double d = 0;
-    if (!face->GetAttribute(key, d) || d <= tolerance) return;
-    if (i > 1 && std::abs(d - common) > tolerance) return;
-    common = d;
     _faces.push_back(face);
+    double d = 0;
+    if (!face->GetAttribute(key, d) || d <= tolerance || (i > 1 && std::abs(d - common) > tolerance)) uniform = false;
+    common = d;
   }
   for (int32_t i = 1; i <= edges.Size(); ++i) _edges.push_back(static_cast<KROEdge*>(edges[i]));
-  if (!_faces.empty()) _offset = common;
+  if (uniform) _offset = common;
 }
 
 double KROhkSwallowTest::DistanceBound(const KROMathPoint& point) const {
