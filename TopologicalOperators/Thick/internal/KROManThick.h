@@ -181,8 +181,8 @@ class KRO_BREPOPS_EXPORT KROManThick {
   void CheckSkinSeams();
   // The skin rebuild's passes: true with the shell rep of the result.
   bool RebuildSkin(KROhkShellRep*& shellRep);
-  // The result's faces reported in the journal, when there is one.
-  void ReportFaces();
+  // The result's faces reported in the journal given (none: nothing).
+  void ReportFaces(KROPLXJournalList* journal);
   // The touch codes of the edges, the directional surfaces on offset
   // borders and the initial edge-curve objects, once.
   void PrepareInput();

@@ -178,8 +178,9 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   void CollectSimplifiableFaces(KROCellHashTable& cells);
   // Merges the faces of the result body that face reps of the run trusted
   // above level 1 marked as simplifiable together (one merge operation per
-  // such face rep and its partners). Answers 1.
-  static int16_t SimplifyFaces(KROhkContext* context, KROBody* resultBody);
+  // such face rep and its partners), each merge reported in the journal
+  // when one is given (the faces it merges reported before). Answers 1.
+  static int16_t SimplifyFaces(KROhkContext* context, KROBody* resultBody, KROPLXJournalList* journal = nullptr);
 
   // The journal's report of its face (for a face that is not its single
   // ancestor face): from its initial faces to the face, type 21 without

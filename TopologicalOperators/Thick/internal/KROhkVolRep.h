@@ -21,6 +21,7 @@ class KROVolume;
 class KROhkEdgeRep;
 class KROhkFaceRep;
 class KROhkShellRep;
+class KROhkSwallowTest;
 class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkVolRep : public KROhkCellRep {
@@ -88,8 +89,10 @@ class KRO_BREPOPS_EXPORT KROhkVolRep : public KROhkCellRep {
   // Judges every volume rep not judged yet: rejected when the face reps
   // of its shells contradict their guessed matter sides (trust levels 4,
   // 3, then 2) or none votes; certified with a single-image face rep, or
-  // after a vertex's matter behaviour. Answers the number left uncertified.
-  static int32_t SelectVolumes(KROhkContext* context);
+  // after a vertex's matter behaviour. A face rep the swallow test finds
+  // inside the matter (when one is given) votes for the volume rep on
+  // either side. Answers the number left uncertified.
+  static int32_t SelectVolumes(KROhkContext* context, KROhkSwallowTest* swallowed = nullptr);
   // Numbers the lumps: kept volume reps joined across their face reps
   // share one. Answers the number of lumps.
   static int32_t InitLumps(KROhkContext* context);

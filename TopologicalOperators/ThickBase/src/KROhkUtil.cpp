@@ -458,18 +458,17 @@ void KROhkUtil::GetVtxGeomOnEdgAndFace(const KROVertex* vertex, int16_t vertexSi
   if (!p) KROhkFail(4710, kUnit);
   if ((atStart.GetReference() && atStart.GetReference() != p) || (atEnd.GetReference() && atEnd.GetReference() != p))
     KROPLXOutput::std_err << "Parameter Reference Mismatch after KROEdge::GetGeometryOnFace\n";
-  // The edge's start vertex lies at the pcurve's start when o >= 0.
-  const KROCrvParam& edgeStart = o >= 0 ? atStart : atEnd;
-  const KROCrvParam& edgeEnd = o >= 0 ? atEnd : atStart;
+  // The parameters answered are those at the edge's start and end, the
+  // pcurve running either way (a pcurve against the edge, o < 0, has the
+  // edge's start at its own end).
   if (vertexSide == 1) {
-    param = edgeStart;
+    param = atStart;
   } else if (vertexSide == -1) {
-    param = edgeEnd;
+    param = atEnd;
   } else {
     KROVertex *start = nullptr, *end = nullptr;
     edge->GetVertices(&start, &end);
-    const KROVertex* atPCurveStart = o >= 0 ? start : end;
-    param = vertex == atPCurveStart ? atStart : atEnd;
+    param = vertex == start ? atStart : atEnd;
   }
   *pcurve = p;
   if (Trace())

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,8 +29,15 @@
 #include "KROSolidFixtures.h"
 #include "KROSurParam.h"
 #include "KROThick.h"
+#include "KROOpThick.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROTopCheckJournal.h"
+#include "KROhkDbgPilot.h"
 #include "KROhkHoledBox.h"
 #include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -330,6 +338,94 @@ TEST(ThickCollisions, SlotWithSearchClosedOrRefused) {
       f.Get()->GetObjects(after);
       EXPECT_EQ(after, before);
     }
+  }
+}
+
+// Options of the runs whose debug pilot is made while it lives, read from
+// the environment.
+class PilotOptions {
+ public:
+  explicit PilotOptions(std::vector<std::pair<std::string, std::string>> values) : _values(std::move(values)) {
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    for (const auto& v : _values) setenv(("KROPLXDebugThick" + v.first).c_str(), v.second.c_str(), 1);
+  }
+  ~PilotOptions() {
+    for (const auto& v : _values) unsetenv(("KROPLXDebugThick" + v.first).c_str());
+    unsetenv("KROPLXDebugThickPilot");
+  }
+  PilotOptions(const PilotOptions&) = delete;
+  PilotOptions& operator=(const PilotOptions&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> _values;
+};
+
+// The row of the special cases' log in the debug pilot.
+const int kSpecialCaseRow = 107;
+
+// The slotted block by +2 with the collision search and the late
+// collisions processed, in place and turned: the slot closes, 24·14·14 =
+// 4704, through the total pass (special case 22). The search carries the
+// slot bottom's offset plane across the block and the walls' offsets cut
+// the part above it; the face reps of those offsets lie inside the matter
+// (their points closer to the block than the offset), so they vote for the
+// volume reps on both their sides, which then stick into one lump. The
+// crossed walls' lines merged by the late collisions hold on the offset
+// planes (their pcurves are straight there). The journal passes its
+// checker; the input and the factory are left as they were.
+TEST(ThickCollisions, SlotClosedByLateCollisions) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    FactoryScope f;
+    KROBody* input = SlottedBlockPlaced(f, turned);
+    KROGeometryVector before;
+    f.Get()->GetObjects(before);
+    std::vector<int> attributes;
+    for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+    KROPLXJournalList journal;
+    const KROPLXJournalInfo info(1);
+    KROBody* result = nullptr;
+    CaughtError e;
+    std::string out;
+    {
+      const PilotOptions options({{"SearchCollisions", "1"}, {"LateCollisionsProcess", "1"}});
+      KROhkDbgPilot debug(1, 0);
+      KROOpThick driver(input, &debug);
+      driver.SetJournal(&journal);
+      driver.SetJournalTypeForFaceOffset(KROPLXJournal::Modification, &info);
+      const int32_t reported = KROGiveUniqueAttributeKey();
+      driver.SetReportedFaceKey(reported);
+      const int32_t visit = KROGiveUniqueAttributeKey();
+      for (KROFace* face : kro_fixtures::FacesOf(input))
+        KROhkUtilAttrib::SetOffset(driver.GetContext(), face, visit, 2, 0);
+      KROhkUtilAttrib::RemoveKeyOnCells(input, 0, visit, 2);
+      KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 1);
+      CapturedStreams quiet;
+      e = CatchError([&] { driver.Run(); });
+      quiet.End();
+      KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 0);
+      out = quiet.out;
+      KROOpThick* drivers = &driver;
+      KROOpThick::ReportUntouchedFaces(&drivers, 1, reported, &journal);
+      KROhkUtilAttrib::RemoveKeyOnCells(input, 0, reported, 2);
+      result = driver.GetResult();
+    }
+    ASSERT_FALSE(e.raised) << e.number << " " << e.key << out.substr(0, 2000);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(out.find("HandleSpecialCase - number  22"), std::string::npos) << out.substr(0, 2000);
+    EXPECT_NO_THROW(result->Check());
+    EXPECT_NEAR(VolumeOf(result), 4704, 1e-6 * 4704);
+    KROTopCheckJournal check(&journal, result, input, 0);
+    const CaughtError journalError = CatchError([&] { check.Check(); });
+    EXPECT_FALSE(journalError.raised) << journalError.key << " " << journalError.number;
+    EXPECT_NEAR(VolumeOf(input), 1990, 1e-9 * 1990);
+    std::vector<int> left;
+    for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+    EXPECT_EQ(left, attributes);
+    static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+    KROGeometryVector without;
+    f.Get()->GetObjects(without);
+    EXPECT_EQ(without, before);
   }
 }
 

@@ -18,6 +18,10 @@
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROFace.h"
+#include "KROCrvParam.h"
+#include "KROVertex.h"
+#include "KROPCurve.h"
+#include "KROEdge.h"
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
@@ -35,6 +39,7 @@
 #include "KROTypeCodes.h"
 #include "KROhkBallCap.h"
 #include "KROhkTestPoints.h"
+#include "KROhkUtil.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -454,6 +459,56 @@ TEST_P(ThickRoundTrip, OutAndBack) {
   EXPECT_NEAR(VolumeOf(once), KROPI * radius * radius * along, 1e-6 * twice);
   EXPECT_NEAR(VolumeOf(once), twice, 1e-6 * twice);
   EXPECT_EQ(kro_fixtures::CellsOf(once, 2).size(), kro_fixtures::CellsOf(input, 2).size());
+}
+
+// The offset cylinder's rims are exact circles of its offset cap planes,
+// some running against their edges (the intersection's sense): the vertex
+// of each edge read on each face it bounds is the vertex, whichever end
+// the pcurve starts at. The second run's homotopy starts there (it took a
+// rim's far end for its vertex and found no start, 14 at point 6206).
+TEST(ThickRoundTrip, RimVerticesOnReversedPCircles) {
+  FactoryScope f;
+  KROBody* input = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5).body;
+  KROBody* grown = nullptr;
+  {
+    KROThick thick(input);
+    thick.SetDefaultOffsetValue(1);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key;
+    grown = thick.GetResult();
+  }
+  ASSERT_NE(grown, nullptr);
+  int circles = 0, against = 0;
+  for (KROCell* c : kro_fixtures::CellsOf(grown, 1)) {
+    KROEdge* e = static_cast<KROEdge*>(c);
+    KROVertex *s = nullptr, *t = nullptr;
+    e->GetVertices(&s, &t);
+    KROListPtrKROCell faces;
+    e->GetBnddFaces(grown, faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROFace* face = static_cast<KROFace*>(faces[i]);
+      for (const int16_t side : {int16_t{1}, int16_t{-1}}) {
+        int16_t o = 0;
+        KROPCurve* pc = e->GetGeometryOnFace(face, side, &o);
+        if (!pc || (e->GetSideOnFace(face) != 2 && e->GetSideOnFace(face) != side)) continue;
+        if (pc->IsATypeOf(KROTypePCircle)) {
+          ++circles;
+          if (o < 0) ++against;
+        }
+        for (KROVertex* v : {s, t}) {
+          KROPCurve* p = nullptr;
+          KROCrvParam param;
+          KROhkUtil::GetVtxGeomOnEdgAndFace(v, 0, e, side, face, &p, param);
+          ASSERT_EQ(p, pc);
+          EXPECT_LT(p->EvalPoint(param).DistanceTo(kro_fixtures::VertexPoint(v)), 1e-9) << e->GetPersistentTag();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(circles, 4);
+  EXPECT_GT(against, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

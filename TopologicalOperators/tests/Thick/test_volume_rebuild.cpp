@@ -42,6 +42,7 @@
 #include "KROhkFaceRep.h"
 #include "KROhkHoledBox.h"
 #include "KROhkShellRep.h"
+#include "KROhkSwallowTest.h"
 #include "KROhkHoledBox.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -664,3 +665,36 @@ TEST(VolumeJournal, OffsetFacesReported) {
 
 }  // namespace
 
+
+namespace {
+
+// The swallow test's distance bound on the box [0,10]x[0,20]x[0,30] (every
+// face by +2): points beside a face, a vertical edge and a corner are 5
+// from the box (the face's foot, the edge's nearest point, the corner);
+// the test is on for one outward value on every face, off when a face has
+// another value or the faces move inwards.
+TEST(VolumeSelection, SwallowTestDistanceAndScope) {
+  struct Case {
+    const char* name;
+    double top, others;
+    bool on;
+  };
+  const Case cases[] = {{"uniform +2", 2, 2, true}, {"top by 3", 3, 2, false}, {"inwards", -2, -2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kro_fixtures::ThickRun run(kro_fixtures::Box);
+    KROhkUtilAttrib::CreateInitEdgeReps(&run.context, run.body);
+    kro_fixtures::SetOffsetsByBox(run.context, run.body, [&](const KROMathBox& b) {
+      return b.GetMin(2) > 29 ? c.top : c.others;
+    });
+    KROhkSwallowTest test(&run.context, run.body->GetDomain(1));
+    EXPECT_EQ(test.IsOn(), c.on);
+    EXPECT_NEAR(test.DistanceBound(KROMathPoint(5, 25, 15)), 5, 1e-9);
+    EXPECT_NEAR(test.DistanceBound(KROMathPoint(-3, -4, 15)), 5, 1e-9);
+    EXPECT_NEAR(test.DistanceBound(KROMathPoint(13, 24, 30)), 5, 1e-9);
+    // Off, no face rep is judged.
+    if (!c.on) EXPECT_FALSE(test.IsSwallowed(nullptr));
+  }
+}
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "KROMathPlane.h"
 #include "KROMathVector2D.h"
 #include "KRONurbsCurve.h"
+#include "KROOffsetSurface.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPNurbs.h"
@@ -42,6 +43,19 @@
 namespace kro_platform {
 
 namespace {
+
+// A plane, or an offset of one (through offsets of offsets): a plane of the
+// same parameters, on which a circle's pcurve is a circle of its
+// parameters.
+bool IsPlanar(const KROSurface* s) {
+  while (s && !s->IsATypeOf(KROTypePlane)) {
+    const auto* offset = dynamic_cast<const KROOffsetSurface*>(s);
+    const KROSurface* base = offset ? offset->GetBaseSurface() : nullptr;
+    if (base == s) return false;
+    s = base;
+  }
+  return s != nullptr;
+}
 
 [[noreturn]] void RaiseOCCT(const char* what, const Standard_Failure& e) {
   std::string text = std::string(what) + ": " + (e.GetMessageString() ? e.GetMessageString() : "");
@@ -660,8 +674,8 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   const double exactTol = kExactShare * scale;
 
   if (KROPCurve* line = LinearPCurve(f, s, params, uv, map)) return line;
-  // A circle on a plane.
-  if (conic && conic->kind == KROConicKind::Circle && s->IsATypeOf(KROTypePlane)) {
+  // A circle on a plane (or an offset of one).
+  if (conic && conic->kind == KROConicKind::Circle && IsPlanar(s)) {
     double cu = 0.0, cv = 0.0;
     KROSurParam cp;
     if (s->GetParamOfPoint(conic->origin, cp)) {
@@ -778,7 +792,7 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
   const double guardTol = kGuardShare * scale;
   const size_t mid = n / 2;
   const double w = (params[mid] - t0) / (t1 - t0);
-  if (conic.kind == KROConicKind::Circle && s->IsATypeOf(KROTypePlane)) {
+  if (conic.kind == KROConicKind::Circle && IsPlanar(s)) {
     std::array<double, 2> cuv;
     if (centre) {
       cuv = *centre;

@@ -1817,8 +1817,9 @@ TEST_F(SurSur, StartAtAPoleBesideTheSolution) {
 // Offsets of planes, cylinders, spheres, tori and cones are the same kinds
 // of surfaces with other parameters: their intersections are the closed
 // forms' lines and circles, with plines exact to rounding on the curved
-// offsets and on a plane's offset along a line, as for the elementary
-// surfaces themselves (a circle's pcurve on a plane's offset is fitted). Each offset measures its own
+// offsets, on a plane's offset along a line and round a circle, as for the
+// elementary surfaces themselves (a plane's offset is a plane of the same
+// parameters). Each offset measures its own
 // radius or height at a point (the truth the lengths are written in); one
 // pair stands on a turned axis. The offset of a cone whose maximal limits
 // run past its apex is two cones (the normal turns over there): it is
@@ -1851,14 +1852,14 @@ TEST_F(SurSur, OffsetsOfElementarySurfacesMeetInClosedForm) {
          b = g->CreateOffsetSurface(g->CreateCylinder(up, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi), 1.0);
          length = 2.0 * kPi * radial(up, b->EvalPoint(0.3, 1.0)).first;
        },
-       1, KROTypeCircle, 0, KROTypePLine},
+       1, KROTypeCircle, KROTypePCircle, KROTypePLine},
       {"LowerPlaneCylinderCircle",
        [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
          a = g->CreateOffsetSurface(g->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, -1)), 2.0);
          b = g->CreateOffsetSurface(g->CreateCylinder(up, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi), 1.0);
          length = 2.0 * kPi * radial(up, b->EvalPoint(0.3, 1.0)).first;
        },
-       1, KROTypeCircle, 0, KROTypePLine},
+       1, KROTypeCircle, KROTypePCircle, KROTypePLine},
       {"PlaneCylinderLines",
        [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
          a = g->CreateOffsetSurface(g->CreatePlane(KROMathPoint(2, 0, 0), KROMathVector(1, 0, 0)), 1.0);
@@ -1875,7 +1876,7 @@ TEST_F(SurSur, OffsetsOfElementarySurfacesMeetInClosedForm) {
          const double z = a->EvalPoint(0.0, 0.0).GetZ();
          length = 2.0 * kPi * std::sqrt(R * R - z * z);
        },
-       1, KROTypeCircle, 0, KROTypePLine},
+       1, KROTypeCircle, KROTypePCircle, KROTypePLine},
       {"TurnedPlaneTorusCircles",
        [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
          a = g->CreateOffsetSurface(g->CreatePlane(turned.GetOrigin() - tilt, tilt), 1.0);
@@ -1886,7 +1887,7 @@ TEST_F(SurSur, OffsetsOfElementarySurfacesMeetInClosedForm) {
          const double w = std::sqrt(r * r - h * h);
          length = 2.0 * kPi * ((10.0 + w) + (10.0 - w));
        },
-       2, KROTypeCircle, 0, KROTypePLine},
+       2, KROTypeCircle, KROTypePCircle, KROTypePLine},
       {"ConePlaneCircle",
        [&](KROGeoFactory* g, KROSurface*& a, KROSurface*& b, double& length) {
          a = g->CreateOffsetSurface(g->CreateCone(up, 5.0, kPi / 3, 0.0, 2.0 * kPi, -4.0, 4.0), 1.0);

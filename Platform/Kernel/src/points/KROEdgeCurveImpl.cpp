@@ -18,6 +18,7 @@
 #include "KROCylinder.h"
 #include "KROLine.h"
 #include "KROMathPlane.h"
+#include "KROOffsetSurface.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
@@ -39,15 +40,31 @@ const EdgeMember* HeldReference(const KROCurve* curve) {
   return ec ? ec->SingleAffineReference() : nullptr;
 }
 
+// The surface an offset surface runs parallel to (through offsets of
+// offsets): the offset of a plane is a plane of the same parameters, that of
+// a cylinder moves each ruling along its own normal, so that the lines of
+// the parameters that are straight on the one are straight on the other.
+// (A cone's offset is not taken so: past the apex its normal turns over and
+// a ruling's offset breaks there.)
+const KROSurface* Parallel(const KROSurface* surface) {
+  while (const auto* offset = dynamic_cast<const KROOffsetSurface*>(surface)) {
+    const KROSurface* base = offset->GetBaseSurface();
+    if (!base || base == surface) break;
+    surface = base;
+  }
+  return surface;
+}
+
 bool Straight(const KROCurve* curve) {
   if (const EdgeMember* r = HeldReference(curve)) return Straight(r->curve);
   if (KROKindCast<const KROLine>(curve)) return true;
   const auto* line = KROKindCast<const KROPLine>(curve);
   if (!line) return false;
-  const KROSurface* surface = line->GetSurface();
+  const KROSurface* own = line->GetSurface();
+  const KROSurface* surface = Parallel(own);
   if (KROKindCast<const KROPlane>(surface)) return true;
   // A ruling of a cylinder or a cone: u constant, the point affine in v.
-  return (KROKindCast<const KROCylinder>(surface) || KROKindCast<const KROCone>(surface)) &&
+  return (KROKindCast<const KROCylinder>(surface) || (surface == own && KROKindCast<const KROCone>(surface))) &&
          line->GetDirection().GetX() == 0.0;
 }
 }  // namespace

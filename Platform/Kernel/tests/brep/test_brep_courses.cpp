@@ -13,11 +13,13 @@
 #include "KROBodyChecker.h"
 #include "KROCrvLimits.h"
 #include "KROKnotVector.h"
+#include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPNurbs.h"
+#include "KROOffsetSurface.h"
 #include "KROPlane.h"
 #include "KROLoop.h"
 #include "KROSolidFixtures.h"
@@ -163,6 +165,49 @@ TEST_F(BrepCourseTest, DetachedPCurvesOfSeamsPolesAndApexesPass) {
     DetachStraightPCurves(factory, row.solid);
     KROBodyChecker checker(row.solid.body);
     EXPECT_EQ(checker.Run(), 0) << row.name << ": " << checker.GetMessage();
+  }
+}
+
+// The rectangle [0, 10] x [0, 2] on the offset by 3 of a turned plane, each
+// edge on an edge curve holding another that holds the 3D line (as a merge
+// of edges lying along one another leaves them), its pcurve a line of the
+// offset surface's parameters that the edge curves do not hold: the offset
+// of a plane is a plane, so that the pcurve is straight and its course
+// decided in closed form (no derivative bounds are known for offset
+// surfaces, so that nothing else proves it).
+TEST_F(BrepCourseTest, LinesOfAnOffsetPlaneAlongNestedEdgeCurves) {
+  KROMathVector x, y, z;
+  KROMathPoint o;
+  kro_test::TurnedTestFrame(x, y, z, o);
+  const double offset = 3.0;
+  {
+    kro_test::Solid s;
+    s.body = factory->CreateBody();
+    s.shell = s.body->CreateShell(3);
+    s.body->AddDomain(s.shell);
+    KROSurface* surface = factory->CreateOffsetSurface(factory->CreatePlane(o, x, y), offset);
+    KROFace* face = s.body->CreateFace();
+    face->SetSurface(surface, 1);
+    s.faces.push_back(face);
+    KROLoop* loop = s.body->CreateLoop(1);
+    face->AddDomain(loop);
+    const double c[4][2] = {{0.0, 0.0}, {10.0, 0.0}, {10.0, 2.0}, {0.0, 2.0}};
+    for (int k = 0; k < 4; ++k) s.vertices.push_back(kro_test::NewVertex(factory, s.body));
+    for (int k = 0; k < 4; ++k) {
+      const int n = (k + 1) % 4;
+      const KROSurParam a(c[k][0], c[k][1]), b(c[n][0], c[n][1]);
+      KROLine* line = factory->CreateLine(surface->EvalPoint(a.GetU(), a.GetV()), surface->EvalPoint(b.GetU(), b.GetV()));
+      KROCurve* held = factory->CreateEdgeCurve(line, 1);
+      KROPLine* pl = factory->CreatePLine(a, b, surface);
+      s.edges.push_back(s.body->CreateEdge());
+      kro_test::BindEdge(s.edges.back(), kro_test::MakeEdgeGeometry(factory, {held}), s.vertices[k], s.vertices[n]);
+      face->AddBoundingCell(s.edges.back(), 1, loop, pl);
+    }
+    loop->Done();
+    s.shell->AddCell(face, 1);
+    s.body->Completed(0, "KROTestOffsetRectangle");
+    KROBodyChecker checker(s.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
   }
 }
 

@@ -26,6 +26,10 @@
 #include "KROOffSurAtt.h"
 #include "KROOffsetSurface.h"
 #include "KROOrderedCellsIter.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
@@ -422,15 +426,31 @@ bool KROManThick::RebuildVolume() {
   return false;
 }
 
-void KROManThick::ReportFaces() {
-  if (!_journal) return;
+namespace {
+// The active reports of a journal (its sub-journals' in their place)
+// appended to another in their order, each with a copy of its information.
+void ReplayReports(const KROPLXJournalList& from, KROPLXJournalList& to) {
+  for (const KROPLXJournal* c = from.Next(); c; c = from.Next(c)) {
+    if (const KROPLXJournalItem* it = c->CastToReportItem()) {
+      if (it->IsActive())
+        to.Report(it->GetType(), it->GetOldObjects(), it->GetNewObjects(),
+                  it->GetInfo() ? it->GetInfo()->Copy() : nullptr);
+    } else if (const KROPLXJournalList* sub = c->CastToReportList()) {
+      ReplayReports(*sub, to);
+    }
+  }
+}
+}  // namespace
+
+void KROManThick::ReportFaces(KROPLXJournalList* journal) {
+  if (!journal) return;
   KROhkChainMaster* chain = _context->GetChain(KROhkContext::FRep);
   for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
     KROhkFaceRep* f = KROhkFaceRep::Cast(e);
     // A face merged away by the simplification is no longer the result's.
     if (!f || !f->GetFace() || !_context->IsValidObject(f->GetFace())) continue;
     if (f->GetFace() == f->GetSingleAncestorFace() || !f->IsInResult()) continue;
-    f->ReportInJournal(_journal, _offsetType, _journalInfo, _markerKey);
+    f->ReportInJournal(journal, _offsetType, _journalInfo, _markerKey);
   }
 }
 
@@ -481,14 +501,23 @@ void KROManThick::Run() {
       KROhkTopologicalChecker(_context).Run();
       KROhkVolRep::InstanciateLumps(_context, _result);
       _result->Completed();
-      KROhkFaceRep::SimplifyFaces(_context, _result);
+      // The faces are reported before the simplification merges some of
+      // them (which reports the merges), in a journal of their own whose
+      // reports join the run's once the result is accepted: a refused
+      // result leaves the run's journal as it was.
+      std::unique_ptr<KROPLXJournalList> faces;
+      if (_journal) faces = std::make_unique<KROPLXJournalList>();
+      ReportFaces(faces.get());
+      KROhkFaceRep::SimplifyFaces(_context, _result, faces.get());
       // The rebuild may close lumps of face reps that do not make a valid
       // solid (an enclosed volume of nothing, shells left open): such a
       // result is refused rather than answered as the offset.
       {
         KROBodyChecker checker(_result);
-        if (checker.Run())
+        if (checker.Run()) {
+          if (dbg) out << "KROManThick::Run - " << checker.GetKey() << " " << checker.GetMessage() << "\n";
           KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
+        }
         // The enclosed volume by the faces' flux and by the mass properties
         // (the faces within their pcurves) agree on a body whose faces hold
         // together; far apart, the faces do not bound what their edges say.
@@ -499,10 +528,12 @@ void KROManThick::Run() {
         // taken not to bound the body (both are exact to far less on every
         // offset the operator makes whole).
         constexpr double kVolumeAgreement = 0.001;
-        if (std::fabs(flux - integrated) > kVolumeAgreement * std::max(std::fabs(flux), std::fabs(integrated)))
+        if (std::fabs(flux - integrated) > kVolumeAgreement * std::max(std::fabs(flux), std::fabs(integrated))) {
+          if (dbg) out << "KROManThick::Run - volumes " << flux << " " << integrated << "\n";
           KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
+        }
       }
-      ReportFaces();
+      if (faces) ReplayReports(*faces, *_journal);
       if (dbg) out << "KROManThick::Run() - Sortie " << "\n";
       return;
     }
@@ -529,7 +560,7 @@ void KROManThick::Run() {
         KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
       }
     }
-    ReportFaces();
+    ReportFaces(_journal);
     // The border of the result skin as the image of the input's.
     _borderMapping = std::make_unique<KROhkBorderMapping>();
     _borderMapping->Init(_context, _journal, _offsetType, _journalInfo);

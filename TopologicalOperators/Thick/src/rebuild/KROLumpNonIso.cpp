@@ -10,6 +10,7 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkFaceRep.h"
+#include "KROhkSwallowTest.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkVolRep.h"
 #include "KROhkVolRepGen.h"
@@ -42,7 +43,10 @@ bool KROLumpNonIso::Run() {
   _generator.reset();
   KROhkVolRep::InitSingleImageFReps(_context);
   KROhkVolRep::SetCommonAncestors(_context, -1);
-  KROhkVolRep::SelectVolumes(_context);
+  // A uniform outward offset proves face reps inside the matter by their
+  // distance to the input.
+  KROhkSwallowTest swallowed(_context, _domain);
+  KROhkVolRep::SelectVolumes(_context, &swallowed);
   int32_t lumps = 0;
   do {
     lumps = KROhkVolRep::InitLumps(_context);

@@ -94,7 +94,7 @@ void KROhkFaceRep::CollectSimplifiableFaces(KROCellHashTable& cells) {
   }
 }
 
-int16_t KROhkFaceRep::SimplifyFaces(KROhkContext* context, KROBody* resultBody) {
+int16_t KROhkFaceRep::SimplifyFaces(KROhkContext* context, KROBody* resultBody, KROPLXJournalList* journal) {
   KROhkChainMaster* chain = context->GetChain(KROhkContext::FRep);
   for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
     KROhkFaceRep* rep = KROhkFaceRep::Cast(e);
@@ -105,7 +105,7 @@ int16_t KROhkFaceRep::SimplifyFaces(KROhkContext* context, KROBody* resultBody) 
     if (cells.Size() < 2) continue;
     // One operation per group, so that faces of another group never merge
     // with these.
-    KROSimplifyOperator simplify(context->GetFactory(), nullptr);
+    KROSimplifyOperator simplify(context->GetFactory(), journal);
     simplify.SetBody(resultBody);
     KROListPtrKROCell faces;
     cells.GetList(faces);

@@ -16,6 +16,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkFaceRep.h"
 #include "KROhkShellRep.h"
+#include "KROhkSwallowTest.h"
 #include "KROhkVertexRep.h"
 #include "KROhkVolRep.h"
 
@@ -118,7 +119,7 @@ int32_t KROhkVolRep::SetCommonAncestors(KROhkContext* context, int16_t filter) {
   return n;
 }
 
-int32_t KROhkVolRep::SelectVolumes(KROhkContext* context) {
+int32_t KROhkVolRep::SelectVolumes(KROhkContext* context, KROhkSwallowTest* swallowed) {
   const std::vector<KROhkVolRep*> reps = VolReps(context);
   for (KROhkVolRep* v : reps) {
     if (v->_includedInResult == 0 || v->_includedInResult == 2) continue;
@@ -132,10 +133,20 @@ int32_t KROhkVolRep::SelectVolumes(KROhkContext* context) {
           if (verdict != 0) break;
           for (int32_t i = 0; i < s->GetNbFaces(); ++i) {
             int16_t side = 0;
-            const KROhkFaceRep* f = s->GetFaceRep(i, &side);
+            KROhkFaceRep* f = s->GetFaceRep(i, &side);
             if (!f || f->GetTrustLevel() != level) continue;
             const int16_t guess = f->GetVSideVsFRep();
             if ((side == 1 && guess == -1) || (side == -1 && guess == 1)) {
+              // A face rep inside the matter bounds matter on both sides:
+              // its guess, made before the collisions swallowed it, is
+              // no vote against this volume rep.
+              if (swallowed && swallowed->IsSwallowed(f)) {
+                if (TraceLevel() > 1)
+                  KROPLXOutput::std_out << "   FRep" << f->GetNumber() << " dans la matiere, VolRep" << v->GetNumber()
+                                        << "\n";
+                verdict = 1;
+                continue;
+              }
               verdict = -1;
               break;
             }
