@@ -1,0 +1,467 @@
+// Faces that run more than a period round their surface (helical bands on
+// a cylinder, a cone and a torus, in place and on a turned axis) written
+// as one older face per period: the older faces' areas, integrated along
+// their loops, add up to the band's closed form; their loops are sound
+// (no gap, every cut used by two of them on one curve); two bands sharing
+// a helix share its pieces; a band winding round both directions of a
+// torus is refused with nothing left behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <set>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCone.h"
+#include "KROCrvLimits.h"
+#include "KROCylinder.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROMacroPoint.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROVertex.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROHybridFixtures.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacySolidBuild.h"
+#include "KROLegacyTypes.h"
+#include "KROLoop.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint.h"
+#include "KROMathPoint2D.h"
+#include "KROMathVector2D.h"
+#include "KROMathVector.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPyxToZimTranslate.h"
+#include "KROShell.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROTorus.h"
+#include "KROZimViews.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+enum Kind { kCylinder, kCone, kTorus };
+
+// Dimensions of the supports: cylinder radius 2; cone radius 3 at its
+// origin, 1.2 between its generatrix and the plane normal to its axis;
+// torus radii 5 and 1.5.
+constexpr double kCylinderRadius = 2.0, kConeRadius = 3.0, kConeAngle = 1.2;
+constexpr double kMajor = 5.0, kMinor = 1.5;
+
+// A band: from u0 (in periods from the start of the maximal limits) over
+// turns periods, rising by rise over them, w wide across; v0 its start
+// across.
+struct Band {
+  const char* name;
+  Kind kind;
+  bool turned;
+  double u0, turns, v0, rise, w;
+  int faces;  // older faces expected
+};
+
+KROMathAxis Axis(bool turned) {
+  if (!turned)
+    return KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                       KROMathDirection(0, 0, 1));
+  const KROMathVector z(1, 2, 3), x(3, 0, -1);
+  return KROMathAxis(KROMathPoint(7, -4, 2), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
+}
+
+KROSurface* Support(KROGeoFactory* f, Kind kind, bool turned) {
+  switch (kind) {
+    case kCylinder:
+      return f->CreateCylinder(Axis(turned), kCylinderRadius, 0.0, 20.0, 0.0, 2.0 * KROPI);
+    case kCone:
+      return f->CreateCone(Axis(turned), kConeRadius, kConeAngle, 0.0, 2.0 * KROPI, 0.0, 10.0);
+    case kTorus:
+      return f->CreateTorus(Axis(turned), kMajor, 0.0, 2.0 * KROPI, kMinor, 0.0, 2.0 * KROPI);
+  }
+  return nullptr;
+}
+
+// |Su x Sv| of the support at v (the same at every u): the cylinder's
+// parameters are lengths; the cone's u is r0 times the angle, v the slant
+// length; the torus's u is R times the major angle, v m times the minor.
+double Density(Kind kind, double v) {
+  switch (kind) {
+    case kCylinder:
+      return 1.0;
+    case kCone:
+      return 1.0 + v * std::cos(kConeAngle) / kConeRadius;
+    case kTorus:
+      return 1.0 + kMinor / kMajor * std::cos(v / kMinor);
+  }
+  return 0;
+}
+
+// The band's area in closed form: the density over {0 <= s <= U,
+// v0 + k s <= v <= v0 + k s + w}, k = rise / U.
+double BandArea(Kind kind, double U, double v0, double rise, double w) {
+  const double k = rise / U;
+  switch (kind) {
+    case kCylinder:
+      return U * w;
+    case kCone: {
+      const double c = std::cos(kConeAngle) / kConeRadius;
+      return U * w + c * (w * v0 * U + w * k * U * U / 2 + w * w * U / 2);
+    }
+    case kTorus: {
+      const double m = kMinor;
+      return U * w + kMinor / kMajor * (m * m / k) *
+                         (std::cos((v0 + w) / m) - std::cos((v0 + w + rise) / m) + std::cos((v0 + rise) / m) -
+                          std::cos(v0 / m));
+    }
+  }
+  return 0;
+}
+
+// The band's face in a body of one shell, on the surface given, bounded by
+// four lines of its parameters (the two long ones helices).
+KROFace* MakeBand(KROGeoFactory* f, KROBody* body, KROShell* shell, KROSurface* surface, const KROSurParam corners[4]) {
+  KROFace* face = body->CreateFace();
+  face->SetSurface(surface, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    KROPLine* side = f->CreatePLine(corners[i], corners[(i + 1) % 4], surface);
+    KROEdge* e = hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]);
+    face->AddBoundingCell(e, 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  return face;
+}
+
+class SplitFaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = NOVRAModel::Create("split faces");
+    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    int32_t err = 0;
+    EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
+    zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
+  }
+  void TearDown() override {
+    KROZimReleaseViews(model->GetNumber());
+    PLXCloseRootContainer(factory);
+    NOVRAModel::Close(model);
+  }
+  std::vector<int32_t> Links(int32_t element) {
+    std::vector<int32_t> out;
+    EXPECT_EQ(KROLegacyLinks(element, out), 0);
+    return out;
+  }
+  int Live(int32_t wanted) {
+    int n = 0;
+    model->EntityFromJele(anchor)->MakeCurrent();
+    for (int32_t e = 1;; ++e) {
+      int32_t type = 0, subtype = 0;
+      const int32_t answer = lectyp(e, type, subtype);
+      if (answer == KROLegacyErrErased) continue;
+      if (answer) break;
+      n += type == wanted;
+    }
+    return n;
+  }
+  // The area of an older face of one loop: the density times du dv over
+  // its region, as the integral of u density(v) dv round its loop (Green),
+  // each use's older pcurve read through the older views, run the way the
+  // loop goes (its end meeting the next one's start), by 5-point
+  // Gauss-Legendre on 64 spans.
+  double Area(int32_t face, Kind kind) {
+    const std::vector<int32_t> loops = Links(face);
+    EXPECT_EQ(loops.size(), 1u);
+    if (loops.size() != 1) return 0;
+    const std::vector<int32_t> uses = Links(loops[0]);
+    const int32_t m = model->GetNumber();
+    struct Run {
+      KROHandle<KROPCurve> pcurve;
+      double a, b;
+    };
+    std::vector<Run> runs;
+    for (int32_t use : uses) {
+      KROHandle<KROPCurve> pcurve(static_cast<KROPCurve*>(NOVRABindInterface(use, "KROPCurve", m)), 0);
+      EXPECT_TRUE(pcurve.get());
+      if (!pcurve.get()) return 0;
+      KROCrvLimits limits;
+      pcurve->GetLimits(limits);
+      runs.push_back(Run{pcurve, limits.GetLowValue(), limits.GetHighValue()});
+    }
+    auto at = [](const Run& r, double t) {
+      KROMathPoint2D uv;
+      r.pcurve->EvaluateUV(t, &uv);
+      return uv;
+    };
+    auto apart = [](const KROMathPoint2D& p, const KROMathPoint2D& q) {
+      return std::hypot(p.GetX() - q.GetX(), p.GetY() - q.GetY());
+    };
+    // Each run turned to start where the one before ends.
+    const size_t n = runs.size();
+    if (n >= 2) {
+      const KROMathPoint2D s1 = at(runs[1], runs[1].a), e1 = at(runs[1], runs[1].b);
+      const KROMathPoint2D e0 = at(runs[0], runs[0].b), s0 = at(runs[0], runs[0].a);
+      if (std::fmin(apart(s0, s1), apart(s0, e1)) < std::fmin(apart(e0, s1), apart(e0, e1)))
+        std::swap(runs[0].a, runs[0].b);
+      for (size_t i = 1; i < n; ++i) {
+        const KROMathPoint2D end = at(runs[i - 1], runs[i - 1].b);
+        if (apart(at(runs[i], runs[i].b), end) < apart(at(runs[i], runs[i].a), end)) std::swap(runs[i].a, runs[i].b);
+        EXPECT_LT(apart(at(runs[i], runs[i].a), end), 1e-6);
+      }
+      EXPECT_LT(apart(at(runs[n - 1], runs[n - 1].b), at(runs[0], runs[0].a)), 1e-6);
+    }
+    const double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831, 0.9061798459386640};
+    const double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                         0.2369268850561891};
+    const int spans = 64;
+    double sum = 0;
+    for (const Run& r : runs) {
+      const double h = (r.b - r.a) / spans;
+      for (int i = 0; i < spans; ++i)
+        for (int g = 0; g < 5; ++g) {
+          const double t = r.a + h * (i + 0.5 + 0.5 * x[g]);
+          KROMathPoint2D uv;
+          KROMathVector2D d;
+          r.pcurve->EvaluateUV(t, &uv, &d);
+          sum += w[g] * uv.GetX() * Density(kind, uv.GetY()) * d.GetY() * h / 2;
+        }
+    }
+    return std::fabs(sum);
+  }
+  NOVRAModel* model = nullptr;
+  KROGeoFactory* factory = nullptr;
+  KROGeoFactory* zim = nullptr;
+  int32_t anchor = 0;
+};
+
+}  // namespace
+
+// A band given by itself becomes one older skin of one older face per
+// period it covers; the faces' areas add up to the band's; the skin is
+// sound (its faces joined across the cuts, every cut's two uses on one
+// curve); the older edges: each helix one per period, the two ends, one
+// curve per cut.
+TEST_F(SplitFaces, BandOfMoreThanATurnBecomesOneOlderFacePerPeriod) {
+  const Band bands[] = {
+      {"cylinder, 1.5 turns from the seam", kCylinder, false, 0.0, 1.5, 0.0, 4.5, 1.0, 2},
+      {"cylinder, 2.5 turns from 0.3, turned", kCylinder, true, 0.3, 2.5, 1.0, 7.5, 1.0, 3},
+      {"cone, 1.25 turns from 0.5", kCone, false, 0.5, 1.25, 1.0, 3.0, 1.0, 2},
+      {"torus, 1.5 turns round the axis from 0.2, turned", kTorus, true, 0.2, 1.5, 1.0, 1.8, 0.8, 2},
+  };
+  for (const Band& band : bands) {
+    SCOPED_TRACE(band.name);
+    KROSurface* surface = Support(factory, band.kind, band.turned);
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    const double p = surface->GetUPeriod(), s = max.GetLow().GetU() + band.u0 * p, U = band.turns * p;
+    const KROSurParam corners[4] = {KROSurParam(s, band.v0), KROSurParam(s + U, band.v0 + band.rise),
+                                    KROSurParam(s + U, band.v0 + band.rise + band.w),
+                                    KROSurParam(s, band.v0 + band.w)};
+    KROBody* body = factory->CreateBody();
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = MakeBand(factory, body, shell, surface, corners);
+    const int objectsBefore = factory->GetNbObjects();
+    const int usesBefore = Live(KROLegacyEdgeUse);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(face);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t skin = GetNOVRAJele(r[1]);
+    model->EntityFromJele(skin)->MakeCurrent();
+    int32_t type = 0, subtype = 0, err = 0;
+    ASSERT_EQ(lectyp(skin, type, subtype), 0);
+    EXPECT_EQ(type, KROLegacySkin);
+    std::vector<int32_t> perShell, faces, senses;
+    ASSERT_EQ(expfr2(model, skin, perShell, faces, senses, err), 0);
+    ASSERT_EQ(static_cast<int>(faces.size()), band.faces);
+    double total = 0;
+    std::set<int32_t> curves;
+    int uses = 0;
+    for (int32_t f : faces) {
+      const double area = Area(f, band.kind);
+      EXPECT_GT(area, 0);
+      total += area;
+      for (int32_t loop : Links(f))
+        for (int32_t use : Links(loop)) {
+          ++uses;
+          int32_t curve = 0, existing = 0;
+          EXPECT_EQ(gscted(model, use, curve, existing, err), 0);
+          curves.insert(curve);
+        }
+    }
+    const double expected = BandArea(band.kind, U, band.v0, band.rise, band.w);
+    EXPECT_NEAR(total, expected, 1e-4 * expected);
+    // Helices cut once per period, two ends, one curve per cut; each cut
+    // used by the two faces beside it.
+    EXPECT_EQ(static_cast<int>(curves.size()), 3 * band.faces + 1);
+    EXPECT_EQ(uses, 4 * band.faces);
+    EXPECT_EQ(Live(KROLegacyEdgeUse) - usesBefore, uses);
+    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
+    ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(gaps[4], 0);
+    EXPECT_EQ(merges[4], 0);
+    // No scratch geometry (the cuts' lines) left in the newer factory.
+    EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
+    r[1]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+  // The model made saves, reads back and saves to the same bytes.
+  std::vector<std::vector<unsigned char>> first, second;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}
+
+// Two bands on one cylinder sharing the helix between them, a skin body in
+// build mode 1: the shared helix is cut at the same points for both faces
+// and each piece merged onto one curve (code 127: the faces meet
+// smoothly), the cuts too; one older solid holding one open lump of the
+// four older faces.
+TEST_F(SplitFaces, BandsSharingAHelixShareItsPieces) {
+  KROSurface* surface = Support(factory, kCylinder, false);
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double p = surface->GetUPeriod(), s = max.GetLow().GetU() + 0.25 * p, U = 1.5 * p;
+  KROBody* body = factory->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  // The shared helix from a = (s, 1) to b = (s + U, 7): one pcurve for
+  // each face.
+  KROCurve* pcurves[2] = {factory->CreatePLine(KROSurParam(s, 1.0), KROSurParam(s + U, 7.0), surface),
+                          factory->CreatePLine(KROSurParam(s, 1.0), KROSurParam(s + U, 7.0), surface)};
+  KROEdgeCurve* curve = factory->CreateMergedCurve(2, pcurves, nullptr, 0.0);
+  KROEdge* helix = body->CreateEdge();
+  helix->SetCurve(curve, 1);
+  KROVertex* a = body->CreateVertex();
+  KROVertex* b = body->CreateVertex();
+  a->SetPoint(factory->CreateMacroPoint());
+  b->SetPoint(factory->CreateMacroPoint());
+  KROPointOnEdgeCurve* at[2] = {factory->CreatePointOnEdgeCurve(curve, curve->GetStartParam(), curve),
+                                factory->CreatePointOnEdgeCurve(curve, curve->GetEndParam(), curve)};
+  static_cast<KROMacroPoint*>(a->GetPoint())->AddPoint(at[0]);
+  static_cast<KROMacroPoint*>(b->GetPoint())->AddPoint(at[1]);
+  helix->AddBoundingCell(a, 1, nullptr, at[0]);
+  helix->AddBoundingCell(b, -1, nullptr, at[1]);
+  // Each band's loop counterclockwise in the parameters: the lower one runs
+  // the helix from b to a, the upper one from a to b.
+  auto band = [&](const KROSurParam corners[4], KROVertex* first, KROVertex* second, int helixAt, int side,
+                  KROCurve* own) {
+    KROFace* face = body->CreateFace();
+    face->SetSurface(surface, 1);
+    KROLoop* loop = body->CreateLoop(1);
+    face->AddDomain(loop);
+    KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+    v[helixAt] = first;
+    v[(helixAt + 1) % 4] = second;
+    for (int i = 0; i < 4; ++i) {
+      if (i == helixAt) {
+        face->AddBoundingCell(helix, static_cast<int16_t>(side), loop, own);
+        continue;
+      }
+      KROPLine* line = factory->CreatePLine(corners[i], corners[(i + 1) % 4], surface);
+      face->AddBoundingCell(hyb_test::PCurveEdge(factory, body, line, v[i], v[(i + 1) % 4]), 1, loop, line);
+    }
+    loop->Done();
+    shell->AddCell(face, 1);
+  };
+  const KROSurParam lower[4] = {KROSurParam(s, 0.0), KROSurParam(s + U, 6.0), KROSurParam(s + U, 7.0),
+                                KROSurParam(s, 1.0)};
+  const KROSurParam upper[4] = {KROSurParam(s, 1.0), KROSurParam(s + U, 7.0), KROSurParam(s + U, 8.5),
+                                KROSurParam(s, 2.5)};
+  band(lower, b, a, 2, -1, pcurves[0]);
+  band(upper, a, b, 0, 1, pcurves[1]);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(body);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  ASSERT_NE(r[1], nullptr);
+  EXPECT_EQ(code, 0);
+  const int32_t solid = GetNOVRAJele(r[1]);
+  model->EntityFromJele(solid)->MakeCurrent();
+  int32_t previous = 0, lump = 0, err = 0;
+  ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
+  std::vector<int32_t> faces = Links(lump);
+  EXPECT_EQ(faces.size(), 4u);
+  std::set<int32_t> curves;
+  std::multiset<int32_t> used;
+  std::set<int32_t> codes;
+  for (int32_t f : faces)
+    for (int32_t loop : Links(f))
+      for (int32_t use : Links(loop)) {
+        int32_t curve = 0, existing = 0, c = 0;
+        EXPECT_EQ(gscted(model, use, curve, existing, err), 0);
+        curves.insert(curve);
+        used.insert(curve);
+        if (used.count(curve) == 2) {
+          EXPECT_EQ(KROLegacyEdgeCode(model, curve, c, err), 0);
+          codes.insert(c);
+        }
+      }
+  // Three helices of two pieces, four ends, two cuts per band; the shared
+  // helix's pieces and the cuts used twice, smoothly.
+  EXPECT_EQ(curves.size(), 3u * 2 + 4 + 2);
+  int twice = 0;
+  for (int32_t c : curves) twice += used.count(c) == 2;
+  EXPECT_EQ(twice, 2 + 2);
+  EXPECT_EQ(codes, std::set<int32_t>({127}));
+  r[1]->Release();
+}
+
+// A band winding round both directions of a torus (1.5 turns each way)
+// would be cut into cells of both seam lines: refused as a face that
+// cannot be built (a null entry, code 5), no older face nor edge left; the
+// band after it is translated.
+TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
+  KROSurface* torus = Support(factory, kTorus, false);
+  KROSurLimits max;
+  torus->GetMaxLimits(max);
+  const double pu = torus->GetUPeriod(), pv = torus->GetVPeriod();
+  const double su = max.GetLow().GetU() + 0.1 * pu, sv = max.GetLow().GetV() + 0.1 * pv;
+  KROBody* body = factory->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  const KROSurParam both[4] = {KROSurParam(su, sv), KROSurParam(su + 1.5 * pu, sv + 1.5 * pv),
+                               KROSurParam(su + 1.5 * pu, sv + 1.5 * pv + 0.5), KROSurParam(su, sv + 0.5)};
+  KROFace* refused = MakeBand(factory, body, shell, torus, both);
+  KROSurface* cylinder = Support(factory, kCylinder, false);
+  const double p = cylinder->GetUPeriod();
+  const KROSurParam band[4] = {KROSurParam(0.2 * p, 0.0), KROSurParam(1.7 * p, 4.5), KROSurParam(1.7 * p, 5.5),
+                               KROSurParam(0.2 * p, 1.0)};
+  KROBody* other = factory->CreateBody();
+  KROShell* otherShell = other->CreateShell(3);
+  other->AddDomain(otherShell);
+  KROFace* kept = MakeBand(factory, other, otherShell, cylinder, band);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(refused);
+  objects.Append(kept);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 2);
+  EXPECT_EQ(r[1], nullptr);
+  ASSERT_NE(r[2], nullptr);
+  EXPECT_EQ(code, 5);
+  // Only the kept band's two faces and eight edge uses.
+  EXPECT_EQ(Live(KROLegacyFace), 2);
+  EXPECT_EQ(Live(KROLegacyEdgeUse), 8);
+  r[2]->Release();
+}
