@@ -24,7 +24,13 @@
 #include "KROPLine.h"
 #include "KROEdgeCurve.h"
 #include "KROEdge.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROHybridFixtures.h"
+#include "KROLegacySolidBuild.h"
+#include "KROLoop.h"
+#include "KROShell.h"
+#include "KROVertex.h"
 #include "KROCrvLimits.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -315,6 +321,134 @@ void CheckHelixRoundTrip(Case& c) {
   if (once != again) c.Fail("the older model read back saves to other bytes");
 }
 
+// A helical band of a random number of turns (1.05 to 3.5) from a random
+// start, on a cylinder, a cone or a torus in a random frame, given by
+// itself: translated into a new older model, one older skin of one face
+// per period the band covers, cut along the seam lines; migrated back, a
+// valid body of as many faces whose areas add up to the band's closed form
+// within A t; nothing recorded, the factory holding nothing the body does
+// not use, the older model saving alike.
+void CheckBandRoundTrip(Case& c) {
+  Random& r = c.Draw();
+  const int kind = r.Pick(3);
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20));
+  const double turns = r.Uniform(1.05, 3.5), start = r.Uniform(0, 1);
+  const double w = r.Uniform(0.3, 0.8), gap = r.Uniform(0.2, 0.6), rise = turns * (w + gap);
+  const char* names[] = {"cylinder", "cone", "torus"};
+  c.Describe(std::string("// a band of ") + Code(turns) + " turns from " + Code(start) + " of a period on a " +
+             names[kind] + ", " + Code(w) + " wide, rising " + Code(rise) + " in all");
+  kro_fixtures::FactoryScope f;
+  kro_fixtures::FactoryScope back;
+  // Cylinder of radius 2 (u and v lengths); cone of radius 3 at its origin,
+  // 1.2 between generatrix and the plane normal to the axis (u = 3 x the
+  // angle, v the slant length); torus of radii 5 and 1.5 (u = 5 x the
+  // major angle, v = 1.5 x the minor).
+  const double coneRadius = 3, coneAngle = 1.2, major = 5, minor = 1.5;
+  KROSurface* surface = nullptr;
+  if (kind == 0) surface = f.Get()->CreateCylinder(frame, 2, 0, 20, 0, 2 * KROPI);
+  if (kind == 1) surface = f.Get()->CreateCone(frame, coneRadius, coneAngle, 0, 2 * KROPI, 0, 10);
+  if (kind == 2) surface = f.Get()->CreateTorus(frame, major, 0, 2 * KROPI, minor, 0, 2 * KROPI);
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double p = surface->GetUPeriod(), U = turns * p, k = rise / U;
+  const double u0 = max.GetLow().GetU() + start * p, v0 = 1.0;
+  // The band's area: |Su x Sv|, a function of v alone, over the band.
+  double expected = U * w;
+  if (kind == 1) {
+    const double density = std::cos(coneAngle) / coneRadius;
+    expected += density * (w * v0 * U + w * k * U * U / 2 + w * w * U / 2);
+  }
+  if (kind == 2)
+    expected += minor / major * (minor * minor / k) *
+                (std::cos((v0 + w) / minor) - std::cos((v0 + w + rise) / minor) + std::cos((v0 + rise) / minor) -
+                 std::cos(v0 / minor));
+  const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u0 + U, v0 + rise),
+                                  KROSurParam(u0 + U, v0 + rise + w), KROSurParam(u0, v0 + w)};
+  KROBody* body = f.Get()->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(surface, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    KROPLine* side = f.Get()->CreatePLine(corners[i], corners[(i + 1) % 4], surface);
+    face->AddBoundingCell(hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]), 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  const int pieces = static_cast<int>(std::floor(start + turns)) + 1;
+  OlderModel older;
+  int32_t anchor = 0, err = 0;
+  if (giwpt(older.model, 0, 0, 0, anchor, err)) {
+    c.Fail("no older point");
+    return;
+  }
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  girtol(older.model, point, curve, t3, t4, t5, err);
+  KROGeoFactory* zim = KROLegacyContainerFactoryOf(older.model->GetNumber(), anchor);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(face);
+  int code = -1;
+  int32_t element = 0;
+  try {
+    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(f, objects, 0, 0, zim, code);
+    if (made.Size() == 1 && made[1]) {
+      element = GetNOVRAJele(made[1]);
+      made[1]->Release();
+    }
+  } catch (KROErrorThrow&) {
+    element = 0;
+  }
+  if (!element || code != 0) {
+    c.Fail("the translation into the older model gives no skin (code " + std::to_string(code) + ")");
+    return;
+  }
+  std::vector<int32_t> perShell, faces, senses;
+  older.model->EntityFromJele(element)->MakeCurrent();
+  if (expfr2(older.model, element, perShell, faces, senses, err)) {
+    c.Fail("the translation gives no older skin");
+    return;
+  }
+  c.Near("older faces, one per period", static_cast<double>(faces.size()), pieces, 0);
+  KROBody* migrated = nullptr;
+  {
+    KROM2PyxEngineZim engine(older.model, back, 0.001);
+    try {
+      migrated = engine.Transfer(element);
+    } catch (KROErrorThrow&) {
+      migrated = nullptr;
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
+    engine.LeastTransferDone();
+  }
+  if (const int unused = UnusedObjects(back))
+    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
+  if (!migrated) {
+    c.Fail("the migration back gives no body");
+    return;
+  }
+  KROBodyChecker checker(migrated);
+  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey());
+  c.Near("faces back, one per period", CellsOf(migrated).faces, pieces, 0);
+  const double area = Area(migrated);
+  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces");
+  c.Near("area within A t", area, expected, expected * curve);
+  KROZimReleaseViews(older.model->GetNumber());
+  std::vector<std::vector<unsigned char>> once, again;
+  NOVRAModel* read = nullptr;
+  if (gimwriteRecords(older.model, once, err) || gimreadRecords(once, read, err) || !read) {
+    c.Fail("the older model does not save and read back");
+    return;
+  }
+  gimwriteRecords(read, again, err);
+  NOVRAModel::Close(read);
+  if (once != again) c.Fail("the older model read back saves to other bytes");
+}
+
 const bool registered[] = {
     Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
     Register({"MigrationRoundTripSeamedCylinders", "", Seeds(1, 4),
@@ -322,6 +456,7 @@ const bool registered[] = {
     Register({"MigrationRoundTripCutSolids", "", Seeds(1, 10),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
     Register({"MigrationRoundTripHelices", "", Seeds(1, 10), [](Case& c) { CheckHelixRoundTrip(c); }}),
+    Register({"MigrationRoundTripBands", "", Seeds(1, 10), [](Case& c) { CheckBandRoundTrip(c); }}),
 };
 
 }  // namespace
