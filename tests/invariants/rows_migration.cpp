@@ -321,8 +321,8 @@ void CheckHelixRoundTrip(Case& c) {
   if (once != again) c.Fail("the older model read back saves to other bytes");
 }
 
-// A helical band of a random number of turns (1.05 to 3.5) from a random
-// start, on a cylinder, a cone or a torus in a random frame, given by
+// A helical band of a random number of turns (1.05 to 3.5, or 2 or 3
+// whole) from a random start (or the seam line), on a cylinder, a cone or a torus in a random frame, given by
 // itself: translated into a new older model, one older skin of one face
 // per period the band covers, cut along the seam lines; migrated back, a
 // valid body of as many faces whose areas add up to the band's closed form
@@ -332,7 +332,10 @@ void CheckBandRoundTrip(Case& c) {
   Random& r = c.Draw();
   const int kind = r.Pick(3);
   const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20));
-  const double turns = r.Uniform(1.05, 3.5), start = r.Uniform(0, 1);
+  // A quarter of the bands start on the seam line, a quarter run whole
+  // turns (from the seam line to the seam line when both).
+  const double start = r.Pick(4) == 0 ? 0.0 : r.Uniform(0, 1);
+  const double turns = r.Pick(4) == 0 ? 2.0 + r.Pick(2) : r.Uniform(1.05, 3.5);
   const double w = r.Uniform(0.3, 0.8), gap = r.Uniform(0.2, 0.6), rise = turns * (w + gap);
   const char* names[] = {"cylinder", "cone", "torus"};
   c.Describe(std::string("// a band of ") + Code(turns) + " turns from " + Code(start) + " of a period on a " +
@@ -378,7 +381,7 @@ void CheckBandRoundTrip(Case& c) {
   }
   loop->Done();
   shell->AddCell(face, 1);
-  const int pieces = static_cast<int>(std::floor(start + turns)) + 1;
+  const int pieces = static_cast<int>(std::ceil(start + turns));
   OlderModel older;
   int32_t anchor = 0, err = 0;
   if (giwpt(older.model, 0, 0, 0, anchor, err)) {

@@ -113,12 +113,16 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimEdge : public PyxToZimAssociation {
     int use;
     KROPCurve* pcurve;
     double from, to;
+    short sense;  // the pcurve's sense along the edge's curve, as written
   };
   // The pieces made for the pcurve on face for side, from the first vertex
   // to the second (empty when none). An edge is cut at the seam lines its
   // faces are split at (or where a pcurve runs more than a period round
   // its surface), every face side at the same points in space.
   std::vector<Piece> GetPiecesOn(const KROFace* face, int side) const;
+  // The older edge of a piece on face for side replaced by another (the
+  // face wrote it again, merged onto the same curve).
+  void ReplacePiece(const KROFace* face, int side, int use, int replacement);
   // For an edge of more than two face sides, the selections of its
   // domains (NonManifoldEdgeSelect), made once; then whether some domain
   // holds the edge on more than two face sides.

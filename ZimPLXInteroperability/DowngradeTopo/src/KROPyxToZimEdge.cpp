@@ -111,6 +111,17 @@ std::vector<PyxToZimEdge::Piece> PyxToZimEdge::GetPiecesOn(const KROFace* face, 
   return {};
 }
 
+void PyxToZimEdge::ReplacePiece(const KROFace* face, int side, int use, int replacement) {
+  for (size_t i = 0; i < _faces.size() && i < _pieces.size(); ++i) {
+    if (_faces[i] != face || _sides[i] != side) continue;
+    for (Piece& p : _pieces[i])
+      if (p.use == use) p.use = replacement;
+    if (i < _pcurveEdges.size() && _pcurveEdges[i] == use) _pcurveEdges[i] = replacement;
+  }
+  for (int& n : _numbers)
+    if (n == use) n = replacement;
+}
+
 void PyxToZimEdge::BuildNonManifoldSelection() {
   if (!_selectionPending || _faces.size() <= 2) return;
   _selectionPending = false;
@@ -346,7 +357,7 @@ void PyxToZimEdge::ConvertPieces() {
       convert.EdgeConvert();
       const int use = convert.GetZimEdge();
       _numbers.push_back(use);
-      _pieces[i].push_back(Piece{use, pcurve, start.GetParam(), end.GetParam()});
+      _pieces[i].push_back(Piece{use, pcurve, start.GetParam(), end.GetParam(), senses[i]});
       if (k == 0) _pcurveEdges.push_back(use);
       // The piece's older curve: the one it keeps after the merges below.
       _zimCurves.push_back(convert.GetZimCurve());

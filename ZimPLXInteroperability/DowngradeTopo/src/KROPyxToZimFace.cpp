@@ -296,6 +296,10 @@ namespace {
 struct Stretch {
   int use = 0;
   KROPCurve* pcurve = nullptr;
+  PyxToZimEdge* edge = nullptr;  // the edge it is a piece of, its side and how it was written
+  int side = 0;
+  double from = 0, to = 0;
+  short sense = 1;
   double a = 0, b = 0;
   double offset[2] = {0, 0};
   KROSurParam start, end;  // unwrapped
@@ -382,6 +386,11 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
       Stretch s;
       s.use = p.use;
       s.pcurve = p.pcurve;
+      s.edge = edge;
+      s.side = _sides[k];
+      s.from = p.from;
+      s.to = p.to;
+      s.sense = p.sense;
       s.a = _sides[k] == 1 ? p.from : p.to;
       s.b = _sides[k] == 1 ? p.to : p.from;
       loop.push_back(s);
@@ -426,13 +435,34 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
     if (loop[i].onLine) loop[i].cell = loop[(i + loop.size() - 1) % loop.size()].cell;
   }
   // Each piece was written onto the older surface by the whole periods that
-  // place it there; its period must be the one it lies in here.
-  for (const Stretch& s : loop) {
+  // place it there; its period must be the one it lies in here. A piece
+  // along a seam line is placed on the older surface's first seam line,
+  // which bounds the period on the line's other side: where it bounds the
+  // period before, it is written again on the last seam line and merged
+  // onto the same curve (the edge's other face sides keep their uses).
+  for (Stretch& s : loop) {
     const KROCrvParam first(s.a, s.pcurve), second(s.b, s.pcurve);
     double shift[2] = {0, 0};
     converter->GetPeriodShift(s.pcurve, &first, &second, shift[0], shift[1]);
     const double wanted = s.offset[d] + low - min - s.cell * p;
-    if (std::fabs(shift[d] - wanted) > slack) Refuse();
+    if (std::fabs(shift[d] - wanted) <= slack) continue;
+    if (!s.onLine) Refuse();
+    shift[d] = wanted;
+    KROMathTransformation1D tu(1.0, shift[0]), tv(1.0, shift[1]);
+    PyxToZimPCurveConvert convert(_factory, model, s.pcurve, s.sense, KROCrvParam(s.from, s.pcurve),
+                                  KROCrvParam(s.to, s.pcurve), support, converter->GetFittedSurface(), &tu, &tv);
+    convert.EdgeConvert();
+    const int replacement = convert.GetZimEdge();
+    made.uses.push_back(replacement);
+    int32_t merged = 0, error = 0;
+    if (int32_t code = klumer(m, replacement, s.use, merged, error, PyxToZimErasable(_key)))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    if (!merged) Refuse();
+    // The first use left alone on the curve goes.
+    gieras(m, s.use, error);
+    made.uses.erase(std::remove(made.uses.begin(), made.uses.end(), s.use), made.uses.end());
+    s.edge->ReplacePiece(face, s.side, s.use, replacement);
+    s.use = replacement;
   }
   // The crossings, paired in order along each seam line.
   std::vector<Crossing> crossings;

@@ -246,13 +246,15 @@ class SplitFaces : public ::testing::Test {
 }  // namespace
 
 // A band given by itself becomes one older skin of one older face per
-// period it covers; the faces' areas add up to the band's; the skin is
+// period it covers (from the seam line to the seam line: its end along a
+// seam line written on the older surface's last one); the faces' areas add up to the band's; the skin is
 // sound (its faces joined across the cuts, every cut's two uses on one
 // curve); the older edges: each helix one per period, the two ends, one
 // curve per cut.
 TEST_F(SplitFaces, BandOfMoreThanATurnBecomesOneOlderFacePerPeriod) {
   const Band bands[] = {
       {"cylinder, 1.5 turns from the seam", kCylinder, false, 0.0, 1.5, 0.0, 4.5, 1.0, 2},
+      {"cylinder, 2 turns from the seam to the seam", kCylinder, false, 0.0, 2.0, 0.0, 6.0, 1.0, 2},
       {"cylinder, 2.5 turns from 0.3, turned", kCylinder, true, 0.3, 2.5, 1.0, 7.5, 1.0, 3},
       {"cone, 1.25 turns from 0.5", kCone, false, 0.5, 1.25, 1.0, 3.0, 1.0, 2},
       {"torus, 1.5 turns round the axis from 0.2, turned", kTorus, true, 0.2, 1.5, 1.0, 1.8, 0.8, 2},
@@ -331,100 +333,135 @@ TEST_F(SplitFaces, BandOfMoreThanATurnBecomesOneOlderFacePerPeriod) {
   NOVRAModel::Close(read);
 }
 
-// Two bands on one cylinder sharing the helix between them, a skin body in
-// build mode 1: the shared helix is cut at the same points for both faces
-// and each piece merged onto one curve (code 127: the faces meet
-// smoothly), the cuts too; one older solid holding one open lump of the
-// four older faces.
+// Two bands sharing the helix between them, a skin body in build mode 1:
+// on one cylinder, or the upper band on a copy of the cylinder turned 0.4
+// of a turn about its axis (its seam elsewhere). The shared helix is cut
+// at the seam lines of both supports, the same points for both faces, each
+// piece merged onto one curve (127 where the faces meet smoothly on one
+// surface, 126 across two surfaces), the cuts too (127); one older solid
+// holding one open lump of one older face per period of each band.
 TEST_F(SplitFaces, BandsSharingAHelixShareItsPieces) {
-  KROSurface* surface = Support(factory, kCylinder, false);
-  KROSurLimits max;
-  surface->GetMaxLimits(max);
-  const double p = surface->GetUPeriod(), s = max.GetLow().GetU() + 0.25 * p, U = 1.5 * p;
-  KROBody* body = factory->CreateBody();
-  KROShell* shell = body->CreateShell(3);
-  body->AddDomain(shell);
-  // The shared helix from a = (s, 1) to b = (s + U, 7): one pcurve for
-  // each face.
-  KROCurve* pcurves[2] = {factory->CreatePLine(KROSurParam(s, 1.0), KROSurParam(s + U, 7.0), surface),
-                          factory->CreatePLine(KROSurParam(s, 1.0), KROSurParam(s + U, 7.0), surface)};
-  KROEdgeCurve* curve = factory->CreateMergedCurve(2, pcurves, nullptr, 0.0);
-  KROEdge* helix = body->CreateEdge();
-  helix->SetCurve(curve, 1);
-  KROVertex* a = body->CreateVertex();
-  KROVertex* b = body->CreateVertex();
-  a->SetPoint(factory->CreateMacroPoint());
-  b->SetPoint(factory->CreateMacroPoint());
-  KROPointOnEdgeCurve* at[2] = {factory->CreatePointOnEdgeCurve(curve, curve->GetStartParam(), curve),
-                                factory->CreatePointOnEdgeCurve(curve, curve->GetEndParam(), curve)};
-  static_cast<KROMacroPoint*>(a->GetPoint())->AddPoint(at[0]);
-  static_cast<KROMacroPoint*>(b->GetPoint())->AddPoint(at[1]);
-  helix->AddBoundingCell(a, 1, nullptr, at[0]);
-  helix->AddBoundingCell(b, -1, nullptr, at[1]);
-  // Each band's loop counterclockwise in the parameters: the lower one runs
-  // the helix from b to a, the upper one from a to b.
-  auto band = [&](const KROSurParam corners[4], KROVertex* first, KROVertex* second, int helixAt, int side,
-                  KROCurve* own) {
-    KROFace* face = body->CreateFace();
-    face->SetSurface(surface, 1);
-    KROLoop* loop = body->CreateLoop(1);
-    face->AddDomain(loop);
-    KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
-    v[helixAt] = first;
-    v[(helixAt + 1) % 4] = second;
-    for (int i = 0; i < 4; ++i) {
-      if (i == helixAt) {
-        face->AddBoundingCell(helix, static_cast<int16_t>(side), loop, own);
-        continue;
-      }
-      KROPLine* line = factory->CreatePLine(corners[i], corners[(i + 1) % 4], surface);
-      face->AddBoundingCell(hyb_test::PCurveEdge(factory, body, line, v[i], v[(i + 1) % 4]), 1, loop, line);
-    }
-    loop->Done();
-    shell->AddCell(face, 1);
+  struct Row {
+    const char* name;
+    double turn;  // of the upper band's support, in periods
+    int faces, curves, twice;
+    std::set<int32_t> codes;  // of the curves used twice
   };
-  const KROSurParam lower[4] = {KROSurParam(s, 0.0), KROSurParam(s + U, 6.0), KROSurParam(s + U, 7.0),
-                                KROSurParam(s, 1.0)};
-  const KROSurParam upper[4] = {KROSurParam(s, 1.0), KROSurParam(s + U, 7.0), KROSurParam(s + U, 8.5),
-                                KROSurParam(s, 2.5)};
-  band(lower, b, a, 2, -1, pcurves[0]);
-  band(upper, a, b, 0, 1, pcurves[1]);
-  KROListPtrKROBaseUnknown objects;
-  objects.Append(body);
-  int code = -1;
-  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
-  ASSERT_EQ(r.Size(), 1);
-  ASSERT_NE(r[1], nullptr);
-  EXPECT_EQ(code, 0);
-  const int32_t solid = GetNOVRAJele(r[1]);
-  model->EntityFromJele(solid)->MakeCurrent();
-  int32_t previous = 0, lump = 0, err = 0;
-  ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
-  std::vector<int32_t> faces = Links(lump);
-  EXPECT_EQ(faces.size(), 4u);
-  std::set<int32_t> curves;
-  std::multiset<int32_t> used;
-  std::set<int32_t> codes;
-  for (int32_t f : faces)
-    for (int32_t loop : Links(f))
-      for (int32_t use : Links(loop)) {
-        int32_t curve = 0, existing = 0, c = 0;
-        EXPECT_EQ(gscted(model, use, curve, existing, err), 0);
-        curves.insert(curve);
-        used.insert(curve);
-        if (used.count(curve) == 2) {
-          EXPECT_EQ(KROLegacyEdgeCode(model, curve, c, err), 0);
-          codes.insert(c);
+  const Row rows[] = {
+      // Two helices of two pieces, the shared one of two, four ends, a cut
+      // per band.
+      {"one cylinder", 0.0, 4, 3 * 2 + 4 + 2, 2 + 2, {127}},
+      // The shared helix cut at both seams (4 pieces); the lower band's
+      // bottom helix at its own (2), the upper band's top helix at its own
+      // (3); four ends; one cut in the lower band, two in the upper.
+      {"the upper band on a turned copy", 0.4, 2 + 3, 4 + 2 + 3 + 4 + 1 + 2, 4 + 1 + 2, {126, 127}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROSurface* surface = Support(factory, kCylinder, false);
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    const double p = surface->GetUPeriod(), s = max.GetLow().GetU() + 0.25 * p, U = 1.5 * p;
+    // The turned copy: its first direction turned by the row's share of a
+    // turn about the axis, so that its u is the first's less turn x p.
+    const double angle = 2.0 * KROPI * row.turn, back = row.turn * p;
+    KROSurface* other =
+        row.turn == 0.0
+            ? surface
+            : factory->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(std::cos(angle), std::sin(angle), 0),
+                                                  KROMathDirection(-std::sin(angle), std::cos(angle), 0),
+                                                  KROMathDirection(0, 0, 1)),
+                                      kCylinderRadius, 0.0, 20.0, 0.0, 2.0 * KROPI);
+    KROBody* body = factory->CreateBody();
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    // The shared helix from a = (s, 1) to b = (s + U, 7): one pcurve on
+    // each band's support.
+    KROCurve* pcurves[2] = {factory->CreatePLine(KROSurParam(s, 1.0), KROSurParam(s + U, 7.0), surface),
+                            factory->CreatePLine(KROSurParam(s - back, 1.0), KROSurParam(s + U - back, 7.0), other)};
+    KROEdgeCurve* curve = factory->CreateMergedCurve(2, pcurves, nullptr, 0.0);
+    KROEdge* helix = body->CreateEdge();
+    helix->SetCurve(curve, 1);
+    KROVertex* a = body->CreateVertex();
+    KROVertex* b = body->CreateVertex();
+    a->SetPoint(factory->CreateMacroPoint());
+    b->SetPoint(factory->CreateMacroPoint());
+    KROPointOnEdgeCurve* at[2] = {factory->CreatePointOnEdgeCurve(curve, curve->GetStartParam(), curve),
+                                  factory->CreatePointOnEdgeCurve(curve, curve->GetEndParam(), curve)};
+    static_cast<KROMacroPoint*>(a->GetPoint())->AddPoint(at[0]);
+    static_cast<KROMacroPoint*>(b->GetPoint())->AddPoint(at[1]);
+    helix->AddBoundingCell(a, 1, nullptr, at[0]);
+    helix->AddBoundingCell(b, -1, nullptr, at[1]);
+    // Each band's loop counterclockwise in its parameters: the lower one
+    // runs the helix from b to a, the upper one from a to b.
+    auto band = [&](KROSurface* support, const KROSurParam corners[4], KROVertex* first, KROVertex* second,
+                    int helixAt, int side, KROCurve* own) {
+      KROFace* face = body->CreateFace();
+      face->SetSurface(support, 1);
+      KROLoop* loop = body->CreateLoop(1);
+      face->AddDomain(loop);
+      KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+      v[helixAt] = first;
+      v[(helixAt + 1) % 4] = second;
+      for (int i = 0; i < 4; ++i) {
+        if (i == helixAt) {
+          face->AddBoundingCell(helix, static_cast<int16_t>(side), loop, own);
+          continue;
         }
+        KROPLine* line = factory->CreatePLine(corners[i], corners[(i + 1) % 4], support);
+        face->AddBoundingCell(hyb_test::PCurveEdge(factory, body, line, v[i], v[(i + 1) % 4]), 1, loop, line);
       }
-  // Three helices of two pieces, four ends, two cuts per band; the shared
-  // helix's pieces and the cuts used twice, smoothly.
-  EXPECT_EQ(curves.size(), 3u * 2 + 4 + 2);
-  int twice = 0;
-  for (int32_t c : curves) twice += used.count(c) == 2;
-  EXPECT_EQ(twice, 2 + 2);
-  EXPECT_EQ(codes, std::set<int32_t>({127}));
-  r[1]->Release();
+      loop->Done();
+      shell->AddCell(face, 1);
+    };
+    const KROSurParam lower[4] = {KROSurParam(s, 0.0), KROSurParam(s + U, 6.0), KROSurParam(s + U, 7.0),
+                                  KROSurParam(s, 1.0)};
+    const KROSurParam upper[4] = {KROSurParam(s - back, 1.0), KROSurParam(s + U - back, 7.0),
+                                  KROSurParam(s + U - back, 8.5), KROSurParam(s - back, 2.5)};
+    band(surface, lower, b, a, 2, -1, pcurves[0]);
+    band(other, upper, a, b, 0, 1, pcurves[1]);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t solid = GetNOVRAJele(r[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    int32_t previous = 0, lump = 0, err = 0;
+    ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
+    std::vector<int32_t> faces = Links(lump);
+    EXPECT_EQ(static_cast<int>(faces.size()), row.faces);
+    std::set<int32_t> curves;
+    std::multiset<int32_t> used;
+    std::set<int32_t> codes;
+    for (int32_t f : faces)
+      for (int32_t loop : Links(f))
+        for (int32_t use : Links(loop)) {
+          int32_t c = 0, existing = 0;
+          EXPECT_EQ(gscted(model, use, c, existing, err), 0);
+          curves.insert(c);
+          used.insert(c);
+        }
+    int twice = 0;
+    for (int32_t c : curves) {
+      EXPECT_LE(used.count(c), 2u);
+      if (used.count(c) != 2) continue;
+      ++twice;
+      int32_t edgeCode = 0;
+      EXPECT_EQ(KROLegacyEdgeCode(model, c, edgeCode, err), 0);
+      codes.insert(edgeCode);
+    }
+    EXPECT_EQ(static_cast<int>(curves.size()), row.curves);
+    EXPECT_EQ(twice, row.twice);
+    EXPECT_EQ(codes, row.codes);
+    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
+    ASSERT_EQ(valvom(model, solid, 1, gaps, merges, status, err), 0);
+    EXPECT_EQ(gaps[4], 0);
+    EXPECT_EQ(merges[4], 0);
+    r[1]->Release();
+  }
 }
 
 // A band winding round both directions of a torus (1.5 turns each way)
@@ -465,3 +502,4 @@ TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
   EXPECT_EQ(Live(KROLegacyEdgeUse), 8);
   r[2]->Release();
 }
+
