@@ -261,7 +261,8 @@ void PyxToZimEdge::ConvertPieces() {
   // the seam lines its face is split at. A face's pcurve cut though its
   // face is not split lies on no older surface made over one period, nor
   // does the face: refused as a face that cannot be built, before any
-  // older edge is made for the edge.
+  // older edge is made for the edge. So is a wire's pcurve cut (its wire
+  // takes one older edge per edge).
   const size_t count = _pcurves.size();
   std::vector<PyxToZimSurface*> supports(count, nullptr);
   std::vector<short> senses(count, 0);
@@ -271,7 +272,8 @@ void PyxToZimEdge::ConvertPieces() {
   for (size_t i = 0; i < count; ++i) {
     piece(i, supports[i], senses[i], starts[i], finishes[i]);
     own[i] = supports[i]->PeriodCuts(_pcurves[i], &starts[i], &finishes[i], _seams[i]);
-    if (!own[i].empty() && _faces[i] && !_seams[i]) PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
+    if (!own[i].empty() && (!_faces[i] || !_seams[i]))
+      PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
     for (double c : own[i]) cutPoints.push_back(_pcurves[i]->EvalPoint(c));
   }
   // The cuts in space, ordered from the edge's first vertex along the

@@ -41,6 +41,7 @@
 #include "KROPLine.h"
 #include "KROPyxToZimTranslate.h"
 #include "KROShell.h"
+#include "KROSolidFixtures.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROTorus.h"
@@ -140,6 +141,61 @@ KROFace* MakeBand(KROGeoFactory* f, KROBody* body, KROShell* shell, KROSurface* 
   loop->Done();
   shell->AddCell(face, 1);
   return face;
+}
+
+// A closed cylinder (radius r, from b to t) whose lateral face closes on a
+// seam that winds `turns` whole turns round the axis from bottom to top:
+// bottom arcs E1, E2 and top arcs E3, E4 (vertices at angles 0 and pi),
+// the helical seam E5 from the bottom vertex at angle 0 to the top one,
+// used twice by the lateral face (side +1 with its pcurve one period on).
+// The lateral face runs turns + 1 periods round its surface.
+kro_test::Solid TwistedSeamCylinder(KROGeoFactory* f, const KROMathPoint& b, const KROMathPoint& t, double r,
+                                    int turns) {
+  using namespace kro_test;
+  Solid s;
+  const CylinderStart c = StartCylinder(f, s, b, t, r, 1);
+  const double h = c.h, pr = KROPI * r, tr = 2.0 * KROPI * r, w = turns * tr;
+  auto circ = [&](KROPlane* p, double a0, double a1) {
+    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
+  };
+  auto line = [&](double u0, double v0, double u1, double v1) {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.cyl);
+  };
+  for (int i = 0; i < 5; ++i) s.edges.push_back(s.body->CreateEdge());
+  for (int i = 0; i < 4; ++i) s.vertices.push_back(NewVertex(f, s.body));  // (0,0) (pi,0) (0,h) (pi,h)
+  const int ends[5][2] = {{0, 1}, {1, 0}, {2, 3}, {3, 2}, {0, 2}};
+  KROPCurve* onDisc[5] = {circ(c.pb, 0.0, KROPI), circ(c.pb, KROPI, 2 * KROPI), circ(c.pt, 0.0, KROPI),
+                          circ(c.pt, KROPI, 2 * KROPI), nullptr};
+  KROPCurve* onSide[5] = {line(0, 0, pr, 0), line(pr, 0, tr, 0), line(w, h, w + pr, h), line(w + pr, h, w + tr, h),
+                          line(0, 0, w, h)};
+  KROPCurve* seamRight = line(tr, 0, tr + w, h);
+  std::vector<EdgeGeometry> geo;
+  for (int e = 0; e < 5; ++e) {
+    std::vector<KROCurve*> cs;
+    if (onDisc[e]) cs.push_back(onDisc[e]);
+    cs.push_back(onSide[e]);
+    if (e == 4) cs.push_back(seamRight);
+    geo.push_back(MakeEdgeGeometry(f, cs));
+    BindEdge(s.edges[e], geo[e], s.vertices[ends[e][0]], s.vertices[ends[e][1]]);
+  }
+  struct Use {
+    int face, edge;
+    int16_t orientation;
+    KROPCurve* pcurve;
+  };
+  const Use uses[] = {{0, 2, 1, onDisc[2]},  {0, 3, 1, onDisc[3]},  {1, 0, 1, onDisc[0]},  {1, 1, 1, onDisc[1]},
+                      {2, 0, 1, onSide[0]},  {2, 1, 1, onSide[1]},  {2, 4, 1, seamRight}, {2, 3, -1, onSide[3]},
+                      {2, 2, -1, onSide[2]}, {2, 4, -1, onSide[4]}};
+  for (const Use& u : uses) {
+    s.faces[u.face]->AddBoundingCell(s.edges[u.edge], u.orientation, c.loops[u.face], nullptr);
+    s.edges[u.edge]->SetGeometryOnFace(s.faces[u.face], u.orientation, u.pcurve, geo[u.edge].start,
+                                       geo[u.edge].end);
+  }
+  for (KROLoop* loop : c.loops) loop->Done();
+  const int16_t sides[3] = {-1, 1, -1};
+  for (int fi = 0; fi < 3; ++fi) s.volume->AddBoundingCell(s.faces[fi], sides[fi], s.shell, nullptr);
+  s.body->Completed(1, "KROTestTwistedSeamCylinder");
+  return s;
 }
 
 class SplitFaces : public ::testing::Test {
@@ -273,6 +329,8 @@ TEST_F(SplitFaces, BandOfMoreThanATurnBecomesOneOlderFacePerPeriod) {
     body->AddDomain(shell);
     KROFace* face = MakeBand(factory, body, shell, surface, corners);
     const int objectsBefore = factory->GetNbObjects();
+    KROSurLimits own;
+    surface->GetLimits(own);
     const int usesBefore = Live(KROLegacyEdgeUse);
     KROListPtrKROBaseUnknown objects;
     objects.Append(face);
@@ -316,8 +374,14 @@ TEST_F(SplitFaces, BandOfMoreThanATurnBecomesOneOlderFacePerPeriod) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(gaps[4], 0);
     EXPECT_EQ(merges[4], 0);
-    // No scratch geometry (the cuts' lines) left in the newer factory.
+    // No scratch geometry (the cuts' lines) left in the newer factory; the
+    // surface keeps its limits and maximal limits.
     EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
+    KROSurLimits ownAfter, maxAfter;
+    surface->GetLimits(ownAfter);
+    surface->GetMaxLimits(maxAfter);
+    EXPECT_TRUE(ownAfter.IsContaining(own, 0.0) && own.IsContaining(ownAfter, 0.0));
+    EXPECT_TRUE(maxAfter.IsContaining(max, 0.0) && max.IsContaining(maxAfter, 0.0));
     r[1]->Release();
   }
   KROZimReleaseViews(model->GetNumber());
@@ -503,3 +567,70 @@ TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
   r[2]->Release();
 }
 
+
+// A closed cylinder whose lateral face closes on a helical seam of one or
+// two turns, in place and on an oblique axis, in build mode 1: one closed
+// older solid, the lateral face cut into one older face per period it
+// runs round (turns + 1), its seam into one piece per turn, one cut edge
+// per seam line crossed, every edge used by two faces; the faces' areas
+// (and, for one turn, the volume by the divergence theorem) within A t of
+// the closed forms.
+TEST_F(SplitFaces, CylinderWithAHelicalSeamBecomesOneClosedOlderSolid) {
+  const double r = 2.0, h = 10.0;
+  const KROMathVector oblique = KROMathVector(1, 1, 2) * (h / std::sqrt(6.0));
+  struct Row {
+    const char* name;
+    int turns;
+    KROMathPoint b, t;
+    bool volume;  // measured (the divergence theorem over fitted faces takes seconds)
+  };
+  const Row rows[] = {
+      {"one turn", 1, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, h), true},
+      {"two turns, oblique axis", 2, KROMathPoint(1, 2, 3), KROMathPoint(1, 2, 3) + oblique, false},
+  };
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  ASSERT_EQ(girtol(model, point, curve, t3, t4, t5, err), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const kro_test::Solid cylinder = TwistedSeamCylinder(factory, row.b, row.t, r, row.turns);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(cylinder.body);
+    int code = -1;
+    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(made.Size(), 1);
+    ASSERT_NE(made[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t solid = GetNOVRAJele(made[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    int32_t previous = 0, lump = 0;
+    ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
+    const std::vector<int32_t> faces = Links(lump);
+    EXPECT_EQ(static_cast<int>(faces.size()), 2 + row.turns + 1);
+    std::multiset<int32_t> used;
+    std::set<int32_t> curves;
+    double area = 0;
+    for (int32_t f : faces) {
+      area += Area(f, kCylinder);
+      for (int32_t loop : Links(f))
+        for (int32_t use : Links(loop)) {
+          int32_t c = 0, existing = 0;
+          EXPECT_EQ(gscted(model, use, c, existing, err), 0);
+          curves.insert(c);
+          used.insert(c);
+        }
+    }
+    // Two arcs at each end, the seam in one piece per turn, one cut per
+    // seam line crossed; each used twice.
+    EXPECT_EQ(static_cast<int>(curves.size()), 4 + 2 * row.turns);
+    for (int32_t c : curves) EXPECT_EQ(used.count(c), 2u);
+    const double wet = 2 * KROPI * r * r + 2 * KROPI * r * h;
+    EXPECT_NEAR(area, wet, wet * curve);
+    if (row.volume) {
+      double volume = 0, centre[3];
+      ASSERT_EQ(ansvo(model, solid, volume, centre, err), 0);
+      EXPECT_NEAR(volume, KROPI * r * r * h, wet * curve);
+    }
+    made[1]->Release();
+  }
+}
