@@ -289,7 +289,7 @@ void PyxToZimEdge::ConvertPieces() {
     for (const KROMathPoint& p : cutPoints) {
       if (p.DistanceTo(from) <= pointTolerance || p.DistanceTo(to) <= pointTolerance) continue;
       KROCrvParam t;
-      if (!reference->GetParamOfPoint(p, t, &range)) PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+      if (!reference->GetParamOfPoint(p, t, &range)) PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
       ordered.emplace_back((t.GetParam() - a) * (b >= a ? 1 : -1), p);
     }
     std::sort(ordered.begin(), ordered.end(),
@@ -304,7 +304,8 @@ void PyxToZimEdge::ConvertPieces() {
     cutPoints.erase(cutPoints.begin(), cutPoints.end() - static_cast<std::ptrdiff_t>(along.size()));
   }
   // Each pcurve's parameters at the cuts: its own cut where it made one
-  // there, else the point's projection onto it.
+  // there, else the point's projection onto it. Cuts that cannot be placed
+  // in order on every face side leave the faces unbuildable (0x20007).
   std::vector<std::vector<double>> bounds(count);
   for (size_t i = 0; i < count; ++i) {
     const double a = starts[i].GetParam(), b = finishes[i].GetParam();
@@ -323,15 +324,15 @@ void PyxToZimEdge::ConvertPieces() {
         KROCrvParam t;
         if (!_pcurves[i]->GetParamOfPoint(p, t, &range) ||
             _pcurves[i]->EvalPoint(t.GetParam()).DistanceTo(p) > std::fmax(pointTolerance, tolerance))
-          PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+          PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
         at = t.GetParam();
       }
       // The cuts go on along the pcurve from its start to its end.
-      if ((at - bounds[i].back()) * (b - a) <= 0) PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+      if ((at - bounds[i].back()) * (b - a) <= 0) PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
       bounds[i].push_back(at);
     }
     if ((b - bounds[i].back()) * (b - a) <= 0 && bounds[i].size() > 1)
-      PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+      PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
     bounds[i].push_back(b);
   }
   _pieces.assign(count, {});

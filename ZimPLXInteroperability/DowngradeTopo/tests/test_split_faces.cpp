@@ -528,11 +528,12 @@ TEST_F(SplitFaces, BandsSharingAHelixShareItsPieces) {
   }
 }
 
-// A band winding round both directions of a torus (1.5 turns each way)
-// would be cut into cells of both seam lines: refused as a face that
-// cannot be built (a null entry, code 5), no older face nor edge left; the
-// band after it is translated.
-TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
+// Faces not split: a band winding round both directions of a torus (1.5
+// turns each way), which would be cut into cells of both seam lines, and a
+// band of 1.5 turns on a cylinder with a hole (a face of two loops): each
+// refused as a face that cannot be built (a null entry, code 5), no older
+// face nor edge left; the band after them is translated.
+TEST_F(SplitFaces, FacesThatAreNotSplitAreRefused) {
   KROSurface* torus = Support(factory, kTorus, false);
   KROSurLimits max;
   torus->GetMaxLimits(max);
@@ -544,6 +545,27 @@ TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
   const KROSurParam both[4] = {KROSurParam(su, sv), KROSurParam(su + 1.5 * pu, sv + 1.5 * pv),
                                KROSurParam(su + 1.5 * pu, sv + 1.5 * pv + 0.5), KROSurParam(su, sv + 0.5)};
   KROFace* refused = MakeBand(factory, body, shell, torus, both);
+  // The band with a square hole in its first turn, run clockwise.
+  KROSurface* holed = Support(factory, kCylinder, false);
+  const double ph = holed->GetUPeriod();
+  const KROSurParam outline[4] = {KROSurParam(0.1 * ph, 0.0), KROSurParam(1.6 * ph, 4.5),
+                                  KROSurParam(1.6 * ph, 6.5), KROSurParam(0.1 * ph, 2.0)};
+  KROBody* third = factory->CreateBody();
+  KROShell* thirdShell = third->CreateShell(3);
+  third->AddDomain(thirdShell);
+  KROFace* withHole = MakeBand(factory, third, thirdShell, holed, outline);
+  {
+    const KROSurParam hole[4] = {KROSurParam(0.3 * ph, 1.0), KROSurParam(0.3 * ph, 1.5),
+                                 KROSurParam(0.4 * ph, 1.5), KROSurParam(0.4 * ph, 1.0)};
+    KROLoop* inner = third->CreateLoop(-1);
+    withHole->AddDomain(inner);
+    KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 4; ++i) {
+      KROPLine* side = factory->CreatePLine(hole[i], hole[(i + 1) % 4], holed);
+      withHole->AddBoundingCell(hyb_test::PCurveEdge(factory, third, side, v[i], v[(i + 1) % 4]), 1, inner, side);
+    }
+    inner->Done();
+  }
   KROSurface* cylinder = Support(factory, kCylinder, false);
   const double p = cylinder->GetUPeriod();
   const KROSurParam band[4] = {KROSurParam(0.2 * p, 0.0), KROSurParam(1.7 * p, 4.5), KROSurParam(1.7 * p, 5.5),
@@ -554,17 +576,19 @@ TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
   KROFace* kept = MakeBand(factory, other, otherShell, cylinder, band);
   KROListPtrKROBaseUnknown objects;
   objects.Append(refused);
+  objects.Append(withHole);
   objects.Append(kept);
   int code = -1;
   KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
-  ASSERT_EQ(r.Size(), 2);
+  ASSERT_EQ(r.Size(), 3);
   EXPECT_EQ(r[1], nullptr);
-  ASSERT_NE(r[2], nullptr);
+  EXPECT_EQ(r[2], nullptr);
+  ASSERT_NE(r[3], nullptr);
   EXPECT_EQ(code, 5);
   // Only the kept band's two faces and eight edge uses.
   EXPECT_EQ(Live(KROLegacyFace), 2);
   EXPECT_EQ(Live(KROLegacyEdgeUse), 8);
-  r[2]->Release();
+  r[3]->Release();
 }
 
 
