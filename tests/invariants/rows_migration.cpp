@@ -322,7 +322,7 @@ void CheckHelixRoundTrip(Case& c) {
 }
 
 // A helical band of a random number of turns (1.05 to 3.5, or 2 or 3
-// whole) from a random start (or the seam line), on a cylinder, a cone or a torus in a random frame, given by
+// whole) from a random start (or the seam line), either way round, on a cylinder, a cone or a torus in a random frame, given by
 // itself: translated into a new older model, one older skin of one face
 // per period the band covers, cut along the seam lines; migrated back, a
 // valid body of as many faces whose areas add up to the band's closed form
@@ -365,13 +365,17 @@ void CheckBandRoundTrip(Case& c) {
     expected += minor / major * (minor * minor / k) *
                 (std::cos((v0 + w) / minor) - std::cos((v0 + w + rise) / minor) + std::cos((v0 + rise) / minor) -
                  std::cos(v0 / minor));
-  const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u0 + U, v0 + rise),
-                                  KROSurParam(u0 + U, v0 + rise + w), KROSurParam(u0, v0 + w)};
+  // Half the bands run the other way round the axis: their loop turns
+  // clockwise in the parameters, the face against the surface's normal.
+  const int way = r.Coin() ? 1 : -1;
+  if (way < 0) c.Describe("// run the other way round the axis, against the surface's normal");
+  const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u0 + way * U, v0 + rise),
+                                  KROSurParam(u0 + way * U, v0 + rise + w), KROSurParam(u0, v0 + w)};
   KROBody* body = f.Get()->CreateBody();
   KROShell* shell = body->CreateShell(3);
   body->AddDomain(shell);
   KROFace* face = body->CreateFace();
-  face->SetSurface(surface, 1);
+  face->SetSurface(surface, static_cast<int16_t>(way));
   KROLoop* loop = body->CreateLoop(1);
   face->AddDomain(loop);
   KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -381,7 +385,10 @@ void CheckBandRoundTrip(Case& c) {
   }
   loop->Done();
   shell->AddCell(face, 1);
-  const int pieces = static_cast<int>(std::ceil(start + turns));
+  // The periods covered: from start to start + turns, or back to
+  // start - turns.
+  const int pieces = way > 0 ? static_cast<int>(std::ceil(start + turns))
+                             : static_cast<int>(std::ceil(start)) - static_cast<int>(std::floor(start - turns));
   OlderModel older;
   int32_t anchor = 0, err = 0;
   if (giwpt(older.model, 0, 0, 0, anchor, err)) {
