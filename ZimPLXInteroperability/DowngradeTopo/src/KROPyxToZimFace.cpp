@@ -110,45 +110,54 @@ bool Meet(const KROSurParam& a, const double offset[2], const KROSurParam& b, co
   return true;
 }
 
-// The periodic directions (bit 0 u, bit 1 v) in which a face of one loop
-// runs more than a period round its surface: its loop, each edge's pcurve
-// carried by whole periods to start where the one before ends (an edge
-// run from its first vertex to its second for side 1, the other way for
-// -1), closes in the surface's parameters and spans more than a period
-// there. 0 for a face of several loops, or whose loop closes only round
-// the surface (a circle round a cylinder).
+// The periodic directions (bit 0 u, bit 1 v) in which a face runs more
+// than a period round its surface: each loop, each edge's pcurve carried
+// by whole periods to start where the one before ends (an edge run from
+// its first vertex to its second for side 1, the other way for -1),
+// closes in the surface's parameters, and the outer one spans more than a
+// period there. 0 for a face some loop of which closes only round the
+// surface (a circle round a cylinder), or without an outer loop.
 int SplitDirections(const KROSurface* surface, const std::vector<KROPCurve*>& pcurves,
                     const std::vector<KROCrvParam>& starts, const std::vector<KROCrvParam>& ends,
-                    const std::vector<int>& sides, const std::vector<int>& loopSizes) {
-  if (loopSizes.size() != 1 || pcurves.empty()) return 0;
+                    const std::vector<int>& sides, const std::vector<int>& loopSizes, const std::vector<bool>& outer) {
+  if (pcurves.empty() || outer.size() != loopSizes.size()) return 0;
   const bool periodic[2] = {surface->IsUPeriodic() != 0, surface->IsVPeriodic() != 0};
   if (!periodic[0] && !periodic[1]) return 0;
   const double period[2] = {periodic[0] ? surface->GetUPeriod() : 1.0, periodic[1] ? surface->GetVPeriod() : 1.0};
   if (!(period[0] > 0) || !(period[1] > 0)) return 0;
-  double low[2] = {0, 0}, high[2] = {0, 0}, offset[2] = {0, 0};
-  KROSurParam first, last;
-  for (size_t k = 0; k < pcurves.size(); ++k) {
-    const double a = sides[k] == 1 ? starts[k].GetParam() : ends[k].GetParam();
-    const double b = sides[k] == 1 ? ends[k].GetParam() : starts[k].GetParam();
-    const KROSurParam pa = pcurves[k]->EvalSurParam(a), pb = pcurves[k]->EvalSurParam(b);
-    if (k == 0) {
-      first = pa;
-    } else {
-      Carry(pa, last, periodic, period, offset);
-      if (!Meet(pa, offset, last, periodic, period)) return 0;
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  bool outerSeen = false;
+  size_t k = 0;
+  for (size_t l = 0; l < loopSizes.size(); ++l) {
+    double offset[2] = {0, 0};
+    KROSurParam first, last;
+    for (int e = 0; e < loopSizes[l]; ++e, ++k) {
+      if (k >= pcurves.size()) return 0;
+      const double a = sides[k] == 1 ? starts[k].GetParam() : ends[k].GetParam();
+      const double b = sides[k] == 1 ? ends[k].GetParam() : starts[k].GetParam();
+      const KROSurParam pa = pcurves[k]->EvalSurParam(a), pb = pcurves[k]->EvalSurParam(b);
+      if (e == 0) {
+        first = pa;
+      } else {
+        Carry(pa, last, periodic, period, offset);
+        if (!Meet(pa, offset, last, periodic, period)) return 0;
+      }
+      last = KROSurParam(pb.GetU() + offset[0], pb.GetV() + offset[1]);
+      if (!outer[l] || outerSeen) continue;
+      KROSurLimits box;
+      const KROCrvLimits range{KROCrvParam(std::fmin(a, b), pcurves[k]), KROCrvParam(std::fmax(a, b), pcurves[k])};
+      pcurves[k]->GetParamBox(box, &range);
+      for (int d : {0, 1}) {
+        const double lo = Coord(box.GetLow(), d) + offset[d], hi = Coord(box.GetHigh(), d) + offset[d];
+        low[d] = e == 0 ? lo : std::fmin(low[d], lo);
+        high[d] = e == 0 ? hi : std::fmax(high[d], hi);
+      }
     }
-    KROSurLimits box;
-    const KROCrvLimits range{KROCrvParam(std::fmin(a, b), pcurves[k]), KROCrvParam(std::fmax(a, b), pcurves[k])};
-    pcurves[k]->GetParamBox(box, &range);
-    for (int d : {0, 1}) {
-      const double l = Coord(box.GetLow(), d) + offset[d], h = Coord(box.GetHigh(), d) + offset[d];
-      low[d] = k == 0 ? l : std::fmin(low[d], l);
-      high[d] = k == 0 ? h : std::fmax(high[d], h);
-    }
-    last = KROSurParam(pb.GetU() + offset[0], pb.GetV() + offset[1]);
+    const double none[2] = {0, 0};
+    if (loopSizes[l] > 0 && !Meet(first, none, last, periodic, period)) return 0;
+    if (outer[l]) outerSeen = true;
   }
-  const double none[2] = {0, 0};
-  if (!Meet(first, none, last, periodic, period)) return 0;
+  if (!outerSeen) return 0;
   int split = 0;
   for (int d : {0, 1})
     if (periodic[d] && high[d] - low[d] > period[d] * (1 + kLongerThanAPeriod)) split |= 1 << d;
@@ -188,7 +197,7 @@ void PyxToZimFace::CollectSubObjects() {
     pcurves[k] = edges[k]->GetGeometryOnFace(face, static_cast<int16_t>(_sides[k]), nullptr, &starts[k], &ends[k]);
     if (!pcurves[k]) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
   }
-  _split = SplitDirections(surface, pcurves, starts, ends, _sides, _loopSizes);
+  _split = SplitDirections(surface, pcurves, starts, ends, _sides, _loopSizes, _outer);
   for (size_t k = 0; k < edges.size(); ++k) {
     auto* converter = dynamic_cast<PyxToZimEdge*>(FindAssociation(_key, _list, edges[k]));
     if (!converter) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
@@ -305,6 +314,7 @@ struct Stretch {
   KROSurParam start, end;  // unwrapped
   double cell = 0;
   bool onLine = false;
+  size_t loop = 0;  // the face's loop it belongs to
 };
 
 // Where the loop passes from one period to the next: after stretch
@@ -322,7 +332,58 @@ struct Crossing {
 struct Cut {
   double line;
   int uses[2] = {0, 0};  // for the periods line - 1 and line
+  double w[2] = {0, 0};  // its ends along the seam line, unwrapped
 };
+
+// The stretch's box in the loop's unwrapped parameters.
+KROSurLimits BoxOf(const Stretch& s) {
+  KROSurLimits box;
+  const KROCrvLimits range{KROCrvParam(std::fmin(s.a, s.b), s.pcurve), KROCrvParam(std::fmax(s.a, s.b), s.pcurve)};
+  s.pcurve->GetParamBox(box, &range);
+  return KROSurLimits(box.GetLow().GetU() + s.offset[0], box.GetHigh().GetU() + s.offset[0],
+                      box.GetLow().GetV() + s.offset[1], box.GetHigh().GetV() + s.offset[1], nullptr);
+}
+
+// Most pieces the classification of a face's holes looks at, all its tests
+// together: a loop running through the point tested is refused, not
+// searched further.
+constexpr int kMostParityPieces = 4096;
+
+// The parity of the crossings of a stretch (unwrapped) with the ray from
+// (along, across) in direction d, increasing: the stretch is halved until
+// each piece lies wholly beyond the point along the ray (its crossings
+// then as many, to parity, as its ends lie on either side of the ray's
+// line, an end on the line counting above), wholly behind it, or wholly to
+// one side of the line. -1 where budget pieces do not tell (the stretch
+// passes through the point).
+int RayParity(const Stretch& s, double along, double across, int d, int& budget) {
+  const int other = 1 - d;
+  auto above = [&](double t) { return Coord(s.pcurve->EvalSurParam(t), other) + s.offset[other] >= across; };
+  int parity = 0;
+  std::vector<std::pair<double, double>> pending{{s.a, s.b}};
+  while (!pending.empty()) {
+    const std::pair<double, double> part = pending.back();
+    pending.pop_back();
+    if (--budget < 0) return -1;
+    KROSurLimits box;
+    const KROCrvLimits range{KROCrvParam(std::fmin(part.first, part.second), s.pcurve),
+                             KROCrvParam(std::fmax(part.first, part.second), s.pcurve)};
+    s.pcurve->GetParamBox(box, &range);
+    const double alongLow = Coord(box.GetLow(), d) + s.offset[d], alongHigh = Coord(box.GetHigh(), d) + s.offset[d];
+    const double acrossLow = Coord(box.GetLow(), other) + s.offset[other];
+    const double acrossHigh = Coord(box.GetHigh(), other) + s.offset[other];
+    if (acrossHigh < across || acrossLow > across || alongHigh < along) continue;
+    if (alongLow > along) {
+      parity ^= above(part.first) != above(part.second) ? 1 : 0;
+      continue;
+    }
+    const double middle = 0.5 * (part.first + part.second);
+    if (!(middle > std::fmin(part.first, part.second) && middle < std::fmax(part.first, part.second))) return -1;
+    pending.emplace_back(part.first, middle);
+    pending.emplace_back(middle, part.second);
+  }
+  return parity;
+}
 
 [[noreturn]] void Refuse(int diagnostic = 0) {
   PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__, diagnostic);
@@ -372,31 +433,48 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   } made{m, {}, {}};
   const bool periodic[2] = {surface->IsUPeriodic() != 0, surface->IsVPeriodic() != 0};
   const double period[2] = {periodic[0] ? surface->GetUPeriod() : 1.0, periodic[1] ? surface->GetVPeriod() : 1.0};
-  // The stretches of the loop, edge by edge in loop order.
+  // The stretches of the loops, edge by edge in loop order; each loop's
+  // first stretch at first[l], the next stretch round its loop at next[i].
   std::vector<Stretch> loop;
-  for (size_t k = 0; k < _sides.size(); ++k) {
-    auto* edge = dynamic_cast<PyxToZimEdge*>(FindAssociation(_key, _list, _subObjects[static_cast<int>(k) + 2]));
-    if (!edge) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
-    std::vector<PyxToZimEdge::Piece> pieces = edge->GetPiecesOn(face, _sides[k]);
-    for (const PyxToZimEdge::Piece& p : pieces) made.uses.push_back(p.use);
-    // An edge too small for the older model leaves a gap in the loop.
-    if (pieces.empty()) PyxToZimRaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
-    if (_sides[k] != 1) std::reverse(pieces.begin(), pieces.end());
-    for (const PyxToZimEdge::Piece& p : pieces) {
-      Stretch s;
-      s.use = p.use;
-      s.pcurve = p.pcurve;
-      s.edge = edge;
-      s.side = _sides[k];
-      s.from = p.from;
-      s.to = p.to;
-      s.sense = p.sense;
-      s.a = _sides[k] == 1 ? p.from : p.to;
-      s.b = _sides[k] == 1 ? p.to : p.from;
-      loop.push_back(s);
+  std::vector<size_t> first;
+  size_t k = 0;
+  for (size_t l = 0; l < _loopSizes.size(); ++l) {
+    first.push_back(loop.size());
+    for (int e = 0; e < _loopSizes[l]; ++e, ++k) {
+      auto* edge = dynamic_cast<PyxToZimEdge*>(FindAssociation(_key, _list, _subObjects[static_cast<int>(k) + 2]));
+      if (!edge) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+      std::vector<PyxToZimEdge::Piece> pieces = edge->GetPiecesOn(face, _sides[k]);
+      for (const PyxToZimEdge::Piece& piece : pieces) made.uses.push_back(piece.use);
+      // An edge too small for the older model leaves a gap in the loop.
+      if (pieces.empty()) PyxToZimRaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
+      if (_sides[k] != 1) std::reverse(pieces.begin(), pieces.end());
+      for (const PyxToZimEdge::Piece& piece : pieces) {
+        Stretch s;
+        s.use = piece.use;
+        s.pcurve = piece.pcurve;
+        s.edge = edge;
+        s.side = _sides[k];
+        s.from = piece.from;
+        s.to = piece.to;
+        s.sense = piece.sense;
+        s.a = _sides[k] == 1 ? piece.from : piece.to;
+        s.b = _sides[k] == 1 ? piece.to : piece.from;
+        s.loop = l;
+        loop.push_back(s);
+      }
     }
   }
-  if (_split != 1 && _split != 2) Refuse();
+  first.push_back(loop.size());
+  std::vector<size_t> next(loop.size());
+  for (size_t l = 0; l + 1 < first.size(); ++l)
+    for (size_t i = first[l]; i < first[l + 1]; ++i) next[i] = i + 1 < first[l + 1] ? i + 1 : first[l];
+  size_t outer = _outer.size();
+  for (size_t l = 0; l < _outer.size() && l + 1 < first.size(); ++l)
+    if (_outer[l]) {
+      outer = l;
+      break;
+    }
+  if ((_split != 1 && _split != 2) || outer == _outer.size()) Refuse();
   const int d = _split == 1 ? 0 : 1;
   const int other = 1 - d;
   KROSurLimits max;
@@ -407,32 +485,84 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   const KROSurLimits& window = converter->GetAccumulatedLimits();
   const double low = Coord(window.GetLow(), d), high = Coord(window.GetHigh(), d);
   if (std::fabs(low - (min + std::round((low - min) / p) * p)) > slack || high - low > p + slack) Refuse();
-  // Unwrapped, each stretch in its period.
-  KROSurParam last;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    Stretch& s = loop[i];
+  // Unwrapped, loop by loop from its first stretch.
+  for (size_t l = 0; l + 1 < first.size(); ++l) {
+    KROSurParam last;
+    for (size_t i = first[l]; i < first[l + 1]; ++i) {
+      Stretch& s = loop[i];
+      const KROSurParam a = s.pcurve->EvalSurParam(s.a);
+      if (i > first[l]) Carry(a, last, periodic, period, s.offset);
+      last = KROSurParam(s.pcurve->EvalSurParam(s.b).GetU() + s.offset[0],
+                         s.pcurve->EvalSurParam(s.b).GetV() + s.offset[1]);
+    }
+  }
+  // A hole is moved by the whole periods that put it inside the outer loop
+  // (the copy of its first point the outer loop holds: exactly one, else
+  // the face is refused).
+  int budget = kMostParityPieces;
+  for (size_t l = 0; l + 1 < first.size(); ++l) {
+    if (l == outer) continue;
+    const KROSurParam q = loop[first[l]].pcurve->EvalSurParam(loop[first[l]].a);
+    double extent[2][2] = {{0, 0}, {0, 0}};
+    for (size_t i = first[outer]; i < first[outer + 1]; ++i) {
+      const KROSurLimits box = BoxOf(loop[i]);
+      for (int c : {0, 1}) {
+        const double lo = Coord(box.GetLow(), c), hi = Coord(box.GetHigh(), c);
+        extent[c][0] = i == first[outer] ? lo : std::fmin(extent[c][0], lo);
+        extent[c][1] = i == first[outer] ? hi : std::fmax(extent[c][1], hi);
+      }
+    }
+    double range[2][2];
+    for (int c : {0, 1}) {
+      range[c][0] = periodic[c] ? std::floor((extent[c][0] - Coord(q, c)) / period[c]) : 0;
+      range[c][1] = periodic[c] ? std::ceil((extent[c][1] - Coord(q, c)) / period[c]) : 0;
+    }
+    int inside = 0;
+    double shift[2] = {0, 0};
+    for (double ku = range[0][0]; ku <= range[0][1]; ++ku)
+      for (double kv = range[1][0]; kv <= range[1][1]; ++kv) {
+        const double moved[2] = {Coord(q, 0) + ku * period[0], Coord(q, 1) + kv * period[1]};
+        int parity = 0;
+        for (size_t i = first[outer]; i < first[outer + 1]; ++i) {
+          const int crossing = RayParity(loop[i], moved[d], moved[other], d, budget);
+          if (crossing < 0) Refuse();
+          parity ^= crossing;
+        }
+        if (!parity) continue;
+        ++inside;
+        shift[0] = ku * period[0];
+        shift[1] = kv * period[1];
+      }
+    if (inside != 1) Refuse();
+    for (size_t i = first[l]; i < first[l + 1]; ++i) {
+      loop[i].offset[0] += shift[0];
+      loop[i].offset[1] += shift[1];
+    }
+  }
+  // Each stretch in its period.
+  for (Stretch& s : loop) {
     const KROSurParam a = s.pcurve->EvalSurParam(s.a), b = s.pcurve->EvalSurParam(s.b);
-    if (i > 0) Carry(a, last, periodic, period, s.offset);
     s.start = KROSurParam(a.GetU() + s.offset[0], a.GetV() + s.offset[1]);
     s.end = KROSurParam(b.GetU() + s.offset[0], b.GetV() + s.offset[1]);
-    last = s.end;
-    KROSurLimits box;
-    const KROCrvLimits range{KROCrvParam(std::fmin(s.a, s.b), s.pcurve), KROCrvParam(std::fmax(s.a, s.b), s.pcurve)};
-    s.pcurve->GetParamBox(box, &range);
-    const double l = Coord(box.GetLow(), d) + s.offset[d], h = Coord(box.GetHigh(), d) + s.offset[d];
+    const KROSurLimits box = BoxOf(s);
+    const double l = Coord(box.GetLow(), d), h = Coord(box.GetHigh(), d);
     s.onLine = h - l <= slack && std::fabs(l - (min + std::round((l - min) / p) * p)) <= slack;
     s.cell = std::floor((0.5 * (l + h) - min) / p);
     if (!s.onLine && (l < min + s.cell * p - slack || h > min + (s.cell + 1) * p + slack)) Refuse();
   }
   // A stretch along a seam line belongs to the period of the stretch before
-  // it.
-  size_t anchor = loop.size();
-  for (size_t i = 0; i < loop.size(); ++i)
-    if (!loop[i].onLine) anchor = i;
-  if (anchor == loop.size()) Refuse();
-  for (size_t n = 1; n <= loop.size(); ++n) {
-    const size_t i = (anchor + n) % loop.size();
-    if (loop[i].onLine) loop[i].cell = loop[(i + loop.size() - 1) % loop.size()].cell;
+  // it in its loop.
+  for (size_t l = 0; l + 1 < first.size(); ++l) {
+    size_t anchor = first[l + 1];
+    for (size_t i = first[l]; i < first[l + 1]; ++i)
+      if (!loop[i].onLine) anchor = i;
+    if (anchor == first[l + 1]) Refuse();
+    for (size_t i = next[anchor]; i != anchor; i = next[i]) {
+      size_t before = first[l];
+      for (size_t j = first[l]; j < first[l + 1]; ++j)
+        if (next[j] == i) before = j;
+      if (loop[i].onLine) loop[i].cell = loop[before].cell;
+    }
   }
   // Each piece was written onto the older surface by the whole periods that
   // place it there; its period must be the one it lies in here. A piece
@@ -441,9 +571,9 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   // period before, it is written again on the last seam line and merged
   // onto the same curve (the edge's other face sides keep their uses).
   for (Stretch& s : loop) {
-    const KROCrvParam first(s.a, s.pcurve), second(s.b, s.pcurve);
+    const KROCrvParam start(s.a, s.pcurve), end(s.b, s.pcurve);
     double shift[2] = {0, 0};
-    converter->GetPeriodShift(s.pcurve, &first, &second, shift[0], shift[1]);
+    converter->GetPeriodShift(s.pcurve, &start, &end, shift[0], shift[1]);
     const double wanted = s.offset[d] + low - min - s.cell * p;
     if (std::fabs(shift[d] - wanted) <= slack) continue;
     if (!s.onLine) Refuse();
@@ -468,10 +598,10 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   std::vector<Crossing> crossings;
   for (size_t i = 0; i < loop.size(); ++i) {
     const Stretch& s = loop[i];
-    const Stretch& next = loop[(i + 1) % loop.size()];
-    if (next.cell == s.cell) continue;
-    if (std::fabs(next.cell - s.cell) != 1) Refuse();
-    crossings.push_back(Crossing{i, std::fmax(s.cell, next.cell), Coord(s.end, other), s.cell, next.cell});
+    const Stretch& after = loop[next[i]];
+    if (after.cell == s.cell) continue;
+    if (std::fabs(after.cell - s.cell) != 1) Refuse();
+    crossings.push_back(Crossing{i, std::fmax(s.cell, after.cell), Coord(s.end, other), s.cell, after.cell});
   }
   std::vector<size_t> order(crossings.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -488,6 +618,8 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
     b.partner = order[i];
     a.cut = b.cut = cuts.size();
     cuts.push_back(Cut{a.line});
+    cuts.back().w[0] = a.w;
+    cuts.back().w[1] = b.w;
     // The cut's older edge for each period beside the seam line: a line of
     // the surface's parameters along it, written with that period's whole
     // periods.
@@ -526,32 +658,86 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   }
   std::vector<size_t> crossingAfter(loop.size(), crossings.size());
   for (size_t c = 0; c < crossings.size(); ++c) crossingAfter[crossings[c].after] = c;
-  // One older face per loop traced within a period.
+  // The loops traced within a period: those that run along a cut are the
+  // outer loops of the older faces; the others, holes inside one period.
+  struct Traced {
+    double cell;
+    bool cut = false;
+    std::vector<int32_t> uses;
+    std::vector<size_t> stretches;  // for the holes' classification
+    std::vector<size_t> cuts;
+    std::vector<std::vector<int32_t>> holes;
+  };
+  std::vector<Traced> traced;
   std::vector<bool> visited(loop.size(), false);
   for (size_t start = 0; start < loop.size(); ++start) {
     if (visited[start]) continue;
-    std::vector<int32_t> uses;
+    Traced t;
+    t.cell = loop[start].cell;
     size_t i = start;
     for (size_t guard = 0;; ++guard) {
       if (guard > loop.size() + crossings.size() || visited[i]) Refuse();
       visited[i] = true;
-      uses.push_back(loop[i].use);
+      t.uses.push_back(loop[i].use);
+      t.stretches.push_back(i);
       const size_t c = crossingAfter[i];
-      size_t next = (i + 1) % loop.size();
+      size_t following = next[i];
       if (c < crossings.size()) {
         // Along the cut to the partner crossing, where the loop comes back
         // into this period.
         const Crossing& x = crossings[c];
         const Crossing& back = crossings[x.partner];
-        uses.push_back(cuts[x.cut].uses[x.from == x.line - 1 ? 0 : 1]);
-        next = (back.after + 1) % loop.size();
+        t.uses.push_back(cuts[x.cut].uses[x.from == x.line - 1 ? 0 : 1]);
+        t.cuts.push_back(x.cut);
+        t.cut = true;
+        following = next[back.after];
       }
-      if (next == start) break;
-      i = next;
+      if (following == start) break;
+      i = following;
     }
-    const int32_t size = static_cast<int32_t>(uses.size());
+    traced.push_back(std::move(t));
+  }
+  // Each hole goes to the older face of its period that holds it.
+  for (const Traced& hole : traced) {
+    if (hole.cut) continue;
+    if (loop[hole.stretches.front()].loop == outer) Refuse();
+    std::vector<size_t> candidates;
+    for (size_t t = 0; t < traced.size(); ++t)
+      if (traced[t].cut && traced[t].cell == hole.cell) candidates.push_back(t);
+    if (candidates.size() > 1) {
+      const KROSurParam q = loop[hole.stretches.front()].start;
+      std::vector<size_t> holding;
+      for (size_t t : candidates) {
+        int parity = 0;
+        for (size_t i : traced[t].stretches) {
+          const int crossing = RayParity(loop[i], Coord(q, d), Coord(q, other), d, budget);
+          if (crossing < 0) Refuse();
+          parity ^= crossing;
+        }
+        // The cuts lie along seam lines: they cross the ray beyond q where
+        // their ends lie on either side of it.
+        for (size_t c : traced[t].cuts)
+          if (min + cuts[c].line * p > Coord(q, d) &&
+              (cuts[c].w[0] >= Coord(q, other)) != (cuts[c].w[1] >= Coord(q, other)))
+            parity ^= 1;
+        if (parity) holding.push_back(t);
+      }
+      candidates = holding;
+    }
+    if (candidates.size() != 1) Refuse();
+    traced[candidates.front()].holes.push_back(hole.uses);
+  }
+  // One older face per outer loop, its holes after it.
+  for (const Traced& t : traced) {
+    if (!t.cut) continue;
+    std::vector<int32_t> sizes{static_cast<int32_t>(t.uses.size())}, uses = t.uses;
+    for (const std::vector<int32_t>& hole : t.holes) {
+      sizes.push_back(static_cast<int32_t>(hole.size()));
+      uses.insert(uses.end(), hole.begin(), hole.end());
+    }
     int32_t built = 0, diagnostic = 0, error = 0;
-    const int32_t code = crefa2(m, 1, &size, uses.data(), support, supportType, built, diagnostic, error);
+    const int32_t code = crefa2(m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support,
+                                supportType, built, diagnostic, error);
     if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
     if (diagnostic != 0) Refuse(diagnostic);
     made.faces.push_back(built);

@@ -229,16 +229,21 @@ class SplitFaces : public ::testing::Test {
     }
     return n;
   }
-  // The area of an older face of one loop: the density times du dv over
-  // its region, as the integral of u density(v) dv round its loop (Green),
+  // The area of an older face: the density times du dv over its region,
+  // its outer loop's less its holes', each the integral of u density(v) dv
+  // round the loop (Green),
   // each use's older pcurve read through the older views, run the way the
   // loop goes (its end meeting the next one's start), by 5-point
   // Gauss-Legendre on 64 spans.
   double Area(int32_t face, Kind kind) {
+    // The outer loop first, then the holes.
     const std::vector<int32_t> loops = Links(face);
-    EXPECT_EQ(loops.size(), 1u);
-    if (loops.size() != 1) return 0;
-    const std::vector<int32_t> uses = Links(loops[0]);
+    double area = 0;
+    for (size_t l = 0; l < loops.size(); ++l) area += (l == 0 ? 1 : -1) * LoopArea(loops[l], kind);
+    return area;
+  }
+  double LoopArea(int32_t loop, Kind kind) {
+    const std::vector<int32_t> uses = Links(loop);
     const int32_t m = model->GetNumber();
     struct Run {
       KROHandle<KROPCurve> pcurve;
@@ -528,12 +533,11 @@ TEST_F(SplitFaces, BandsSharingAHelixShareItsPieces) {
   }
 }
 
-// Faces not split: a band winding round both directions of a torus (1.5
-// turns each way), which would be cut into cells of both seam lines, and a
-// band of 1.5 turns on a cylinder with a hole (a face of two loops): each
-// refused as a face that cannot be built (a null entry, code 5), no older
-// face nor edge left; the band after them is translated.
-TEST_F(SplitFaces, FacesThatAreNotSplitAreRefused) {
+// A band winding round both directions of a torus (1.5 turns each way),
+// which would be cut into cells of both seam lines, is refused as a face
+// that cannot be built (a null entry, code 5), no older face nor edge
+// left; the band after it is translated.
+TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
   KROSurface* torus = Support(factory, kTorus, false);
   KROSurLimits max;
   torus->GetMaxLimits(max);
@@ -545,27 +549,6 @@ TEST_F(SplitFaces, FacesThatAreNotSplitAreRefused) {
   const KROSurParam both[4] = {KROSurParam(su, sv), KROSurParam(su + 1.5 * pu, sv + 1.5 * pv),
                                KROSurParam(su + 1.5 * pu, sv + 1.5 * pv + 0.5), KROSurParam(su, sv + 0.5)};
   KROFace* refused = MakeBand(factory, body, shell, torus, both);
-  // The band with a square hole in its first turn, run clockwise.
-  KROSurface* holed = Support(factory, kCylinder, false);
-  const double ph = holed->GetUPeriod();
-  const KROSurParam outline[4] = {KROSurParam(0.1 * ph, 0.0), KROSurParam(1.6 * ph, 4.5),
-                                  KROSurParam(1.6 * ph, 6.5), KROSurParam(0.1 * ph, 2.0)};
-  KROBody* third = factory->CreateBody();
-  KROShell* thirdShell = third->CreateShell(3);
-  third->AddDomain(thirdShell);
-  KROFace* withHole = MakeBand(factory, third, thirdShell, holed, outline);
-  {
-    const KROSurParam hole[4] = {KROSurParam(0.3 * ph, 1.0), KROSurParam(0.3 * ph, 1.5),
-                                 KROSurParam(0.4 * ph, 1.5), KROSurParam(0.4 * ph, 1.0)};
-    KROLoop* inner = third->CreateLoop(-1);
-    withHole->AddDomain(inner);
-    KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < 4; ++i) {
-      KROPLine* side = factory->CreatePLine(hole[i], hole[(i + 1) % 4], holed);
-      withHole->AddBoundingCell(hyb_test::PCurveEdge(factory, third, side, v[i], v[(i + 1) % 4]), 1, inner, side);
-    }
-    inner->Done();
-  }
   KROSurface* cylinder = Support(factory, kCylinder, false);
   const double p = cylinder->GetUPeriod();
   const KROSurParam band[4] = {KROSurParam(0.2 * p, 0.0), KROSurParam(1.7 * p, 4.5), KROSurParam(1.7 * p, 5.5),
@@ -576,19 +559,17 @@ TEST_F(SplitFaces, FacesThatAreNotSplitAreRefused) {
   KROFace* kept = MakeBand(factory, other, otherShell, cylinder, band);
   KROListPtrKROBaseUnknown objects;
   objects.Append(refused);
-  objects.Append(withHole);
   objects.Append(kept);
   int code = -1;
   KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
-  ASSERT_EQ(r.Size(), 3);
+  ASSERT_EQ(r.Size(), 2);
   EXPECT_EQ(r[1], nullptr);
-  EXPECT_EQ(r[2], nullptr);
-  ASSERT_NE(r[3], nullptr);
+  ASSERT_NE(r[2], nullptr);
   EXPECT_EQ(code, 5);
   // Only the kept band's two faces and eight edge uses.
   EXPECT_EQ(Live(KROLegacyFace), 2);
   EXPECT_EQ(Live(KROLegacyEdgeUse), 8);
-  r[3]->Release();
+  r[2]->Release();
 }
 
 
@@ -656,5 +637,76 @@ TEST_F(SplitFaces, CylinderWithAHelicalSeamBecomesOneClosedOlderSolid) {
       EXPECT_NEAR(volume, KROPI * r * r * h, wet * curve);
     }
     made[1]->Release();
+  }
+}
+
+// A band of 1.5 turns on a cylinder, 2 wide, with square holes (clockwise
+// loops): in its first turn; in its second turn, its pcurves given a
+// period back (where the band's first turn does not reach: the hole is
+// carried into the band); across the seam line between the turns (the
+// hole cut there too, its halves in the two older faces' outer loops).
+// The older faces' areas add up to the band's less the holes'.
+TEST_F(SplitFaces, BandWithHolesKeepsThemInTheRightPeriod) {
+  struct Row {
+    const char* name;
+    double u0, v0;   // the hole's corner, u in periods
+    double back;     // periods the hole's pcurves are given back by
+    int holesKept;   // holes that stay whole loops of an older face
+  };
+  const Row rows[] = {
+      {"in the first turn", 0.3, 1.5, 0, 1},
+      {"in the second turn, given a period back", 1.2, 4.2, 1, 1},
+      {"across the seam line", 0.95, 3.5, 0, 0},
+  };
+  const double side = 0.1, height = 0.5;  // of the holes: side in periods
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROSurface* surface = Support(factory, kCylinder, false);
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    const double p = surface->GetUPeriod(), s = max.GetLow().GetU();
+    const KROSurParam corners[4] = {KROSurParam(s, 0.0), KROSurParam(s + 1.5 * p, 4.5),
+                                    KROSurParam(s + 1.5 * p, 6.5), KROSurParam(s, 2.0)};
+    KROBody* body = factory->CreateBody();
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = MakeBand(factory, body, shell, surface, corners);
+    const double hu = s + (row.u0 - row.back) * p;
+    const KROSurParam hole[4] = {KROSurParam(hu, row.v0), KROSurParam(hu, row.v0 + height),
+                                 KROSurParam(hu + side * p, row.v0 + height), KROSurParam(hu + side * p, row.v0)};
+    KROLoop* inner = body->CreateLoop(-1);
+    face->AddDomain(inner);
+    KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 4; ++i) {
+      KROPLine* line = factory->CreatePLine(hole[i], hole[(i + 1) % 4], surface);
+      face->AddBoundingCell(hyb_test::PCurveEdge(factory, body, line, v[i], v[(i + 1) % 4]), 1, inner, line);
+    }
+    inner->Done();
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(face);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t skin = GetNOVRAJele(r[1]);
+    model->EntityFromJele(skin)->MakeCurrent();
+    int32_t err = 0;
+    std::vector<int32_t> perShell, faces, senses;
+    ASSERT_EQ(expfr2(model, skin, perShell, faces, senses, err), 0);
+    ASSERT_EQ(faces.size(), 2u);
+    double total = 0;
+    int holes = 0;
+    for (int32_t f : faces) {
+      total += Area(f, kCylinder);
+      holes += static_cast<int>(Links(f).size()) - 1;
+    }
+    EXPECT_EQ(holes, row.holesKept);
+    const double expected = 1.5 * p * 2.0 - side * p * height;
+    EXPECT_NEAR(total, expected, 1e-6 * expected);
+    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
+    ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
+    EXPECT_EQ(status, 0);
+    r[1]->Release();
   }
 }
