@@ -322,7 +322,8 @@ void CheckHelixRoundTrip(Case& c) {
 }
 
 // A helical band of a random number of turns (1.05 to 3.5, or 2 or 3
-// whole) from a random start (or the seam line), either way round, on a cylinder, a cone or a torus in a random frame, given by
+// whole) from a random start (or the seam line), either way round, with
+// a hole or not, on a cylinder, a cone or a torus in a random frame, given by
 // itself: translated into a new older model, one older skin of one face
 // per period the band covers, cut along the seam lines; migrated back, a
 // valid body of as many faces whose areas add up to the band's closed form
@@ -384,6 +385,41 @@ void CheckBandRoundTrip(Case& c) {
     face->AddBoundingCell(hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]), 1, loop, side);
   }
   loop->Done();
+  // Half the bands have a hole: a rectangle inside the band somewhere along
+  // it, its pcurves given 0 to 2 periods back (the translation carries it
+  // into the band), run against the outer loop.
+  if (r.Coin()) {
+    double along = r.Uniform(0.05, 0.8) * U;
+    const double du = r.Uniform(0.05, 0.15) * p;
+    // Its sides kept off the seam lines by a thousandth of a period: a
+    // vertex closer to one than the older point tolerance is refused.
+    const double margin = 1e-3 * p;
+    auto offLine = [&](double u) {
+      const double t = (u - max.GetLow().GetU()) / p;
+      return std::fabs(t - std::round(t)) * p > 2 * margin;
+    };
+    for (int tries = 0; tries < 3 && !(offLine(u0 + way * along) && offLine(u0 + way * (along + du))); ++tries)
+      along += 4 * margin;
+    const double below = v0 + k * (along + du), above = v0 + k * along + w;
+    const double v1 = below + 0.25 * (above - below), v2 = above - 0.25 * (above - below);
+    const double back = r.Pick(3) * p;
+    const double ua = u0 + way * along - back, ub = u0 + way * (along + du) - back;
+    c.Describe("// a hole from " + Code(ua) + ", " + Code(v1) + " to " + Code(ub) + ", " + Code(v2));
+    const KROSurParam hole[4] = {KROSurParam(ua, v1), KROSurParam(ua, v2), KROSurParam(ub, v2), KROSurParam(ub, v1)};
+    KROLoop* inner = body->CreateLoop(-1);
+    face->AddDomain(inner);
+    KROVertex* h[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 4; ++i) {
+      KROPLine* side = f.Get()->CreatePLine(hole[i], hole[(i + 1) % 4], surface);
+      face->AddBoundingCell(hyb_test::PCurveEdge(f, body, side, h[i], h[(i + 1) % 4]), 1, inner, side);
+    }
+    inner->Done();
+    // Its area: du times the density integrated from v1 to v2.
+    double across = v2 - v1;
+    if (kind == 1) across += std::cos(coneAngle) / coneRadius * (v2 * v2 - v1 * v1) / 2;
+    if (kind == 2) across += minor / major * minor * (std::sin(v2 / minor) - std::sin(v1 / minor));
+    expected -= du * across;
+  }
   shell->AddCell(face, 1);
   // The periods covered: from start to start + turns, or back to
   // start - turns.

@@ -399,14 +399,18 @@ int RayParity(const Stretch& s, double along, double across, int d, int& budget)
 // older surface by its own whole periods); each stretch of a seam line
 // that runs inside the face becomes an older edge for the period on either
 // side, the two merged onto one curve (code 127 in build mode: the two
-// faces meet smoothly). The face's loop, unwrapped in its surface's
-// parameters, meets each seam line at points paired in order along the
-// line; each older face's loop follows the face's loop within its period
-// and the cut from a crossing to its partner where the loop leaves the
-// period. Refused as a face that cannot be built (0x20007), with nothing
-// left in the older model, where that does not hold: a face split in both
-// directions, a piece along a seam line that lies on the wrong side of the
-// older surface, crossings that do not pair.
+// faces meet smoothly). The face's loops, unwrapped in its surface's
+// parameters (each hole carried by the whole periods that put it inside
+// the outer loop), meet each seam line at points paired in order along
+// the line; each older face's outer loop follows the face's loops within
+// its period and the cut from a crossing to its partner where a loop
+// leaves the period; a hole that stays within one period goes to the
+// older face there that holds it. Refused as a face that cannot be built
+// (0x20007), with nothing left in the older model, where that does not
+// hold: a face split in both directions, a hole no copy or several copies
+// of which the outer loop holds, a piece along a seam line that lies on
+// the wrong side of the older surface, a piece across one, crossings that
+// do not pair.
 void PyxToZimFace::ConvertSplit(int support, int supportType) {
   const int model = ModelNumber();
   NOVRAModel* m = NOVRAModel::FromNumber(model);
