@@ -24,7 +24,13 @@
 #include "KROPLine.h"
 #include "KROEdgeCurve.h"
 #include "KROEdge.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROHybridFixtures.h"
+#include "KROLegacySolidBuild.h"
+#include "KROLoop.h"
+#include "KROShell.h"
+#include "KROVertex.h"
 #include "KROCrvLimits.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -315,6 +321,180 @@ void CheckHelixRoundTrip(Case& c) {
   if (once != again) c.Fail("the older model read back saves to other bytes");
 }
 
+// A helical band of a random number of turns (1.05 to 3.5, or 2 or 3
+// whole) from a random start (or the seam line), either way round, with
+// a hole or not, on a cylinder, a cone or a torus in a random frame, given by
+// itself: translated into a new older model, one older skin of one face
+// per period the band covers, cut along the seam lines; migrated back, a
+// valid body of as many faces whose areas add up to the band's closed form
+// within A t; nothing recorded, the factory holding nothing the body does
+// not use, the older model saving alike.
+void CheckBandRoundTrip(Case& c) {
+  Random& r = c.Draw();
+  const int kind = r.Pick(3);
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20));
+  // A quarter of the bands start on the seam line, a quarter run whole
+  // turns (from the seam line to the seam line when both).
+  const double start = r.Pick(4) == 0 ? 0.0 : r.Uniform(0, 1);
+  const double turns = r.Pick(4) == 0 ? 2.0 + r.Pick(2) : r.Uniform(1.05, 3.5);
+  const double w = r.Uniform(0.3, 0.8), gap = r.Uniform(0.2, 0.6), rise = turns * (w + gap);
+  const char* names[] = {"cylinder", "cone", "torus"};
+  c.Describe(std::string("// a band of ") + Code(turns) + " turns from " + Code(start) + " of a period on a " +
+             names[kind] + ", " + Code(w) + " wide, rising " + Code(rise) + " in all");
+  kro_fixtures::FactoryScope f;
+  kro_fixtures::FactoryScope back;
+  // Cylinder of radius 2 (u and v lengths); cone of radius 3 at its origin,
+  // 1.2 between generatrix and the plane normal to the axis (u = 3 x the
+  // angle, v the slant length); torus of radii 5 and 1.5 (u = 5 x the
+  // major angle, v = 1.5 x the minor).
+  const double coneRadius = 3, coneAngle = 1.2, major = 5, minor = 1.5;
+  KROSurface* surface = nullptr;
+  if (kind == 0) surface = f.Get()->CreateCylinder(frame, 2, 0, 20, 0, 2 * KROPI);
+  if (kind == 1) surface = f.Get()->CreateCone(frame, coneRadius, coneAngle, 0, 2 * KROPI, 0, 10);
+  if (kind == 2) surface = f.Get()->CreateTorus(frame, major, 0, 2 * KROPI, minor, 0, 2 * KROPI);
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double p = surface->GetUPeriod(), U = turns * p, k = rise / U;
+  const double u0 = max.GetLow().GetU() + start * p, v0 = 1.0;
+  // The band's area: |Su x Sv|, a function of v alone, over the band.
+  double expected = U * w;
+  if (kind == 1) {
+    const double density = std::cos(coneAngle) / coneRadius;
+    expected += density * (w * v0 * U + w * k * U * U / 2 + w * w * U / 2);
+  }
+  if (kind == 2)
+    expected += minor / major * (minor * minor / k) *
+                (std::cos((v0 + w) / minor) - std::cos((v0 + w + rise) / minor) + std::cos((v0 + rise) / minor) -
+                 std::cos(v0 / minor));
+  // Half the bands run the other way round the axis: their loop turns
+  // clockwise in the parameters, the face against the surface's normal.
+  const int way = r.Coin() ? 1 : -1;
+  if (way < 0) c.Describe("// run the other way round the axis, against the surface's normal");
+  const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u0 + way * U, v0 + rise),
+                                  KROSurParam(u0 + way * U, v0 + rise + w), KROSurParam(u0, v0 + w)};
+  KROBody* body = f.Get()->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(surface, static_cast<int16_t>(way));
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    KROPLine* side = f.Get()->CreatePLine(corners[i], corners[(i + 1) % 4], surface);
+    face->AddBoundingCell(hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]), 1, loop, side);
+  }
+  loop->Done();
+  // Half the bands have a hole: a rectangle inside the band somewhere along
+  // it, its pcurves given 0 to 2 periods back (the translation carries it
+  // into the band), run against the outer loop.
+  if (r.Coin()) {
+    double along = r.Uniform(0.05, 0.8) * U;
+    const double du = r.Uniform(0.05, 0.15) * p;
+    // Its sides kept off the seam lines by a thousandth of a period: a
+    // vertex closer to one than the older point tolerance is refused.
+    const double margin = 1e-3 * p;
+    auto offLine = [&](double u) {
+      const double t = (u - max.GetLow().GetU()) / p;
+      return std::fabs(t - std::round(t)) * p > 2 * margin;
+    };
+    for (int tries = 0; tries < 3 && !(offLine(u0 + way * along) && offLine(u0 + way * (along + du))); ++tries)
+      along += 4 * margin;
+    const double below = v0 + k * (along + du), above = v0 + k * along + w;
+    const double v1 = below + 0.25 * (above - below), v2 = above - 0.25 * (above - below);
+    const double back = r.Pick(3) * p;
+    const double ua = u0 + way * along - back, ub = u0 + way * (along + du) - back;
+    c.Describe("// a hole from " + Code(ua) + ", " + Code(v1) + " to " + Code(ub) + ", " + Code(v2));
+    const KROSurParam hole[4] = {KROSurParam(ua, v1), KROSurParam(ua, v2), KROSurParam(ub, v2), KROSurParam(ub, v1)};
+    KROLoop* inner = body->CreateLoop(-1);
+    face->AddDomain(inner);
+    KROVertex* h[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 4; ++i) {
+      KROPLine* side = f.Get()->CreatePLine(hole[i], hole[(i + 1) % 4], surface);
+      face->AddBoundingCell(hyb_test::PCurveEdge(f, body, side, h[i], h[(i + 1) % 4]), 1, inner, side);
+    }
+    inner->Done();
+    // Its area: du times the density integrated from v1 to v2.
+    double across = v2 - v1;
+    if (kind == 1) across += std::cos(coneAngle) / coneRadius * (v2 * v2 - v1 * v1) / 2;
+    if (kind == 2) across += minor / major * minor * (std::sin(v2 / minor) - std::sin(v1 / minor));
+    expected -= du * across;
+  }
+  shell->AddCell(face, 1);
+  // The periods covered: from start to start + turns, or back to
+  // start - turns.
+  const int pieces = way > 0 ? static_cast<int>(std::ceil(start + turns))
+                             : static_cast<int>(std::ceil(start)) - static_cast<int>(std::floor(start - turns));
+  OlderModel older;
+  int32_t anchor = 0, err = 0;
+  if (giwpt(older.model, 0, 0, 0, anchor, err)) {
+    c.Fail("no older point");
+    return;
+  }
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  girtol(older.model, point, curve, t3, t4, t5, err);
+  KROGeoFactory* zim = KROLegacyContainerFactoryOf(older.model->GetNumber(), anchor);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(face);
+  int code = -1;
+  int32_t element = 0;
+  try {
+    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(f, objects, 0, 0, zim, code);
+    if (made.Size() == 1 && made[1]) {
+      element = GetNOVRAJele(made[1]);
+      made[1]->Release();
+    }
+  } catch (KROErrorThrow&) {
+    element = 0;
+  }
+  if (!element || code != 0) {
+    c.Fail("the translation into the older model gives no skin (code " + std::to_string(code) + ")");
+    return;
+  }
+  std::vector<int32_t> perShell, faces, senses;
+  older.model->EntityFromJele(element)->MakeCurrent();
+  if (expfr2(older.model, element, perShell, faces, senses, err)) {
+    c.Fail("the translation gives no older skin");
+    return;
+  }
+  c.Near("older faces, one per period", static_cast<double>(faces.size()), pieces, 0);
+  KROBody* migrated = nullptr;
+  {
+    KROM2PyxEngineZim engine(older.model, back, 0.001);
+    try {
+      migrated = engine.Transfer(element);
+    } catch (KROErrorThrow&) {
+      migrated = nullptr;
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
+    engine.LeastTransferDone();
+  }
+  if (const int unused = UnusedObjects(back))
+    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
+  if (!migrated) {
+    c.Fail("the migration back gives no body");
+    return;
+  }
+  KROBodyChecker checker(migrated);
+  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey());
+  c.Near("faces back, one per period", CellsOf(migrated).faces, pieces, 0);
+  const double area = Area(migrated);
+  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces");
+  c.Near("area within A t", area, expected, expected * curve);
+  KROZimReleaseViews(older.model->GetNumber());
+  std::vector<std::vector<unsigned char>> once, again;
+  NOVRAModel* read = nullptr;
+  if (gimwriteRecords(older.model, once, err) || gimreadRecords(once, read, err) || !read) {
+    c.Fail("the older model does not save and read back");
+    return;
+  }
+  gimwriteRecords(read, again, err);
+  NOVRAModel::Close(read);
+  if (once != again) c.Fail("the older model read back saves to other bytes");
+}
+
 const bool registered[] = {
     Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
     Register({"MigrationRoundTripSeamedCylinders", "", Seeds(1, 4),
@@ -322,6 +502,7 @@ const bool registered[] = {
     Register({"MigrationRoundTripCutSolids", "", Seeds(1, 10),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
     Register({"MigrationRoundTripHelices", "", Seeds(1, 10), [](Case& c) { CheckHelixRoundTrip(c); }}),
+    Register({"MigrationRoundTripBands", "", Seeds(1, 10), [](Case& c) { CheckBandRoundTrip(c); }}),
 };
 
 }  // namespace

@@ -36,7 +36,9 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   // A pcurve longer than one period is registered as its pieces between
   // its period cuts (below). A direction that is not periodic: the boxes
   // clamped to the maximal limits.
-  void AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second);
+  // seams: the periodic directions (bit 0 u, bit 1 v) in which the pcurve
+  // is cut at every seam line it crosses (its face is split there).
+  void AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second, int seams = 0);
   // The whole periods of a periodic surface that carry a pcurve's box
   // (between first and second when both are given, else over its limits)
   // into the limits the surface is made over (above), in u and v: 0 where
@@ -52,8 +54,11 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   // piece between two of them lies within one period and is written as an
   // older edge of its own. Empty where the pcurve needs no cut. Raises
   // PyxToZimGeometryInternalError 0x20009 where a bounded search cannot
-  // tell the crossings apart (a pcurve running along a seam line).
-  std::vector<double> PeriodCuts(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second) const;
+  // tell the crossings apart (a pcurve running along a seam line). In the
+  // directions of seams (bit 0 u, bit 1 v) it is cut at every seam line it
+  // crosses, however short.
+  std::vector<double> PeriodCuts(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second,
+                                 int seams = 0) const;
   // The parameter transformations of a pcurve on the surface: the plane's
   // (above) after the pcurve's whole periods. Null where both are the
   // identity; u and v hold them otherwise.

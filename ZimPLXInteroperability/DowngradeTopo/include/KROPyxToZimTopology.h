@@ -96,11 +96,33 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimEdge : public PyxToZimAssociation {
   // A pcurve of the edge on face for side, with its parameters at the
   // edge's two vertices; a curve that is no pcurve becomes the edge's 3D
   // curve.
-  void AddPCurve(KROCurve* curve, const KROCrvParam& first, const KROCrvParam& second, int side, KROFace* face);
+  // seams: the periodic directions of the support (bit 0 u, bit 1 v) in
+  // which the face is split at the seam lines: the pcurve is cut at every
+  // seam line it crosses there.
+  void AddPCurve(KROCurve* curve, const KROCrvParam& first, const KROCrvParam& second, int side, KROFace* face,
+                 int seams = 0);
   void GetFaceAndSide(int index, KROFace*& face, short& side) const;
   int HasNoCurve() const { return _pcurves.empty() && !_curve; }
-  // The older edge made for the pcurve on face for side, or 0.
+  // The older edge made for the pcurve on face for side, or 0 (the first
+  // piece's when the edge was cut).
   int GetZimEdgeOn(const KROFace* face, int side) const;
+  // A piece of the edge between two of its cuts, on one face side: its
+  // older edge and its pcurve's parameters at its ends, from the edge's
+  // first vertex towards its second.
+  struct Piece {
+    int use;
+    KROPCurve* pcurve;
+    double from, to;
+    short sense;  // the pcurve's sense along the edge's curve, as written
+  };
+  // The pieces made for the pcurve on face for side, from the first vertex
+  // to the second (empty when none). An edge is cut at the seam lines its
+  // faces are split at (or where a pcurve runs more than a period round
+  // its surface), every face side at the same points in space.
+  std::vector<Piece> GetPiecesOn(const KROFace* face, int side) const;
+  // The older edge of a piece on face for side replaced by another (the
+  // face wrote it again, merged onto the same curve).
+  void ReplacePiece(const KROFace* face, int side, int use, int replacement);
   // For an edge of more than two face sides, the selections of its
   // domains (NonManifoldEdgeSelect), made once; then whether some domain
   // holds the edge on more than two face sides.
@@ -122,6 +144,9 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimEdge : public PyxToZimAssociation {
   std::vector<KROFace*> _faces;
   std::vector<int> _zimCurves;
   std::vector<int> _pcurveEdges;
+  // Per pcurve: the seam directions its face is split in, and its pieces.
+  std::vector<int> _seams;
+  std::vector<std::vector<Piece>> _pieces;
   KROCurve* _curve = nullptr;
   std::vector<std::unique_ptr<NonManifoldEdgeSelect>> _selections;
   bool _selectionPending = true;
@@ -138,8 +163,14 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimFace : public PyxToZimAssociation {
   void GetDomains(std::vector<KRODomain*>& domains, std::vector<int>& orientations) const;
 
  private:
+  // The face's loops cut at the seam lines of the split directions into
+  // one older face per period (see the source).
+  void ConvertSplit(int support, int supportType);
   std::vector<int> _loopSizes;
   std::vector<bool> _outer;
+  // The periodic directions of its surface the face is split in (bit 0 u,
+  // bit 1 v): those it runs more than a period round.
+  int _split = 0;
   std::vector<int> _sides;
   std::vector<KRODomain*> _domains;
   std::vector<int> _domainOrientations;

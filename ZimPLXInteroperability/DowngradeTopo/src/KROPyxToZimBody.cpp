@@ -97,14 +97,15 @@ void PyxToZimLump::Convert() {
     --left;
     PyxToZimAssociation* face = FindAssociation(_key, _list, _subObjects[i]);
     if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
-    const std::vector<int>& numbers = face->GetZimNumbers();
-    if (numbers.size() > 1) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
     // A face that gave no older face (its result null) is left out; a
-    // face's older element counts even where no newer view binds it.
-    if (numbers.empty()) continue;
-    faces.push_back(numbers[0]);
-    senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
-    ++counts[shell];
+    // face's older element counts even where no newer view binds it. A
+    // face split at the seam lines of its surface gives each of its older
+    // faces, with its sense.
+    for (int number : face->GetZimNumbers()) {
+      faces.push_back(number);
+      senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
+      ++counts[shell];
+    }
   }
   if (_warning) {
     // Faces accepted imperfect below: no volume is certain. Each shell's
@@ -201,14 +202,16 @@ void PyxToZimShell::Convert() {
   if (_subObjects.Size() != static_cast<int>(_orientations.size()))
     PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
   std::vector<int32_t> faces, senses;
+  bool missing = false;
   for (int i = 1; i <= _subObjects.Size(); ++i) {
     PyxToZimAssociation* face = FindAssociation(_key, _list, _subObjects[i]);
     if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
-    const std::vector<int>& numbers = face->GetZimNumbers();
-    if (numbers.size() > 1) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
-    if (numbers.empty()) continue;
-    faces.push_back(numbers[0]);
-    senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
+    // Each older face of a face split at its surface's seam lines.
+    if (face->GetZimNumbers().empty()) missing = true;
+    for (int number : face->GetZimNumbers()) {
+      faces.push_back(number);
+      senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
+    }
   }
   if (faces.empty()) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
   NOVRAModel* m = NOVRAModel::FromNumber(model);
@@ -230,7 +233,7 @@ void PyxToZimShell::Convert() {
       return;
     }
   }
-  if (static_cast<int>(faces.size()) == _subObjects.Size()) {
+  if (!missing) {
     // Every face made: one skin of them all, oriented from the first (a
     // refusal raises nothing: the connected sets follow).
     int32_t skin = 0, error = 0;

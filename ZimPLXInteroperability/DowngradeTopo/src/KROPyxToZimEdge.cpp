@@ -1,9 +1,11 @@
 // Edges written as one older edge per face side, the sides of an edge
 // merged onto one older curve.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
 
+#include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KRODowngradeErrors.h"
 #include "KROEdge.h"
@@ -70,7 +72,7 @@ PyxToZimEdge::~PyxToZimEdge() = default;
 void PyxToZimEdge::CollectSubObjects() { PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__); }
 
 void PyxToZimEdge::AddPCurve(KROCurve* curve, const KROCrvParam& first, const KROCrvParam& second, int side,
-                             KROFace* face) {
+                             KROFace* face, int seams) {
   auto* pcurve = dynamic_cast<KROPCurve*>(curve);
   if (!pcurve) {
     _curve = curve;
@@ -82,10 +84,11 @@ void PyxToZimEdge::AddPCurve(KROCurve* curve, const KROCrvParam& first, const KR
   _ranges.emplace_back(first, second);
   _sides.push_back(side);
   _faces.push_back(face);
+  _seams.push_back(seams);
   if (!FindAssociation(_key, _list, support)) CreateAssociation(_factory, _zimFactory, _key, support, _list, _buildMode);
   auto* converter = dynamic_cast<PyxToZimSurface*>(FindAssociation(_key, _list, support));
   if (!converter) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
-  converter->AddPCurveRange(pcurve, &first, &second);
+  converter->AddPCurveRange(pcurve, &first, &second, seams);
 }
 
 void PyxToZimEdge::GetFaceAndSide(int index, KROFace*& face, short& side) const {
@@ -100,6 +103,23 @@ int PyxToZimEdge::GetZimEdgeOn(const KROFace* face, int side) const {
   for (size_t i = 0; i < _faces.size() && i < _pcurveEdges.size(); ++i)
     if (_faces[i] == face && _sides[i] == side) return _pcurveEdges[i];
   return 0;
+}
+
+std::vector<PyxToZimEdge::Piece> PyxToZimEdge::GetPiecesOn(const KROFace* face, int side) const {
+  for (size_t i = 0; i < _faces.size() && i < _pieces.size(); ++i)
+    if (_faces[i] == face && _sides[i] == side) return _pieces[i];
+  return {};
+}
+
+void PyxToZimEdge::ReplacePiece(const KROFace* face, int side, int use, int replacement) {
+  for (size_t i = 0; i < _faces.size() && i < _pieces.size(); ++i) {
+    if (_faces[i] != face || _sides[i] != side) continue;
+    for (Piece& p : _pieces[i])
+      if (p.use == use) p.use = replacement;
+    if (i < _pcurveEdges.size() && _pcurveEdges[i] == use) _pcurveEdges[i] = replacement;
+  }
+  for (int& n : _numbers)
+    if (n == use) n = replacement;
 }
 
 void PyxToZimEdge::BuildNonManifoldSelection() {
@@ -168,6 +188,7 @@ void PyxToZimEdge::Convert() {
     _results = KROListPtrKROGeometry();
     _numbers.clear();
     _pcurveEdges.clear();
+    _pieces.clear();
     _results.Append(static_cast<KROGeometry*>(nullptr));
   }
   KRO_ENDTRY
@@ -235,61 +256,142 @@ void PyxToZimEdge::ConvertPieces() {
       ends(pcurve, start, end);
     }
   };
-  // A face's pcurve longer than one period of its support lies on no older
-  // surface made over one period, nor does the face: refused as a face that
-  // cannot be built, before any older edge is made for the edge.
-  for (size_t i = 0; i < _pcurves.size(); ++i) {
-    PyxToZimSurface* surface = nullptr;
-    short sense = 0;
-    KROCrvParam start, end;
-    piece(i, surface, sense, start, end);
-    if (!surface->PeriodCuts(_pcurves[i], &start, &end).empty())
+  // The cuts of every pcurve: where it passes from one period of its
+  // support to the next when it runs more than a period round it, and at
+  // the seam lines its face is split at. A face's pcurve cut though its
+  // face is not split lies on no older surface made over one period, nor
+  // does the face: refused as a face that cannot be built, before any
+  // older edge is made for the edge. So is a wire's pcurve cut (its wire
+  // takes one older edge per edge).
+  const size_t count = _pcurves.size();
+  std::vector<PyxToZimSurface*> supports(count, nullptr);
+  std::vector<short> senses(count, 0);
+  std::vector<KROCrvParam> starts(count), finishes(count);
+  std::vector<std::vector<double>> own(count);
+  std::vector<KROMathPoint> cutPoints;
+  for (size_t i = 0; i < count; ++i) {
+    piece(i, supports[i], senses[i], starts[i], finishes[i]);
+    own[i] = supports[i]->PeriodCuts(_pcurves[i], &starts[i], &finishes[i], _seams[i]);
+    if (!own[i].empty() && (!_faces[i] || !_seams[i]))
       PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
+    for (double c : own[i]) cutPoints.push_back(_pcurves[i]->EvalPoint(c));
   }
-  for (size_t i = 0; i < _pcurves.size(); ++i) {
-    PyxToZimSurface* surface = nullptr;
-    short sense = 0;
-    KROCrvParam start, end;
-    piece(i, surface, sense, start, end);
+  // The cuts in space, ordered from the edge's first vertex along the
+  // first pcurve; those within the point tolerance of a vertex or of the
+  // cut before go.
+  std::vector<double> along;
+  if (!cutPoints.empty()) {
+    KROPCurve* reference = _pcurves[0];
+    const double a = starts[0].GetParam(), b = finishes[0].GetParam();
+    const KROCrvLimits range{KROCrvParam(std::fmin(a, b), reference), KROCrvParam(std::fmax(a, b), reference)};
+    const KROMathPoint from = reference->EvalPoint(a), to = reference->EvalPoint(b);
+    std::vector<std::pair<double, KROMathPoint>> ordered;
+    for (const KROMathPoint& p : cutPoints) {
+      if (p.DistanceTo(from) <= pointTolerance || p.DistanceTo(to) <= pointTolerance) continue;
+      KROCrvParam t;
+      if (!reference->GetParamOfPoint(p, t, &range)) PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
+      ordered.emplace_back((t.GetParam() - a) * (b >= a ? 1 : -1), p);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const std::pair<double, KROMathPoint>& x, const std::pair<double, KROMathPoint>& y) {
+                return x.first < y.first;
+              });
+    for (const auto& o : ordered)
+      if (along.empty() || o.second.DistanceTo(cutPoints.back()) > pointTolerance) {
+        along.push_back(o.first);
+        cutPoints.push_back(o.second);
+      }
+    cutPoints.erase(cutPoints.begin(), cutPoints.end() - static_cast<std::ptrdiff_t>(along.size()));
+  }
+  // Each pcurve's parameters at the cuts: its own cut where it made one
+  // there, else the point's projection onto it. Cuts that cannot be placed
+  // in order on every face side leave the faces unbuildable (0x20007).
+  std::vector<std::vector<double>> bounds(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double a = starts[i].GetParam(), b = finishes[i].GetParam();
+    const KROCrvLimits range{KROCrvParam(std::fmin(a, b), _pcurves[i]), KROCrvParam(std::fmax(a, b), _pcurves[i])};
+    bounds[i].push_back(a);
+    for (const KROMathPoint& p : cutPoints) {
+      double at = 0;
+      bool found = false;
+      for (double c : own[i])
+        if (_pcurves[i]->EvalPoint(c).DistanceTo(p) <= pointTolerance) {
+          at = c;
+          found = true;
+          break;
+        }
+      if (!found) {
+        KROCrvParam t;
+        if (!_pcurves[i]->GetParamOfPoint(p, t, &range) ||
+            _pcurves[i]->EvalPoint(t.GetParam()).DistanceTo(p) > std::fmax(pointTolerance, tolerance))
+          PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
+        at = t.GetParam();
+      }
+      // The cuts go on along the pcurve from its start to its end.
+      if ((at - bounds[i].back()) * (b - a) <= 0) PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
+      bounds[i].push_back(at);
+    }
+    if ((b - bounds[i].back()) * (b - a) <= 0 && bounds[i].size() > 1)
+      PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__);
+    bounds[i].push_back(b);
+  }
+  _pieces.assign(count, {});
+  // Whether a pcurve's ends, or an earlier one's, lie apart from the one
+  // before it.
+  std::vector<bool> apartBy(count, false);
+  const size_t pieces = along.size() + 1;
+  for (size_t i = 0; i < count; ++i) {
     KROPCurve* pcurve = _pcurves[i];
-    const KROMathPoint at[2] = {pcurve->EvalPoint(start.GetParam()), pcurve->EvalPoint(end.GetParam())};
+    const KROMathPoint at[2] = {pcurve->EvalPoint(starts[i].GetParam()), pcurve->EvalPoint(finishes[i].GetParam())};
     if (i > 0 && (at[0].DistanceTo(previous[0]) > pointTolerance || at[1].DistanceTo(previous[1]) > pointTolerance))
       apart = true;
+    apartBy[i] = apart;
     previous[0] = at[0];
     previous[1] = at[1];
-    KROMathTransformation1D su, sv;
-    KROMathTransformation1D* tu = nullptr;
-    KROMathTransformation1D* tv = nullptr;
-    surface->GetParamTransformations(pcurve, &start, &end, su, sv, tu, tv);
-    PyxToZimPCurveConvert convert(_factory, model, pcurve, sense, start, end, surface->GetZimNumbers().front(),
-                                  surface->GetFittedSurface(), tu, tv);
-    convert.EdgeConvert();
-    const int use = convert.GetZimEdge();
-    int current = convert.GetZimCurve();
-    _numbers.push_back(use);
-    _pcurveEdges.push_back(use);
-    _zimCurves.push_back(current);
-    if (i == 0) {
-      if (_pcurves.size() == 1 && _buildMode && _faces[0]) MarkSingleFaceEdge(current);
-      _results.Append(PyxToZimBind(current, "KROEdge", model));
-      continue;
+    for (size_t k = 0; k < pieces; ++k) {
+      const KROCrvParam start = pieces == 1 ? starts[i] : KROCrvParam(bounds[i][k], pcurve);
+      const KROCrvParam end = pieces == 1 ? finishes[i] : KROCrvParam(bounds[i][k + 1], pcurve);
+      KROMathTransformation1D su, sv;
+      KROMathTransformation1D* tu = nullptr;
+      KROMathTransformation1D* tv = nullptr;
+      supports[i]->GetParamTransformations(pcurve, &start, &end, su, sv, tu, tv);
+      PyxToZimPCurveConvert convert(_factory, model, pcurve, senses[i], start, end,
+                                    supports[i]->GetZimNumbers().front(), supports[i]->GetFittedSurface(), tu, tv);
+      convert.EdgeConvert();
+      const int use = convert.GetZimEdge();
+      _numbers.push_back(use);
+      _pieces[i].push_back(Piece{use, pcurve, start.GetParam(), end.GetParam(), senses[i]});
+      if (k == 0) _pcurveEdges.push_back(use);
+      // The piece's older curve: the one it keeps after the merges below.
+      _zimCurves.push_back(convert.GetZimCurve());
     }
-    // A face side of another domain, or of a domain not paired, keeps its
-    // own older edge: no merge, no warning.
-    for (size_t j = 0; j < i; ++j) {
-      if (_zimCurves[j] == current || !Mergeable(i, j)) continue;
-      int32_t merged = 0;
-      if (int32_t code = klumer(m, use, _pcurveEdges[j], merged, error, PyxToZimErasable(_key)))
-        PyxToZimRaiseCreation(code, __FILE__, __LINE__);
-      if (merged) {
-        // The earlier curve stands for both: the current one is gone.
-        current = _zimCurves[j];
-        _zimCurves[i] = current;
-        if (_buildMode) MarkSharedEdge(current, _faces[i], _faces[j]);
-      } else if (pointTolerance < tolerance || apart) {
-        _warning = 1;
-      } else {
-        PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+  }
+  // Piece by piece, each face side's older edge merged onto the first one's
+  // curve. A face side of another domain, or of a domain not paired, keeps
+  // its own older edge: no merge, no warning.
+  for (size_t k = 0; k < pieces; ++k) {
+    auto curveOf = [&](size_t i) -> int& { return _zimCurves[i * pieces + k]; };
+    for (size_t i = 0; i < count; ++i) {
+      const int use = _pieces[i][k].use;
+      if (i == 0) {
+        if (count == 1 && _buildMode && _faces[0]) MarkSingleFaceEdge(curveOf(0));
+        _results.Append(PyxToZimBind(curveOf(0), "KROEdge", model));
+        continue;
+      }
+      for (size_t j = 0; j < i; ++j) {
+        if (curveOf(j) == curveOf(i) || !Mergeable(i, j)) continue;
+        int32_t merged = 0;
+        if (int32_t code = klumer(m, use, _pieces[j][k].use, merged, error, PyxToZimErasable(_key)))
+          PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+        if (merged) {
+          // The earlier curve stands for both: the current one is gone.
+          curveOf(i) = curveOf(j);
+          if (_buildMode) MarkSharedEdge(curveOf(i), _faces[i], _faces[j]);
+        } else if (pointTolerance < tolerance || apartBy[i]) {
+          _warning = 1;
+        } else {
+          PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+        }
       }
     }
   }

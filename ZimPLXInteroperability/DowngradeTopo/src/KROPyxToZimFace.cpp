@@ -1,9 +1,19 @@
 // Faces written as older faces on their surfaces' older elements, bounded
 // by the older edges their edges made on them.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "KROBoundaryIterator.h"
+#include "KROCrvLimits.h"
+#include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
+#include "KROMathTransformation.h"
+#include "KROPLine.h"
+#include "KROPyxToZimPCurve.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
 #include "KRODomain.h"
 #include "KRODowngradeErrors.h"
 #include "KRODowngradeRoutines.h"
@@ -68,6 +78,93 @@ void PyxToZimEraseEdgeUses(NOVRAModel* m, const std::vector<int32_t>& uses) {
   }
 }
 
+namespace {
+
+// Share of a period (or of their size) by which the ends of two edges that
+// follow each other round a loop may differ in the surface's parameters,
+// once carried by whole periods: they are one vertex's.
+constexpr double kChainShare = kro_tol::kSameParamShare;
+// Share of a period by which a face's extent must pass the period to be
+// split.
+constexpr double kLongerThanAPeriod = kro_tol::kSameParamShare;
+// Code of an older edge two faces share smoothly.
+constexpr int32_t kSmoothEdge = 127;
+
+double Coord(const KROSurParam& p, int d) { return d == 0 ? p.GetU() : p.GetV(); }
+
+// The whole periods that carry y onto the point `to` in each periodic
+// direction.
+void Carry(const KROSurParam& from, const KROSurParam& to, const bool periodic[2], const double period[2],
+           double offset[2]) {
+  for (int d : {0, 1})
+    offset[d] = periodic[d] ? std::round((Coord(to, d) - Coord(from, d)) / period[d]) * period[d] : 0.0;
+}
+
+// Whether two parameter pairs agree, the first carried by offset.
+bool Meet(const KROSurParam& a, const double offset[2], const KROSurParam& b, const bool periodic[2],
+          const double period[2]) {
+  for (int d : {0, 1}) {
+    const double scale = periodic[d] ? period[d] : std::fmax(1.0, std::fabs(Coord(b, d)));
+    if (std::fabs(Coord(a, d) + offset[d] - Coord(b, d)) > kChainShare * scale) return false;
+  }
+  return true;
+}
+
+// The periodic directions (bit 0 u, bit 1 v) in which a face runs more
+// than a period round its surface: each loop, each edge's pcurve carried
+// by whole periods to start where the one before ends (an edge run from
+// its first vertex to its second for side 1, the other way for -1),
+// closes in the surface's parameters, and the outer one spans more than a
+// period there. 0 for a face some loop of which closes only round the
+// surface (a circle round a cylinder), or without an outer loop.
+int SplitDirections(const KROSurface* surface, const std::vector<KROPCurve*>& pcurves,
+                    const std::vector<KROCrvParam>& starts, const std::vector<KROCrvParam>& ends,
+                    const std::vector<int>& sides, const std::vector<int>& loopSizes, const std::vector<bool>& outer) {
+  if (pcurves.empty() || outer.size() != loopSizes.size()) return 0;
+  const bool periodic[2] = {surface->IsUPeriodic() != 0, surface->IsVPeriodic() != 0};
+  if (!periodic[0] && !periodic[1]) return 0;
+  const double period[2] = {periodic[0] ? surface->GetUPeriod() : 1.0, periodic[1] ? surface->GetVPeriod() : 1.0};
+  if (!(period[0] > 0) || !(period[1] > 0)) return 0;
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  bool outerSeen = false;
+  size_t k = 0;
+  for (size_t l = 0; l < loopSizes.size(); ++l) {
+    double offset[2] = {0, 0};
+    KROSurParam first, last;
+    for (int e = 0; e < loopSizes[l]; ++e, ++k) {
+      if (k >= pcurves.size()) return 0;
+      const double a = sides[k] == 1 ? starts[k].GetParam() : ends[k].GetParam();
+      const double b = sides[k] == 1 ? ends[k].GetParam() : starts[k].GetParam();
+      const KROSurParam pa = pcurves[k]->EvalSurParam(a), pb = pcurves[k]->EvalSurParam(b);
+      if (e == 0) {
+        first = pa;
+      } else {
+        Carry(pa, last, periodic, period, offset);
+        if (!Meet(pa, offset, last, periodic, period)) return 0;
+      }
+      last = KROSurParam(pb.GetU() + offset[0], pb.GetV() + offset[1]);
+      if (!outer[l] || outerSeen) continue;
+      KROSurLimits box;
+      const KROCrvLimits range{KROCrvParam(std::fmin(a, b), pcurves[k]), KROCrvParam(std::fmax(a, b), pcurves[k])};
+      pcurves[k]->GetParamBox(box, &range);
+      for (int d : {0, 1}) {
+        const double lo = Coord(box.GetLow(), d) + offset[d], hi = Coord(box.GetHigh(), d) + offset[d];
+        low[d] = e == 0 ? lo : std::fmin(low[d], lo);
+        high[d] = e == 0 ? hi : std::fmax(high[d], hi);
+      }
+    }
+    const double none[2] = {0, 0};
+    if (loopSizes[l] > 0 && !Meet(first, none, last, periodic, period)) return 0;
+    if (outer[l]) outerSeen = true;
+  }
+  if (!outerSeen) return 0;
+  int split = 0;
+  for (int d : {0, 1})
+    if (periodic[d] && high[d] - low[d] > period[d] * (1 + kLongerThanAPeriod)) split |= 1 << d;
+  return split;
+}
+
+}  // namespace
 
 void PyxToZimFace::CollectSubObjects() {
   auto* face = static_cast<KROFace*>(_object);
@@ -94,13 +191,17 @@ void PyxToZimFace::CollectSubObjects() {
   }
   it.reset();
   CreateSubConverters();
+  std::vector<KROPCurve*> pcurves(edges.size(), nullptr);
+  std::vector<KROCrvParam> starts(edges.size()), ends(edges.size());
+  for (size_t k = 0; k < edges.size(); ++k) {
+    pcurves[k] = edges[k]->GetGeometryOnFace(face, static_cast<int16_t>(_sides[k]), nullptr, &starts[k], &ends[k]);
+    if (!pcurves[k]) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
+  }
+  _split = SplitDirections(surface, pcurves, starts, ends, _sides, _loopSizes, _outer);
   for (size_t k = 0; k < edges.size(); ++k) {
     auto* converter = dynamic_cast<PyxToZimEdge*>(FindAssociation(_key, _list, edges[k]));
     if (!converter) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
-    KROCrvParam start, end;
-    KROPCurve* pcurve = edges[k]->GetGeometryOnFace(face, static_cast<int16_t>(_sides[k]), nullptr, &start, &end);
-    if (!pcurve) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
-    converter->AddPCurve(pcurve, start, end, _sides[k], face);
+    converter->AddPCurve(pcurves[k], starts[k], ends[k], _sides[k], face, _split);
   }
   auto* support = dynamic_cast<PyxToZimSurface*>(FindAssociation(_key, _list, surface));
   if (!support) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
@@ -120,6 +221,10 @@ void PyxToZimFace::Convert() {
   int32_t type = 0, subtype = 0;
   m->EntityFromJele(support)->MakeCurrent();
   lectyp(support, type, subtype);
+  if (_split) {
+    ConvertSplit(support, type);
+    return;
+  }
   // The older edges on this face, loop by loop; an edge too small for the
   // older model (a single null result) is left out of its loop.
   std::vector<int32_t> sizes, uses;
@@ -188,4 +293,462 @@ void PyxToZimFace::Convert() {
   // A face that cannot be built is refused as such (the translation turns
   // it into a null entry with its code).
   PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__, diagnostic);
+}
+
+namespace {
+
+// A stretch of a split face's loop: a piece of one of its edges, or a cut
+// along a seam line. Its older edge, and for an edge's piece its pcurve
+// run from a to b, carried by offset (whole periods) into the loop's
+// unwrapped parameters, and the period (cell) across the split direction
+// it lies in.
+struct Stretch {
+  int use = 0;
+  KROPCurve* pcurve = nullptr;
+  PyxToZimEdge* edge = nullptr;  // the edge it is a piece of, its side and how it was written
+  int side = 0;
+  double from = 0, to = 0;
+  short sense = 1;
+  double a = 0, b = 0;
+  double offset[2] = {0, 0};
+  KROSurParam start, end;  // unwrapped
+  double cell = 0;
+  bool onLine = false;
+  size_t loop = 0;  // the face's loop it belongs to
+};
+
+// Where the loop passes from one period to the next: after stretch
+// `after`, at w (the unwrapped parameter along the seam line) on seam line
+// `line` (between the periods line - 1 and line).
+struct Crossing {
+  size_t after;
+  double line, w, from, to;
+  size_t partner = 0;
+  size_t cut = 0;  // the cut between this crossing and its partner
+};
+
+// The two older edges of one cut, one for the period on each side of its
+// seam line (merged onto one curve).
+struct Cut {
+  double line;
+  int uses[2] = {0, 0};  // for the periods line - 1 and line
+  double w[2] = {0, 0};  // its ends along the seam line, unwrapped
+};
+
+// The stretch's box in the loop's unwrapped parameters.
+KROSurLimits BoxOf(const Stretch& s) {
+  KROSurLimits box;
+  const KROCrvLimits range{KROCrvParam(std::fmin(s.a, s.b), s.pcurve), KROCrvParam(std::fmax(s.a, s.b), s.pcurve)};
+  s.pcurve->GetParamBox(box, &range);
+  return KROSurLimits(box.GetLow().GetU() + s.offset[0], box.GetHigh().GetU() + s.offset[0],
+                      box.GetLow().GetV() + s.offset[1], box.GetHigh().GetV() + s.offset[1], nullptr);
+}
+
+// Most pieces the classification of a face's holes looks at, all its tests
+// together: a loop running through the point tested is refused, not
+// searched further.
+constexpr int kMostParityPieces = 4096;
+
+// The parity of the crossings of a stretch (unwrapped) with the ray from
+// (along, across) in direction d, increasing: the stretch is halved until
+// each piece lies wholly beyond the point along the ray (its crossings
+// then as many, to parity, as its ends lie on either side of the ray's
+// line, an end on the line counting above), wholly behind it, or wholly to
+// one side of the line. -1 where budget pieces do not tell (the stretch
+// passes through the point).
+int RayParity(const Stretch& s, double along, double across, int d, int& budget) {
+  const int other = 1 - d;
+  auto above = [&](double t) { return Coord(s.pcurve->EvalSurParam(t), other) + s.offset[other] >= across; };
+  int parity = 0;
+  std::vector<std::pair<double, double>> pending{{s.a, s.b}};
+  while (!pending.empty()) {
+    const std::pair<double, double> part = pending.back();
+    pending.pop_back();
+    if (--budget < 0) return -1;
+    KROSurLimits box;
+    const KROCrvLimits range{KROCrvParam(std::fmin(part.first, part.second), s.pcurve),
+                             KROCrvParam(std::fmax(part.first, part.second), s.pcurve)};
+    s.pcurve->GetParamBox(box, &range);
+    const double alongLow = Coord(box.GetLow(), d) + s.offset[d], alongHigh = Coord(box.GetHigh(), d) + s.offset[d];
+    const double acrossLow = Coord(box.GetLow(), other) + s.offset[other];
+    const double acrossHigh = Coord(box.GetHigh(), other) + s.offset[other];
+    if (acrossHigh < across || acrossLow > across || alongHigh < along) continue;
+    if (alongLow > along) {
+      parity ^= above(part.first) != above(part.second) ? 1 : 0;
+      continue;
+    }
+    const double middle = 0.5 * (part.first + part.second);
+    if (!(middle > std::fmin(part.first, part.second) && middle < std::fmax(part.first, part.second))) return -1;
+    pending.emplace_back(part.first, middle);
+    pending.emplace_back(middle, part.second);
+  }
+  return parity;
+}
+
+[[noreturn]] void Refuse(int diagnostic = 0) {
+  PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__, diagnostic);
+}
+
+}  // namespace
+
+// A face that runs more than a period round its surface (a helical band
+// of more than a turn) lies on no older surface made over one period. It
+// is cut along the seam lines of the split direction, moved by whole
+// periods, into one older face per period it covers: its edges come cut
+// at those lines already (each piece within one period, carried onto the
+// older surface by its own whole periods); each stretch of a seam line
+// that runs inside the face becomes an older edge for the period on either
+// side, the two merged onto one curve (code 127 in build mode: the two
+// faces meet smoothly). The face's loops, unwrapped in its surface's
+// parameters (each hole carried by the whole periods that put it inside
+// the outer loop), meet each seam line at points paired in order along
+// the line; each older face's outer loop follows the face's loops within
+// its period and the cut from a crossing to its partner where a loop
+// leaves the period; a hole that stays within one period goes to the
+// older face there that holds it. Refused as a face that cannot be built
+// (0x20007), with nothing left in the older model, where that does not
+// hold: a face split in both directions, a hole no copy or several copies
+// of which the outer loop holds, a piece along a seam line that lies on
+// the wrong side of the older surface, a piece across one, crossings that
+// do not pair.
+void PyxToZimFace::ConvertSplit(int support, int supportType) {
+  const int model = ModelNumber();
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  auto* face = static_cast<KROFace*>(_object);
+  auto* surface = static_cast<KROSurface*>(_subObjects[1]);
+  auto* converter = dynamic_cast<PyxToZimSurface*>(FindAssociation(_key, _list, surface));
+  if (!converter) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  // What is made here goes again when the face is refused.
+  struct Made {
+    NOVRAModel* m;
+    std::vector<int32_t> uses, faces;
+    bool kept = false;
+    ~Made() {
+      if (kept) return;
+      int32_t error = 0;
+      for (int32_t f : faces) {
+        std::vector<int32_t> loops;
+        if (KROLegacyLinks(f, loops) == 0)
+          for (int32_t loop : loops) gieras(m, loop, error);
+        gieras(m, f, error);
+      }
+      PyxToZimEraseEdgeUses(m, uses);
+    }
+  } made{m, {}, {}};
+  const bool periodic[2] = {surface->IsUPeriodic() != 0, surface->IsVPeriodic() != 0};
+  const double period[2] = {periodic[0] ? surface->GetUPeriod() : 1.0, periodic[1] ? surface->GetVPeriod() : 1.0};
+  // The stretches of the loops, edge by edge in loop order; each loop's
+  // first stretch at first[l], the next stretch round its loop at next[i].
+  std::vector<Stretch> loop;
+  std::vector<size_t> first;
+  size_t k = 0;
+  for (size_t l = 0; l < _loopSizes.size(); ++l) {
+    first.push_back(loop.size());
+    for (int e = 0; e < _loopSizes[l]; ++e, ++k) {
+      auto* edge = dynamic_cast<PyxToZimEdge*>(FindAssociation(_key, _list, _subObjects[static_cast<int>(k) + 2]));
+      if (!edge) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+      std::vector<PyxToZimEdge::Piece> pieces = edge->GetPiecesOn(face, _sides[k]);
+      for (const PyxToZimEdge::Piece& piece : pieces) made.uses.push_back(piece.use);
+      // An edge too small for the older model leaves a gap in the loop.
+      if (pieces.empty()) PyxToZimRaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
+      if (_sides[k] != 1) std::reverse(pieces.begin(), pieces.end());
+      for (const PyxToZimEdge::Piece& piece : pieces) {
+        Stretch s;
+        s.use = piece.use;
+        s.pcurve = piece.pcurve;
+        s.edge = edge;
+        s.side = _sides[k];
+        s.from = piece.from;
+        s.to = piece.to;
+        s.sense = piece.sense;
+        s.a = _sides[k] == 1 ? piece.from : piece.to;
+        s.b = _sides[k] == 1 ? piece.to : piece.from;
+        s.loop = l;
+        loop.push_back(s);
+      }
+    }
+  }
+  first.push_back(loop.size());
+  std::vector<size_t> next(loop.size());
+  for (size_t l = 0; l + 1 < first.size(); ++l)
+    for (size_t i = first[l]; i < first[l + 1]; ++i) next[i] = i + 1 < first[l + 1] ? i + 1 : first[l];
+  size_t outer = _outer.size();
+  for (size_t l = 0; l < _outer.size() && l + 1 < first.size(); ++l)
+    if (_outer[l]) {
+      outer = l;
+      break;
+    }
+  if ((_split != 1 && _split != 2) || outer == _outer.size()) Refuse();
+  const int d = _split == 1 ? 0 : 1;
+  const int other = 1 - d;
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double min = Coord(max.GetLow(), d), p = period[d];
+  const double slack = KROEpsg * std::fmax(1.0, p);
+  // The older surface is made over one period from a seam line.
+  const KROSurLimits& window = converter->GetAccumulatedLimits();
+  const double low = Coord(window.GetLow(), d), high = Coord(window.GetHigh(), d);
+  if (std::fabs(low - (min + std::round((low - min) / p) * p)) > slack || high - low > p + slack) Refuse();
+  // Unwrapped, loop by loop from its first stretch.
+  for (size_t l = 0; l + 1 < first.size(); ++l) {
+    KROSurParam last;
+    for (size_t i = first[l]; i < first[l + 1]; ++i) {
+      Stretch& s = loop[i];
+      const KROSurParam a = s.pcurve->EvalSurParam(s.a);
+      if (i > first[l]) Carry(a, last, periodic, period, s.offset);
+      last = KROSurParam(s.pcurve->EvalSurParam(s.b).GetU() + s.offset[0],
+                         s.pcurve->EvalSurParam(s.b).GetV() + s.offset[1]);
+    }
+  }
+  // A hole is moved by the whole periods that put it inside the outer loop
+  // (the copy of its first point the outer loop holds: exactly one, else
+  // the face is refused).
+  int budget = kMostParityPieces;
+  for (size_t l = 0; l + 1 < first.size(); ++l) {
+    if (l == outer) continue;
+    const KROSurParam q = loop[first[l]].pcurve->EvalSurParam(loop[first[l]].a);
+    double extent[2][2] = {{0, 0}, {0, 0}};
+    for (size_t i = first[outer]; i < first[outer + 1]; ++i) {
+      const KROSurLimits box = BoxOf(loop[i]);
+      for (int c : {0, 1}) {
+        const double lo = Coord(box.GetLow(), c), hi = Coord(box.GetHigh(), c);
+        extent[c][0] = i == first[outer] ? lo : std::fmin(extent[c][0], lo);
+        extent[c][1] = i == first[outer] ? hi : std::fmax(extent[c][1], hi);
+      }
+    }
+    double range[2][2];
+    for (int c : {0, 1}) {
+      range[c][0] = periodic[c] ? std::floor((extent[c][0] - Coord(q, c)) / period[c]) : 0;
+      range[c][1] = periodic[c] ? std::ceil((extent[c][1] - Coord(q, c)) / period[c]) : 0;
+    }
+    int inside = 0;
+    double shift[2] = {0, 0};
+    for (double ku = range[0][0]; ku <= range[0][1]; ++ku)
+      for (double kv = range[1][0]; kv <= range[1][1]; ++kv) {
+        const double moved[2] = {Coord(q, 0) + ku * period[0], Coord(q, 1) + kv * period[1]};
+        int parity = 0;
+        for (size_t i = first[outer]; i < first[outer + 1]; ++i) {
+          const int crossing = RayParity(loop[i], moved[d], moved[other], d, budget);
+          if (crossing < 0) Refuse();
+          parity ^= crossing;
+        }
+        if (!parity) continue;
+        ++inside;
+        shift[0] = ku * period[0];
+        shift[1] = kv * period[1];
+      }
+    if (inside != 1) Refuse();
+    for (size_t i = first[l]; i < first[l + 1]; ++i) {
+      loop[i].offset[0] += shift[0];
+      loop[i].offset[1] += shift[1];
+    }
+  }
+  // Each stretch in its period.
+  for (Stretch& s : loop) {
+    const KROSurParam a = s.pcurve->EvalSurParam(s.a), b = s.pcurve->EvalSurParam(s.b);
+    s.start = KROSurParam(a.GetU() + s.offset[0], a.GetV() + s.offset[1]);
+    s.end = KROSurParam(b.GetU() + s.offset[0], b.GetV() + s.offset[1]);
+    const KROSurLimits box = BoxOf(s);
+    const double l = Coord(box.GetLow(), d), h = Coord(box.GetHigh(), d);
+    s.onLine = h - l <= slack && std::fabs(l - (min + std::round((l - min) / p) * p)) <= slack;
+    s.cell = std::floor((0.5 * (l + h) - min) / p);
+    if (!s.onLine && (l < min + s.cell * p - slack || h > min + (s.cell + 1) * p + slack)) Refuse();
+  }
+  // A stretch along a seam line belongs to the period of the stretch before
+  // it in its loop.
+  for (size_t l = 0; l + 1 < first.size(); ++l) {
+    size_t anchor = first[l + 1];
+    for (size_t i = first[l]; i < first[l + 1]; ++i)
+      if (!loop[i].onLine) anchor = i;
+    if (anchor == first[l + 1]) Refuse();
+    for (size_t i = next[anchor]; i != anchor; i = next[i]) {
+      size_t before = first[l];
+      for (size_t j = first[l]; j < first[l + 1]; ++j)
+        if (next[j] == i) before = j;
+      if (loop[i].onLine) loop[i].cell = loop[before].cell;
+    }
+  }
+  // Each piece was written onto the older surface by the whole periods that
+  // place it there; its period must be the one it lies in here. A piece
+  // along a seam line is placed on the older surface's first seam line,
+  // which bounds the period on the line's other side: where it bounds the
+  // period before, it is written again on the last seam line and merged
+  // onto the same curve (the edge's other face sides keep their uses).
+  for (Stretch& s : loop) {
+    const KROCrvParam start(s.a, s.pcurve), end(s.b, s.pcurve);
+    double shift[2] = {0, 0};
+    converter->GetPeriodShift(s.pcurve, &start, &end, shift[0], shift[1]);
+    const double wanted = s.offset[d] + low - min - s.cell * p;
+    if (std::fabs(shift[d] - wanted) <= slack) continue;
+    if (!s.onLine) Refuse();
+    shift[d] = wanted;
+    KROMathTransformation1D tu(1.0, shift[0]), tv(1.0, shift[1]);
+    PyxToZimPCurveConvert convert(_factory, model, s.pcurve, s.sense, KROCrvParam(s.from, s.pcurve),
+                                  KROCrvParam(s.to, s.pcurve), support, converter->GetFittedSurface(), &tu, &tv);
+    convert.EdgeConvert();
+    const int replacement = convert.GetZimEdge();
+    made.uses.push_back(replacement);
+    int32_t merged = 0, error = 0;
+    if (int32_t code = klumer(m, replacement, s.use, merged, error, PyxToZimErasable(_key)))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    if (!merged) Refuse();
+    // The first use left alone on the curve goes.
+    gieras(m, s.use, error);
+    made.uses.erase(std::remove(made.uses.begin(), made.uses.end(), s.use), made.uses.end());
+    s.edge->ReplacePiece(face, s.side, s.use, replacement);
+    s.use = replacement;
+  }
+  // The crossings, paired in order along each seam line.
+  std::vector<Crossing> crossings;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Stretch& s = loop[i];
+    const Stretch& after = loop[next[i]];
+    if (after.cell == s.cell) continue;
+    if (std::fabs(after.cell - s.cell) != 1) Refuse();
+    crossings.push_back(Crossing{i, std::fmax(s.cell, after.cell), Coord(s.end, other), s.cell, after.cell});
+  }
+  std::vector<size_t> order(crossings.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    const Crossing &a = crossings[x], &b = crossings[y];
+    return a.line < b.line || (a.line == b.line && a.w < b.w);
+  });
+  std::vector<Cut> cuts;
+  for (size_t i = 0; i < order.size(); i += 2) {
+    if (i + 1 >= order.size()) Refuse();
+    Crossing &a = crossings[order[i]], &b = crossings[order[i + 1]];
+    if (a.line != b.line || a.from != b.to || a.to != b.from) Refuse();
+    a.partner = order[i + 1];
+    b.partner = order[i];
+    a.cut = b.cut = cuts.size();
+    cuts.push_back(Cut{a.line});
+    cuts.back().w[0] = a.w;
+    cuts.back().w[1] = b.w;
+    // The cut's older edge for each period beside the seam line: a line of
+    // the surface's parameters along it, written with that period's whole
+    // periods.
+    KROSurParam ends[2];
+    for (int e : {0, 1}) {
+      double uv[2];
+      uv[d] = min + a.line * p;
+      uv[other] = e == 0 ? a.w : b.w;
+      ends[e] = KROSurParam(uv[0], uv[1]);
+    }
+    KROPLine* line = _factory->CreatePLine(ends[0], ends[1], surface);
+    if (!line) Refuse();
+    struct Scratch {
+      KROGeoFactory* factory;
+      KROGeometry* line;
+      ~Scratch() { factory->Remove(line); }
+    } scratch{_factory, line};
+    double shift[2] = {0, 0};
+    converter->GetPeriodShift(line, nullptr, nullptr, shift[0], shift[1]);
+    int32_t curve = 0;
+    for (int side : {0, 1}) {
+      shift[d] = low - min - (a.line - 1 + side) * p;
+      KROMathTransformation1D tu(1.0, shift[0]), tv(1.0, shift[1]);
+      PyxToZimPCurveConvert convert(_factory, model, line, 1, support, converter->GetFittedSurface(), &tu, &tv);
+      convert.EdgeConvert();
+      cuts.back().uses[side] = convert.GetZimEdge();
+      made.uses.push_back(convert.GetZimEdge());
+      if (side == 0) curve = convert.GetZimCurve();
+    }
+    int32_t merged = 0, error = 0;
+    if (int32_t code = klumer(m, cuts.back().uses[1], cuts.back().uses[0], merged, error, PyxToZimErasable(_key)))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    if (!merged) Refuse();
+    if (_buildMode)
+      if (int32_t code = soacvf(m, curve, 1, 2, kSmoothEdge, error)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  }
+  std::vector<size_t> crossingAfter(loop.size(), crossings.size());
+  for (size_t c = 0; c < crossings.size(); ++c) crossingAfter[crossings[c].after] = c;
+  // The loops traced within a period: those that run along a cut are the
+  // outer loops of the older faces; the others, holes inside one period.
+  struct Traced {
+    double cell;
+    bool cut = false;
+    std::vector<int32_t> uses;
+    std::vector<size_t> stretches;  // for the holes' classification
+    std::vector<size_t> cuts;
+    std::vector<std::vector<int32_t>> holes;
+  };
+  std::vector<Traced> traced;
+  std::vector<bool> visited(loop.size(), false);
+  for (size_t start = 0; start < loop.size(); ++start) {
+    if (visited[start]) continue;
+    Traced t;
+    t.cell = loop[start].cell;
+    size_t i = start;
+    for (size_t guard = 0;; ++guard) {
+      if (guard > loop.size() + crossings.size() || visited[i]) Refuse();
+      visited[i] = true;
+      t.uses.push_back(loop[i].use);
+      t.stretches.push_back(i);
+      const size_t c = crossingAfter[i];
+      size_t following = next[i];
+      if (c < crossings.size()) {
+        // Along the cut to the partner crossing, where the loop comes back
+        // into this period.
+        const Crossing& x = crossings[c];
+        const Crossing& back = crossings[x.partner];
+        t.uses.push_back(cuts[x.cut].uses[x.from == x.line - 1 ? 0 : 1]);
+        t.cuts.push_back(x.cut);
+        t.cut = true;
+        following = next[back.after];
+      }
+      if (following == start) break;
+      i = following;
+    }
+    traced.push_back(std::move(t));
+  }
+  // Each hole goes to the older face of its period that holds it.
+  for (const Traced& hole : traced) {
+    if (hole.cut) continue;
+    if (loop[hole.stretches.front()].loop == outer) Refuse();
+    std::vector<size_t> candidates;
+    for (size_t t = 0; t < traced.size(); ++t)
+      if (traced[t].cut && traced[t].cell == hole.cell) candidates.push_back(t);
+    if (candidates.size() > 1) {
+      const KROSurParam q = loop[hole.stretches.front()].start;
+      std::vector<size_t> holding;
+      for (size_t t : candidates) {
+        int parity = 0;
+        for (size_t i : traced[t].stretches) {
+          const int crossing = RayParity(loop[i], Coord(q, d), Coord(q, other), d, budget);
+          if (crossing < 0) Refuse();
+          parity ^= crossing;
+        }
+        // The cuts lie along seam lines: they cross the ray beyond q where
+        // their ends lie on either side of it.
+        for (size_t c : traced[t].cuts)
+          if (min + cuts[c].line * p > Coord(q, d) &&
+              (cuts[c].w[0] >= Coord(q, other)) != (cuts[c].w[1] >= Coord(q, other)))
+            parity ^= 1;
+        if (parity) holding.push_back(t);
+      }
+      candidates = holding;
+    }
+    if (candidates.size() != 1) Refuse();
+    traced[candidates.front()].holes.push_back(hole.uses);
+  }
+  // One older face per outer loop, its holes after it.
+  for (const Traced& t : traced) {
+    if (!t.cut) continue;
+    std::vector<int32_t> sizes{static_cast<int32_t>(t.uses.size())}, uses = t.uses;
+    for (const std::vector<int32_t>& hole : t.holes) {
+      sizes.push_back(static_cast<int32_t>(hole.size()));
+      uses.insert(uses.end(), hole.begin(), hole.end());
+    }
+    int32_t built = 0, diagnostic = 0, error = 0;
+    const int32_t code = crefa2(m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support,
+                                supportType, built, diagnostic, error);
+    if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    if (diagnostic != 0) Refuse(diagnostic);
+    made.faces.push_back(built);
+  }
+  made.kept = true;
+  for (int32_t f : made.faces) {
+    modtys(f, 0);
+    AddResult(f, PyxToZimBind(f, "KROFace", model));
+  }
 }

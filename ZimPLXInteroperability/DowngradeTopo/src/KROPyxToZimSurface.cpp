@@ -306,7 +306,7 @@ class CutSearch {
 }  // namespace
 
 std::vector<double> PyxToZimSurface::PeriodCuts(KROPCurve* pcurve, const KROCrvParam* first,
-                                                const KROCrvParam* second) const {
+                                                const KROCrvParam* second, int seams) const {
   std::vector<double> cuts;
   const auto* surface = static_cast<const KROSurface*>(_object);
   if (!surface->IsUPeriodic() && !surface->IsVPeriodic()) return cuts;
@@ -321,18 +321,19 @@ std::vector<double> PyxToZimSurface::PeriodCuts(KROPCurve* pcurve, const KROCrvP
   KROSurLimits max;
   surface->GetMaxLimits(max);
   const KROSurLimits box = BoxOf(pcurve, first, second, true);
-  // The directions in which the pcurve is longer than one period.
-  std::vector<SeamLines> seams;
+  // The directions in which the pcurve is longer than one period, and those
+  // asked for.
+  std::vector<SeamLines> lines;
   for (int index : {0, 1}) {
     if (!(index == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic())) continue;
     const double period = index == 0 ? surface->GetUPeriod() : surface->GetVPeriod();
     const SeamLines d{index, index == 0 ? max.GetLow().GetU() : max.GetLow().GetV(), period,
                       KROEpsg * std::fmax(1.0, period)};
     if (!(period > 0) || !std::isfinite(d.min) || !std::isfinite(d.Low(box)) || !std::isfinite(d.High(box))) continue;
-    if (d.High(box) - d.Low(box) > period * (1 + kLongerThanAPeriod)) seams.push_back(d);
+    if (d.High(box) - d.Low(box) > period * (1 + kLongerThanAPeriod) || (seams & (1 << index))) lines.push_back(d);
   }
-  if (seams.empty()) return cuts;
-  CutSearch search(pcurve, seams);
+  if (lines.empty()) return cuts;
+  CutSearch search(pcurve, lines);
   std::vector<double> found;
   search.Split(a, b, found);
   // Cuts that parted pieces of one period (the middles of excursions) go.
@@ -346,11 +347,13 @@ std::vector<double> PyxToZimSurface::PeriodCuts(KROPCurve* pcurve, const KROCrvP
   return cuts;
 }
 
-void PyxToZimSurface::AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second) {
+void PyxToZimSurface::AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second,
+                                     int seams) {
   // The pcurve's whole limits (widened to the parameters given) and the
   // part between them are registered; the limits are worked out again. A
-  // pcurve longer than one period: each piece between its period cuts.
-  const std::vector<double> cuts = PeriodCuts(pcurve, first, second);
+  // pcurve longer than one period, or cut at the seam lines asked for:
+  // each piece between its period cuts.
+  const std::vector<double> cuts = PeriodCuts(pcurve, first, second, seams);
   _settled = false;
   if (cuts.empty()) {
     _ranges.push_back(Range{BoxOf(pcurve, first, second, false), BoxOf(pcurve, first, second, true)});

@@ -15,7 +15,10 @@
 #include "KROLegacyBridge.h"
 #include "KROLegacyRoutines.h"
 #include "KROPCurve.h"
+#include "KROLegacySolidBuild.h"
 #include "KROPyxToZimAssociation.h"
+#include "KROPyxToZimBind.h"
+#include "KROPyxToZimRaise.h"
 #include "KROPyxToZimGeom.h"
 #include "KROPyxToZimSurface.h"
 #include "KROPyxToZimTopology.h"
@@ -176,6 +179,17 @@ KROListPtrKROBaseUnknown PyxToZimGeometryTranslate(KROGeoFactory* factory, KROLi
           if (made[k]) made[k]->AddRef();
           results.Append(made[k]);
         }
+      } else if (dynamic_cast<KROFace*>(geometry) && converter->GetZimNumbers().size() > 1) {
+        // A face split at its surface's seam lines: one older skin of its
+        // older faces (all with the face's side), for one entry.
+        const std::vector<int>& numbers = converter->GetZimNumbers();
+        const std::vector<int32_t> faces(numbers.begin(), numbers.end());
+        const int32_t model = GetNOVRAMnum(zimFactory);
+        int32_t skin = 0, error = 0;
+        if (int32_t answer = gcwski(NOVRAModel::FromNumber(model), static_cast<int32_t>(faces.size()), faces.data(),
+                                    nullptr, 1, skin, error))
+          PyxToZimRaiseCreation(answer, __FILE__, __LINE__);
+        results.Append(PyxToZimBind(skin, "KROShell", model));
       } else {
         KROGeometry* first = made.Size() > 0 ? made[1] : nullptr;
         // One reference per entry for the caller.

@@ -415,31 +415,33 @@ KROFace* HelicalStrip(KROGeoFactory* f, double turns) {
 }  // namespace
 
 // A face whose boundary runs more than one period round its periodic
-// surface (a helical strip of 1.5 turns on a cylinder) lies on no older
-// surface made over one period: it is refused as a face that cannot be
-// built (a null entry, code 5) before any older edge is made for it, and
-// the next face is still translated. (Its edges' pcurves were clamped into
-// one period and written partly off their support.) A strip of half a
-// turn is translated.
-TEST_F(BodyToSolid, FaceRunningMoreThanOnePeriodRoundItsSurfaceIsRefused) {
+// surface (a helical strip of 1.5 turns on a cylinder, from the seam) lies
+// on no older surface made over one period: it is cut at the seam line
+// into two older faces, answered as one older skin of both; a strip of
+// half a turn stays one older face. (It was refused with code 5.)
+TEST_F(BodyToSolid, FaceRunningMoreThanOnePeriodRoundItsSurfaceIsSplit) {
   KROListPtrKROBaseUnknown objects;
   objects.Append(HelicalStrip(factory, 1.5));
   objects.Append(HelicalStrip(factory, 0.5));
   int code = -1;
   KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
   ASSERT_EQ(r.Size(), 2);
-  EXPECT_EQ(r[1], nullptr);
+  ASSERT_NE(r[1], nullptr);
   ASSERT_NE(r[2], nullptr);
-  EXPECT_EQ(code, 5);
+  EXPECT_EQ(code, 0);
   int32_t type = 0, subtype = 0;
-  model->EntityFromJele(GetNOVRAJele(r[2]))->MakeCurrent();
+  model->EntityFromJele(GetNOVRAJele(r[1]))->MakeCurrent();
+  ASSERT_EQ(lectyp(GetNOVRAJele(r[1]), type, subtype), 0);
+  EXPECT_EQ(type, KROLegacySkin);
   ASSERT_EQ(lectyp(GetNOVRAJele(r[2]), type, subtype), 0);
   EXPECT_EQ(type, KROLegacyFace);
-  // The only older edges are the four of the translated strip.
+  // The split strip's eight older edges (two helices of two pieces, two
+  // ends, the cut's two uses) and the other strip's four.
   int edges = 0;
   for (int32_t e = anchor + 1; e <= GetNOVRAJele(r[2]); ++e)
     if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) ++edges;
-  EXPECT_EQ(edges, 4);
+  EXPECT_EQ(edges, 8 + 4);
+  r[1]->Release();
   r[2]->Release();
   KROZimReleaseViews(model->GetNumber());
 }

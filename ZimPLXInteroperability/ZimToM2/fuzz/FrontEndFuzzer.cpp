@@ -7,10 +7,12 @@
 // driver that walks what was read (bodies, volumes, shells, faces, loops,
 // edges, wires) and asks every
 // curve, pcurve and surface for its newer geometry once, every error
-// caught. Nothing may crash; the front end must leave the model's elements
-// as they were (the translation's own erased copies aside), the model must
-// still write and read back, and every work area and structure must be
-// released.
+// caught. Then the first bodies, volumes, skins and faces of those read
+// (kMigrated of them) are migrated for real, through the rebuild's own
+// driver, every error caught, into a factory closed after. Nothing may
+// crash; neither pass may change the model's elements (the translation's
+// own erased copies aside), the model must still write and read back, and
+// every work area and structure must be released.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -38,6 +40,10 @@ namespace {
 // The elements read per model: enough for every kind, few enough that each
 // input's work stays bounded.
 constexpr int32_t kRead = 64;
+
+// The elements migrated for real per model: a few bodies, each rebuilt
+// whole, so that each input's work stays bounded.
+constexpr int32_t kMigrated = 8;
 
 // What the walk of one transfer has met: each object is walked once.
 std::set<const KROMMMObject*> gMet;
@@ -175,8 +181,9 @@ void CheckModel(NOVRAModel* model) {
 }
 
 // The elements read: the bodies, volumes, skins, faces and solid records
-// first, then the others, kRead in all.
-std::vector<int32_t> Chosen(NOVRAModel* model) {
+// first, then the others, at most `most`; only the first kind when
+// bodiesOnly.
+std::vector<int32_t> Chosen(NOVRAModel* model, int32_t most = kRead, bool bodiesOnly = false) {
   std::vector<int32_t> first, then;
   for (const auto& e : model->Store().elements) {
     if (e.erased) continue;
@@ -185,9 +192,33 @@ std::vector<int32_t> Chosen(NOVRAModel* model) {
                       type == KROLegacyVolume || type == KROLegacySkin || type == KROLegacyFace;
     (body ? first : then).push_back(e.number);
   }
-  first.insert(first.end(), then.begin(), then.end());
-  if (first.size() > static_cast<size_t>(kRead)) first.resize(static_cast<size_t>(kRead));
+  if (!bodiesOnly) first.insert(first.end(), then.begin(), then.end());
+  if (first.size() > static_cast<size_t>(most)) first.resize(static_cast<size_t>(most));
   return first;
+}
+
+// The first bodies read migrated by the rebuild (the driver registered at
+// load), each in an engine of its own, every error caught; the factory
+// closed after with whatever was made. The older model is only read.
+void Migrate(NOVRAModel* model) {
+  const int32_t areas = KROLegacyWorkAreaCount();
+  const size_t count0 = model->Store().elements.size();
+  const std::vector<Kept> before = Elements(model, count0);
+  KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  for (int32_t n : Chosen(model, kMigrated, true)) {
+    Caught([&] {
+      KROM2PyxEngineZim engine(model, factory, 0.001);
+      Caught([&] { engine.Transfer(n); });
+      std::vector<int> failed;
+      KROListPtrKROGeometry geometries;
+      engine.GetUnsuccessfullJeles(failed, geometries);
+      Caught([&] { engine.LeastTransferDone(); });
+    });
+  }
+  PLXCloseRootContainer(factory);
+  if (Elements(model, count0) != before) abort();
+  CheckModel(model);
+  if (KROLegacyWorkAreaCount() != areas || KROLegacyStructureCount() != 0) abort();
 }
 
 void ReadThroughTheFrontEnd(NOVRAModel* model) {
@@ -258,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((model == nullptr) != (error != 0)) abort();
   if (model) {
     ReadThroughTheFrontEnd(model);
+    Migrate(model);
     NOVRAModel::Close(model);
   }
   return 0;
