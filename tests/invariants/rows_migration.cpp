@@ -99,6 +99,81 @@ struct OlderModel {
 
 enum class Solids { Primitives, SeamedCylinders, CutSolids };
 
+// Translates one object of f into a new older model (its factory anchored at
+// a point of the model): the older element, or 0 after a failure reported
+// as "the translation into the older model gives no <what>".
+int32_t TranslateDown(Case& c, KROGeoFactory* f, KROBaseUnknown* object, int whole, OlderModel& older,
+                      const std::string& what) {
+  int32_t anchor = 0, err = 0;
+  if (giwpt(older.model, 0, 0, 0, anchor, err)) {
+    c.Fail("no older point");
+    return 0;
+  }
+  KROGeoFactory* zim = KROLegacyContainerFactoryOf(older.model->GetNumber(), anchor);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(object);
+  int code = -1;
+  int32_t element = 0;
+  try {
+    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(f, objects, whole, whole, zim, code);
+    if (made.Size() == 1 && made[1]) {
+      element = GetNOVRAJele(made[1]);
+      made[1]->Release();
+    }
+  } catch (KROErrorThrow&) {
+    element = 0;
+  }
+  if (!element || code != 0) {
+    c.Fail("the translation into the older model gives no " + what + " (code " + std::to_string(code) + ")");
+    return 0;
+  }
+  return element;
+}
+
+// Migrates the older element back into the factory: the body, passing the
+// body checker, with nothing else left in the factory; null after a failure.
+KROBody* MigrateBack(Case& c, OlderModel& older, KROGeoFactory* back, int32_t element) {
+  KROBody* migrated = nullptr;
+  {
+    KROM2PyxEngineZim engine(older.model, back, 0.001);
+    try {
+      migrated = engine.Transfer(element);
+    } catch (KROErrorThrow&) {
+      migrated = nullptr;
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
+    engine.LeastTransferDone();
+  }
+  // The migration over, the factory holds the body and what it uses.
+  if (const int unused = UnusedObjects(back))
+    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
+  if (!migrated) {
+    c.Fail("the migration back gives no body");
+    return nullptr;
+  }
+  KROBodyChecker checker(migrated);
+  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey());
+  return migrated;
+}
+
+// The older model, its views released, saves, reads back and saves to the
+// same bytes.
+void ExpectSavesToTheSameBytes(Case& c, OlderModel& older) {
+  KROZimReleaseViews(older.model->GetNumber());
+  int32_t err = 0;
+  std::vector<std::vector<unsigned char>> first, second;
+  NOVRAModel* read = nullptr;
+  if (gimwriteRecords(older.model, first, err) || gimreadRecords(first, read, err) || !read) {
+    c.Fail("the older model does not save and read back");
+    return;
+  }
+  gimwriteRecords(read, second, err);
+  NOVRAModel::Close(read);
+  if (first != second) c.Fail("the older model read back saves to other bytes");
+}
+
 void CheckMigrationRoundTrip(Case& c, Solids solids) {
   Random& r = c.Draw();
   const SolidKind kinds[] = {SolidKind::Box,    SolidKind::TurnedBox, SolidKind::Cylinder, SolidKind::Cone,
@@ -129,53 +204,13 @@ void CheckMigrationRoundTrip(Case& c, Solids solids) {
   const Cells before = CellsOf(body);
   const double volume = KROBodyChecker::ComputeVolume(body), area = Area(body);
   OlderModel older;
-  int32_t anchor = 0, err = 0;
-  if (giwpt(older.model, 0, 0, 0, anchor, err)) {
-    c.Fail("no older point");
-    return;
-  }
+  const int32_t element = TranslateDown(c, f, body, 1, older, "solid");
+  if (!element) return;
+  int32_t err = 0;
   double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
   girtol(older.model, point, curve, t3, t4, t5, err);
-  KROGeoFactory* zim = KROLegacyContainerFactoryOf(older.model->GetNumber(), anchor);
-  KROListPtrKROBaseUnknown objects;
-  objects.Append(body);
-  int code = -1;
-  int32_t element = 0;
-  try {
-    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(f, objects, 1, 1, zim, code);
-    if (made.Size() == 1 && made[1]) {
-      element = GetNOVRAJele(made[1]);
-      made[1]->Release();
-    }
-  } catch (KROErrorThrow&) {
-    element = 0;
-  }
-  if (!element || code != 0) {
-    c.Fail("the translation into the older model gives no solid (code " + std::to_string(code) + ")");
-    return;
-  }
-  KROBody* migrated = nullptr;
-  {
-    KROM2PyxEngineZim engine(older.model, back, 0.001);
-    try {
-      migrated = engine.Transfer(element);
-    } catch (KROErrorThrow&) {
-      migrated = nullptr;
-    }
-    std::vector<int> failed;
-    KROListPtrKROGeometry geometries;
-    if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
-    engine.LeastTransferDone();
-  }
-  // The migration over, the factory holds the body and what it uses.
-  if (const int unused = UnusedObjects(back))
-    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
-  if (!migrated) {
-    c.Fail("the migration back gives no body");
-    return;
-  }
-  KROBodyChecker checker(migrated);
-  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey());
+  KROBody* migrated = MigrateBack(c, older, back, element);
+  if (!migrated) return;
   const Cells after = CellsOf(migrated);
   c.Near("faces kept", after.faces, before.faces, 0);
   c.Near("edges kept", after.edges, before.edges, 0);
@@ -184,16 +219,7 @@ void CheckMigrationRoundTrip(Case& c, Solids solids) {
   c.Note("volume " + Code(migratedVolume) + " of " + Code(volume) + ", area " + Code(area) + ", " +
          std::to_string(after.faces) + " faces");
   c.Near("volume within A t", migratedVolume, volume, area * curve);
-  KROZimReleaseViews(older.model->GetNumber());
-  std::vector<std::vector<unsigned char>> first, second;
-  NOVRAModel* read = nullptr;
-  if (gimwriteRecords(older.model, first, err) || gimreadRecords(first, read, err) || !read) {
-    c.Fail("the older model does not save and read back");
-    return;
-  }
-  gimwriteRecords(read, second, err);
-  NOVRAModel::Close(read);
-  if (first != second) c.Fail("the older model read back saves to other bytes");
+  ExpectSavesToTheSameBytes(c, older);
 }
 
 // A helix of a random number of turns (a third to four) on a cylinder or a
@@ -221,50 +247,10 @@ void CheckHelixRoundTrip(Case& c) {
   KROCrvLimits lim;
   helix->GetLimits(lim);
   OlderModel older;
-  int32_t anchor = 0, err = 0;
-  if (giwpt(older.model, 0, 0, 0, anchor, err)) {
-    c.Fail("no older point");
-    return;
-  }
-  KROGeoFactory* zim = KROLegacyContainerFactoryOf(older.model->GetNumber(), anchor);
-  KROListPtrKROBaseUnknown objects;
-  objects.Append(helix);
-  int code = -1;
-  int32_t element = 0;
-  try {
-    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(f, objects, 0, 0, zim, code);
-    if (made.Size() == 1 && made[1]) {
-      element = GetNOVRAJele(made[1]);
-      made[1]->Release();
-    }
-  } catch (KROErrorThrow&) {
-    element = 0;
-  }
-  if (!element || code != 0) {
-    c.Fail("the translation into the older model gives no curve (code " + std::to_string(code) + ")");
-    return;
-  }
-  KROBody* migrated = nullptr;
-  {
-    KROM2PyxEngineZim engine(older.model, back, 0.001);
-    try {
-      migrated = engine.Transfer(element);
-    } catch (KROErrorThrow&) {
-      migrated = nullptr;
-    }
-    std::vector<int> failed;
-    KROListPtrKROGeometry geometries;
-    if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
-    engine.LeastTransferDone();
-  }
-  if (const int unused = UnusedObjects(back))
-    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
-  if (!migrated) {
-    c.Fail("the migration back gives no body");
-    return;
-  }
-  KROBodyChecker checker(migrated);
-  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey());
+  const int32_t element = TranslateDown(c, f, helix, 0, older, "curve");
+  if (!element) return;
+  KROBody* migrated = MigrateBack(c, older, back, element);
+  if (!migrated) return;
   const double resolution = 0.001;
   double farthest = 0;
   std::vector<KROMathPoint> loose;
@@ -309,16 +295,7 @@ void CheckHelixRoundTrip(Case& c) {
            std::fmin(loose[0].DistanceTo(from) + loose[1].DistanceTo(to), loose[1].DistanceTo(from) + loose[0].DistanceTo(to)),
            0, 2 * resolution);
   }
-  KROZimReleaseViews(older.model->GetNumber());
-  std::vector<std::vector<unsigned char>> once, again;
-  NOVRAModel* read = nullptr;
-  if (gimwriteRecords(older.model, once, err) || gimreadRecords(once, read, err) || !read) {
-    c.Fail("the older model does not save and read back");
-    return;
-  }
-  gimwriteRecords(read, again, err);
-  NOVRAModel::Close(read);
-  if (once != again) c.Fail("the older model read back saves to other bytes");
+  ExpectSavesToTheSameBytes(c, older);
 }
 
 // A helical band of a random number of turns (1.05 to 3.5, or 2 or 3
@@ -426,31 +403,11 @@ void CheckBandRoundTrip(Case& c) {
   const int pieces = way > 0 ? static_cast<int>(std::ceil(start + turns))
                              : static_cast<int>(std::ceil(start)) - static_cast<int>(std::floor(start - turns));
   OlderModel older;
-  int32_t anchor = 0, err = 0;
-  if (giwpt(older.model, 0, 0, 0, anchor, err)) {
-    c.Fail("no older point");
-    return;
-  }
+  const int32_t element = TranslateDown(c, f, face, 0, older, "skin");
+  if (!element) return;
+  int32_t err = 0;
   double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
   girtol(older.model, point, curve, t3, t4, t5, err);
-  KROGeoFactory* zim = KROLegacyContainerFactoryOf(older.model->GetNumber(), anchor);
-  KROListPtrKROBaseUnknown objects;
-  objects.Append(face);
-  int code = -1;
-  int32_t element = 0;
-  try {
-    KROListPtrKROBaseUnknown made = PyxToZimGeometryTranslate(f, objects, 0, 0, zim, code);
-    if (made.Size() == 1 && made[1]) {
-      element = GetNOVRAJele(made[1]);
-      made[1]->Release();
-    }
-  } catch (KROErrorThrow&) {
-    element = 0;
-  }
-  if (!element || code != 0) {
-    c.Fail("the translation into the older model gives no skin (code " + std::to_string(code) + ")");
-    return;
-  }
   std::vector<int32_t> perShell, faces, senses;
   older.model->EntityFromJele(element)->MakeCurrent();
   if (expfr2(older.model, element, perShell, faces, senses, err)) {
@@ -458,41 +415,13 @@ void CheckBandRoundTrip(Case& c) {
     return;
   }
   c.Near("older faces, one per period", static_cast<double>(faces.size()), pieces, 0);
-  KROBody* migrated = nullptr;
-  {
-    KROM2PyxEngineZim engine(older.model, back, 0.001);
-    try {
-      migrated = engine.Transfer(element);
-    } catch (KROErrorThrow&) {
-      migrated = nullptr;
-    }
-    std::vector<int> failed;
-    KROListPtrKROGeometry geometries;
-    if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
-    engine.LeastTransferDone();
-  }
-  if (const int unused = UnusedObjects(back))
-    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
-  if (!migrated) {
-    c.Fail("the migration back gives no body");
-    return;
-  }
-  KROBodyChecker checker(migrated);
-  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey());
+  KROBody* migrated = MigrateBack(c, older, back, element);
+  if (!migrated) return;
   c.Near("faces back, one per period", CellsOf(migrated).faces, pieces, 0);
   const double area = Area(migrated);
   c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces");
   c.Near("area within A t", area, expected, expected * curve);
-  KROZimReleaseViews(older.model->GetNumber());
-  std::vector<std::vector<unsigned char>> once, again;
-  NOVRAModel* read = nullptr;
-  if (gimwriteRecords(older.model, once, err) || gimreadRecords(once, read, err) || !read) {
-    c.Fail("the older model does not save and read back");
-    return;
-  }
-  gimwriteRecords(read, again, err);
-  NOVRAModel::Close(read);
-  if (once != again) c.Fail("the older model read back saves to other bytes");
+  ExpectSavesToTheSameBytes(c, older);
 }
 
 const bool registered[] = {

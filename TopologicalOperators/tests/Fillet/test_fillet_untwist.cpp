@@ -1066,6 +1066,45 @@ EllipticPocket BuildEllipticPocket(KROGeoFactory* f, const Frame& fr, double b =
   return p;
 }
 
+// A blend of radius r rolled along the pocket's floor rim (its faces 0 and
+// 1), exported into a skin of its own: its first step and the ends a, b of
+// that step's track on support 2.
+struct PocketRimBlend {
+  PocketRimBlend(KROGeoFactory* f, const EllipticPocket& p, double r) : creation(f->CreateBody()) {
+    for (int i = 0; i < 2; ++i) {
+      bodies.Append(p.s.body);
+      domains.Append(p.s.shell);
+      orientations.Append(-1);
+    }
+    macro = std::make_unique<FilCstMacroTool>(r, creation, &bodies, &domains, &orientations, nullptr);
+    rib = std::make_unique<KROBlendRib>(macro.get(), KROBody::KROPropagationNone, 0);
+    cells.Append(p.s.faces[0]);
+    cells.Append(p.s.faces[1]);
+  }
+  // Rolls and exports the blend; false when it does not start or its first
+  // step has no ends on support 2.
+  bool Roll() {
+    if (!rib->Init(&cells, KROTopRib::ArgCells)) return false;
+    rib->Run(0, 0);
+    skin = creation->CreateShell(3);
+    creation->AddDomain(skin);
+    rib->ExportSkinBlend(skin, nullptr, 1);
+    step = rib->GetStartOfRib();
+    KROCurve* curve = nullptr;
+    return rib->GetNuplet(step)->GetEndParam(-1, 2, a, curve) && rib->GetNuplet(step)->GetEndParam(1, 2, b, curve);
+  }
+  KROBody* creation;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KRORawCollint orientations;
+  KROListPtrKROCell cells;
+  std::unique_ptr<FilCstMacroTool> macro;
+  std::unique_ptr<KROBlendRib> rib;
+  KROShell* skin = nullptr;
+  int32_t step = 0;
+  KROCrvParam a, b;
+};
+
 class EllipticPocketTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes); }
@@ -1322,30 +1361,12 @@ TEST(UnTwistSearch, CircularStartInALeaningPocket) {
       const EllipticPocket p = BuildEllipticPocket(f, fr, R, row.tilt);
       KROBodyChecker checker(p.s.body);
       ASSERT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
-      KROBody* creation = f->CreateBody();
-      KROListPtrKROBody bodies;
-      KROListPtrKRODomain domains;
-      KRORawCollint orientations;
-      for (int i = 0; i < 2; ++i) {
-        bodies.Append(p.s.body);
-        domains.Append(p.s.shell);
-        orientations.Append(-1);
-      }
-      FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
-      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
-      KROListPtrKROCell cells;
-      cells.Append(p.s.faces[0]);
-      cells.Append(p.s.faces[1]);
-      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
-      rib.Run(0, 0);
-      KROShell* skin = creation->CreateShell(3);
-      creation->AddDomain(skin);
-      rib.ExportSkinBlend(skin, nullptr, 1);
-      const int32_t step = rib.GetStartOfRib();
-      KROCrvParam a, b;
-      KROCurve* curve = nullptr;
-      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 2, a, curve));
-      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 2, b, curve));
+      PocketRimBlend blend(f, p, r);
+      ASSERT_TRUE(blend.Roll());
+      KROBlendRib& rib = *blend.rib;
+      KROShell* skin = blend.skin;
+      const int32_t step = blend.step;
+      const KROCrvParam a = blend.a, b = blend.b;
       KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, KROCrvParam::Interpolate(a, b, 0.2), step, b,
                                  nullptr, 2, nullptr, nullptr);
       if (row.tilt == 0.0) {
@@ -1391,30 +1412,13 @@ TEST(UnTwistSearch, CircularRibbonBackOnItsStartKeepsTheBoundary) {
       const Frame fr = MakeFrame(turned);
       const double R = 10.0, r = 1.0, tilt = 0.1;
       const EllipticPocket p = BuildEllipticPocket(f, fr, R, tilt);
-      KROBody* creation = f->CreateBody();
-      KROListPtrKROBody bodies;
-      KROListPtrKRODomain domains;
-      KRORawCollint orientations;
-      for (int i = 0; i < 2; ++i) {
-        bodies.Append(p.s.body);
-        domains.Append(p.s.shell);
-        orientations.Append(-1);
-      }
-      FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
-      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
-      KROListPtrKROCell cells;
-      cells.Append(p.s.faces[0]);
-      cells.Append(p.s.faces[1]);
-      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
-      rib.Run(0, 0);
-      KROShell* skin = creation->CreateShell(3);
-      creation->AddDomain(skin);
-      rib.ExportSkinBlend(skin, nullptr, 1);
-      const int32_t step = rib.GetStartOfRib();
-      KROCrvParam a, b;
-      KROCurve* curve = nullptr;
-      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 2, a, curve));
-      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 2, b, curve));
+      PocketRimBlend blend(f, p, r);
+      ASSERT_TRUE(blend.Roll());
+      KROBlendRib& rib = *blend.rib;
+      KROBody* creation = blend.creation;
+      KROShell* skin = blend.skin;
+      const int32_t step = blend.step;
+      const KROCrvParam a = blend.a, b = blend.b;
       const KROCrvParam from = KROCrvParam::Interpolate(a, b, 0.2);
       // On the ball's contact with the wall.
       auto expectOnContact = [&](KROVertex* v) {
@@ -1495,30 +1499,13 @@ TEST(UnTwistSearch, FoundCircularStartOnAPocketWithASlopingFloor) {
       KROBodyChecker checker(p.s.body);
       ASSERT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
       EXPECT_NEAR(KROBodyChecker::ComputeVolume(p.s.body), 30.0 * 20 * 13 - 8 * KROPI * R * R, 1e-6 * 7800);
-      KROBody* creation = f->CreateBody();
-      KROListPtrKROBody bodies;
-      KROListPtrKRODomain domains;
-      KRORawCollint orientations;
-      for (int i = 0; i < 2; ++i) {
-        bodies.Append(p.s.body);
-        domains.Append(p.s.shell);
-        orientations.Append(-1);
-      }
-      FilCstMacroTool macro(r, creation, &bodies, &domains, &orientations, nullptr);
-      KROBlendRib rib(&macro, KROBody::KROPropagationNone, 0);
-      KROListPtrKROCell cells;
-      cells.Append(p.s.faces[0]);
-      cells.Append(p.s.faces[1]);
-      ASSERT_TRUE(rib.Init(&cells, KROTopRib::ArgCells));
-      rib.Run(0, 0);
-      KROShell* skin = creation->CreateShell(3);
-      creation->AddDomain(skin);
-      rib.ExportSkinBlend(skin, nullptr, 1);
-      const int32_t step = rib.GetStartOfRib();
-      KROCrvParam a, b;
-      KROCurve* curve = nullptr;
-      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(-1, 2, a, curve));
-      ASSERT_TRUE(rib.GetNuplet(step)->GetEndParam(1, 2, b, curve));
+      PocketRimBlend blend(f, p, r);
+      ASSERT_TRUE(blend.Roll());
+      KROBlendRib& rib = *blend.rib;
+      KROBody* creation = blend.creation;
+      KROShell* skin = blend.skin;
+      const int32_t step = blend.step;
+      const KROCrvParam a = blend.a, b = blend.b;
       KROTopRibUnTwistVFill fill(&rib, 1, skin, nullptr, step, KROCrvParam::Interpolate(a, b, row.from), step,
                                  KROCrvParam::Interpolate(a, b, row.to), nullptr, 2, nullptr, nullptr);
       ASSERT_EQ(fill.FindInitForReconfigRib(), 1);

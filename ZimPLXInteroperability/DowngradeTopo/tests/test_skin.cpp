@@ -34,6 +34,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
 #include "KROLegacyTypes.h"
+#include "KROOlderModelTest.h"
 #include "KROLoop.h"
 #include "KROMacroPoint.h"
 #include "KROMathAxis.h"
@@ -242,38 +243,9 @@ KROBody* PlanarSkins(KROGeoFactory* f, const std::vector<std::vector<KROMathPoin
   return body;
 }
 
-class SkinToSolid : public ::testing::Test {
+class SkinToSolid : public OlderModelTest {
  protected:
-  void SetUp() override {
-    model = NOVRAModel::Create("skin to solid");
-    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-    int32_t err = 0;
-    EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
-    zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
-  }
-  void TearDown() override {
-    KROZimReleaseViews(model->GetNumber());
-    PLXCloseRootContainer(factory);
-    NOVRAModel::Close(model);
-  }
-  std::vector<int32_t> Links(int32_t element) {
-    std::vector<int32_t> out;
-    EXPECT_EQ(KROLegacyLinks(element, out), 0);
-    return out;
-  }
-  // Live elements of a stored type.
-  int Live(int32_t wanted) {
-    int n = 0;
-    model->EntityFromJele(anchor)->MakeCurrent();
-    for (int32_t e = 1;; ++e) {
-      int32_t type = 0, subtype = 0;
-      const int32_t answer = lectyp(e, type, subtype);
-      if (answer == KROLegacyErrErased) continue;
-      if (answer) break;
-      n += type == wanted;
-    }
-    return n;
-  }
+  SkinToSolid() : OlderModelTest("skin to solid") {}
   // The area of an older face whose region is its face uses' box in its
   // support's parameters (checked): |Su x Sv| integrated over the box by
   // 5-point Gauss-Legendre on 16 x 16 cells.
@@ -329,10 +301,6 @@ class SkinToSolid : public ::testing::Test {
           }
     return area;
   }
-  NOVRAModel* model = nullptr;
-  KROGeoFactory* factory = nullptr;
-  KROGeoFactory* zim = nullptr;
-  int32_t anchor = 0;
 };
 
 }  // namespace

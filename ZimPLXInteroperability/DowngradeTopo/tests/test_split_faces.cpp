@@ -30,6 +30,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
 #include "KROLegacyTypes.h"
+#include "KROOlderModelTest.h"
 #include "KROLoop.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -143,92 +144,9 @@ KROFace* MakeBand(KROGeoFactory* f, KROBody* body, KROShell* shell, KROSurface* 
   return face;
 }
 
-// A closed cylinder (radius r, from b to t) whose lateral face closes on a
-// seam that winds `turns` whole turns round the axis from bottom to top:
-// bottom arcs E1, E2 and top arcs E3, E4 (vertices at angles 0 and pi),
-// the helical seam E5 from the bottom vertex at angle 0 to the top one,
-// used twice by the lateral face (side +1 with its pcurve one period on).
-// The lateral face runs turns + 1 periods round its surface.
-kro_test::Solid TwistedSeamCylinder(KROGeoFactory* f, const KROMathPoint& b, const KROMathPoint& t, double r,
-                                    int turns) {
-  using namespace kro_test;
-  Solid s;
-  const CylinderStart c = StartCylinder(f, s, b, t, r, 1);
-  const double h = c.h, pr = KROPI * r, tr = 2.0 * KROPI * r, w = turns * tr;
-  auto circ = [&](KROPlane* p, double a0, double a1) {
-    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
-  };
-  auto line = [&](double u0, double v0, double u1, double v1) {
-    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.cyl);
-  };
-  for (int i = 0; i < 5; ++i) s.edges.push_back(s.body->CreateEdge());
-  for (int i = 0; i < 4; ++i) s.vertices.push_back(NewVertex(f, s.body));  // (0,0) (pi,0) (0,h) (pi,h)
-  const int ends[5][2] = {{0, 1}, {1, 0}, {2, 3}, {3, 2}, {0, 2}};
-  KROPCurve* onDisc[5] = {circ(c.pb, 0.0, KROPI), circ(c.pb, KROPI, 2 * KROPI), circ(c.pt, 0.0, KROPI),
-                          circ(c.pt, KROPI, 2 * KROPI), nullptr};
-  KROPCurve* onSide[5] = {line(0, 0, pr, 0), line(pr, 0, tr, 0), line(w, h, w + pr, h), line(w + pr, h, w + tr, h),
-                          line(0, 0, w, h)};
-  KROPCurve* seamRight = line(tr, 0, tr + w, h);
-  std::vector<EdgeGeometry> geo;
-  for (int e = 0; e < 5; ++e) {
-    std::vector<KROCurve*> cs;
-    if (onDisc[e]) cs.push_back(onDisc[e]);
-    cs.push_back(onSide[e]);
-    if (e == 4) cs.push_back(seamRight);
-    geo.push_back(MakeEdgeGeometry(f, cs));
-    BindEdge(s.edges[e], geo[e], s.vertices[ends[e][0]], s.vertices[ends[e][1]]);
-  }
-  struct Use {
-    int face, edge;
-    int16_t orientation;
-    KROPCurve* pcurve;
-  };
-  const Use uses[] = {{0, 2, 1, onDisc[2]},  {0, 3, 1, onDisc[3]},  {1, 0, 1, onDisc[0]},  {1, 1, 1, onDisc[1]},
-                      {2, 0, 1, onSide[0]},  {2, 1, 1, onSide[1]},  {2, 4, 1, seamRight}, {2, 3, -1, onSide[3]},
-                      {2, 2, -1, onSide[2]}, {2, 4, -1, onSide[4]}};
-  for (const Use& u : uses) {
-    s.faces[u.face]->AddBoundingCell(s.edges[u.edge], u.orientation, c.loops[u.face], nullptr);
-    s.edges[u.edge]->SetGeometryOnFace(s.faces[u.face], u.orientation, u.pcurve, geo[u.edge].start,
-                                       geo[u.edge].end);
-  }
-  for (KROLoop* loop : c.loops) loop->Done();
-  const int16_t sides[3] = {-1, 1, -1};
-  for (int fi = 0; fi < 3; ++fi) s.volume->AddBoundingCell(s.faces[fi], sides[fi], s.shell, nullptr);
-  s.body->Completed(1, "KROTestTwistedSeamCylinder");
-  return s;
-}
-
-class SplitFaces : public ::testing::Test {
+class SplitFaces : public OlderModelTest {
  protected:
-  void SetUp() override {
-    model = NOVRAModel::Create("split faces");
-    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-    int32_t err = 0;
-    EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
-    zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
-  }
-  void TearDown() override {
-    KROZimReleaseViews(model->GetNumber());
-    PLXCloseRootContainer(factory);
-    NOVRAModel::Close(model);
-  }
-  std::vector<int32_t> Links(int32_t element) {
-    std::vector<int32_t> out;
-    EXPECT_EQ(KROLegacyLinks(element, out), 0);
-    return out;
-  }
-  int Live(int32_t wanted) {
-    int n = 0;
-    model->EntityFromJele(anchor)->MakeCurrent();
-    for (int32_t e = 1;; ++e) {
-      int32_t type = 0, subtype = 0;
-      const int32_t answer = lectyp(e, type, subtype);
-      if (answer == KROLegacyErrErased) continue;
-      if (answer) break;
-      n += type == wanted;
-    }
-    return n;
-  }
+  SplitFaces() : OlderModelTest("split faces") {}
   // The area of an older face: the density times du dv over its region,
   // its outer loop's less its holes', each the integral of u density(v) dv
   // round the loop (Green),
@@ -298,10 +216,6 @@ class SplitFaces : public ::testing::Test {
     }
     return std::fabs(sum);
   }
-  NOVRAModel* model = nullptr;
-  KROGeoFactory* factory = nullptr;
-  KROGeoFactory* zim = nullptr;
-  int32_t anchor = 0;
 };
 
 }  // namespace
@@ -598,7 +512,7 @@ TEST_F(SplitFaces, CylinderWithAHelicalSeamBecomesOneClosedOlderSolid) {
   ASSERT_EQ(girtol(model, point, curve, t3, t4, t5, err), 0);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const kro_test::Solid cylinder = TwistedSeamCylinder(factory, row.b, row.t, r, row.turns);
+    const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(factory, row.b, row.t, r, 1, row.turns);
     KROListPtrKROBaseUnknown objects;
     objects.Append(cylinder.body);
     int code = -1;
