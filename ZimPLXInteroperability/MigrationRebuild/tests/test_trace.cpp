@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROSurLimits.h"
+#include "KROTestTempDir.h"
 #include "KROSurParam.h"
 #include "KROTrace.h"
 
@@ -236,6 +238,12 @@ TEST_F(M2PyxDump, OnTheOutputTraceAndOnAFile) {
   KROM2PyxDumpSurface(nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
+  // The debug directory of this test alone, so that none is left behind.
+  kro_test_support::KROTestTempDir debug("m2pyx-dump");
+  ASSERT_FALSE(debug.path().empty());
+  const char* before = std::getenv("KROPLT_DEBUG_DIR");
+  const std::string kept = before ? before : "";
+  ::setenv("KROPLT_DEBUG_DIR", debug.path().c_str(), 1);
   std::filesystem::path path;
   {
     KROM2PyxTrace file("M2PyxDumpFile", "", 0, "M2PyxDump.txt");
@@ -245,13 +253,16 @@ TEST_F(M2PyxDump, OnTheOutputTraceAndOnAFile) {
     path = file.GetSysTrace()->GetFilePath();
   }
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path.parent_path(), std::filesystem::path(KROGetDebugDirectory()));
+  EXPECT_EQ(path.parent_path(), std::filesystem::path(debug.path()));
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find(" length :5.000000 -- Start(0.00,0.00,0.00) End (0.00,3.00,4.00)\n"), std::string::npos)
       << text.str();
-  std::filesystem::remove(path);
+  if (before)
+    ::setenv("KROPLT_DEBUG_DIR", kept.c_str(), 1);
+  else
+    ::unsetenv("KROPLT_DEBUG_DIR");
 }
 
 }  // namespace
