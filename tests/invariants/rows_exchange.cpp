@@ -242,9 +242,9 @@ const bool registered[] = {
     Register({"StepRoundTripCutSolids", "", CutSolidSeeds(), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
     Register({"StepRoundTripCutSolidsSeed7",
               "the original's sliver of the cylinder (area 0.048) is bounded by a ruling and an arc of the end "
-              "circle (both exact lines of the cylinder's parameters) and by an ellipse where a box face cuts the "
-              "cylinder, whose pcurve there the intersection fits by a spline to the resolution: its area is "
-              "1.8e-4 below what both readers find from the exported ellipse",
+              "circle (exact lines of the cylinder's parameters) and an ellipse (spline pcurves within 1e-8 of "
+              "the box face and of the cylinder, its loop closed in the parameters), yet both readers find "
+              "1.8e-4 more area and volume from the file: what the export writes for the sliver is to be found",
               {kCutSolidSeedWithASplineEllipse}, [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 
