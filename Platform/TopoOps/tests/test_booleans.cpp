@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "KROBodyChecker.h"
+#include "KROCylinder.h"
+#include "KROMathAxis.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
 #include "KROBoundaryIterator.h"
 #include "KROAnalyticPairs.h"
 #include "KROClosedFormVolumes.h"
@@ -1932,3 +1937,71 @@ TEST_F(RefusedBooleanTest, BadInputWithCurvedOperands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the edge runs along a ruling or a circle of the cylinder, read
+// from its ends and middle (only to pick the uses tested below).
+bool IsRulingOrCircleOf(KROEdge* e, const KROCylinder* c, double tol) {
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  e->GetVertices(&v0, &v1);
+  KROEdgeCurve* ec = e->GetCurve();
+  KROCrvParam a, b;
+  if (!ec || !v0 || !v1 || !e->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
+  const KROMathAxis axis = c->GetAxis();
+  const KROMathVector z(axis.GetThirdDirection());
+  const KROMathPoint p0 = v0->GetPoint()->GetMathPoint(), p1 = v1->GetPoint()->GetMathPoint();
+  const KROMathPoint mid = ec->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
+  const KROMathVector chord = p1 - p0;
+  // A ruling: the chord along the axis and the middle on it.
+  if (v0 != v1 && (chord ^ z).Norm() <= tol && ((mid - p0) ^ z).Norm() <= tol) return true;
+  // A circle: the ends and the middle at one height.
+  return std::fabs(chord * z) <= tol && std::fabs((mid - p0) * z) <= tol;
+}
+
+}  // namespace
+
+// A seamed cylinder less a turned box crossing it (the invariant harness's
+// cut solids, seed 7): a sliver of the lateral face (area 0.048) is left
+// between a ruling, an arc of the end circle and an ellipse where a box
+// face cuts the cylinder. Every use of an edge along a ruling or a circle
+// of a cylinder face has the exact line of the cylinder's parameters for
+// pcurve, the sliver's among them; the result checks.
+TEST_F(EngineBooleanTest, RulingsOfACylinderLessATurnedBoxKeepExactPCurves) {
+  KROTopologicalOperator op(f);
+  KROBody* cylinder = kro_test::BuildSeamedCylinder(
+                          f, KROMathPoint(-0.62532663534503463, 0.44977576298155919, 2.8970726721328366),
+                          KROMathPoint(0.62532663534503463, -0.44977576298155919, -2.8970726721328366),
+                          2.6311047375286707)
+                          .body;
+  KROBody* box = kro_test::BuildCuboid(f, KROMathPoint(-8.206068309768348, 3.7308109686078819, -1.357314740659318),
+                                       KROMathPoint(-1.8131905582548162, 9.0130151517936383, 2.3879622436085608),
+                                       KROMathPoint(-4.6076342063724995, -3.5070987924810035, 2.7085441962423977),
+                                       KROMathPoint(-4.1708695611506368, 2.6913442104890399, -6.7790383488866262))
+                     .body;
+  KROBody* r = nullptr;
+  ASSERT_EQ(kro_test_support::RaisedError([&] { r = op.Diff(cylinder, box); }), "");
+  ASSERT_NE(r, nullptr);
+  KROBodyChecker checker(r);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
+  KROListPtrKROCell faces;
+  r->GetAllCells(faces, 2);
+  int tested = 0;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROFace* face = static_cast<KROFace*>(faces[i]);
+    const KROCylinder* c = dynamic_cast<const KROCylinder*>(face->GetSurface());
+    if (!c) continue;
+    std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+    while (KROCell* cell = it->Next()) {
+      if (cell->GetDimension() != 1) continue;
+      KROEdge* e = static_cast<KROEdge*>(cell);
+      if (!IsRulingOrCircleOf(e, c, f->GetResolution())) continue;
+      KROPCurve* pc = e->GetGeometryOnFace(face, 0);
+      if (!pc) continue;
+      ++tested;
+      EXPECT_TRUE(pc->IsATypeOf(KROTypePLine)) << "edge " << e->GetPersistentTag() << " face "
+                                                << face->GetPersistentTag() << " kind " << pc->IsA();
+    }
+  }
+  EXPECT_GE(tested, 3);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,20 @@
 #include "KRODomain.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROLoop.h"
 #include "KROMathBox.h"
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
+#include "KROSurface.h"
 #include "KROTestEngines.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
+#include "KROTypeCodes.h"
+#include "KROBoundaryIterator.h"
+#include "KROVertex.h"
+#include "KROPoint.h"
 
 namespace {
 
@@ -659,3 +666,166 @@ TEST_F(CutBodiesTest, DiscPrismAndCurvedSolidsInBothOrders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faces of the body's volumes.
+std::vector<KROFace*> FacesOfBody(KROBody* body) {
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  std::vector<KROFace*> out;
+  for (int i = 1; i <= faces.Size(); ++i) out.push_back(static_cast<KROFace*>(faces[i]));
+  return out;
+}
+
+double FaceArea(KROFace* face) {
+  double a = 0.0;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) a += static_cast<KROLoop*>(face->GetDomain(d))->CalcArea();
+  return std::fabs(a);
+}
+
+// A ball of radius r about the origin (the sphere fixture: four faces on
+// two sphere objects) split by the plane through o spanned by the unit
+// vectors u and v, made in g: the side the normal u ^ v points into, or
+// the other one, as a body of its own (null when the cut fails or leaves
+// other than two cells).
+KROBody* HalfOfABall(KROGeoFactory* g, double r, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
+                     bool alongNormal, KROPLXJournalList* journal = nullptr) {
+  KROBody* ball = kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), r).body;
+  KROBody* skin = kro_test::BuildRectangleSkin(g, -2 * r, -2 * r, 2 * r, 2 * r, o, u, v).body;
+  KROTopologicalOperator op(g, journal);
+  KROListPtrKROBody trimmed, tools;
+  trimmed.Append(ball);
+  tools.Append(skin);
+  KROListPtrKROCell cells1, cells2, cells12;
+  KROBody* cut = op.CutBodies(trimmed, tools, cells1, cells2, cells12);
+  if (!cut || cells1.Size() != 2) return nullptr;
+  // Both cells start selected: the one of the other side goes. A cell's
+  // side: that of its vertices off the plane, else (all on it) its volume
+  // against the other's (the larger holds the centre).
+  const KROMathVector n = u ^ v;
+  auto side = [&](KROCell* cell) {
+    double sum = 0.0;
+    for (int32_t s = 1; s <= cell->GetNbDomains(); ++s) {
+      KRODomain* shell = cell->GetDomain(s);
+      for (int32_t k = 1; k <= shell->GetNbCellUses(); ++k) {
+        std::unique_ptr<KROBoundaryIterator> edges(shell->GetCell(k)->CreateBoundaryIterator());
+        while (KROCell* e = edges->Next()) {
+          std::unique_ptr<KROBoundaryIterator> ends(e->CreateBoundaryIterator());
+          while (KROCell* vertex = ends->Next())
+            sum += (static_cast<KROVertex*>(vertex)->GetPoint()->GetMathPoint() - o) * n;
+        }
+      }
+    }
+    return sum;
+  };
+  auto volume = [&](KROCell* cell) {
+    KROBody* b = g->CreateBody();
+    KRODomain* lump = b->CreateDomain(3, 3, 3);
+    b->AddDomain(lump);
+    lump->AddCell(cell, 1);
+    const double vol = KROBodyChecker::ComputeVolume(b);
+    lump->RemoveCell(cell);
+    return vol;
+  };
+  double first = side(cells1[1]);
+  if (std::fabs(first) <= r * 1e-9)
+    first = (volume(cells1[1]) - volume(cells1[2])) * ((KROMathPoint(0, 0, 0) - o) * n >= 0 ? 1 : -1);
+  op.ToggleSelection(cells1[(first > 0) == alongNormal ? 2 : 1]);
+  KROBody* half = g->CreateBody();
+  op.BuildTrimmedBody(half);
+  op.RemoveBody(cut);
+  return half;
+}
+
+}  // namespace
+
+// Balls split by planes through the centre and off it, through the poles
+// and oblique: a half ball's sphere part is one face where no seam of the
+// sphere runs inside it, else the two faces either side of the seam (a
+// merged face holds no seam inside it); the volume is the cap's
+// pi h^2 (3 r - h) / 3.
+TEST_F(CutBodiesTest, TheSpherePartOfAHalfBallIsOneFaceAwayFromTheSeam) {
+  const double r = 10.0;
+  const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const KROMathVector a = KROMathVector(2, -1, 0) * (1 / std::sqrt(5.0)),
+                      b = KROMathVector(2, 4, -5) * (1 / std::sqrt(45.0));
+  const struct {
+    const char* name;
+    KROMathPoint o;
+    KROMathVector u, v;
+    double d;            // signed distance of the centre to the plane along the normal
+    int along, against;  // sphere faces of the half on each side
+  } cases[] = {
+      // The seam (longitude 0, on +x) inside the half x > 0.
+      {"through the poles", KROMathPoint(0, 0, 0), y, z, 0.0, 2, 1},
+      {"through the poles along the seam", KROMathPoint(0, 0, 0), z, x, 0.0, 1, 1},
+      {"across the axis above the equator", KROMathPoint(0, 0, 3), x, y, -3.0, 2, 2},
+      {"oblique off the centre", KROMathPoint(1, 2, 2), a, b, -3.0, 2, 2},
+  };
+  for (const auto& k : cases)
+    for (bool alongNormal : {true, false}) {
+      SCOPED_TRACE(std::string(k.name) + (alongNormal ? ", along the normal" : ", against it"));
+      KROPLXJournalList journal;
+      KROBody* half = nullptr;
+      ASSERT_EQ(Catch([&] { half = HalfOfABall(f, r, k.o, k.u, k.v, alongNormal, &journal); }), "");
+      ASSERT_NE(half, nullptr);
+      KROBodyChecker checker(half);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      // The cap's height on its side of the plane.
+      const double h = alongNormal ? r + k.d : r - k.d;
+      int onSphere = 0;
+      for (KROFace* face : FacesOfBody(half)) onSphere += face->GetSurface()->IsATypeOf(KROTypeSphere);
+      EXPECT_EQ(onSphere, alongNormal ? k.along : k.against);
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(half), KROPI * h * h * (3 * r - h) / 3, 1e-6 * r * r * r);
+    }
+}
+
+namespace {
+
+// The faces of a half of the ball split by an oblique plane, made in g:
+// their surface kinds and areas in their parameters (to 1e-6), sorted.
+std::vector<std::pair<int, long long>> FacesOfSplitBall(KROGeoFactory* g) {
+  const double r = 10.0;
+  std::vector<std::pair<int, long long>> out;
+  KROBody* half = HalfOfABall(g, r, KROMathPoint(1, 2, 2), KROMathVector(2, -1, 0) * (1 / std::sqrt(5.0)),
+                              KROMathVector(2, 4, -5) * (1 / std::sqrt(45.0)), true);
+  if (!half) return out;
+  const double unit = 1e-6;
+  for (KROFace* face : FacesOfBody(half))
+    out.push_back({face->GetSurface()->GetTypeCode(), std::llround(FaceArea(face) / unit)});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+// The same split after different earlier work in the process (objects made
+// and removed before it in its factory, memory held in between, another
+// factory alive beside it): the same faces every time.
+TEST_F(CutBodiesTest, TheSameSplitGivesTheSameFacesWhateverRanBefore) {
+  const std::vector<std::pair<int, long long>> first = FacesOfSplitBall(f);
+  // The plane's disc and the sphere's faces either side of its seam.
+  EXPECT_EQ(first.size(), 3u);
+  const int kVariants = 6;
+  for (int variant = 0; variant < kVariants; ++variant) {
+    SCOPED_TRACE(variant);
+    std::vector<std::unique_ptr<char[]>> held;
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROGeoFactory* other = variant % 2 ? PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001) : nullptr;
+    for (int k = 0; k < 3 * variant; ++k) {
+      // Blocks of many sizes held across the split, bodies made and dropped
+      // in the split's factory and in the other one.
+      held.emplace_back(new char[static_cast<size_t>(16 + 48 * ((k * 7 + variant) % 11))]);
+      KROBody* box = kro_test::BuildCuboid(g, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                           KROMathPoint(0, 0, 1 + k))
+                         .body;
+      if (k % 2) KROTopologicalOperator(g).RemoveBody(box);
+      if (other) kro_test::BuildSphere(other, KROMathPoint(0, 0, 0), 1 + k);
+    }
+    EXPECT_EQ(FacesOfSplitBall(g), first);
+    EXPECT_EQ(FacesOfSplitBall(f), first);
+    if (other) PLXCloseRootContainer(other);
+    PLXCloseRootContainer(g);
+  }
+}

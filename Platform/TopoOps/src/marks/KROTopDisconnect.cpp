@@ -44,6 +44,13 @@ using kro_topoops::KROTopMark;
 
 namespace {
 
+// Edges in the order they were made: the edges of a face are cut in this
+// order, so the pieces (and what later steps read from their order) never
+// depend on where the edges lie in memory.
+struct ByTag {
+  bool operator()(const KROEdge* a, const KROEdge* b) const { return a->GetPersistentTag() < b->GetPersistentTag(); }
+};
+
 KROVertex* VertexOf(KROCell* c) { return dynamic_cast<KROVertex*>(c); }
 
 void Ends(const KROEdge* e, KROVertex*& v0, KROVertex*& v1) {
@@ -173,7 +180,7 @@ class FaceDisconnection {
     _cut.ownEdgeCurves = true;
     KROSurface* surface = _face->GetSurface();
     // Inner vertices of the boundary edges, and the tracks along them.
-    std::map<KROEdge*, std::vector<std::pair<double, KROVertex*>>> inner;
+    std::map<KROEdge*, std::vector<std::pair<double, KROVertex*>>, ByTag> inner;
     std::vector<Along> along;
     auto addInner = [&](KROEdge* e, KROVertex* v, const KROGeometry* point) {
       KROVertex *e0, *e1;
@@ -282,7 +289,7 @@ class FaceDisconnection {
   // the seam's two sides there and the face comes apart.
   template <class Inner, class AddInner>
   void CutSeamsAtTrackEnds(const Inner& inner, AddInner& addInner) {
-    std::map<KROEdge*, int> uses;
+    std::map<KROEdge*, int, ByTag> uses;
     {
       std::unique_ptr<KROBoundaryIterator> it(_face->CreateBoundaryIterator());
       while (KROCell* c = it->Next())

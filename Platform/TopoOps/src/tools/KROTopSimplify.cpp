@@ -122,8 +122,10 @@ KROSurface* WiderCylinder(KROGeoFactory* factory, KROFace* a, KROFace* b) {
 }
 
 // The faces of a shell about their edges: a pair (edge, face) for each
-// use of an edge in a face's boundary, grouped by edge (the groups in edge
-// order, the faces of a group in shell order).
+// use of an edge in a face's boundary, grouped by edge (the groups in the
+// order the edges were made, the faces of a group in shell order). The
+// order decides which merge is tried first and so the faces left: it
+// never depends on where the cells lie in memory.
 struct EdgeFaces {
   using Range = std::pair<size_t, size_t>;
   std::vector<std::pair<KROCell*, KROFace*>> uses;
@@ -131,7 +133,7 @@ struct EdgeFaces {
   void Group() {
     std::stable_sort(uses.begin(), uses.end(), [](const std::pair<KROCell*, KROFace*>& x,
                                                   const std::pair<KROCell*, KROFace*>& y) {
-      return std::less<KROCell*>()(x.first, y.first);
+      return x.first->GetPersistentTag() < y.first->GetPersistentTag();
     });
     for (size_t i = 0; i < uses.size();) {
       size_t j = i + 1;
@@ -213,6 +215,13 @@ int SameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, i
   if (!sa || !sb) return 0;
   if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
   if (!KROTopCoincidentSupports(factory, a, b)) return 0;
+  // Two objects of one sphere or torus with one parametrisation have the
+  // same normal at the same parameters: the senses are read from the
+  // faces' orientations (a point inside a face reaching round a pole or a
+  // seam is not needed).
+  if ((sa->IsATypeOf(KROTypeSphere) || sa->IsATypeOf(KROTypeTorus)) &&
+      SameParametrisation(sa, sb, 0.0, factory->GetResolution()))
+    return oa * sideA == ob * sideB ? 1 : 0;
   // A plane has one normal: no point inside the faces is needed.
   if (KROKindCast<KROPlane>(sa) && KROKindCast<KROPlane>(sb)) {
     KROMathDirection da, db;
@@ -350,6 +359,11 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         const int16_t side = sideOf[a];
         areas.erase(a);
         areas.erase(b);
+        // Refusals about the two faces go with them: a face made later may
+        // take the place in memory of one of them.
+        for (auto it = refused.begin(); it != refused.end();)
+          it = it->first == a || it->first == b || it->second == a || it->second == b ? refused.erase(it)
+                                                                                      : std::next(it);
         for (auto it = normals.begin(); it != normals.end();)
           it = it->first.first == a || it->first.first == b ? normals.erase(it) : std::next(it);
         if (sh.second) {
