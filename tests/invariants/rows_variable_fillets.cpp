@@ -123,7 +123,8 @@ void CheckVariableRimOfASeamedCylinder(Case& c) {
   }
   const double ratios[2] = {0.0, 0.5};
   std::vector<std::unique_ptr<KROFilletRadius>> radii;
-  for (int k = 0; k < 4; ++k) radii.emplace_back(new KROFilletRadius(r, rim[static_cast<size_t>(k / 2)], &ratios[k % 2]));
+  for (int k = 0; k < 4; ++k)
+    radii.emplace_back(new KROFilletRadius(r, rim[static_cast<size_t>(k / 2)], &ratios[k % 2]));
   KROEdgeFilletRibbon request(radii[0].get(), cyl.body, nullptr, KROBody::KROPropagationTangent, nullptr);
   for (int k = 1; k < 4; ++k)
     if (!request.AddSpec(radii[static_cast<size_t>(k)].get())) {
@@ -147,7 +148,8 @@ void CheckVariableRimOfASeamedCylinder(Case& c) {
   KROBodyChecker checker(cyl.body);
   if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey() + " " + checker.GetMessage());
   std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(cyl.body));
-  const double volume = KROPI * R * R * h - 2 * KROPI * (R * r * r * (1 - KROPI / 4) - r * r * r * (5.0 / 6 - KROPI / 4));
+  const double volume =
+      KROPI * R * R * h - 2 * KROPI * (R * r * r * (1 - KROPI / 4) - r * r * r * (5.0 / 6 - KROPI / 4));
   c.Near("V = pi R^2 h - 2 pi [R r^2 (1 - pi/4) - r^3 (5/6 - pi/4)]", mp->GetVolume(), volume,
          kVolumeRelative * volume);
 }

@@ -404,43 +404,46 @@ double EnvelopeSectionMoment(double R, double H, double t, const std::function<d
   auto farthest = [&](double z) {
     const double golden = (std::sqrt(5.0) - 1) / 2, span = 0.3;
     double lo = -span, hi = span;
-    while (hi - lo > 1e-9) {
+    while (hi - lo > 1e-6) {
       const double m1 = hi - golden * (hi - lo), m2 = lo + golden * (hi - lo);
       if (reach(z, m1) < reach(z, m2)) lo = m1; else hi = m2;
     }
     return std::min(R, std::max(reach(z, 0.5 * (lo + hi)), reach(z, 0)));
   };
-  return Integrate([&](double z) { const double rho = farthest(z); return (R * R - rho * rho) / 2; }, H - r, H, 1e-10);
+  return Integrate([&](double z) { const double rho = farthest(z); return (R * R - rho * rho) / 2; }, H - r, H, 1e-9);
 }
 
 // Radii at the ends and middles of a rim's two arcs: a constant law given by
 // points, and a periodic one.
 constexpr double kRimLaws[2][4] = {{2, 2, 2, 2}, {2.5, 2, 1.5, 2}};
 
-// Variable laws round the top rim of the cylinder R = 10, H = 20 whose
-// lateral face closes on a seam (a closed tangent chain of two arcs, radius
-// points at the ends and middles of both): the ring rolls on the spine's
-// whole turn and closes on the seam. All 2 (a constant law given by points):
-// Pappus, 6231.659467; 2.5, 2, 1.5, 2 (a periodic law): the section's first
-// moment integrated round the rim (the sections lie in the meridian planes),
-// refined until two refinements agree; the region the balls leave in each
-// half-plane (the envelope, not the ball's own arc, where the radius
-// changes). A closed shell passing the body checker, the journal accounting
-// for every face, the bottom disc kept, the blend faces against Pappus's
-// area for the constant law.
-TEST_P(Chains, VariableLawsRoundTheSeamedCylindersTopRim) {
+// Variable laws round the rims of the cylinder R = 10, H = 20 whose lateral
+// face closes on a seam (a closed tangent chain of two arcs, radius points
+// at the ends and middles of both): the ring rolls on the spine's whole turn
+// and closes on the seam. The top rim all 2 (a constant law given by
+// points): Pappus, 6231.659467; the top and bottom rims 2.5, 2, 1.5, 2 (a
+// periodic law): in each meridian half-plane the region the balls leave
+// (their envelope, which leaves the ball's own arc where the radius
+// changes), its first moment integrated round the rim, refined until two
+// refinements agree. A closed shell passing the body checker, the journal
+// accounting for every face, the other disc kept, the blend faces against
+// Pappus's area for the constant law; the top rim through the dynamic
+// fillet too.
+TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
   const double R = 10, H = 20;
   struct Row {
     const char* name;
-    double radii[4];  // at ratios 0 and 0.5 of each arc
+    const double* radii;  // at ratios 0 and 0.5 of each arc
+    double z;             // the rim's height
   };
-  for (const Row& row : {Row{"constant 2 by radius points", {kRimLaws[0][0], kRimLaws[0][1], kRimLaws[0][2], kRimLaws[0][3]}},
-                         Row{"periodic", {kRimLaws[1][0], kRimLaws[1][1], kRimLaws[1][2], kRimLaws[1][3]}}}) {
+  double removedByLaw[2] = {0, 0};
+  for (const Row& row : {Row{"constant 2 by radius points", kRimLaws[0], H}, Row{"periodic", kRimLaws[1], H},
+                         Row{"periodic, the bottom rim", kRimLaws[1], 0}}) {
     SCOPED_TRACE(row.name);
     Fresh();
     b = kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
     std::vector<KROEdge*> rim =
-        EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetZ() - H) < kResolution; });
+        EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetZ() - row.z) < kResolution; });
     ASSERT_EQ(rim.size(), 2u);
     const double ratios[2] = {0, 0.5};
     std::vector<std::unique_ptr<KROFilletRadius>> radii;
@@ -455,18 +458,25 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersTopRim) {
     ASSERT_NE(request.GetLaw(), nullptr);
     KROLaw* law = request.GetLaw()->GetRadiusLaw();
     // The radius at the share t of the rim's length; the removed volume the
-    // integral of the section's moment over the turn.
+    // integral of the section's moment over the turn (the bottom rim's the
+    // top one's mirrored, the chain running either way round).
+    // Both rims' laws are the spline through the same points at the same
+    // shares: the volume found for one serves the other.
     auto moment = [&](double t) { return EnvelopeSectionMoment(R, H, t, [&](double u) { return law->Evaluate(u); }); };
-    double removed = 0, previous = -1;
-    for (double tolerance = 1e-5; tolerance >= 1e-7; tolerance *= 1e-2) {
-      previous = removed;
-      removed = 2 * KROPI * Integrate(moment, 0, 1, tolerance);
+    double& removed = removedByLaw[row.radii == kRimLaws[0] ? 0 : 1];
+    if (removed == 0) {
+      double previous = -1;
+      for (double tolerance = 1e-5; tolerance >= 1e-7; tolerance *= 1e-2) {
+        previous = removed;
+        removed = 2 * KROPI * Integrate(moment, 0, 1, tolerance);
+      }
+      ASSERT_NEAR(removed, previous, 1e-3);
     }
-    ASSERT_NEAR(removed, previous, 1e-3);
-    // The ring's area (the scale of the volume's tolerance): the quarter arcs of radius r about (R - r, H - r) in
-    // the meridian half-planes, P(theta, phi) at rho = R - r + r cos phi,
-    // z = H - r + r sin phi, r read at the share theta / 2 pi, its area
-    // element |P_theta x P_phi| integrated over the turn.
+    // The ring's area (the scale of the volume's tolerance): the quarter
+    // arcs of radius r about (R - r, H - r) in the meridian half-planes,
+    // P(theta, phi) at rho = R - r + r cos phi, z = H - r + r sin phi, r read
+    // at the share theta / 2 pi, its area element |P_theta x P_phi|
+    // integrated over the turn.
     const double blend = Integrate(
         [&](double t) {
           double slope = 0;
@@ -491,7 +501,7 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersTopRim) {
     int cut = 0;
     const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
     ASSERT_FALSE(made.empty());
-    // The bottom disc stays as it was.
+    // The other disc stays as it was.
     EXPECT_EQ(faces, static_cast<int>(made.size()) + cut + 1);
     double area = 0;
     for (KROFace* face : made) area += Area(face);
@@ -499,9 +509,10 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersTopRim) {
     // meridian arcs (by a share of r'^2): its area is checked for the
     // constant law only.
     if (row.radii[0] == row.radii[1]) EXPECT_NEAR(area, blend, kAreaRelative * blend);
-    // Through the dynamic fillet on another such cylinder: a new body of the
-    // same volume passing the body checker, its journal the journal checker,
-    // the cylinder given unchanged.
+    // Through the dynamic fillet on another such cylinder (the top rim): a
+    // new body of the same volume passing the body checker, its journal the
+    // journal checker, the cylinder given unchanged.
+    if (row.z != H) continue;
     const kro_test::Solid given = kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
     std::vector<KROEdge*> givenRim;
     for (KROEdge* edge : given.edges) {
@@ -539,7 +550,7 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersTopRim) {
 // factory as they were:
 // - the top rim of the cylinder R = 10, H = 20 whose lateral face is two
 //   halves (the spine closes at a vertex between them), the laws above:
-//   the ring's second half does not close at the joint, 23;
+//   the ring's steps on the two halves do not close, 23;
 // - the four edges round B's top face, each with a linear law from its
 //   corner's radius to the next one's (1, 2, 3, 2, closing): variable
 //   fillets meeting others at a vertex, 52.
