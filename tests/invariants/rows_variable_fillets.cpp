@@ -4,10 +4,15 @@
 // stands in the plane across the edge at s, touching both faces, so the
 // fillet takes off r(s)^2 (1 - pi/4) there:
 //   V = a b h - (1 - pi/4) h (r1^2 + r1 r2 + r2^2) / 3.
+// And the top rim of a cylinder whose lateral face closes on a seam (a
+// closed chain of two arcs) with one radius given at the ends and middles
+// of both arcs (a variable request whose law is constant): the ring closes
+// round the rim, Pappus's volume.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROBodyChecker.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -91,8 +96,68 @@ void CheckVariableEdgeFilletOfABox(Case& c) {
   c.Near("V = a b h - (1 - pi/4) h (r1^2 + r1 r2 + r2^2) / 3", mp->GetVolume(), volume, kVolumeRelative * volume);
 }
 
+// The section r^2 (1 - pi/4) at R - r (5/6 - pi/4) / (1 - pi/4) from the
+// axis, swept round it.
+void CheckVariableRimOfASeamedCylinder(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double R = rnd.Uniform(4, 20), h = rnd.Uniform(4, 30);
+  const double r = rnd.Uniform(0.3, 0.4 * std::min(R, h));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector w = frame.GetThirdDirection();
+  c.Describe("cylinder about " + Code(o) + " along " + Code(w) + ", R = " + Code(R) + ", h = " + Code(h) +
+             ", its top rim with radius points all " + Code(r) + ", through the driver");
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid cyl = kro_test::BuildSeamedCylinder(f, o, o + h * w, R, 0);
+  std::vector<KROEdge*> rim;
+  for (KROEdge* e : cyl.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off = 0;
+    for (KROVertex* x : {v0, v1}) off += std::fabs((x->GetPoint()->GetMathPoint() - o) * w - h);
+    if (off < kTrack) rim.push_back(e);
+  }
+  if (rim.size() != 2) {
+    c.Fail("the top rim's two arcs");
+    return;
+  }
+  const double ratios[2] = {0.0, 0.5};
+  std::vector<std::unique_ptr<KROFilletRadius>> radii;
+  for (int k = 0; k < 4; ++k)
+    radii.emplace_back(new KROFilletRadius(r, rim[static_cast<size_t>(k / 2)], &ratios[k % 2]));
+  KROEdgeFilletRibbon request(radii[0].get(), cyl.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  for (int k = 1; k < 4; ++k)
+    if (!request.AddSpec(radii[static_cast<size_t>(k)].get())) {
+      c.Fail("a radius point refused");
+      return;
+    }
+  if (!request.IsVariable()) {
+    c.Fail("a variable request");
+    return;
+  }
+  try {
+    KROMultiRibbonFillet driver(cyl.body, cyl.body, nullptr);
+    driver.AppendEdgeFillet(&request, nullptr);
+    driver.Run(false);
+  } catch (KROErrorThrow& e) {
+    c.Fail("the driver raised " + std::string(e.Get()->GetMsgId()) + " " + e.Get()->GetMessageText());
+    return;
+  }
+  c.Near("one domain", cyl.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", cyl.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROBodyChecker checker(cyl.body);
+  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey() + " " + checker.GetMessage());
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(cyl.body));
+  const double volume =
+      KROPI * R * R * h - 2 * KROPI * (R * r * r * (1 - KROPI / 4) - r * r * r * (5.0 / 6 - KROPI / 4));
+  c.Near("V = pi R^2 h - 2 pi [R r^2 (1 - pi/4) - r^3 (5/6 - pi/4)]", mp->GetVolume(), volume,
+         kVolumeRelative * volume);
+}
+
 const bool registered =
     Register({"VariableEdgeFilletOfABox", "", Seeds(1, 8), CheckVariableEdgeFilletOfABox});
+const bool registeredRim =
+    Register({"VariableRimOfASeamedCylinder", "", Seeds(1, 8), CheckVariableRimOfASeamedCylinder});
 
 }  // namespace
 }  // namespace kro_invariants

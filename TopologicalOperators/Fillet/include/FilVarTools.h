@@ -105,11 +105,11 @@ class KRO_BREPOPS_EXPORT FilVarNuplet : private KROTopRibNupletStorage<3>, publi
   // distance from the guide's track (the point under the step's middle
   // section) to the middle of the edge; 0x2001A without that point.
   bool EdgeMatching(KROEdge* edge, double& distance, double& gap) override;
-  // On an open chain a support whose flags carry the bit 2 (out) is
-  // accepted; otherwise the framework decides.
+  // A support whose flags carry the bit 2 (out) is accepted (the guide's
+  // point lies outside the solution); otherwise the framework decides.
   bool IsSolOkOnSupport(int32_t index, int expected, int actual) override;
-  // The global type of an open chain's step reads the rolling supports
-  // only.
+  // The global type of a step reads the rolling supports only: the rolling
+  // faces alone place and cut the steps, on open and closed chains.
   int GetSolType(int count = 0, const int* indices = nullptr) const override;
   // The tool's geometric solution on the piece with its guide. The guide's
   // track is the point of the guide edge under the section at the middle

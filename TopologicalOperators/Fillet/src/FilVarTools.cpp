@@ -155,6 +155,13 @@ KROConnect* FilVarNuplet::CreateOpConnect(int end, KROBlendGeoNuplet*& geo) {
     const double lo = std::min(a.GetParam(), b.GetParam()), hi = std::max(a.GetParam(), b.GetParam());
     KROCrvLimits most;
     guide->GetCurve()->GetMaxLimits(most);
+    if (!OpenChain()) {
+      // A closed chain: the whole turn of its closed spine, whichever of the
+      // clean edges guides the step (both halves share the spine and its
+      // laws), so that the ring rolls round to where the spine closes.
+      connect->SetLimits(2, most);
+      return owned.release();
+    }
     // Where the radius law falls to zero within that growth (a radius
     // shrinking towards an end), the growth is halved until the solver
     // proves the radius positive over the range, down to none.
@@ -277,12 +284,12 @@ bool FilVarNuplet::EdgeMatching(KROEdge* edge, double& distance, double& gap) {
 }
 
 bool FilVarNuplet::IsSolOkOnSupport(int32_t index, int expected, int actual) {
-  if ((actual & SolOut) && OpenChain()) return true;
+  if (actual & SolOut) return true;
   return KROBlendNuplet::IsSolOkOnSupport(index, expected, actual);
 }
 
 int FilVarNuplet::GetSolType(int count, const int* indices) const {
-  if (count == 0 && OpenChain()) {
+  if (count == 0) {
     KROBlendTool* tool = GetBlendTool();
     const int rolling[2] = {tool->GetPosRolling(1), tool->GetPosRolling(2)};
     return KROBlendNuplet::GetSolType(2, rolling);

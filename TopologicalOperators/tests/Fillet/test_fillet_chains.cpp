@@ -30,6 +30,7 @@
 #include "KROCrvParam.h"
 #include "KROCurve.h"
 #include "KRODomain.h"
+#include "KRODynFilletRibbon.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KRODynOperators.h"
 #include "KRODynSolidCreate.h"
@@ -374,27 +375,75 @@ TEST_P(Chains, VariableFilletsOnTwoEdgesApart) {
   }
 }
 
-// Variable laws round closed chains are refused, the body, the journal and
-// the factory as they were:
-// - the top rim of the cylinder R = 10, H = 20 (a closed tangent chain of
-//   two arcs) with radius points at both ends and the middle of each arc,
-//   all 2 (a constant law given by points, where Pappus gives the volume)
-//   or 2.5, 2, 1.5, 2 (a periodic law): no ribbon is seeded, 28;
-// - the four edges round B's top face, each with a linear law from its
-//   corner's radius to the next one's (1, 2, 3, 2, closing): variable
-//   fillets meeting others at a vertex, 52.
-TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
+// The section the fillet of radius r takes off a right-angled rim of the
+// cylinder R, H (the square of side r at the corner less the quarter disc
+// about (R - r, H - r)): its first moment about the axis.
+double RimSectionMoment(double R, double H, double r) {
+  MeridianRegion region;
+  const Meridian centre{H - r, R - r};
+  region.Line({H - r, R}, {H, R});
+  region.Line({H, R}, {H, R - r});
+  region.Arc(centre, r, 0, KROPI / 2, false);
+  return std::fabs(region.moment);
+}
+
+// The first moment about the axis of the region the fillet takes off the
+// rim of the cylinder R, H in the meridian half-plane at the share t of the
+// turn, where the balls of radius r(u) (u the share) stand on the disc and
+// the cylinder at the angles 2 pi u: at each height z from the cylinder's
+// contact to the disc, the region runs from the farthest reach of any ball
+// along the line at z to the cylinder. The reach peaks near the ball of the
+// half-plane itself (golden section over the neighbouring angles).
+double EnvelopeSectionMoment(double R, double H, double t, const std::function<double(double)>& radius) {
+  const double r = radius(t);
+  auto reach = [&](double z, double delta) {
+    const double rt = radius(t + delta / (2 * KROPI)), a = R - rt, dz = z - (H - rt);
+    const double disc = rt * rt - dz * dz - a * a * std::sin(delta) * std::sin(delta);
+    return disc < 0 ? 0.0 : a * std::cos(delta) + std::sqrt(disc);
+  };
+  auto farthest = [&](double z) {
+    const double golden = (std::sqrt(5.0) - 1) / 2, span = 0.3;
+    double lo = -span, hi = span;
+    while (hi - lo > 1e-6) {
+      const double m1 = hi - golden * (hi - lo), m2 = lo + golden * (hi - lo);
+      if (reach(z, m1) < reach(z, m2)) lo = m1; else hi = m2;
+    }
+    return std::min(R, std::max(reach(z, 0.5 * (lo + hi)), reach(z, 0)));
+  };
+  return Integrate([&](double z) { const double rho = farthest(z); return (R * R - rho * rho) / 2; }, H - r, H, 1e-9);
+}
+
+// Radii at the ends and middles of a rim's two arcs: a constant law given by
+// points, and a periodic one.
+constexpr double kRimLaws[2][4] = {{2, 2, 2, 2}, {2.5, 2, 1.5, 2}};
+
+// Variable laws round the rims of the cylinder R = 10, H = 20 whose lateral
+// face closes on a seam (a closed tangent chain of two arcs, radius points
+// at the ends and middles of both): the ring rolls on the spine's whole turn
+// and closes on the seam. The top rim all 2 (a constant law given by
+// points): Pappus, 6231.659467; the top and bottom rims 2.5, 2, 1.5, 2 (a
+// periodic law): in each meridian half-plane the region the balls leave
+// (their envelope, which leaves the ball's own arc where the radius
+// changes), its first moment integrated round the rim, refined until two
+// refinements agree. A closed shell passing the body checker, the journal
+// accounting for every face, the other disc kept, the blend faces against
+// Pappus's area for the constant law; the top rim through the dynamic
+// fillet too.
+TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
   const double R = 10, H = 20;
   struct Row {
     const char* name;
-    double radii[4];  // at ratios 0 and 0.5 of each arc
+    const double* radii;  // at ratios 0 and 0.5 of each arc
+    double z;             // the rim's height
   };
-  for (const Row& row : {Row{"constant 2 by radius points", {2, 2, 2, 2}}, Row{"periodic", {2.5, 2, 1.5, 2}}}) {
+  double removedByLaw[2] = {0, 0};
+  for (const Row& row : {Row{"constant 2 by radius points", kRimLaws[0], H}, Row{"periodic", kRimLaws[1], H},
+                         Row{"periodic, the bottom rim", kRimLaws[1], 0}}) {
     SCOPED_TRACE(row.name);
     Fresh();
-    b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
+    b = kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
     std::vector<KROEdge*> rim =
-        EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetZ() - H) < kResolution; });
+        EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetZ() - row.z) < kResolution; });
     ASSERT_EQ(rim.size(), 2u);
     const double ratios[2] = {0, 0.5};
     std::vector<std::unique_ptr<KROFilletRadius>> radii;
@@ -402,11 +451,129 @@ TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
     KROEdgeFilletRibbon request(radii[0].get(), b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
     for (int k = 1; k < 4; ++k) ASSERT_TRUE(request.AddSpec(radii[k].get()));
     ASSERT_TRUE(request.IsVariable());
+    KROPLXJournalList journal;
+    const auto raised =
+        RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) { driver.AppendEdgeFillet(&request, nullptr); });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ASSERT_NE(request.GetLaw(), nullptr);
+    KROLaw* law = request.GetLaw()->GetRadiusLaw();
+    // The radius at the share t of the rim's length; the removed volume the
+    // integral of the section's moment over the turn (the bottom rim's the
+    // top one's mirrored, the chain running either way round).
+    // Both rims' laws are the spline through the same points at the same
+    // shares: the volume found for one serves the other.
+    auto moment = [&](double t) { return EnvelopeSectionMoment(R, H, t, [&](double u) { return law->Evaluate(u); }); };
+    double& removed = removedByLaw[row.radii == kRimLaws[0] ? 0 : 1];
+    if (removed == 0) {
+      double previous = -1;
+      for (double tolerance = 1e-5; tolerance >= 1e-7; tolerance *= 1e-2) {
+        previous = removed;
+        removed = 2 * KROPI * Integrate(moment, 0, 1, tolerance);
+      }
+      ASSERT_NEAR(removed, previous, 1e-3);
+    }
+    // The ring's area (the scale of the volume's tolerance): the quarter
+    // arcs of radius r about (R - r, H - r) in the meridian half-planes,
+    // P(theta, phi) at rho = R - r + r cos phi, z = H - r + r sin phi, r read
+    // at the share theta / 2 pi, its area element |P_theta x P_phi|
+    // integrated over the turn.
+    const double blend = Integrate(
+        [&](double t) {
+          double slope = 0;
+          const double r = law->Evaluate(t, &slope), dr = slope / (2 * KROPI);
+          return 2 * KROPI * Integrate(
+                                 [&](double phi) {
+                                   const double rho = R - r + r * std::cos(phi);
+                                   // In the frame (radial, tangential, axial).
+                                   const KROMathVector dTheta(dr * (std::cos(phi) - 1), rho, dr * (std::sin(phi) - 1));
+                                   const KROMathVector dPhi(-r * std::sin(phi), 0, r * std::cos(phi));
+                                   return (dTheta ^ dPhi).Norm();
+                                 },
+                                 0, KROPI / 2, 1e-10);
+        },
+        0, 1, 1e-8);
+    if (row.radii[0] == row.radii[1]) {
+      EXPECT_NEAR(moment(0.3), RimSectionMoment(R, H, 2), 1e-8);
+      EXPECT_NEAR(KROPI * R * R * H - removed, 6231.659467, 1e-6);
+      EXPECT_NEAR(blend, 183.046412, 1e-6);
+    }
+    const int faces = ExpectClosedSolid(KROPI * R * R * H - removed, blend);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    // The other disc stays as it was.
+    EXPECT_EQ(faces, static_cast<int>(made.size()) + cut + 1);
+    double area = 0;
+    for (KROFace* face : made) area += Area(face);
+    // The envelope of balls whose radius changes along the rim leaves the
+    // meridian arcs (by a share of r'^2): its area is checked for the
+    // constant law only.
+    if (row.radii[0] == row.radii[1]) EXPECT_NEAR(area, blend, kAreaRelative * blend);
+    // Through the dynamic fillet on another such cylinder (the top rim): a
+    // new body of the same volume passing the body checker, its journal the
+    // journal checker, the cylinder given unchanged.
+    if (row.z != H) continue;
+    const kro_test::Solid given = kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
+    std::vector<KROEdge*> givenRim;
+    for (KROEdge* edge : given.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (std::fabs(Local(v0).GetZ() - H) < kResolution && std::fabs(Local(v1).GetZ() - H) < kResolution)
+        givenRim.push_back(edge);
+    }
+    ASSERT_EQ(givenRim.size(), 2u);
+    std::vector<std::unique_ptr<KRODynFilletRadius>> points;
+    KROListPtrKRODynFilletRadius records;
+    for (int k = 0; k < 4; ++k) {
+      points.emplace_back(new KRODynFilletRadius(row.radii[k], givenRim[k / 2], &ratios[k % 2], nullptr));
+      records.Append(points.back().get());
+    }
+    KROListPtrKROEdge edges;
+    edges.Append(givenRim[0]);
+    KRODynEdgeFilletRibbon record(edges, records, KROBody::KROPropagationTangent, KROListPtrKROEdge(), KRODynRolling);
+    KROPLXJournalList dynJournal;
+    std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, given.body, &dynJournal));
+    op->Append(&record);
+    ASSERT_EQ(Kind([&] { op->Run(); }), std::make_pair(std::string(), -1));
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KROBodyChecker resultChecker(result);
+    EXPECT_EQ(resultChecker.Run(), 0) << resultChecker.GetKey() << " " << resultChecker.GetMessage();
+    KROTopCheckJournal journalChecker(&dynJournal, result, given.body, 0);
+    EXPECT_EQ(Kind([&] { journalChecker.Check(); }), std::make_pair(std::string(), -1));
+    EXPECT_NEAR(Volume(result), KROPI * R * R * H - removed, blend * kResolution / 10);
+    EXPECT_NEAR(Volume(given.body), KROPI * R * R * H, 1e-6 * H);
+  }
+}
+
+// Variable laws round closed chains refused, the body, the journal and the
+// factory as they were:
+// - the top rim of the cylinder R = 10, H = 20 whose lateral face is two
+//   halves (the spine closes at a vertex between them), the laws above:
+//   the ring's steps on the two halves do not close, 23;
+// - the four edges round B's top face, each with a linear law from its
+//   corner's radius to the next one's (1, 2, 3, 2, closing): variable
+//   fillets meeting others at a vertex, 52.
+TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
+  const double R = 10, H = 20;
+  for (const double* law : {kRimLaws[0], kRimLaws[1]}) {
+    SCOPED_TRACE(::testing::Message() << "two lateral halves, radii " << law[0] << " " << law[1] << " " << law[2]
+                                      << " " << law[3]);
+    Fresh();
+    b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
+    std::vector<KROEdge*> rim =
+        EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetZ() - H) < kResolution; });
+    ASSERT_EQ(rim.size(), 2u);
+    const double ratios[2] = {0, 0.5};
+    std::vector<std::unique_ptr<KROFilletRadius>> radii;
+    for (int k = 0; k < 4; ++k) radii.emplace_back(new KROFilletRadius(law[k], rim[k / 2], &ratios[k % 2]));
+    KROEdgeFilletRibbon request(radii[0].get(), b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+    for (int k = 1; k < 4; ++k) ASSERT_TRUE(request.AddSpec(radii[k].get()));
     const Snapshot before = Take();
     KROPLXJournalList journal;
     const auto raised =
         RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) { driver.AppendEdgeFillet(&request, nullptr); });
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 28));
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
     EXPECT_EQ(journal.Next(), nullptr);
     ExpectUnchanged(before);
   }
