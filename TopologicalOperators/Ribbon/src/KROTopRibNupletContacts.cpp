@@ -52,16 +52,21 @@ KROCell* BoundaryCellAt(KROFace* face, KROVertex* vertex) {
   const double resolution = f->GetResolution(0);
   KROListPtrKROCell edges;
   KROTopTools::GetAllEdges(face, edges);
-  KROCell* near = nullptr;
+  // A bounding vertex there comes before any edge: the vertices are looked
+  // at first, so that no edge's box or distance is computed when one is.
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(edges[i])->GetVertices(&a, &b);
+    for (KROVertex* end : {a, b})
+      if (end && end->GetPoint() && end->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution) return end;
+  }
   for (int i = 1; i <= edges.Size(); ++i) {
     KROEdge* e = static_cast<KROEdge*>(edges[i]);
     KROVertex *a = nullptr, *b = nullptr;
     e->GetVertices(&a, &b);
-    for (KROVertex* end : {a, b})
-      if (end && end->GetPoint() && end->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution) return end;
     KROEdgeCurve* curve = e->GetCurve();
     KROCrvParam ta, tb;
-    if (near || !curve || !a || !b || !a->GetParamOnEdgeCurve(e, ta) || !b->GetParamOnEdgeCurve(e, tb)) continue;
+    if (!curve || !a || !b || !a->GetParamOnEdgeCurve(e, ta) || !b->GetParamOnEdgeCurve(e, tb)) continue;
     // An edge whose box holds no point within the resolution of the
     // vertex is not where it lies.
     KROMathBox box;
@@ -70,9 +75,9 @@ KROCell* BoundaryCellAt(KROFace* face, KROVertex* vertex) {
     const KROCrvLimits limits(std::min(ta.GetParam(), tb.GetParam()), std::max(ta.GetParam(), tb.GetParam()));
     KRODistanceMinPtCrv distance(f, x, curve, &limits);
     distance.Run();
-    if (distance.GetNumberOfSolutions() > 0 && distance.GetDistance(1) <= resolution) near = e;
+    if (distance.GetNumberOfSolutions() > 0 && distance.GetDistance(1) <= resolution) return e;
   }
-  return near;
+  return nullptr;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KRODerivativeBounds.h"
@@ -80,7 +81,11 @@ bool OneSurface(const KROSurface* a, const KROSurface* b, double tol) {
 class OnSurface {
  public:
   OnSurface(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb, double tol)
-      : _a(a), _b(b), _lb(lb), _tol(tol) {
+      : _a(a),
+        _b(b),
+        _lb(lb),
+        _tol(tol),
+        _part(ga::ParamObject::Surface(b, lb.GetUMin(), lb.GetUMax(), lb.GetVMin(), lb.GetVMax())) {
     _bounded = _ba.Init(a) && _bb.Init(b);
     _pu = b->IsUPeriodic() ? b->GetUPeriod() : 0.0;
     _pv = b->IsVPeriodic() ? b->GetVPeriod() : 0.0;
@@ -180,13 +185,21 @@ class OnSurface {
 
  private:
   // The point is farther than the tolerance from every point of B's part.
+  // First by boxes alone: B's pieces, kept from one point to the next, are
+  // halved only while their hulls may come within the tolerance of the
+  // point, which proves most points off without a minimisation. What the
+  // boxes leave open goes to the global minimum.
   bool Off(const KROMathPoint& p) const {
+    const ga::ParamObject point = ga::ParamObject::Point(p);
+    if (!_sideB) _sideB = std::make_unique<ga::PieceSide>(_part, _tol);
+    const ga::PieceSide sideP(point, _tol);
+    const std::vector<ga::PieceSide::Node> roots = sideP.Roots();
+    bool mayBeNear = false;
+    for (const ga::PieceSide::Node& n : roots) mayBeNear = mayBeNear || ga::MayComeWithin(sideP, n, *_sideB, _tol);
+    if (!roots.empty() && !mayBeNear) return true;
     ga::PairSolution out;
     double lowest = 0.0;
-    const ga::ParamObject point = ga::ParamObject::Point(p);
-    const ga::ParamObject part =
-        ga::ParamObject::Surface(_b, _lb.GetUMin(), _lb.GetUMax(), _lb.GetVMin(), _lb.GetVMax());
-    if (!ga::GlobalMinimumBySubdivision(point, part, kConfirmShare * _tol, out, &lowest)) return false;
+    if (!ga::GlobalMinimumBySubdivision(point, _part, kConfirmShare * _tol, out, &lowest)) return false;
     return lowest > _tol;
   }
 
@@ -194,6 +207,9 @@ class OnSurface {
   const KROSurface* _b;
   KROSurLimits _lb;
   double _tol;
+  // B's part and its pieces for the proofs that a point is off it.
+  ga::ParamObject _part;
+  mutable std::unique_ptr<ga::PieceSide> _sideB;
   KROSurfaceBounds _ba, _bb;
   bool _bounded = false;
   double _pu = 0.0, _pv = 0.0;

@@ -317,7 +317,7 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   // The general search, remembered for an elementary surface (see
   // SearchMemory).
   const double key[7] = {P.X(), P.Y(), P.Z(), U0, U1, V0, V1};
-  const bool remember = shape == _occt && shape->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
+  const bool remember = shape == _occt;
   const SearchMemory::Entry* known = nullptr;
   const bool closedForm =
       foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 + clearV && footV <= V1 - clearV;
