@@ -725,6 +725,16 @@ void ShellBy(KROGeoFactory*, KROBody* body) {
   KROShellOperator shell(body, In, Out);
   shell.Run();
 }
+// Every face by 1 but the first, by 0.5, propagation off; a result is a
+// failure of the case.
+void OneFaceApart(KROGeoFactory*, KROBody* body) {
+  KROThick thick(body);
+  thick.SetPropagationOff();
+  thick.SetDefaultOffsetValue(1);
+  thick.Append(kro_fixtures::FacesOf(body)[0], 0.5);
+  thick.Run();
+  EXPECT_EQ(thick.GetResult(), nullptr);
+}
 KROBody* Wire(KROGeoFactory* f) {
   return kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
 }
@@ -778,6 +788,10 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(thick.GetResult(), nullptr);
                 },
                 13, "TopOpIntShell"},
+        // The same on the ball's and the ring's quarters: one at 0.5, the
+        // others at 1.
+        BadCase{"BallQuarterApart", Ball, OneFaceApart, 13, "TopOpIntShell"},
+        BadCase{"RingQuarterApart", Ring, OneFaceApart, 13, "TopOpIntShell"},
         BadCase{"ShellSameOffsets", Box, ShellBy<-1, -1>, 13, "TopOpIntShell"},
         BadCase{"ShellInverted", Box, ShellBy<1, -1>, 13, "TopOpIntShell"},
         BadCase{"ShellSetterInverted", Box,
