@@ -33,9 +33,13 @@
 #include "KROTopCheckJournal.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROMathConstants.h"
+#include "KROFace.h"
 #include "KROInvariantSolids.h"
 #include "KROInvariants.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
 #include "KROThick.h"
 #include "KROInvariantProfiles.h"
 #include "KROhkCutBall.h"
@@ -223,6 +227,50 @@ void CheckSeamedCylinderOffset(Case& c) {
   c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
 }
 
+// The cone of base radius r and height h (apex t, base centre b) about a
+// random axis, its lateral surface limited as built, reaching past the
+// apex as far as the model goes, or over its whole limits (the middle of
+// the limits then lies on the far nappe, where the normal turns over),
+// every face by d: the cone of the same half-angle a (tan a = r / h) whose
+// apex moves d / sin a along the axis and whose base moves d, of height
+// H = h + d + d / sin a, pi tan^2 a H^3 / 3.
+void CheckConeOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const KROMathVector w(frame.GetThirdDirection());
+  const double radius = r.Uniform(2, 5), height = r.Uniform(4, 12);
+  const double d = (r.Coin() ? 1 : -1) * r.Uniform(0.25, 1.0);
+  const int reach = r.Pick(3);  // 0 as built, 1 past the apex, 2 whole
+  const KROMathPoint b = frame.GetOrigin() - w * (height / 2), t = frame.GetOrigin() + w * (height / 2);
+  c.Describe("// a cone, its surface's limits as built (0), past its apex (1) or whole (2), every face by d");
+  c.Describe("kro_test::Solid A = kro_test::BuildCone(f, " + Code(b) + ", " + Code(t) + ", " + Code(radius) + ");");
+  c.Describe("int reach = " + std::to_string(reach) + ";");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  kro_test::Solid cone = kro_test::BuildCone(f, b, t, radius);
+  KROSurface* side = cone.faces.back()->GetSurface();
+  if (reach == 2) {
+    side->SetLimitsToMax();
+  } else if (reach == 1) {
+    KROSurLimits current, maximal;
+    side->GetLimits(current);
+    side->GetMaxLimits(maximal);
+    side->SetLimits(KROSurLimits(current.GetUMin(), current.GetUMax(), current.GetVMin(), maximal.GetVMax(), side));
+  }
+  KROBody* body = cone.body;
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double slope = radius / height, sine = radius / std::hypot(radius, height);
+  const double h = height + d + d / sine;
+  const double expected = KROPI * slope * slope * h * h * h / 3;
+  c.Note("reach " + std::to_string(reach) + ", V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " +
+         Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
 // The ball of radius R cut by the plane x = c (the part x >= c kept, its
 // sphere in two faces meeting along the seam across the cap), in a random
 // frame, every face by d (|d| from 0.25 to 1, either sign): the ball of
@@ -390,6 +438,7 @@ const bool registered[] = {
     Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
     Register({"ThickCutBallOffset", "", Seeds(1, 8), CheckCutBallOffset}),
     Register({"ThickTiltedCutBallOffset", "", Seeds(1, 8), CheckTiltedCutBallOffset}),
+    Register({"ThickConeOffset", "", Seeds(1, 4), CheckConeOffset}),
 };
 
 }  // namespace

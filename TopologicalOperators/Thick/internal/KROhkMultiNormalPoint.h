@@ -171,6 +171,10 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // Faces of one offset must agree within the resolution; faces of
   // different offsets each meet the axis at their own point.
   std::vector<KROMathPoint> ApexImages(const KROhkMultiNormalPoint* from) const;
+  // A parameter of face i of `from` off the vertex: along the edge before
+  // the face, one resolution away from the vertex (on a cone, the nappe
+  // the face lies on).
+  KROSurParam IntoFace(const KROhkMultiNormalPoint* from, int i) const;
   // Whether the faces on either side of edge i of `from` have one offset
   // (an edge with a face on one side only counts as such).
   bool SameOffsetAcross(const KROhkMultiNormalPoint* from, int i) const;

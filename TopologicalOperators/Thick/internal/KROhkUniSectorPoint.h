@@ -188,11 +188,12 @@ class KRO_BREPOPS_EXPORT KROhkUtilDistrict {
   // false otherwise, `image` unchanged.
   static bool PlanesMeetingPoint(const std::vector<KROMathPlane>& planes, const std::vector<double>& offsets,
                                  double tolerance, KROMathPoint& image);
-  // The apex of a cone offset by `offset` along its own normal: the apex
-  // moved along the axis by offset / sin(half-angle), towards the opening
-  // when the normal faces the axis. False when the cone has no normal at
-  // the middle of its limits, `image` unchanged.
-  static bool ConeApexImage(const KROCone* cone, double offset, KROMathPoint& image);
+  // The apex of a cone offset by `offset` along its own normal on the
+  // nappe of `onNappe` (a parameter off the apex: the normal turns over
+  // across it): the apex moved along the axis by offset / sin(half-angle),
+  // towards the opening when the normal faces the axis. False when the
+  // cone has no normal at `onNappe`, `image` unchanged.
+  static bool ConeApexImage(const KROCone* cone, const KROSurParam& onNappe, double offset, KROMathPoint& image);
 };
 
 #endif

@@ -516,6 +516,65 @@ INSTANTIATE_TEST_SUITE_P(ClosedSurfaces, SkinRefused,
                                            RefusedCase{"SplineSeamIn", SplineSeamCylinder, -1}),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
+// The open cylinder r = 5, h = 10 as two faces meeting on its closing
+// lines, each face at its own non-null offset (propagation off, so that
+// the smooth lines between them keep both values): a smooth edge between
+// two non-null offsets has no pocket border to join them, and the district
+// of each of its vertices refuses it (KROTopOpIntError 13, point 12417),
+// in place and turned, outwards on both sides or one side in and one out.
+// Nothing is left: no result, an empty journal, the input of the same area
+// without the run's attributes, the factory as it was.
+struct TwoOffsetsCase {
+  const char* name;
+  Place place;
+  double first, second;
+};
+class SkinTwoOffsets : public ::testing::TestWithParam<TwoOffsetsCase> {};
+TEST_P(SkinTwoOffsets, RefusedLeavingNothing) {
+  const TwoOffsetsCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = CylinderAt(f, c.place);
+  const std::vector<KROFace*> faces = kro_fixtures::FacesOf(input);
+  ASSERT_EQ(faces.size(), 2u);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double area = AreaOf(input);
+  std::vector<int> attributes;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+  KROPLXJournalList journal;
+  {
+    KROThick thick(input, &journal);
+    thick.SetPropagationOff();
+    thick.Append(faces[0], c.first);
+    thick.Append(faces[1], c.second);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.number, 13) << e.key << quiet.out.substr(0, 2000);
+    EXPECT_EQ(e.key, "TopOpIntShell");
+    EXPECT_NE(quiet.out.find("BFTIER 12417 "), std::string::npos) << quiet.out.substr(0, 2000);
+    EXPECT_EQ(thick.GetResult(), nullptr);
+  }
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  EXPECT_NEAR(AreaOf(input), area, 1e-9 * area);
+  {
+    KROBodyChecker checker(input);
+    EXPECT_EQ(checker.Run(), 0);
+  }
+  std::vector<int> left;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+  EXPECT_EQ(left, attributes);
+  KROGeometryVector now;
+  f.Get()->GetObjects(now);
+  EXPECT_EQ(now, before);
+}
+INSTANTIATE_TEST_SUITE_P(Cylinders, SkinTwoOffsets,
+                         ::testing::Values(TwoOffsetsCase{"OneAndTwo", InPlace, 1, 2},
+                                           TwoOffsetsCase{"TurnedOneAndTwo", Placed, 1, 2},
+                                           TwoOffsetsCase{"InAndOut", InPlace, 1, -1},
+                                           TwoOffsetsCase{"TurnedTwoAndHalf", Placed, 2, 0.5}),
+                         [](const ::testing::TestParamInfo<TwoOffsetsCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
 
 namespace {

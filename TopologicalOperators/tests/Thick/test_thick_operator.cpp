@@ -33,6 +33,8 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROShellOperator.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
 #include "KROThick.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
@@ -78,6 +80,33 @@ KROBody* Cylinder(KROGeoFactory* f) {
   return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
 }
 
+// The cone of apex (0,0,10) over r = 5 on z = 0 (in place or turned) whose
+// lateral surface reaches past the apex onto its other nappe as far as the
+// model goes (slant up to 1e6), or both ways (its whole limits): the
+// normal turns over on the far nappe, and the offset is still the cone's
+// own, of height H = 10 + d(1 + sqrt 5) over z = -d, pi H^3 / 12.
+template <bool Whole>
+KROBody* ConeReachingPastItsApexAt(KROGeoFactory* f, Place place) {
+  kro_test::Solid s = kro_test::BuildCone(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(0, 0, 10)), 5.0);
+  KROSurface* side = s.faces.back()->GetSurface();
+  if (Whole) {
+    side->SetLimitsToMax();
+  } else {
+    KROSurLimits current, maximal;
+    side->GetLimits(current);
+    side->GetMaxLimits(maximal);
+    side->SetLimits(KROSurLimits(current.GetUMin(), current.GetUMax(), current.GetVMin(), maximal.GetVMax(), side));
+  }
+  return s.body;
+}
+KROBody* ConePastItsApex(KROGeoFactory* f) { return ConeReachingPastItsApexAt<false>(f, InPlace); }
+KROBody* TurnedConePastItsApex(KROGeoFactory* f) { return ConeReachingPastItsApexAt<false>(f, Placed); }
+KROBody* ConeOfWholeLimits(KROGeoFactory* f) { return ConeReachingPastItsApexAt<true>(f, InPlace); }
+double ConeVolume(double d) {
+  const double h = 10 + d * (1 + std::sqrt(5.0));
+  return KROPI * h * h * h / 12;
+}
+
 double VolumeOf(KROBody* body) {
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
   return mass->GetVolume();
@@ -92,8 +121,10 @@ struct ThickCase {
 
 // Every face by d through SetDefaultOffsetValue: the box [0,10]x[0,20]x
 // [0,30] by ±2 (11424, 2496, six faces), the ball R = 10 by +2 and -1,
-// the cylinder r = 5, h = 10 by ±1 (432π, 128π), in place and turned. The
-// journal reports every face of the result from its initial face with
+// the cylinder r = 5, h = 10 by ±1 (432π, 128π), in place and turned; the
+// cone whose surface reaches past its apex by ±1 (607.079536, 81.015167:
+// each face's apex image read on its own nappe, not where the middle of
+// the surface's limits lies). The journal reports every face of the result from its initial face with
 // the offset information 1 and the volume from the input's; the checker
 // accepts it. Once the operator goes, the result stays whole, the input
 // is unchanged, and removing the result gives the factory back as it was.
@@ -161,7 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ThickCase{"BallOut", Ball, 2, 2304 * KROPI, 0},
                       ThickCase{"TurnedBallIn", TurnedBall, -1, 4 * KROPI * 729 / 3, 0},
                       ThickCase{"CylinderOut", Cylinder, 1, 432 * KROPI, 0},
-                      ThickCase{"CylinderIn", Cylinder, -1, 128 * KROPI, 0}),
+                      ThickCase{"CylinderIn", Cylinder, -1, 128 * KROPI, 0},
+                      ThickCase{"ConePastItsApexOut", ConePastItsApex, 1, ConeVolume(1), 0},
+                      ThickCase{"ConePastItsApexIn", ConePastItsApex, -1, ConeVolume(-1), 0},
+                      ThickCase{"TurnedConePastItsApexOut", TurnedConePastItsApex, 1, ConeVolume(1), 0},
+                      ThickCase{"TurnedConePastItsApexIn", TurnedConePastItsApex, -1, ConeVolume(-1), 0},
+                      ThickCase{"ConeOfWholeLimitsOut", ConeOfWholeLimits, 1, ConeVolume(1), 0}),
     [](const ::testing::TestParamInfo<ThickCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
@@ -689,6 +725,16 @@ void ShellBy(KROGeoFactory*, KROBody* body) {
   KROShellOperator shell(body, In, Out);
   shell.Run();
 }
+// Every face by 1 but the first, by 0.5, propagation off; a result is a
+// failure of the case.
+void OneFaceApart(KROGeoFactory*, KROBody* body) {
+  KROThick thick(body);
+  thick.SetPropagationOff();
+  thick.SetDefaultOffsetValue(1);
+  thick.Append(kro_fixtures::FacesOf(body)[0], 0.5);
+  thick.Run();
+  EXPECT_EQ(thick.GetResult(), nullptr);
+}
 KROBody* Wire(KROGeoFactory* f) {
   return kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
 }
@@ -725,6 +771,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 15, "TopOpInOffsetValue"},
         BadCase{"CylinderPastItsAxis", Cylinder, ThickBy<-6>, 15, "TopOpInOffsetValue"},
         BadCase{"TorusPastItsCircle", Ring, ThickBy<-3>, 15, "TopOpInOffsetValue"},
+        // The cylinder's lateral halves at 1 and 2 (propagation off, so
+        // that the smooth edges between them keep two values): no pocket
+        // border joins two non-null offsets; the district refuses it.
+        BadCase{"CylinderHalvesApart", Cylinder,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROThick thick(b);
+                  thick.SetPropagationOff();
+                  thick.SetDefaultOffsetValue(1);
+                  for (KROFace* face : kro_fixtures::FacesOf(b))
+                    if (face->GetSurface()->IsATypeOf(KROTypeCylinder)) {
+                      thick.Append(face, 2);
+                      break;
+                    }
+                  thick.Run();
+                  EXPECT_EQ(thick.GetResult(), nullptr);
+                },
+                13, "TopOpIntShell"},
+        // The same on the ball's and the ring's quarters: one at 0.5, the
+        // others at 1.
+        BadCase{"BallQuarterApart", Ball, OneFaceApart, 13, "TopOpIntShell"},
+        BadCase{"RingQuarterApart", Ring, OneFaceApart, 13, "TopOpIntShell"},
         BadCase{"ShellSameOffsets", Box, ShellBy<-1, -1>, 13, "TopOpIntShell"},
         BadCase{"ShellInverted", Box, ShellBy<1, -1>, 13, "TopOpIntShell"},
         BadCase{"ShellSetterInverted", Box,

@@ -297,9 +297,36 @@ TEST(MultiNormalPoints, ConeApexAtTheOffsetConesApex) {
   const double sign = n * KROMathVector(p.GetX(), p.GetY(), 0.0) > 0.0 ? 1.0 : -1.0;
   for (const double d : {1.0, -1.0}) {
     KROMathPoint image(-1, -1, -1);
-    ASSERT_TRUE(KROhkUtilDistrict::ConeApexImage(cone, sign * d, image));
+    ASSERT_TRUE(KROhkUtilDistrict::ConeApexImage(cone, KROSurParam(u, v, cone), sign * d, image));
     EXPECT_NEAR(image.GetX(), 0.0, 1e-9);
     EXPECT_NEAR(image.GetY(), 0.0, 1e-9);
     EXPECT_NEAR(image.GetZ(), 10.0 + d * std::sqrt(5.0), 1e-9) << d;
+  }
+}
+
+// The same cone reaching past its apex as far as the model goes (slant up
+// to 1e6): the middle of its limits lies on the far nappe, where the
+// normal turns over. The image is read on the nappe of the parameter
+// given: on the near one as above, on the far one the same signed offset
+// goes the other way along the axis.
+TEST(MultiNormalPoints, ConeApexImageOnEachNappe) {
+  FactoryScope f;
+  const double apex = std::sqrt(125.0);
+  KROCone* cone = f.Get()->CreateCone(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, KROPIBY2 + std::atan(0.5), 0.0, KRO2PI,
+                                      0.0, 1e6);
+  ASSERT_NE(cone, nullptr);
+  const KROSurParam near(1.0, 0.5 * apex, cone), far(1.0, 2.0 * apex, cone);
+  KROMathDirection n;
+  ASSERT_TRUE(cone->EvaluateNormal(near.GetU(), near.GetV(), n));
+  const KROMathPoint p = cone->EvalPoint(near.GetU(), near.GetV());
+  const double sign = n * KROMathVector(p.GetX(), p.GetY(), 0.0) > 0.0 ? 1.0 : -1.0;
+  for (const double d : {1.0, -1.0}) {
+    KROMathPoint image(-1, -1, -1);
+    ASSERT_TRUE(KROhkUtilDistrict::ConeApexImage(cone, near, sign * d, image));
+    EXPECT_NEAR(image.GetZ(), 10.0 + d * std::sqrt(5.0), 1e-9) << d;
+    ASSERT_TRUE(KROhkUtilDistrict::ConeApexImage(cone, far, sign * d, image));
+    EXPECT_NEAR(image.GetX(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetY(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetZ(), 10.0 - d * std::sqrt(5.0), 1e-9) << d;
   }
 }

@@ -142,6 +142,22 @@ void KROhkMultiNormalPoint::ComputeLocalVar(int i, LocalVar& local) const {
   local.tangent.Normalize();
 }
 
+KROSurParam KROhkMultiNormalPoint::IntoFace(const KROhkMultiNormalPoint* from, int i) const {
+  const KROPointOnEdgeCurve* poec = from->GetCommonPoec(i - 1);
+  KROEdgeCurve* curve = poec ? poec->GetEdgeCurve() : nullptr;
+  KROCrvParam c;
+  if (!curve || !poec->GetParamOnCurve(curve, c)) KROhkFail(7432, kUnit);
+  KROSurface* s = from->GetSurface(i);
+  const KROPCurve* pcurve = curve->GetPCurveOn(s);
+  if (!pcurve) KROhkFail(7434, kUnit);
+  // The edge's orientation leaving the vertex.
+  const double orient = static_cast<double>(from->GetEdgeOrient(i));
+  const KROMathVector tangent = curve->EvalFirstDeriv(c);
+  if (tangent.IsNull()) KROhkFail(7434, kUnit);
+  const KROCrvParam inside(c.GetParam() + orient * GetContext()->GetTolerance() / tangent.Norm(), curve);
+  return pcurve->EvalSurParam(curve->GetParamOnCurve(inside, pcurve));
+}
+
 int16_t KROhkMultiNormalPoint::ComputeOffsetType(int i) const {
   LocalVar local;
   ComputeLocalVar(i, local);
@@ -262,11 +278,14 @@ std::vector<KROMathPoint> KROhkMultiNormalPoint::ApexImages(const KROhkMultiNorm
   auto offsetOf = [&](int i) { return from->GetTargetOffset(i) + from->GetDoneOffset(i); };
   if (const KROCone* cone = dynamic_cast<const KROCone*>(from->GetSurface(0))) {
     // The offset cone's apex, in closed form, for each face's offset.
-    KROMathPoint apex;
-    if (!KROhkUtilDistrict::ConeApexImage(cone, 0.0, apex)) KROhkFail(7436, kUnit);
+    // Each face's nappe is its own: the surface's limits may reach past
+    // the apex onto the other one, where the normal turns over.
     for (int i = 0; i < n; ++i) {
+      const KROSurParam nappe = IntoFace(from, i);
+      KROMathPoint apex;
+      if (!KROhkUtilDistrict::ConeApexImage(cone, nappe, 0.0, apex)) KROhkFail(7436, kUnit);
       if (from->GetSurface(i)->EvalPoint(from->GetSurParam(i)).DistanceTo(apex) > tolerance) KROhkFail(7436, kUnit);
-      if (!KROhkUtilDistrict::ConeApexImage(cone, offsetOf(i), images[Index(i)])) KROhkFail(7436, kUnit);
+      if (!KROhkUtilDistrict::ConeApexImage(cone, nappe, offsetOf(i), images[Index(i)])) KROhkFail(7436, kUnit);
     }
     return images;
   }

@@ -525,7 +525,8 @@ bool KROhkUtilDistrict::PlanesMeetingPoint(const std::vector<KROMathPlane>& plan
   return true;
 }
 
-bool KROhkUtilDistrict::ConeApexImage(const KROCone* cone, double offset, KROMathPoint& image) {
+bool KROhkUtilDistrict::ConeApexImage(const KROCone* cone, const KROSurParam& onNappe, double offset,
+                                       KROMathPoint& image) {
   if (!cone) return false;
   const double half = cone->GetHalfAngle();
   const double sine = std::sin(half);
@@ -534,12 +535,10 @@ bool KROhkUtilDistrict::ConeApexImage(const KROCone* cone, double offset, KROMat
   const KROMathVector e = axis.GetThirdDirection();
   // The apex, where the radius r0 + t tan(half) along the axis vanishes.
   const KROMathPoint apex = axis.GetOrigin() - e * (cone->GetRadius() / std::tan(half));
-  KROSurLimits limits;
-  cone->GetLimits(limits);
-  double u0, u1, v0, v1;
-  limits.GetExtremities(u0, u1, v0, v1);
+  // The normal turns over across the apex: it is read on the face's own
+  // nappe, whatever the surface's limits reach beyond the apex.
   KROMathDirection normal;
-  if (!cone->EvaluateNormal(0.5 * (u0 + u1), 0.5 * (v0 + v1), normal)) return false;
+  if (!cone->EvaluateNormal(onNappe.GetU(), onNappe.GetV(), normal)) return false;
   // Every normal makes the same angle with the axis: n.e = -+ sin(half).
   const double along = normal * e;
   image = apex + e * (offset * along / (sine * sine));
