@@ -274,7 +274,8 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // One side or both sides of the D-shaped prism (half a disc of radius r
 // standing on its diameter, height h, turned and moved at random) drafted
 // about its bottom narrowing by 2 to 9 degrees (h t within 0.6 r for one
-// side, 0.2 r for both): the flat side alone leans in over the half disc
+// side, 0.45 r for both: the parabolas below meet over their apex at
+// h t = r / 2): the flat side alone leans in over the half disc
 // and the round side relimits it, V = pi r^2 h / 2 - (F(h t) - F(0)) / t
 // with F(a) = r^2 (a asin(a / r) + sqrt(r^2 - a^2)) - (r^2 - a^2)^(3/2) / 3;
 // the round side alone becomes the cone of radius r - z t, V = pi (r^3 -
@@ -289,10 +290,10 @@ void CheckDPrismSidesDrafted(Case& c) {
   const double r = rnd.Uniform(4, 15);
   const double degrees = rnd.Uniform(2, 9);
   const double t = std::tan(degrees * KROPI / 180.0);
-  // 0 the flat side, 1 the round side, 2 both (refused still for taller
-  // prisms, h t from about 0.3 r: see the Draft README).
+  // 0 the flat side, 1 the round side, 2 both (below the parabolas' apex,
+  // where the top section vanishes).
   const int which = rnd.Pick(3);
-  const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.2 : 0.6) * r / t));
+  const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.45 : 0.6) * r / t));
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
   const char* const titles[3] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",

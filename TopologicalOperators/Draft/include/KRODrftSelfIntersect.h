@@ -16,6 +16,7 @@
 
 class KROBlendDrftRlm;
 class KROPlanarRibMaker;
+class KROVertex;
 
 class KRO_BREPOPS_EXPORT KRODrftSelfIntersect : public KROSelfIntersect {
  public:
@@ -27,14 +28,28 @@ class KRO_BREPOPS_EXPORT KRODrftSelfIntersect : public KROSelfIntersect {
   KRODrftSelfIntersect(const KRODrftSelfIntersect&) = delete;
   KRODrftSelfIntersect& operator=(const KRODrftSelfIntersect&) = delete;
 
-  // Every self-relimitation ribbon present whose last live step ends with
-  // exactly one support free (its contact there links to no edge) is
+  // Every self-relimitation ribbon present (but one that ran on to another
+  // crossing, end kind 2) whose last live step ends with exactly one
+  // support free (its contact there links to no edge) is
   // carried on from that end, on the free support, by a planar ribbon
   // leaving along the track's tangent out of the ribbon; the planar ribbon
   // joins the self-relimitation ribbons with direction 1. Both supports
   // free, a free support whose track is not an edge or whose cell is not a
   // face, an end vertex off the track, or lists out of step raise 0x20002.
   void AddPlanarEndRibbons();
+  // A self-relimitation ribbon run from one crossing on to the other (end
+  // kind 2: a taller D-prism's drafted plane and cone cross along one
+  // parabola from corner to corner, over its apex) whose track at its last
+  // step, on support `support`, passes beyond the faces relimiting the
+  // drafted faces between the vertices `low` and `high` (low nearer the
+  // step's start; the driver's ribbons end on them there): the step is cut
+  // at both, the part between them goes, and the part after `high` becomes
+  // a further self-relimitation ribbon. Each piece then leaves its own
+  // crossing (the first with direction 1, the second -1) and ends
+  // elsewhere (end kind 1). False, nothing changed, for another ribbon or
+  // step, or where the step is not cut inside; a failure once cut raises
+  // 0x20002.
+  bool CutAcross(int index, int32_t step, int32_t support, KROVertex* low, KROVertex* high);
   // Each self-relimitation ribbon's exported part updated over its live
   // range in its direction; 0x20002 when the directions are out of step.
   void UpdateExportedParts();

@@ -409,7 +409,18 @@ void KRODraft::CheckSkinRelimited() {
   KROScopeExit drop([&] { factory->Remove(wire); });
   for (int32_t e = 1; e <= border.Size(); ++e) wire->AddCell(border[e], 1);
   KROTopologicalOperator op(factory, nullptr, _resultBody);
-  if (op.IsLyingOn(wire, support) == 2) return;
+  // Whether the edges lie wholly on the support shell: a border the kernel
+  // cannot even place on it (an edge no pcurve of the shell's surfaces
+  // follows, as where drafted faces run past the point they meet at) does
+  // not.
+  auto onSupport = [&](KRODomain* edges) {
+    try {
+      return op.IsLyingOn(edges, support) == 2;
+    } catch (const KROErrorThrow&) {
+      return false;
+    }
+  };
+  if (onSupport(wire)) return;
   // Else each edge lies on the shell, or on a complementary face a
   // relimitation ribbon runs on (the top disc's plane beyond it, for a
   // widened draft), which the sewing merges into the shell.
@@ -425,7 +436,7 @@ void KRODraft::CheckSkinRelimited() {
     KRODomain* one = _resultBody->CreateDomain(1, 3, 3);
     KROScopeExit dropOne([&] { factory->Remove(one); });
     one->AddCell(edge, 1);
-    if (op.IsLyingOn(one, support) == 2) continue;
+    if (onSupport(one)) continue;
     KROMathPoint middle;
     bool on = GetEdgeMiddle(edge, middle);
     bool found = false;

@@ -140,8 +140,11 @@ bool OnEdge(KROVertex* v, KROEdge* e) {
 // cut where the two drafted faces cross): those ends are neither free nor
 // to propagate; the ends at one point become one vertex, and the
 // self-relimitation track ends there, its part beyond (past the faces
-// relimiting the drafted faces) cut off. A track met at more than one
-// point is left as it is.
+// relimiting the drafted faces) cut off. A track run from one crossing to
+// the other and met at two points (a taller D-prism's parabola, cut twice
+// by the top below its apex) is cut at both, the part between them going
+// and the part beyond the second becoming a ribbon of its own; a track met
+// at more points, or one ending elsewhere met at two, is left as it is.
 void JoinAtSelfRelimitation(KROBlendDrftRlm* relimitation, KRORlmMacroTool* macro, KROBody* body) {
   const KROListPtrKROEdge* stopping = relimitation ? relimitation->GetStoppingEdges() : nullptr;
   KRODrftSelfIntersect* analysis = relimitation ? relimitation->GetDrftSelfIntersect() : nullptr;
@@ -175,30 +178,11 @@ void JoinAtSelfRelimitation(KROBlendDrftRlm* relimitation, KRORlmMacroTool* macr
   }
   const double resolution = body->GetFactory()->GetResolution(0);
   KROTopologicalOperator op(body->GetFactory(), nullptr, body);
-  for (auto& m : met) {
-    KROVertex* kept = m.second.front();
-    const KROMathPoint x = kept->GetPoint()->GetMathPoint();
-    bool one = true;
-    for (KROVertex* u : m.second) one = one && u->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution;
-    if (!one) continue;
-    // The self-relimitation step whose track the ends meet, cut at them on
-    // the side away from where its ribbon starts.
-    KRORlmRib* self = nullptr;
-    int32_t index = 0;
-    int direction = 0;
-    for (int i = 1; i <= analysis->GetNumberOfSelfRelimRibs() && !self; ++i) {
-      KRORlmRib* r = analysis->GetSelfRelimRib(i);
-      for (int32_t k = r ? r->GetStartOfRib() : 0; k >= 1 && k <= r->GetEndOfRib() && !self; ++k)
-        for (int32_t j = 1; j <= r->GetNuplet(k)->GetDimension(); ++j)
-          if (r->GetNuplet(k)->GetTrack(j) == m.first) {
-            self = r;
-            index = k;
-            direction = analysis->GetSelfRelimDirection(i);
-          }
-    }
-    if (!self || (direction != 1 && direction != -1)) continue;
+  // The ends at one point become the first one's vertex.
+  auto merge = [&](const std::vector<KROVertex*>& ends) {
+    KROVertex* kept = ends.front();
     bool merged = true;
-    for (KROVertex* u : m.second) {
+    for (KROVertex* u : ends) {
       if (u == kept) continue;
       if (!op.CanMergeVertices(kept, u)) {
         merged = false;
@@ -210,7 +194,59 @@ void JoinAtSelfRelimitation(KROBlendDrftRlm* relimitation, KRORlmMacroTool* macr
             if (KROTopRibNuplet* n = ribbon->GetNuplet(j)) n->UpdateEndVertex(u, kept);
       op.MergeVertices(kept, u);
     }
-    if (!merged) continue;
+    return merged;
+  };
+  for (auto& m : met) {
+    // The ends met, grouped by point.
+    std::vector<std::vector<KROVertex*>> points;
+    for (KROVertex* u : m.second) {
+      const KROMathPoint x = u->GetPoint()->GetMathPoint();
+      auto at = std::find_if(points.begin(), points.end(), [&](const std::vector<KROVertex*>& p) {
+        return p.front()->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution;
+      });
+      if (at == points.end())
+        points.push_back({u});
+      else
+        at->push_back(u);
+    }
+    if (points.size() != 1 && points.size() != 2) continue;
+    // The self-relimitation step whose track the ends meet.
+    KRORlmRib* self = nullptr;
+    int32_t index = 0, support = 0;
+    int direction = 0, which = 0;
+    for (int i = 1; i <= analysis->GetNumberOfSelfRelimRibs() && !self; ++i) {
+      KRORlmRib* r = analysis->GetSelfRelimRib(i);
+      for (int32_t k = r ? r->GetStartOfRib() : 0; k >= 1 && k <= r->GetEndOfRib() && !self; ++k)
+        for (int32_t j = 1; j <= r->GetNuplet(k)->GetDimension() && !self; ++j)
+          if (r->GetNuplet(k)->GetTrack(j) == m.first) {
+            self = r;
+            index = k;
+            support = j;
+            which = i;
+            direction = analysis->GetSelfRelimDirection(i);
+          }
+    }
+    if (!self || (direction != 1 && direction != -1)) continue;
+    if (points.size() == 2) {
+      // A track run from one crossing to the other and met at two points
+      // (the top cuts the parabola where a taller D-prism's drafted faces
+      // cross twice, below its apex): cut at both, the part between them
+      // (beyond the top) dropped, each part ending at its point.
+      if (analysis->GetSelfRelimEndKind(which) != 2) continue;
+      KROTopRibNuplet* n = self->GetNuplet(index);
+      KROVertex* start = n->GetEndVertex(-1, support);
+      if (!start || !merge(points[0]) || !merge(points[1])) continue;
+      const KROMathPoint s = start->GetPoint()->GetMathPoint();
+      KROVertex* low = points[0].front();
+      KROVertex* high = points[1].front();
+      if (low->GetPoint()->GetMathPoint().DistanceTo(s) > high->GetPoint()->GetMathPoint().DistanceTo(s))
+        std::swap(low, high);
+      analysis->CutAcross(which, index, support, low, high);
+      continue;
+    }
+    KROVertex* kept = points.front().front();
+    // Cut at them on the side away from where its ribbon starts.
+    if (!merge(points.front())) continue;
     KROTopRibNuplet* n = self->GetNuplet(index);
     for (int32_t j = 1; j <= n->GetDimension(); ++j) n->SwapEndVertex(kept, j, direction);
     n->TrimTracks(direction);

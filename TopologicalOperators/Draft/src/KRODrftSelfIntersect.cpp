@@ -2,10 +2,16 @@
 // meets itself.
 #include "KRODrftSelfIntersect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KROCurve.h"
 #include "KRODrftRib.h"
 #include "KROEdge.h"
 #include "KROError.h"
@@ -22,6 +28,7 @@
 #include "KROTopSharpness.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
+#include "KROPoint.h"
 
 namespace {
 
@@ -75,6 +82,10 @@ void KRODrftSelfIntersect::AddPlanarEndRibbons() {
   KROTopRibMacroTool* tool = GetMToolSelfRelim();
   for (int i = 1; i <= count; ++i) {
     KRORlmRib* ribbon = GetSelfRelimRib(i);
+    // A ribbon that ran on to another crossing (a taller D-prism's single
+    // track from corner to corner over the apex of the curve where its
+    // drafted faces cross) ends there, not on a free support.
+    if (ribbon && GetSelfRelimEndKind(i) == 2) continue;
     KROTopRibNuplet* last = ribbon ? ribbon->GetEndNuplet(1) : nullptr;
     if (!last || last->GetDimension() != 2) RaiseInternal();
     KROSupContact contacts[2];
@@ -115,6 +126,49 @@ void KRODrftSelfIntersect::AddPlanarEndRibbons() {
     _makers.push_back(std::move(maker));
     if (planar) AppendSelfRelimRib(planar, 1);
   }
+}
+
+bool KRODrftSelfIntersect::CutAcross(int index, int32_t step, int32_t support, KROVertex* low, KROVertex* high) {
+  const int count = GetNumberOfSelfRelimRibs();
+  if (index < 1 || index > count || GetSelfRelimEndKind(index) != 2 || !low || !high || low == high) return false;
+  KRORlmRib* self = GetSelfRelimRib(index);
+  if (!self || step < 1 || step != self->GetEndOfRib() || step != self->GetNbNuplets()) return false;
+  KROTopRibNuplet* n = self->GetNuplet(step);
+  if (!n || support < 1 || support > n->GetDimension() || !n->GetTool()) return false;
+  KROCell* track = n->GetTrack(support);
+  if (!track || track->GetDimension() != 1) return false;
+  // Both points inside the track, the low one first.
+  KROCrvParam from, to;
+  KROCurve* curve = nullptr;
+  if (!n->GetEndParam(-1, support, from, curve) || !n->GetEndParam(1, support, to, curve) || !curve) return false;
+  const KROCrvLimits limits(std::min(from.GetParam(), to.GetParam()), std::max(from.GetParam(), to.GetParam()));
+  KROCrvParam a, b;
+  if (!curve->GetParamOfPoint(low->GetPoint()->GetMathPoint(), a, &limits) ||
+      !curve->GetParamOfPoint(high->GetPoint()->GetMathPoint(), b, &limits))
+    return false;
+  const double start = from.GetParam();
+  if (!(std::fabs(a.GetParam() - start) < std::fabs(b.GetParam() - start))) return false;
+  // The second part is a copy of the step holding the same tracks: the
+  // first part's cut at the low point hands it the rest of each track,
+  // which it cuts at the high point; the piece between goes.
+  KROTopRibNuplet* after = n->GetTool()->CloneNuplet(n);
+  for (int32_t j = 1; j <= n->GetDimension(); ++j) n->SwapEndVertex(low, j, 1);
+  n->TrimTracks(1, after);
+  for (int32_t j = 1; j <= after->GetDimension(); ++j) after->SwapEndVertex(high, j, -1);
+  after->TrimTracks(-1);
+  std::unique_ptr<KRORlmRib> piece(new KRORlmRib(nullptr, 1));
+  piece->SetMacroTool(self->GetMacroTool());
+  KROListPtrKROTopRibNuplet list;
+  list.Append(after);
+  piece->SetList(list, 1, 1, 1);
+  const bool inStep = GetNumberOfSelfRelimEndKinds() == count;
+  SetSelfRelimDirection(index, 1);
+  SetSelfRelimEndKind(index, 1);
+  KRORlmRib* made = piece.release();
+  AppendSelfRelimRib(made, -1, inStep ? 1 : 0);
+  self->UpdateExportedPart(1, self->GetStartOfRib(), self->GetEndOfRib(), false);
+  made->UpdateExportedPart(-1, made->GetStartOfRib(), made->GetEndOfRib(), false);
+  return true;
 }
 
 void KRODrftSelfIntersect::UpdateExportedParts() {

@@ -165,6 +165,16 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   int GetNumberOfSelfRelimDirections() const { return static_cast<int>(_directions.size()); }
   int GetNumberOfSelfRelimEndKinds() const { return static_cast<int>(_endKinds.size()); }
   void AppendSelfRelimRib(KRORlmRib* ribbon, int direction, int endKind = 0);
+  // A ribbon's direction and end kind set anew (a derived analysis that
+  // cuts a ribbon in two); an index outside the lists changes nothing.
+  void SetSelfRelimDirection(int index, int direction) {
+    if (index >= 1 && static_cast<size_t>(index) <= _directions.size())
+      _directions[static_cast<size_t>(index - 1)] = direction;
+  }
+  void SetSelfRelimEndKind(int index, int endKind) {
+    if (index >= 1 && static_cast<size_t>(index) <= _endKinds.size())
+      _endKinds[static_cast<size_t>(index - 1)] = endKind;
+  }
 
  private:
   // What one pass of the choice of pieces found: the anchors (l, a ribbon

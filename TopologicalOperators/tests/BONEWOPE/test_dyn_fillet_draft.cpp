@@ -305,10 +305,16 @@ TEST_P(DynBlendDraft, CylinderDraftedIsAFrustum) {
 // parabolas x^2 = r^2 - 2 r z t from the bottom corners, the section at
 // height z the segment of the disc of radius r - z t beyond the chord at
 // z t: V = 1355.051474 (the integral of that segment's area, see the draft
-// tests). A new body of four faces passing the body checker, its journal
-// passing the journal checker, the prism as it was.
+// tests); the taller h = 30 (h t = 0.26 r), 2939.943095. A new body of
+// four faces passing the body checker, its journal passing the journal
+// checker, the prism as it was.
 TEST_P(DynBlendDraft, BothSidesOfADPrism) {
-  const kro_test::Solid prism = kro_test::BuildDPrism(factory, At(0, 0, 0), z, 10.0, 10.0);
+  struct Row {
+    double h, volume;
+  };
+  for (const Row& row : {Row{10.0, 1355.051474}, Row{30.0, 2939.943095}}) {
+  SCOPED_TRACE(row.h);
+  const kro_test::Solid prism = kro_test::BuildDPrism(factory, At(0, 0, 0), z, 10.0, row.h);
   const Snapshot before = Take(prism);
   KRODynDraftAngle sides(Faces({prism.faces[3], prism.faces[2]}), 5.0);
   KROListPtrKRODynDraftAngle angles;
@@ -321,7 +327,8 @@ TEST_P(DynBlendDraft, BothSidesOfADPrism) {
   std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, prism.body, KRODynDraftDefault, &journal));
   op->Add(&domain);
   EXPECT_EQ(op->Run(), 1);
-  ExpectResult(*op, journal, prism, before, 4, 1355.051474, kCurved);
+  ExpectResult(*op, journal, prism, before, 4, row.volume, kCurved);
+  }
 }
 
 // B's four sides drafted about its bottom face under +z by 5 degrees: the

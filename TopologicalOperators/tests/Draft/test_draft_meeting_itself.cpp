@@ -71,17 +71,27 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
 // The volume of the D-prism (radius r, height h) whose two sides are
 // drafted together by the angle whose tangent is t: the integral over the
 // height of the segment of the disc of radius R = r - z t beyond the chord
-// at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2) (Simpson's rule on
-// 4000 steps, far below the tolerance).
+// at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2) (h below the apex
+// r / 2t of the parabolas, where the segment vanishes), by Simpson's rule
+// on steps halved until two answers agree within 1e-12 relative.
 double BothSidesVolume(double r, double h, double t) {
   auto section = [&](double z) {
     const double R = r - z * t, a = z * t;
     return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
   };
-  const int steps = 4000;
-  double volume = section(0.0) + section(h);
-  for (int i = 1; i < steps; ++i) volume += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
-  return volume * h / steps / 3.0;
+  auto simpson = [&](int steps) {
+    double sum = section(0.0) + section(h);
+    for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
+    return sum * h / steps / 3.0;
+  };
+  double previous = simpson(64);
+  for (int steps = 128; steps <= (1 << 20); steps *= 2) {
+    const double next = simpson(steps);
+    if (std::fabs(next - previous) <= 1e-12 * std::fabs(next)) return next;
+    previous = next;
+  }
+  ADD_FAILURE() << "Simpson's rule did not settle";
+  return previous;
 }
 
 struct DrawnPrism {
@@ -107,9 +117,15 @@ struct DrawnPrism {
 // planar end ribbon. The relimitation ribbons of both drafted faces against
 // the top stop on them, at x = +-sqrt(r^2 - 2 r h t), and cut them there:
 // each runs from its corner to the top. The convex side, without
-// relimitation ribbons, makes none.
+// relimitation ribbons, makes none. The taller prism (h = 50, h t = 0.44 r)
+// ends the same: its parabolas meet over their apex (z = r / 2t =
+// 57.150262) below the skin's top, so a single self-relimitation ribbon
+// runs from one corner to the other; the top cuts it twice and the part
+// between (beyond the top) goes, leaving one ribbon from each corner.
 TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
-  const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
+  for (const double h : {10.0, 50.0}) {
+  SCOPED_TRACE(h);
+  const double r = 10.0, t = std::tan(5.0 * KROPI / 180.0);
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
   EXPECT_NEAR(mass->GetVolume(), KROPI * r * r * h / 2.0, 1e-7 * KROPI * r * r * h);
@@ -177,6 +193,7 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
     ASSERT_NE(start, nullptr);
     EXPECT_LT(start->GetPoint()->GetMathPoint().DistanceTo(corners[i - 1]), 1e-7);
   }
+  }
 }
 
 // Both sides drafted together by 5 degrees about the bottom, narrowing:
@@ -186,15 +203,23 @@ TEST_P(DraftMeetingItself, TheRibbonMeetsItselfAtBothCorners) {
 // by the other drafted face, never by the side the other one replaces. The
 // section at height z is the segment of the disc of radius R = r - z t
 // beyond the chord at a = z t, A(z) = R^2 acos(a / R) - a sqrt(R^2 - a^2);
-// its integral over the height (Simpson's rule on 4000 steps, far below the
-// tolerance) gives V = 1355.051474 for r = h = 10. Four faces, six edges
-// (the two slanted ones on the parabolas, meeting the top at x = +-9.083),
-// four vertices; each drafted face reported from its side; the body checker
-// passes.
+// its integral over the height (Simpson's rule, refined until it settles)
+// gives V = 1355.051474 for r = h = 10. Four faces, six edges (the two
+// slanted ones on the parabolas, meeting the top at x = +-sqrt(r^2 - 2 r h
+// t), +-9.083 for h = 10), four vertices; each drafted face reported from
+// its side; the body checker passes. Taller prisms hold alike: h = 30 (h t
+// = 0.26 r, the parabolas' apex z = r / 2t = 57.150262 above the skin's
+// top, 2939.943095) and h = 50 (h t = 0.44 r, the apex below the skin's
+// top, 3427.575929).
 TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
-  const double r = 10.0, h = 10.0, t = std::tan(5.0 * KROPI / 180.0);
+  struct Row {
+    double h, volume;
+  };
+  for (const Row& row : {Row{10.0, 1355.051474}, Row{30.0, 2939.943095}, Row{50.0, 3427.575929}}) {
+  const double r = 10.0, h = row.h, t = std::tan(5.0 * KROPI / 180.0);
+  SCOPED_TRACE(h);
   const double volume = BothSidesVolume(r, h, t);
-  EXPECT_NEAR(volume, 1355.051474, 1e-6);
+  EXPECT_NEAR(volume, row.volume, 1e-6);
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
   KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
   KROPLXJournalList journal;
@@ -230,6 +255,7 @@ TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
       if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
     EXPECT_EQ(made, 1);
   }
+  }
 }
 
 // Both sides of D-prisms drawn by the invariant harness, turned and moved.
@@ -237,8 +263,11 @@ TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
 // sides was read on the two faces' shared border, where no start direction
 // entered both drafted faces, so no self-relimitation ribbon left it (the
 // sewing then failed once begun, 35, leaving the prism with three faces,
-// or split a face badly); the complement test now decides there. Each
-// holds: the half cone cut by the drafted plane, four faces, the body
+// or split a face badly); the complement test now decides there. The
+// fourth, taller (h t = 0.32 r), was refused (38): in its frame the skin
+// runs past the parabolas' apex, so one self-relimitation ribbon ran from
+// corner to corner and the top, cutting it twice, was not joined to it.
+// Each holds: the half cone cut by the drafted plane, four faces, the body
 // checker's pass.
 TEST(DraftMeetingItselfDrawn, BothSidesHold) {
   const DrawnPrism rows[] = {
@@ -251,6 +280,9 @@ TEST(DraftMeetingItselfDrawn, BothSidesHold) {
       {KROMathPoint(6.395472241072472, 8.8131689361067771, 8.6918641066960625),
        KROMathVector(0.73373594181281387, -0.57223448424802725, -0.36630487674812273), 10.834973105342151,
        10.46832783294726, 4.0306470564361367},
+      {KROMathPoint(15.332432328545707, -2.7388801180596012, -18.94264913629609),
+       KROMathVector(0.26395566022920963, 0.20834601035947783, 0.94176395630765697), 5.9125465255565111,
+       14.424368296413917, 7.4008258943209686},
   };
   for (const DrawnPrism& row : rows) {
     SCOPED_TRACE(row.r);
@@ -276,26 +308,22 @@ TEST(DraftMeetingItselfDrawn, BothSidesHold) {
   }
 }
 
-// A taller D-prism (h t about a third of r) whose two sides drafted
-// together are not finished yet: a self-relimitation ribbon ends with both
-// its supports free, which the relimitation refuses (38). Such a draft (its
-// faces meeting across a sharp edge where they are not both planes) is
-// tried on copies first: the prism, the factory and the journal stay as
-// they were.
-TEST(DraftMeetingItselfDrawn, TallerPrismRefusedAsItWas) {
-  const DrawnPrism row{KROMathPoint(15.332432328545707, -2.7388801180596012, -18.94264913629609),
-                       KROMathVector(0.26395566022920963, 0.20834601035947783, 0.94176395630765697),
-                       5.9125465255565111, 14.424368296413917, 7.4008258943209686};
+// A D-prism taller than the parabolas' apex (r = 10, h = 60 by 5 degrees:
+// the drafted plane and cone meet at z = r / 2t = 57.150262 < h, above
+// which nothing is left of the section) is refused with the relimitation's
+// error (38), the prism, the factory and the journal as they were.
+TEST(DraftMeetingItselfDrawn, PrismPastTheApexRefused) {
+  const double r = 10.0, h = 60.0;
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  const KROMathVector w = row.w / row.w.Norm();
-  const kro_test::Solid prism = kro_test::BuildDPrism(f, row.o, w, row.r, row.h);
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), r, h);
   const int objects = f->GetNbObjects();
   KROPLXJournalList journal;
   {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     const std::vector<KROFace*> bottom = {prism.faces[1]};
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, w, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, KROMathVector(0, 0, 1), 5.0, KRODraft::Neutral, nullptr,
+                          &neutral);
     EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
   }
   EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
@@ -304,7 +332,7 @@ TEST(DraftMeetingItselfDrawn, TallerPrismRefusedAsItWas) {
   KROBodyChecker checker(prism.body);
   EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-  const double volume = KROPI * row.r * row.r * row.h / 2.0;
+  const double volume = KROPI * r * r * h / 2.0;
   EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
   mass.reset();
   PLXCloseRootContainer(f);
@@ -389,3 +417,4 @@ TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+

@@ -269,7 +269,9 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
       if (!MapAt(s, uv0.GetX(), uv0.GetY(), surface, tol, m)) continue;
       const double du = uv1.GetX() - uv0.GetX(), dv = uv1.GetY() - uv0.GetY();
       const double u1 = m.u + m.j11 * du + m.j12 * dv, v1 = m.v + m.j21 * du + m.j22 * dv;
-      if (!(std::hypot(u1 - m.u, v1 - m.v) > 0.0)) continue;
+      // An image shorter than the kernel's parameter tolerance (a sliver
+      // edge mapped onto a surface of small parameter scale) is no line.
+      if (!(std::hypot(u1 - m.u, v1 - m.v) > KROEpsg)) continue;
       image = factory->CreatePLine(KROSurParam(m.u, m.v), KROSurParam(u1, v1), surface);
     } else {
       const KROPCircle* circle = static_cast<const KROPCircle*>(source);
