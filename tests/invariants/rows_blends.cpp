@@ -461,6 +461,22 @@ void CheckFailingRunLeavesABox(Case& c) {
   c.Near("volume", mp->GetVolume(), a * b * h, kSurface * a * b * h);
 }
 
+// The edge of a box (built from o along u, v, w) between the points p and q
+// given in the box's frame; null when there is none.
+KROEdge* BoxEdge(const kro_test::Solid& box, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
+                 const KROMathVector& w, const KROMathPoint& p, const KROMathPoint& q) {
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
+    const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
+    if ((l0.DistanceTo(p) < kTrack && l1.DistanceTo(q) < kTrack) ||
+        (l0.DistanceTo(q) < kTrack && l1.DistanceTo(p) < kTrack))
+      return e;
+  }
+  return nullptr;
+}
+
 // Fillets of one radius r meeting at corners of a box turned at random,
 // through the driver: the two edges x = a, y = b and x = a, z = h at the
 // corner (a, b, h), the third edge there left sharp, in either order; or
@@ -486,18 +502,7 @@ void CheckFilletsMeetingOnABox(Case& c, bool ring) {
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
   // The edge between the box's corners p and q (in the box's frame).
-  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
-    for (KROEdge* e : box.edges) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      e->GetVertices(&v0, &v1);
-      const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
-      const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
-      if ((l0.DistanceTo(p) < kTrack && l1.DistanceTo(q) < kTrack) ||
-          (l0.DistanceTo(q) < kTrack && l1.DistanceTo(p) < kTrack))
-        return e;
-    }
-    return nullptr;
-  };
+  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) { return BoxEdge(box, o, u, v, w, p, q); };
   std::vector<KROEdge*> edges;
   if (ring)
     edges = {edgeOf(KROMathPoint(0, 0, h), KROMathPoint(a, 0, h)), edgeOf(KROMathPoint(a, 0, h), KROMathPoint(a, b, h)),
@@ -550,18 +555,7 @@ void CheckBallCornerOfABox(Case& c) {
              std::to_string(order));
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
-  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
-    for (KROEdge* e : box.edges) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      e->GetVertices(&v0, &v1);
-      const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
-      const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
-      if ((l0.DistanceTo(p) < kTrack && l1.DistanceTo(q) < kTrack) ||
-          (l0.DistanceTo(q) < kTrack && l1.DistanceTo(p) < kTrack))
-        return e;
-    }
-    return nullptr;
-  };
+  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) { return BoxEdge(box, o, u, v, w, p, q); };
   const KROMathPoint corner(a, b, h);
   std::vector<KROEdge*> edges = {edgeOf(KROMathPoint(0, b, h), corner), edgeOf(KROMathPoint(a, 0, h), corner),
                                  edgeOf(KROMathPoint(a, b, 0), corner)};
@@ -854,18 +848,7 @@ void CheckChamferAndFilletAtACorner(Case& c) {
              Code(b) + " x " + Code(h) + ", chamfer and fillet " + Code(d) + (filletFirst ? ", fillet first" : ""));
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
-  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
-    for (KROEdge* e : box.edges) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      e->GetVertices(&v0, &v1);
-      const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
-      const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
-      if ((l0.DistanceTo(p) < kTrack && l1.DistanceTo(q) < kTrack) ||
-          (l0.DistanceTo(q) < kTrack && l1.DistanceTo(p) < kTrack))
-        return e;
-    }
-    return nullptr;
-  };
+  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) { return BoxEdge(box, o, u, v, w, p, q); };
   const KROMathPoint corner(a, b, h);
   KROEdge* alongZ = edgeOf(KROMathPoint(a, b, 0), corner);
   KROEdge* alongY = edgeOf(KROMathPoint(a, 0, h), corner);

@@ -76,6 +76,21 @@ inline double WorstOnSurface(KROFace* face, const std::function<double(const KRO
   return worst;
 }
 
+// The integral of g over [a, b] by adaptive Simpson to the tolerance.
+inline double Integrate(const std::function<double(double)>& g, double a, double b, double tolerance) {
+  std::function<double(double, double, double, double, double, double, int)> step =
+      [&](double x0, double x1, double f0, double fm, double f1, double whole, int depth) {
+        const double m = 0.5 * (x0 + x1), l = 0.5 * (x0 + m), r = 0.5 * (m + x1);
+        const double fl = g(l), fr = g(r);
+        const double left = (m - x0) / 6 * (f0 + 4 * fl + fm), right = (x1 - m) / 6 * (fm + 4 * fr + f1);
+        if (depth <= 0 || std::fabs(left + right - whole) <= 15 * tolerance)
+          return left + right + (left + right - whole) / 15;
+        return step(x0, m, f0, fl, fm, left, depth - 1) + step(m, x1, fm, fr, f1, right, depth - 1);
+      };
+  const double fa = g(a), fm = g(0.5 * (a + b)), fb = g(b);
+  return step(a, b, fa, fm, fb, (b - a) / 6 * (fa + 4 * fm + fb), 40);
+}
+
 }  // namespace fillet_test
 
 #endif
