@@ -392,14 +392,14 @@ void KROBlendNuplet::ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet
   m = static_cast<int>(pieces.size());
   if (m == 0) return;
   if (m > 1) further = new KROListPtrKROTopRibNuplet;
-  for (int i = 0; i < m; ++i) {
-    const int k = i;
+  for (int k = 0; k < m; ++k) {
     KROBlendGeoNuplet* geo = given;
     if (connect) {
-      std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(pieces[static_cast<size_t>(i)]));
+      const int index = pieces[static_cast<size_t>(k)];
+      std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(index));
       geo = CreateGeoNuplet(piece.get());
       geo->AdoptPiece(std::move(piece));
-      geo->SetInfoPointingPoint(connect->GetPointingPoint(pieces[static_cast<size_t>(i)]));
+      geo->SetInfoPointingPoint(connect->GetPointingPoint(index));
     }
     KROTopRibNuplet* target = this;
     if (k > 0) {

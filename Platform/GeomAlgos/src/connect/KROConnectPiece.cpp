@@ -592,6 +592,23 @@ void HermiteMiddle(const Node& a, const Node& b, double uv[2], KROMathPoint& p) 
   p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
 }
 
+// Every node on the curve at its parameter, and with middles each span's
+// cubic middle too (on(p, w): the point p lies within the tolerance of the
+// curve's point at w).
+template <class Node, class On>
+bool NodesOn(const std::vector<Node>& nodes, bool middles, On&& on) {
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (!on(nodes[i].p, nodes[i].w)) return false;
+    if (i > 0 && middles) {
+      double h[2];
+      KROMathPoint hp;
+      HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
+      if (!on(hp, 0.5 * (nodes[i - 1].w + nodes[i].w))) return false;
+    }
+  }
+  return true;
+}
+
 // A contact running straight at unit speed along the piece's parameter is
 // the line through the first and last nodes: each node, and each span's
 // cubic middle when `middles`, lies within the track's tolerance of the
@@ -610,15 +627,7 @@ void StraightTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   const KROMathVector dir = chord / length;
   const KROMathPoint origin = a.p - dir * (speed * a.w);
   auto onLine = [&](const KROMathPoint& p, double wq) { return p.DistanceTo(origin + dir * (speed * wq)) <= tol; };
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    if (!onLine(nodes[i].p, nodes[i].w)) return;
-    if (i > 0 && middles) {
-      double h[2];
-      KROMathPoint hp;
-      HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
-      if (!onLine(hp, 0.5 * (nodes[i - 1].w + nodes[i].w))) return;
-    }
-  }
+  if (!NodesOn(nodes, middles, onLine)) return;
   splines.straight = true;
   splines.origin = origin;
   splines.dir = dir;
@@ -686,15 +695,7 @@ void CircularTrack(const std::vector<Node>& nodes, double tol, TrackSplines& spl
   };
   // At most one turn.
   if (speed * (b.w - a.w) / r > KRO2PI + tol / r) return;
-  for (size_t i = 0; i < n; ++i) {
-    if (!onCircle(nodes[i].p, nodes[i].w)) return;
-    if (i > 0 && middles) {
-      double h[2];
-      KROMathPoint hp;
-      HermiteMiddle(nodes[i - 1], nodes[i], h, hp);
-      if (!onCircle(hp, 0.5 * (nodes[i - 1].w + nodes[i].w))) return;
-    }
-  }
+  if (!NodesOn(nodes, middles, onCircle)) return;
   splines.circular = true;
   splines.axis = KROMathAxis(centre, KROMathDirection(x), KROMathDirection(y), KROMathDirection(normal));
   splines.radius = r;

@@ -45,6 +45,28 @@ constexpr double kLength = 1e-5;
 
 KROSurface* Floor(KROGeoFactory* f) { return kro_connect_test::Floor(f, KROSurLimits(-20.0, 30.0, -20.0, 30.0)); }
 
+// The surfaces the concentric parallels run on: the floor, a plane through
+// (1, 2, 3) normal to (1, 1, 1) and its normal, a sphere of radius 10, a
+// cylinder of radius 5 and a cone of radius 5 at the origin whose
+// generatrices make 60 degrees with the horizontal, all about the z axis.
+struct ParallelTargets {
+  explicit ParallelTargets(KROGeoFactory* f)
+      : floor(Floor(f)),
+        turned(f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 1))),
+        sphere(f->CreateSphere(KROMathAxis(), 10.0)),
+        cylinder(f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 20.0, 0.0, KRO2PI)),
+        cone(f->CreateCone(KROMathAxis(), 5.0, KROPI / 3.0, 0.0, KRO2PI, -4.0, 12.0)) {
+    turned->SetLimits(KROSurLimits(-40.0, 40.0, -40.0, 40.0));
+    turnedNormal = turned->EvalNormal(KROSurParam(0.0, 0.0));
+  }
+  KROSurface* floor;
+  KROSurface* turned;
+  KROSurface* sphere;
+  KROSurface* cylinder;
+  KROSurface* cone;
+  KROMathVector turnedNormal;
+};
+
 struct Traced {
   std::unique_ptr<KROEuclidianParallelTool> tool;
   std::unique_ptr<KROConnect> connect;
@@ -206,15 +228,12 @@ TEST(EuclidianParallel, CircularTrackIsACircle) {
     double radius;
     KROMathVector normal;
   };
-  KROSurface* floor = Floor(g.f);
-  KROSurface* turned = g.f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 1));
-  turned->SetLimits(KROSurLimits(-40.0, 40.0, -40.0, 40.0));
-  const KROMathVector tn = turned->EvalNormal(KROSurParam(0.0, 0.0));
-  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 10.0);
-  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 20.0, 0.0, KRO2PI);
-  // Generatrices at 60 degrees to the horizontal, radius 5 at the origin:
-  // at slant s the radius 5 + s / 2 and the height s sin 60.
-  KROSurface* cone = g.f->CreateCone(KROMathAxis(), 5.0, KROPI / 3.0, 0.0, KRO2PI, -4.0, 12.0);
+  const ParallelTargets targets(g.f);
+  // The cone: generatrices at 60 degrees to the horizontal, radius 5 at the
+  // origin: at slant s the radius 5 + s / 2 and the height s sin 60.
+  KROSurface *floor = targets.floor, *turned = targets.turned, *sphere = targets.sphere,
+             *cylinder = targets.cylinder, *cone = targets.cone;
+  const KROMathVector tn = targets.turnedNormal;
   const double s60 = std::sin(KROPI / 3.0);
   // The sphere's latitude 30 degrees at d = 2: 30 degrees +- 2 asin(d / 2R).
   const double hi = KROPI / 6.0 + 2.0 * std::asin(0.1), lo = KROPI / 6.0 - 2.0 * std::asin(0.1);
@@ -324,13 +343,10 @@ TEST(EuclidianParallel, CircularTrackIsACircle) {
 // cone; the radii of the sides in any order.
 TEST(EuclidianParallel, CirclesAndLatitudesRunInClosedForm) {
   Factory g;
-  KROSurface* floor = Floor(g.f);
-  KROSurface* turned = g.f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 1));
-  turned->SetLimits(KROSurLimits(-40.0, 40.0, -40.0, 40.0));
-  const KROMathVector tn = turned->EvalNormal(KROSurParam(0.0, 0.0));
-  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 10.0);
-  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 20.0, 0.0, KRO2PI);
-  KROSurface* cone = g.f->CreateCone(KROMathAxis(), 5.0, KROPI / 3.0, 0.0, KRO2PI, -4.0, 12.0);
+  const ParallelTargets targets(g.f);
+  KROSurface *floor = targets.floor, *turned = targets.turned, *sphere = targets.sphere,
+             *cylinder = targets.cylinder, *cone = targets.cone;
+  const KROMathVector tn = targets.turnedNormal;
   const double hi = KROPI / 6.0 + 2.0 * std::asin(0.1), lo = KROPI / 6.0 - 2.0 * std::asin(0.1);
   const KROMathVector up(0, 0, 1);
   const KROMathPoint origin(0, 0, 0);
