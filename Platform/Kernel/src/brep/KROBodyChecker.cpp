@@ -20,9 +20,12 @@
 #include "KROEdgeCurve.h"
 #include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
+#include "KROKnotVector.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROPCurveCourse.h"
+#include "KROPNurbs.h"
+#include "KROPSpline.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
 
@@ -77,6 +80,31 @@ constexpr double kQuarterWeightMiddle = 3.0 / 4.0;
 constexpr double kQuarterWeightEnd = -1.0 / 8.0;
 constexpr double kQuarter = 0.25;
 
+// The cosines and sines of the samples' multiples, and of the confirming
+// sample's, computed once.
+struct TurnTable {
+  double step = 2.0 * M_PI / kTurnSamples;
+  double cosines[kTurnDegree + 1][kTurnSamples];
+  double sines[kTurnDegree + 1][kTurnSamples];
+  double checkCosines[kTurnDegree + 1];
+  double checkSines[kTurnDegree + 1];
+  TurnTable() {
+    for (int k = 0; k <= kTurnDegree; ++k) {
+      for (int j = 0; j < kTurnSamples; ++j) {
+        cosines[k][j] = std::cos(k * j * step);
+        sines[k][j] = std::sin(k * j * step);
+      }
+      checkCosines[k] = std::cos(k * kFormCheckAngle);
+      checkSines[k] = std::sin(k * kFormCheckAngle);
+    }
+  }
+};
+
+const TurnTable& TheTurnTable() {
+  static const TurnTable table;
+  return table;
+}
+
 InnerForm InnerFormOf(const KROSurface* surface) {
   InnerForm form;
   Handle(Geom_Surface) occt;
@@ -112,12 +140,12 @@ bool InnerClosedForm(const InnerForm& form, F&& f, double u0, double u, double f
     return true;
   }
   // f = c0 + sum of p_k cos(k t) + q_k sin(k t), t the OCCT angle from u0's.
+  const TurnTable& table = TheTurnTable();
   const double s0 = form.map.ToOCCT(u0);
-  const double step = 2.0 * M_PI / kTurnSamples;
   double values[kTurnSamples];
   double largest = 0.0, c0 = 0.0;
   for (int j = 0; j < kTurnSamples; ++j) {
-    values[j] = f(form.map.FromOCCT(s0 + j * step));
+    values[j] = f(form.map.FromOCCT(s0 + j * table.step));
     largest = std::max(largest, std::fabs(values[j]));
     c0 += values[j];
   }
@@ -125,22 +153,46 @@ bool InnerClosedForm(const InnerForm& form, F&& f, double u0, double u, double f
   double p[kTurnDegree + 1] = {0.0}, q[kTurnDegree + 1] = {0.0};
   for (int k = 1; k <= kTurnDegree; ++k) {
     for (int j = 0; j < kTurnSamples; ++j) {
-      p[k] += values[j] * std::cos(k * j * step);
-      q[k] += values[j] * std::sin(k * j * step);
+      p[k] += values[j] * table.cosines[k][j];
+      q[k] += values[j] * table.sines[k][j];
     }
     p[k] *= 2.0 / kTurnSamples;
     q[k] *= 2.0 / kTurnSamples;
   }
   double model = c0;
-  for (int k = 1; k <= kTurnDegree; ++k)
-    model += p[k] * std::cos(k * kFormCheckAngle) + q[k] * std::sin(k * kFormCheckAngle);
+  for (int k = 1; k <= kTurnDegree; ++k) model += p[k] * table.checkCosines[k] + q[k] * table.checkSines[k];
   if (std::fabs(f(form.map.FromOCCT(s0 + kFormCheckAngle)) - model) > kFormCheckShare * largest + floor) return false;
-  // dx = a ds along the angle.
+  // dx = a ds along the angle; the multiples of d by the angle-sum rule.
   const double d = form.map.ToOCCT(u) - s0;
-  double sum = c0 * d;
-  for (int k = 1; k <= kTurnDegree; ++k) sum += (p[k] * std::sin(k * d) + q[k] * (1.0 - std::cos(k * d))) / k;
+  const double cosD = std::cos(d), sinD = std::sin(d);
+  double cosK = 1.0, sinK = 0.0, sum = c0 * d;
+  for (int k = 1; k <= kTurnDegree; ++k) {
+    const double c = cosK * cosD - sinK * sinD;
+    sinK = sinK * cosD + cosK * sinD;
+    cosK = c;
+    sum += (p[k] * sinK + q[k] * (1.0 - cosK)) / k;
+  }
   integral = form.map.a * sum;
   return true;
+}
+
+// The parameters strictly between t0 and t1 where a spline pcurve's arcs
+// meet (its knots), in the order from t0 to t1: the integrand is smooth on
+// each arc only, so the outer integral is taken arc by arc.
+std::vector<double> ArcJoints(const KROPCurve* pcurve, double t0, double t1) {
+  std::vector<double> joints;
+  KROKnotVector knots;
+  if (const KROPNurbs* nurbs = dynamic_cast<const KROPNurbs*>(pcurve))
+    knots = nurbs->GetKnotVector();
+  else if (const KROPSpline* spline = dynamic_cast<const KROPSpline*>(pcurve))
+    knots = spline->GetKnotVector();
+  else
+    return joints;
+  const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+  for (double t : knots.GetKnots())
+    if (t > lo && t < hi) joints.push_back(t);
+  if (t0 > t1) std::reverse(joints.begin(), joints.end());
+  return joints;
 }
 
 // Consecutive pcurves of a loop meet within the resolution in space, not
@@ -230,14 +282,21 @@ double FaceFlux(const CellCore* face) {
       double t0 = 0.0, t1 = 0.0;
       u.cell->PCurveEndParams(u, pc, t0, t1);
       if (u.orient == -1) std::swap(t0, t1);
-      flux += kro_kernel::IntegrateAdaptive(
-          [&](double t) {
-            KROMathPoint2D uv;
-            KROMathVector2D d1;
-            pc->EvaluateUV(t, &uv, &d1);
-            return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
-          },
-          t0, t1, kro_tol::kCheckIntegralShare, outerFloor);
+      auto outer = [&](double t) {
+        KROMathPoint2D uv;
+        KROMathVector2D d1;
+        pc->EvaluateUV(t, &uv, &d1);
+        return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
+      };
+      // Arc by arc, each arc's share of the floor by its length.
+      double from = t0;
+      std::vector<double> stops = ArcJoints(pc, t0, t1);
+      stops.push_back(t1);
+      for (double to : stops) {
+        const double share = t1 == t0 ? 1.0 : std::fabs((to - from) / (t1 - t0));
+        flux += kro_kernel::IntegrateAdaptive(outer, from, to, kro_tol::kCheckIntegralShare, share * outerFloor);
+        from = to;
+      }
       KROMathPoint2D a, b;
       pc->EvaluateUV(t0, &a, nullptr);
       pc->EvaluateUV(t1, &b, nullptr);
