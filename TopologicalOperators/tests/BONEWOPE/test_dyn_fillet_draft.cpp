@@ -305,14 +305,17 @@ TEST_P(DynBlendDraft, CylinderDraftedIsAFrustum) {
 // parabolas x^2 = r^2 - 2 r z t from the bottom corners, the section at
 // height z the segment of the disc of radius r - z t beyond the chord at
 // z t: V = 1355.051474 (the integral of that segment's area, see the draft
-// tests); the taller h = 30 (h t = 0.26 r), 2939.943095. A new body of
+// tests); the taller h = 30 (h t = 0.26 r), 2939.943095, and h = 50,
+// 3427.575930 (the parabolas' apex below the top: one self-relimitation
+// track from corner to corner, cut across where the top tracks meet it;
+// the skin vertices it merges stay out of the journal). A new body of
 // four faces passing the body checker, its journal passing the journal
 // checker, the prism as it was.
 TEST_P(DynBlendDraft, BothSidesOfADPrism) {
   struct Row {
     double h, volume;
   };
-  for (const Row& row : {Row{10.0, 1355.051474}, Row{30.0, 2939.943095}}) {
+  for (const Row& row : {Row{10.0, 1355.051474}, Row{30.0, 2939.943095}, Row{50.0, 3427.575930}}) {
   SCOPED_TRACE(row.h);
   const kro_test::Solid prism = kro_test::BuildDPrism(factory, At(0, 0, 0), z, 10.0, row.h);
   const Snapshot before = Take(prism);

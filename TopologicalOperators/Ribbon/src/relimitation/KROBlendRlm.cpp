@@ -221,8 +221,17 @@ void MarksFollowSplitEdges(KROTopologicalOperator& op, KRODomain* skin, const KR
 
 // Each end of the nuplet's tracks lying at a vertex of one of its support
 // faces takes that vertex's place: the face's vertex is merged into it.
+// Both supports are faces of the skin, whose vertices the journal never
+// names (a track's cut vertex, made while the ribbon rolled): the merges
+// are not reported.
 void UniteTrackEndsWithFaceVertices(KROTopologicalOperator& op, KROTopRibNuplet* n, KRODomain* other,
                                     double resolution) {
+  struct QuietVertices {
+    KROTopologicalOperator& op;
+    const int was;
+    explicit QuietVertices(KROTopologicalOperator& o) : op(o), was(o.GetVertexReporting()) { op.SetVertexReporting(0); }
+    ~QuietVertices() { op.SetVertexReporting(was); }
+  } quiet(op);
   for (int32_t j = 1; j <= n->GetDimension(); ++j) {
     KROCell* track = n->GetTrack(j);
     if (!track || track->GetDimension() != 1) continue;
