@@ -616,6 +616,42 @@ TEST(ThickOperator, SeveralDomainsUnited) {
   }
 }
 
+// Two lumps, a cube of 10 and one of 2, every face by -1.5: the first
+// domain is offset, the second's walls collide (22). The failure leaves
+// the journal as it was (the first domain's reports go with what they
+// named), the factory holding its former objects.
+TEST(ThickOperator, ALaterDomainFailingLeavesTheJournalAsItWas) {
+  FactoryScope f;
+  KROBody* a = CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = CuboidAt(f, InPlace, KROMathPoint(30, 0, 0), KROMathPoint(32, 2, 2));
+  KROBody* input = nullptr;
+  {
+    CapturedStreams quiet;
+    KROTopologicalOperator op(f);
+    input = op.Union(a, b);
+  }
+  ASSERT_EQ(input->GetNbDomains(), 2);
+  KROPLXJournalList journal;
+  KROListPtrKROGeometry none;
+  journal.ReportCreation(none, input);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  {
+    KROThick thick(input, &journal);
+    thick.SetDefaultOffsetValue(-1.5);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.number, 22) << e.key;
+    EXPECT_EQ(thick.GetResult(), nullptr);
+  }
+  EXPECT_EQ(journal.GetNbChildren(), 1);
+  KROGeometryVector after;
+  f.Get()->GetObjects(after);
+  EXPECT_EQ(after, before);
+  EXPECT_NEAR(VolumeOf(input), 1008, 1e-9 * 1008);
+}
+
 // Offsets given face by face: the box's top alone by +2 (10·20·32 = 6400),
 // in place and turned; the faces x = 10, y = 20, z = 30 by 1, 2, 3 given
 // as one list each (11·22·33 = 7986). Every face of the result is

@@ -89,10 +89,14 @@ void KROOpThick::Run() {
   // What a failed run made goes, with the context and the attributes it
   // put on the input.
   KROFactoryTransaction made(factory);
+  // The reports of the domains run before a failing one name what the
+  // failure takes away: they go too.
+  const int reported = _journal ? _journal->GetNbChildren() : 0;
   KROScopeExit failed(KROOnError, [&] {
     if (dbg) out << "KROOpThick::Run - BLOC KROCatchOthers" << "\n";
     _borderMapping.reset();
     _context.reset();
+    while (_journal && _journal->GetNbChildren() > reported) delete _journal->GetChild(_journal->GetNbChildren());
   });
   if (_context->GetPilot().GetTouchAllCells()) KROhkUtilAttrib::TouchAllInputCells(_context.get());
   KROBody* united = nullptr;
