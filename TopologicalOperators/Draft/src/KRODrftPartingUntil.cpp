@@ -204,72 +204,99 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
                                                                    : KROMathVector(0, 1, 0) ^ _normal;
   _first.Normalize();
   _second = _normal ^ _first;
-  // The neutral element lies wholly below the plane.
-  for (KROFace* face : neutral) {
+  // Where each edge lies: below the plane, above it, or crossing it once
+  // between ends strictly on either side (an end on the plane, a touch, a
+  // second crossing or a piece on the plane are refused).
+  std::vector<KROEdge*> seen, crossing;
+  std::vector<int> sideOf;
+  std::vector<KROMathPoint> at;
+  KROPlane* cutter = factory->CreatePlane(_origin, _first, _second);
+  auto edgeSide = [&](KROEdge* edge) {
+    const auto known = std::find(seen.begin(), seen.end(), edge);
+    if (known != seen.end()) return sideOf[static_cast<size_t>(known - seen.begin())];
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    if (!a || !b || !edge->GetCurve()) Refuse();
+    const double ha = Height(PointOf(a)), hb = Height(PointOf(b));
+    KROMathBox box;
+    edge->GetBoundingBox(box);
+    double low = std::min(ha, hb), high = std::max(ha, hb);
+    for (int corner = 0; corner < 8; ++corner) {
+      const KROMathPoint p((corner & 1) ? box.GetMax(0) : box.GetMin(0), (corner & 2) ? box.GetMax(1) : box.GetMin(1),
+                           (corner & 4) ? box.GetMax(2) : box.GetMin(2));
+      low = std::min(low, Height(p));
+      high = std::max(high, Height(p));
+    }
+    int side = high < -_resolution ? -1 : low > _resolution ? 1 : 2;
+    if (side == 2) {
+      if (std::fabs(ha) <= _resolution || std::fabs(hb) <= _resolution) Refuse();
+      KROCrvParam first, last;
+      if (!edge->GetVerticesParamsOnEdgeCurve(&first, &last)) Refuse();
+      std::unique_ptr<KROIntersectionCrvSur> x(CreateIntersection(factory, edge->GetCurve(), cutter));
+      x->SetCurveLimits(KROCrvLimits(first.GetParam(), last.GetParam(), 1));
+      x->Run();
+      const int points = x->GetNumberOfPoints();
+      if (x->IsConfused() || points > 1 || (points == 1) != (ha * hb < 0.0)) Refuse();
+      side = ha < 0.0 ? -1 : 1;
+      if (points == 1) {
+        x->BeginningPoint();
+        if (!x->NextPoint()) Refuse();
+        side = 0;
+        crossing.push_back(edge);
+        at.push_back(x->GetPointPosition());
+      }
+    }
+    seen.push_back(edge);
+    sideOf.push_back(side);
+    return side;
+  };
+  // Where each face lies, by its edges: a plane's, or a cylinder's or a
+  // cone's about the plane's normal, bounded by edges on one side lies
+  // there; other faces must lie there by their boxes.
+  auto faceSide = [&](KROFace* face) {
     double low = 0.0, high = 0.0;
     Heights(face, low, high);
-    if (high >= -_resolution) Refuse();
-  }
+    if (high < -_resolution) return -1;
+    if (low > _resolution) return 1;
+    KROSurface* surface = face->GetSurface();
+    bool bounded = surface && surface->IsATypeOf(KROTypePlane);
+    if (surface && (surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeCone)))
+      bounded = std::fabs(std::fabs(KROMathVector(static_cast<KROAxialSurface*>(surface)->GetAxis().GetThirdDirection()) *
+                                    _normal) -
+                          1.0) <= KROEpsg;
+    if (!bounded) Refuse();
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    if (edges.Size() == 0) Refuse();
+    int below = 0, above = 0, across = 0;
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      const int side = edgeSide(static_cast<KROEdge*>(edges[e]));
+      below += side == -1 ? 1 : 0;
+      above += side == 1 ? 1 : 0;
+      across += side == 0 ? 1 : 0;
+    }
+    if (across) return 0;
+    if (below && above) Refuse();
+    return below ? -1 : 1;
+  };
+  // The neutral element lies wholly below the plane.
+  for (KROFace* face : neutral)
+    if (faceSide(face) != -1) Refuse();
   // The faces of the shell: below, above or crossed.
   std::vector<KROFace*> crossed, above;
   for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u) {
     auto* face = static_cast<KROFace*>(shell->GetCell(u));
-    double low = 0.0, high = 0.0;
-    Heights(face, low, high);
-    if (high < -_resolution) continue;
-    if (low > _resolution) {
-      above.push_back(face);
-      continue;
-    }
-    if (high - low <= _resolution) Refuse();  // a face on the plane
-    crossed.push_back(face);
+    const int side = faceSide(face);
+    if (side == 1) above.push_back(face);
+    if (side == 0) crossed.push_back(face);
   }
+  factory->Remove(cutter);
   bool drafted = false;
   for (KROFace* face : faces) {
     if (std::find(above.begin(), above.end(), face) != above.end()) Refuse();
     drafted = drafted || std::find(crossed.begin(), crossed.end(), face) != crossed.end();
   }
   if (!drafted) Refuse();
-  // Where the edges of the crossed faces cross the plane: each once,
-  // between ends strictly on either side.
-  std::vector<KROEdge*> crossing;
-  std::vector<KROMathPoint> at;
-  for (KROFace* face : crossed) {
-    KROListPtrKROCell edges;
-    KROTopTools::GetAllEdges(face, edges);
-    for (int32_t e = 1; e <= edges.Size(); ++e) {
-      auto* edge = static_cast<KROEdge*>(edges[e]);
-      if (std::find(crossing.begin(), crossing.end(), edge) != crossing.end()) continue;
-      KROMathBox box;
-      edge->GetBoundingBox(box);
-      KROVertex *a = nullptr, *b = nullptr;
-      edge->GetVertices(&a, &b);
-      const double ha = Height(PointOf(a)), hb = Height(PointOf(b));
-      double low = std::min(ha, hb), high = std::max(ha, hb);
-      for (int corner = 0; corner < 8; ++corner) {
-        const KROMathPoint p((corner & 1) ? box.GetMax(0) : box.GetMin(0),
-                             (corner & 2) ? box.GetMax(1) : box.GetMin(1),
-                             (corner & 4) ? box.GetMax(2) : box.GetMin(2));
-        low = std::min(low, Height(p));
-        high = std::max(high, Height(p));
-      }
-      if (high < -_resolution || low > _resolution) continue;
-      if (std::fabs(ha) <= _resolution || std::fabs(hb) <= _resolution || ha * hb > 0.0) Refuse();
-      KROCrvParam first, last;
-      if (!edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&first, &last)) Refuse();
-      KROPlane* plane = factory->CreatePlane(_origin, _first, _second);
-      std::unique_ptr<KROIntersectionCrvSur> x(CreateIntersection(factory, edge->GetCurve(), plane));
-      x->SetCurveLimits(KROCrvLimits(first.GetParam(), last.GetParam(), 1));
-      x->Run();
-      if (x->IsConfused() || x->GetNumberOfPoints() != 1) Refuse();
-      x->BeginningPoint();
-      if (!x->NextPoint()) Refuse();
-      crossing.push_back(edge);
-      at.push_back(x->GetPointPosition());
-      x.reset();
-      factory->Remove(plane);
-    }
-  }
   // Each crossed face's section: a segment between two crossings on a
   // plane, a whole circle through one crossing (its seam) on a cylinder or
   // a cone about the plane's normal; inside the face and the element.
@@ -315,14 +342,15 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
 
   // The body changes from here on.
   _plane = factory->CreatePlane(_origin, _first, _second);
-  // The faces cut are reported; the edges and vertices inside the shell
-  // are not reportable.
+  // The faces cut are reported, and the edges split that bound one face
+  // (a seam); the edges between two faces are not reportable.
   KROTopologicalOperator op(factory, _journal, _body);
   op.SetEdgeReporting(0);
   op.SetVertexReporting(0);
   KROTopologicalOperator quiet(factory, nullptr, _body);
   std::vector<KROVertex*> vertices;
-  for (size_t k = 0; k < crossing.size(); ++k) vertices.push_back(quiet.SplitEdge(crossing[k], at[k]));
+  for (size_t k = 0; k < crossing.size(); ++k)
+    vertices.push_back((crossing[k]->GetNbBoundedCells(_body) > 1 ? quiet : op).SplitEdge(crossing[k], at[k]));
   auto onPlane = [&](const KROMathPoint& p) {
     double u = 0.0, v = 0.0;
     _plane->GetMathPlane().GetParameters(p, u, v);
@@ -383,9 +411,18 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
     const bool drafted = std::find(faces.begin(), faces.end(), s.face) != faces.end();
     if (drafted) faces.erase(std::find(faces.begin(), faces.end(), s.face));
     for (int k = 0; k < count; ++k) {
-      double low = 0.0, high = 0.0;
-      Heights(pieces[k], low, high);
-      if (low + high < 0.0) {
+      // The side of the piece: that of its vertices off the plane.
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(pieces[k], edges);
+      double farthest = 0.0;
+      for (int32_t e = 1; e <= edges.Size(); ++e) {
+        KROVertex *p = nullptr, *q = nullptr;
+        static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+        for (KROVertex* v : {p, q})
+          if (v && std::fabs(Height(PointOf(v))) > std::fabs(farthest)) farthest = Height(PointOf(v));
+      }
+      if (std::fabs(farthest) <= _resolution) Internal();
+      if (farthest < 0.0) {
         if (drafted) faces.push_back(pieces[k]);
         continue;
       }

@@ -9,16 +9,19 @@
 // place and turned (40 degrees about x, then 25 about z).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KRODomain.h"
 #include "KRODraft.h"
+#include "KRODynMassProperties2D.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROError.h"
@@ -29,6 +32,7 @@
 #include "KROMathDirection.h"
 #include "KROMathVector.h"
 #include "KROMultiDraft.h"
+#include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXJournalItem.h"
 #include "KROPoint.h"
@@ -38,13 +42,13 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopOpErrors.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
 
 namespace {
 
-const double kT = std::tan(5.0 * KROPI / 180.0);
 
 // The frame: in place, or turned 40 degrees about x then 25 about z.
 struct Frame {
@@ -84,7 +88,7 @@ Cells CellsOf(KRODomain* shell) {
   return c;
 }
 
-[[maybe_unused]] KROMathDirection NormalAtCentre(KROFace* face) {
+KROMathDirection NormalAtCentre(KROFace* face) {
   KROMathBox b;
   face->GetBoundingBox(b);
   const KROMathPoint centre(0.5 * (b.GetMin(0) + b.GetMax(0)), 0.5 * (b.GetMin(1) + b.GetMax(1)),
@@ -96,18 +100,124 @@ Cells CellsOf(KRODomain* shell) {
   return n;
 }
 
-[[maybe_unused]] int RaisedNumber(const std::function<void()>& call) {
+// The lowest and highest heights of the face's vertices along the pull.
+std::pair<double, double> Heights(KROFace* face, const Frame& fr) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(face, edges);
+  double low = 1e100, high = -1e100;
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROVertex *p = nullptr, *q = nullptr;
+    static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+    for (KROVertex* v : {p, q}) {
+      const double h = (v->GetPoint()->GetMathPoint() - fr.o) * fr.z;
+      low = std::min(low, h);
+      high = std::max(high, h);
+    }
+  }
+  return {low, high};
+}
+
+double Area(KROFace* face) {
+  std::unique_ptr<KRODynMassProperties2D> mass(KRODynCreateMassProperties2D(face));
+  return mass->GetArea();
+}
+
+struct Raise {
+  int number = -1;
+  std::string key;
+  bool internal = false;
+};
+
+Raise Raised(const std::function<void()>& call) {
+  Raise r;
   try {
     call();
   } catch (const KROErrorThrow& e) {
-    return e.Get()->GetNumber();
+    r.number = e.Get()->GetNumber();
+    r.key = e.Get()->GetMsgId();
+    r.internal = dynamic_cast<TopologicalOperatorsInternalError*>(e.Get()) != nullptr;
   }
-  return -1;
+  return r;
 }
+
+// A full copy of a solid that the draft runs on, each reportable cell of
+// the solid reported as changed into its copy (as the dynamic operators
+// do), so that the journal checker reads the draft against the solid.
+struct Copied {
+  explicit Copied(const kro_test::Solid& solid) : source(solid.body) {
+    body = solid.body->GetFactory()->CreateBody();
+    images.reset(body->CreateSmartDuplicator(solid.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROListPtrKROCell all;
+    solid.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(solid.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+  }
+  KROFace* Image(KROFace* face) const { return static_cast<KROFace*>(images->GetDuplicateCell(face)); }
+  // The draft of the faces about the neutral faces up to the element.
+  void Draft(const std::vector<KROFace*>& faces, const std::vector<KROFace*>& neutralFaces, const KROMathVector& pull,
+             double angle, const kro_test::Solid& element) {
+    std::vector<KROFace*> drafted, bottom;
+    for (KROFace* face : faces) drafted.push_back(Image(face));
+    for (KROFace* face : neutralFaces) bottom.push_back(Image(face));
+    const std::vector<KROFace*> parts = {element.faces[0]};
+    KROMultiDraft multi(body, body, &journal);
+    const KROMultiDraft::KRONeutralData neutral{body, &bottom};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = element.body;
+    parting.faces = &parts;
+    parting.partingUntil = true;
+    multi.AppendMonoDraft(drafted, pull, angle, KRODraft::Neutral, &parting, &neutral);
+    multi.Run(1);
+  }
+  // The body checker, the journal checker against the solid, the one
+  // closed shell.
+  KRODomain* Checked() {
+    KROBodyChecker checker(body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    KROTopCheckJournal journalChecker(&journal, body, source, 0);
+    EXPECT_EQ(Raised([&] { journalChecker.Check(); }).number, -1);
+    EXPECT_EQ(body->GetNbDomains(), 1);
+    KROCell* volume = body->GetDomain(1)->GetCell(1);
+    return volume->GetDomain(1);
+  }
+  // The drafted faces: those reported with the information 1, each from
+  // one of the faces given.
+  int DraftedFrom(const std::vector<KROFace*>& faces) const {
+    int count = 0;
+    std::function<void(const KROPLXJournalList*)> walk = [&](const KROPLXJournalList* l) {
+      for (const KROPLXJournal* c = l->Next(); c; c = l->Next(c)) {
+        if (const KROPLXJournalList* sub = c->CastToReportList()) {
+          walk(sub);
+          continue;
+        }
+        const KROPLXJournalItem* it = c->CastToReportItem();
+        if (!it || !it->IsActive() || it->GetType() != 23 || !it->GetInfo() || it->GetInfo()->GetNumber() != 1) continue;
+        for (int32_t k = 1; k <= it->GetNewObjects().Size(); ++k) {
+          int from = 0;
+          for (KROFace* face : faces) from += journal.FindFirsts(it->GetNewObjects()[k]).Locate(face) >= 1 ? 1 : 0;
+          count += from == 1 ? 1 : 0;
+        }
+      }
+    };
+    walk(&journal);
+    return count;
+  }
+  KROBody* source;
+  KROBody* body = nullptr;
+  std::unique_ptr<KROSmartBodyDuplicator> images;
+  KROPLXJournalList journal;
+};
 
 struct BoxRow {
   const char* name;
-  double angle, volume, ledge;
+  double angle, volume;
   bool turned;
 };
 
@@ -115,77 +225,207 @@ class PartingUntilBox : public ::testing::TestWithParam<BoxRow> {};
 
 }  // namespace
 
-// B's sides drafted about its bottom up to the skin on z = 15, on a copy of
-// B that the journal reports (as the dynamic operators do), so that the
-// journal checker reads the run against B: 11 faces, 24 edges, 16
-// vertices; the four faces below z = 15 at the angle from the pull, each
-// reported from the side it tilts; the ledge on z = 15 of the closed-form
-// area; the rest of B as it was; the body checker passes.
+// B's sides drafted about its bottom up to the skin on z = 15: 11 faces,
+// 24 edges, 16 vertices. The four faces below z = 15 lean by the angle
+// from the pull, each reported (23, information 1) from the side it tilts;
+// the four sides above z = 15 and the top are as they were; the ledge on
+// z = 15 is the ring between B's section and the drafted faces' ends
+// (inset by 15 t), of area |(10 - 30 t)(20 - 30 t) - 200|.
 TEST_P(PartingUntilBox, BelowDraftedAboveKept) {
   const BoxRow& row = GetParam();
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
     const Frame fr(row.turned);
+    const double t = std::tan(row.angle * KROPI / 180.0), p = 15.0;
+    const double frustum = p * (200.0 - 30.0 * p * t + 4.0 / 3.0 * p * p * t * t);
+    EXPECT_NEAR(frustum + 3000.0, row.volume, 1e-6);
     const kro_test::Solid box = kro_test::BuildCuboid(f, fr.o, fr.At(10, 0, 0), fr.At(0, 20, 0), fr.At(0, 0, 30), 0);
-    const kro_test::Solid skin = kro_test::BuildRectangleSkin(f, -5.0, -5.0, 15.0, 25.0, fr.At(0, 0, 15), fr.x, fr.y);
-    // The copy the draft runs on, each cell of B reported into it.
-    KROBody* copy = f->CreateBody();
-    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(box.body, nullptr));
-    images->SetFullDuplication(1);
-    images->Run();
-    KROPLXJournalList journal;
-    KROListPtrKROCell all;
-    box.body->GetAllCells(all, -1);
-    for (int32_t i = 1; i <= all.Size(); ++i) {
-      if (all[i]->GetNbBoundedCells(box.body) > 1) continue;
-      KROListPtrKROGeometry from, to;
-      from.Append(all[i]);
-      to.Append(images->GetDuplicateCell(all[i]));
-      journal.Report(23, from, to);
-    }
-    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
-    const std::vector<KROFace*> sides = {image(box.faces[1]), image(box.faces[2]), image(box.faces[3]),
-                                         image(box.faces[4])};
-    const std::vector<KROFace*> bottom = {image(box.faces[0])}, element = {skin.faces[0]};
-    KROMultiDraft multi(copy, copy, &journal);
-    const KROMultiDraft::KRONeutralData neutral{copy, &bottom};
-    KROMultiDraft::KROPartingData parting;
-    parting.body = skin.body;
-    parting.faces = &element;
-    parting.partingUntil = true;
-    multi.AppendMonoDraft(sides, fr.z, row.angle, KRODraft::Neutral, &parting, &neutral);
-    try { multi.Run(1); } catch (const KROErrorThrow& e) { ADD_FAILURE() << e.Get()->GetFileName() << ":" << e.Get()->GetLine() << " " << e.Get()->GetMsgId(); }
-    KROBodyChecker checker(copy);
-    ASSERT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    const kro_test::Solid skin = kro_test::BuildRectangleSkin(f, -5.0, -5.0, 15.0, 25.0, fr.At(0, 0, p), fr.x, fr.y);
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    Copied run(box);
+    run.Draft(sides, {box.faces[0]}, fr.z, row.angle, skin);
+    KRODomain* shell = run.Checked();
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(run.body));
     EXPECT_NEAR(mass->GetVolume(), row.volume, 1e-9 * row.volume);
-    KROTopCheckJournal journalChecker(&journal, copy, box.body, 0);
-    try { journalChecker.Check(); } catch (const KROErrorThrow& e) { ADD_FAILURE() << e.Get()->GetMessageText();
-      std::function<void(const KROPLXJournalList*)> dump = [&](const KROPLXJournalList* l) {
-        for (const KROPLXJournal* c = l->Next(); c; c = l->Next(c)) {
-          if (const KROPLXJournalItem* it = c->CastToReportItem()) {
-            std::string o, n;
-            for (int k = 1; k <= it->GetOldObjects().Size(); ++k) { auto* g = it->GetOldObjects()[k]; auto* cc = dynamic_cast<const KROCell*>(g); o += std::to_string(g->GetPersistentTag()) + "/" + std::to_string(cc ? cc->GetDimension() : -1) + " "; }
-            for (int k = 1; k <= it->GetNewObjects().Size(); ++k) { auto* g = it->GetNewObjects()[k]; auto* cc = dynamic_cast<const KROCell*>(g); n += std::to_string(g->GetPersistentTag()) + "/" + std::to_string(cc ? cc->GetDimension() : -1) + " "; }
-            printf("item %d active %d: %s -> %s\n", it->GetType(), it->IsActive(), o.c_str(), n.c_str());
-          } else if (const KROPLXJournalList* sub = c->CastToReportList()) dump(sub);
-        }
-      };
-      dump(&journal);
-    }
-    ASSERT_EQ(copy->GetNbDomains(), 1);
-    KRODomain* shell = static_cast<KROVolume*>(copy->GetDomain(1)->GetCell(1))->GetDomain(1);
     const Cells c = CellsOf(shell);
     EXPECT_EQ(c.faces.Size(), 11);
     EXPECT_EQ(c.edges.Size(), 24);
     EXPECT_EQ(c.vertices.Size(), 16);
+    EXPECT_EQ(run.DraftedFrom(sides), 4);
+    int leaning = 0, upright = 0, level = 0;
+    for (int32_t k = 1; k <= c.faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(c.faces[k]);
+      const double along = std::fabs(KROMathVector(NormalAtCentre(face)) * fr.z);
+      const auto h = Heights(face, fr);
+      if (std::fabs(along - 1.0) < 1e-9) {
+        ++level;
+        if (std::fabs(h.first - p) < 1e-9) EXPECT_NEAR(Area(face), std::fabs((10 - 30 * t) * (20 - 30 * t) - 200), 1e-9);
+      } else if (along < 1e-9) {
+        ++upright;
+        EXPECT_NEAR(h.first, p, 1e-9);
+        EXPECT_NEAR(h.second, 30.0, 1e-9);
+      } else {
+        ++leaning;
+        EXPECT_NEAR(along, std::sin(std::fabs(row.angle) * KROPI / 180.0), 1e-9);
+        EXPECT_NEAR(h.first, 0.0, 1e-9);
+        EXPECT_NEAR(h.second, p, 1e-9);
+      }
+    }
+    EXPECT_EQ(leaning, 4);
+    EXPECT_EQ(upright, 4);
+    EXPECT_EQ(level, 3);
+    // Every vertex on B's corners, on its section by z = 15, or on that
+    // section inset by 15 t.
+    for (int32_t k = 1; k <= c.vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(c.vertices[k])->GetPoint()->GetMathPoint() - fr.o;
+      const double px = d * fr.x, py = d * fr.y, pz = d * fr.z;
+      EXPECT_NEAR(std::min({std::fabs(pz), std::fabs(pz - p), std::fabs(pz - 30.0)}), 0.0, 1e-9);
+      const double inset = std::fabs(pz - p) < 1e-9 && std::fabs(px) > 1e-9 && std::fabs(px - 10.0) > 1e-9 ? p * t : 0.0;
+      EXPECT_NEAR(std::min(std::fabs(px - inset), std::fabs(px - (10.0 - inset))), 0.0, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(py - inset), std::fabs(py - (20.0 - inset))), 0.0, 1e-9);
+    }
   }
   PLXCloseRootContainer(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PartingUntilBox,
-                         ::testing::Values(BoxRow{"Narrowing", 5.0, 5443.895719, 71.850958, false},
-                                           BoxRow{"Widening", -5.0, 6624.992677, 0.0, false},
-                                           BoxRow{"NarrowingTurned", 5.0, 5443.895719, 71.850958, true},
-                                           BoxRow{"WideningTurned", -5.0, 6624.992677, 0.0, true}),
+                         ::testing::Values(BoxRow{"Narrowing", 5.0, 5443.895719, false},
+                                           BoxRow{"Widening", -5.0, 6624.992677, false},
+                                           BoxRow{"NarrowingTurned", 5.0, 5443.895719, true},
+                                           BoxRow{"WideningTurned", -5.0, 6624.992677, true}),
                          [](const ::testing::TestParamInfo<BoxRow>& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct CylinderRow {
+  const char* name;
+  double angle;
+  bool turned;
+};
+
+class PartingUntilCylinder : public ::testing::TestWithParam<CylinderRow> {};
+
+}  // namespace
+
+// The seamed cylinder R = 5, h = 10, its lateral face drafted about its
+// bottom disc up to the skin [-8,8]^2 on z = 6: below it the frustum of the
+// cone through the bottom circle, V = pi p / 3 (R^2 + R r + r^2) with
+// p = 6, r = R - p t, its faces leaning by the angle; above it the
+// cylinder of height 4 as it was; the ledge the annulus between the radii
+// r and R (two loops), of area pi |R^2 - r^2|.
+TEST_P(PartingUntilCylinder, FrustumBelowCylinderAbove) {
+  const CylinderRow& row = GetParam();
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const Frame fr(row.turned);
+    const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, fr.o, fr.At(0, 0, 10), 5.0, 0);
+    const kro_test::Solid skin = kro_test::BuildRectangleSkin(f, -8.0, -8.0, 8.0, 8.0, fr.At(0, 0, 6), fr.x, fr.y);
+    Copied run(cylinder);
+    run.Draft({cylinder.faces[2]}, {cylinder.faces[1]}, fr.z, row.angle, skin);
+    KRODomain* shell = run.Checked();
+    const double R = 5.0, p = 6.0, r = R - p * std::tan(row.angle * KROPI / 180.0);
+    const double volume = KROPI * p / 3.0 * (R * R + R * r + r * r) + KROPI * R * R * 4.0;
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(run.body));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    EXPECT_GE(run.DraftedFrom({cylinder.faces[2]}), 1);
+    const Cells c = CellsOf(shell);
+    int ledges = 0, leaning = 0;
+    for (int32_t k = 1; k <= c.faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(c.faces[k]);
+      const auto h = Heights(face, fr);
+      const double along = std::fabs(KROMathVector(NormalAtCentre(face)) * fr.z);
+      if (std::fabs(h.first - p) < 1e-9 && std::fabs(h.second - p) < 1e-9) {
+        ++ledges;
+        EXPECT_EQ(face->GetNbDomains(), 2);
+        EXPECT_NEAR(Area(face), KROPI * std::fabs(R * R - r * r), 1e-7);
+      } else if (h.second <= p + 1e-9 && along > 1e-9 && along < 1.0 - 1e-9) {
+        ++leaning;
+        EXPECT_NEAR(along, std::sin(std::fabs(row.angle) * KROPI / 180.0), 1e-9);
+      }
+    }
+    EXPECT_EQ(ledges, 1);
+    EXPECT_GE(leaning, 1);
+  }
+  PLXCloseRootContainer(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PartingUntilCylinder,
+                         ::testing::Values(CylinderRow{"Narrowing", 5.0, false}, CylinderRow{"Widening", -5.0, false},
+                                           CylinderRow{"NarrowingTurned", 5.0, true}),
+                         [](const ::testing::TestParamInfo<CylinderRow>& i) { return std::string(i.param.name); });
+
+// A parting-until element the draft cannot stop at is refused with the
+// relimitation's error (38) before anything changes: B (its shell, faces
+// and volume), the journal and the factory as they were. The skin on
+// z = 15 beside B (the plane cuts the sides, the element does not), the
+// skin above B (it meets no face to draft), below B's bottom (below the
+// neutral element) and through it. Appending such a draft without a
+// journal, with an element that is not planar, or as a reflect draft, is
+// refused at once (0x20002; the last two are not built, 23).
+TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    struct Row {
+      const char* name;
+      double x0, y0, x1, y1, height;
+    };
+    const Frame fr(true);
+    int at = 0;
+    for (const Row& row : {Row{"beside", 20, 20, 30, 30, 15}, Row{"above", -5, -5, 15, 25, 40},
+                           Row{"below the neutral element", -5, -5, 15, 25, -5},
+                           Row{"through the neutral element", -5, -5, 15, 25, 0}}) {
+      SCOPED_TRACE(row.name);
+      const KROMathPoint o = fr.At(100.0 * at++, 0, 0);
+      const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + fr.x * 10.0, o + fr.y * 20.0, o + fr.z * 30.0, 0);
+      const kro_test::Solid skin =
+          kro_test::BuildRectangleSkin(f, row.x0, row.y0, row.x1, row.y1, o + fr.z * row.height, fr.x, fr.y);
+      const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+      const std::vector<KROFace*> bottom = {box.faces[0]}, element = {skin.faces[0]};
+      KROPLXJournalList journal;
+      KROMultiDraft multi(box.body, box.body, &journal);
+      const KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+      KROMultiDraft::KROPartingData parting;
+      parting.body = skin.body;
+      parting.faces = &element;
+      parting.partingUntil = true;
+      multi.AppendMonoDraft(sides, fr.z, 5.0, KRODraft::Neutral, &parting, &neutral);
+      const int32_t objects = f->GetNbObjects();
+      const Raise r = Raised([&] { multi.Run(1); });
+      EXPECT_EQ(r.number, 38);
+      EXPECT_EQ(r.key, "TopOpIntDraftRelimitation");
+      EXPECT_EQ(f->GetNbObjects(), objects);
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+      for (KROFace* face : sides) EXPECT_TRUE(box.shell->Owns(face));
+      EXPECT_EQ(box.body->GetNbDomains(), 1);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+      EXPECT_NEAR(mass->GetVolume(), 6000.0, 1e-9 * 6000.0);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+    }
+    // Refused when appended.
+    const kro_test::Solid box = kro_test::BuildCuboid(f, fr.o, fr.At(10, 0, 0), fr.At(0, 20, 0), fr.At(0, 0, 30), 0);
+    const kro_test::Solid skin = kro_test::BuildRectangleSkin(f, -5, -5, 15, 25, fr.At(0, 0, 15), fr.x, fr.y);
+    const kro_test::Solid tube = kro_test::BuildCylinderSkin(f, 3.0, 10.0, 0);
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    const std::vector<KROFace*> bottom = {box.faces[0]}, element = {skin.faces[0]}, round = {tube.faces[0]};
+    const KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = skin.body;
+    parting.faces = &element;
+    parting.partingUntil = true;
+    KROMultiDraft alone(box.body, box.body, nullptr);
+    const Raise noJournal = Raised([&] { alone.AppendMonoDraft(sides, fr.z, 5.0, KRODraft::Neutral, &parting, &neutral); });
+    EXPECT_EQ(noJournal.number, 0x20002);
+    EXPECT_TRUE(noJournal.internal);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    EXPECT_EQ(Raised([&] { multi.AppendMonoDraft(sides, fr.z, 5.0, KRODraft::Reflect, &parting, nullptr); }).number, 23);
+    KROMultiDraft::KROPartingData curved = parting;
+    curved.body = tube.body;
+    curved.faces = &round;
+    EXPECT_EQ(Raised([&] { multi.AppendMonoDraft(sides, fr.z, 5.0, KRODraft::Neutral, &curved, &neutral); }).number, 23);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(alone.GetNbQueued(), 0);
+  }
+  PLXCloseRootContainer(f);
+}
