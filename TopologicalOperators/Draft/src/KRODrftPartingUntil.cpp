@@ -297,6 +297,11 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
     drafted = drafted || std::find(crossed.begin(), crossed.end(), face) != crossed.end();
   }
   if (!drafted) Refuse();
+  // The ledge joins the drafted faces' ends to the section: every face the
+  // plane crosses is drafted (a face crossed and kept would be cut by the
+  // drafted faces across the section, a ledge of another shape).
+  for (KROFace* face : crossed)
+    if (std::find(faces.begin(), faces.end(), face) == faces.end()) Refuse();
   // Each crossed face's section: a segment between two crossings on a
   // plane, a whole circle through one crossing (its seam) on a cylinder or
   // a cone about the plane's normal; inside the face and the element.
@@ -326,6 +331,19 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
       const KROMathPoint p = at[s.crossings[0]];
       const KROMathPoint centre = axis.GetOrigin() + _normal * -Height(axis.GetOrigin());
       inner.push_back(centre + (centre - p));
+      // The face runs once round its surface, on which the circle is a
+      // line of constant v.
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      KROSurParam up;
+      const double period = surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
+      if (p.DistanceTo(centre) <= _resolution || period <= 0.0 || !surface->GetParamOfPoint(p, up) ||
+          std::fabs(box.GetUMax() - box.GetUMin() - period) > KROSqrtEpsg * period)
+        Refuse();
+      constexpr int kQuarters = 4;
+      for (int k = 1; k < kQuarters; ++k)
+        if (std::fabs(Height(surface->EvalPoint(box.GetUMin() + period * k / kQuarters, up.GetV()))) > _resolution)
+          Refuse();
     } else {
       Refuse();
     }
@@ -356,7 +374,6 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
     _plane->GetMathPlane().GetParameters(p, u, v);
     return KROSurParam(u, v);
   };
-  std::vector<KROFace*> below;
   for (const Section& s : sections) {
     KROSurface* surface = s.face->GetSurface();
     std::vector<KROEdge*> edges;
@@ -380,10 +397,9 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
       KROSurLimits box;
       s.face->Get2DBoundingBox(box);
       KROSurParam up;
-      if (radius <= _resolution || !surface->GetParamOfPoint(p, up)) Refuse();
+      if (!surface->GetParamOfPoint(p, up)) Internal();
       const double period = surface->GetUPeriod(), half = 0.5 * period;
       const double low = box.GetUMin(), high = box.GetUMax();
-      if (std::fabs(high - low - period) > KROSqrtEpsg * period) Refuse();
       const double v = up.GetV();
       const KROMathPoint quarter = surface->EvalPoint(low + 0.5 * half, v);
       const int dir = (((p - centre) ^ (quarter - centre)) * _normal) > 0.0 ? 1 : -1;
@@ -467,6 +483,28 @@ void KRODrftPartingUntil::Cut(KRODomain* shell, std::vector<KROFace*>& faces, co
 
 void KRODrftPartingUntil::Join(KRODomain* shell) {
   KROTopologicalOperator op(_body->GetFactory(), nullptr, _body);
+  // The section as the faces above bound it now: the edges that bound one
+  // of them once (a seam bounds its face twice), all on the plane.
+  _section.clear();
+  for (int32_t u = 1; u <= _above->GetNbCellUses(); ++u) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(static_cast<KROFace*>(_above->GetCell(u)), edges);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      auto* edge = static_cast<KROEdge*>(edges[e]);
+      int uses = 0;
+      for (int32_t k = 1; k <= _above->GetNbCellUses(); ++k) {
+        int16_t side = 0;
+        if (edge->IsOnBorder(_above->GetCell(k), &side)) uses += side == 1 || side == -1 ? 1 : 2;
+      }
+      if (uses != 1 || std::find(_section.begin(), _section.end(), edge) != _section.end()) continue;
+      KROVertex *p = nullptr, *q = nullptr;
+      edge->GetVertices(&p, &q);
+      if (!p || !q || std::fabs(Height(PointOf(p))) > _resolution || std::fabs(Height(PointOf(q))) > _resolution)
+        Internal();
+      _section.push_back(edge);
+    }
+  }
+  if (_section.empty()) Internal();
   // The faces of the shell on the plane, and their border towards the
   // drafted faces.
   std::vector<KROFace*> on;

@@ -359,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, PartingUntilCylinder,
 // and volume), the journal and the factory as they were. The skin on
 // z = 15 beside B (the plane cuts the sides, the element does not), the
 // skin above B (it meets no face to draft), below B's bottom (below the
-// neutral element) and through it. Appending such a draft without a
+// neutral element) and through it; B's side x = 0 drafted alone up to the
+// skin on z = 15, which crosses the other sides too (the ledge would not
+// join the drafted face's end to the section alone). Appending such a
+// draft without a
 // journal, with an element that is not planar, or as a reflect draft, is
 // refused at once (0x20002; the last two are not built, 23).
 TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
@@ -368,19 +371,21 @@ TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
     struct Row {
       const char* name;
       double x0, y0, x1, y1, height;
+      bool alone;
     };
     const Frame fr(true);
     int at = 0;
-    for (const Row& row : {Row{"beside", 20, 20, 30, 30, 15}, Row{"above", -5, -5, 15, 25, 40},
-                           Row{"below the neutral element", -5, -5, 15, 25, -5},
-                           Row{"through the neutral element", -5, -5, 15, 25, 0}}) {
+    for (const Row& row : {Row{"beside", 20, 20, 30, 30, 15, false}, Row{"above", -5, -5, 15, 25, 40, false},
+                           Row{"below the neutral element", -5, -5, 15, 25, -5, false},
+                           Row{"through the neutral element", -5, -5, 15, 25, 0, false},
+                           Row{"a side alone", -5, -5, 15, 25, 15, true}}) {
       SCOPED_TRACE(row.name);
       const KROMathPoint o = fr.At(100.0 * at++, 0, 0);
       const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + fr.x * 10.0, o + fr.y * 20.0, o + fr.z * 30.0, 0);
       const kro_test::Solid skin =
           kro_test::BuildRectangleSkin(f, row.x0, row.y0, row.x1, row.y1, o + fr.z * row.height, fr.x, fr.y);
       const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
-      const std::vector<KROFace*> bottom = {box.faces[0]}, element = {skin.faces[0]};
+      const std::vector<KROFace*> bottom = {box.faces[0]}, element = {skin.faces[0]}, first = {box.faces[1]};
       KROPLXJournalList journal;
       KROMultiDraft multi(box.body, box.body, &journal);
       const KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
@@ -388,7 +393,7 @@ TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
       parting.body = skin.body;
       parting.faces = &element;
       parting.partingUntil = true;
-      multi.AppendMonoDraft(sides, fr.z, 5.0, KRODraft::Neutral, &parting, &neutral);
+      multi.AppendMonoDraft(row.alone ? first : sides, fr.z, 5.0, KRODraft::Neutral, &parting, &neutral);
       const int32_t objects = f->GetNbObjects();
       const Raise r = Raised([&] { multi.Run(1); });
       EXPECT_EQ(r.number, 38);
