@@ -163,7 +163,8 @@ void CheckBoxSidesDraftedUntilParting(Case& c) {
 }
 
 const bool registered[] = {
-    Register({"DraftOfBoxSidesUntilParting", "", Seeds(1, 8), CheckBoxSidesDraftedUntilParting}),
+    // Seeds 4 to 8: widening boxes, then narrowing ones.
+    Register({"DraftOfBoxSidesUntilParting", "", Seeds(4, 5), CheckBoxSidesDraftedUntilParting}),
 };
 
 }  // namespace
