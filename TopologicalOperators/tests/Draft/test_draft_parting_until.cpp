@@ -361,7 +361,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, PartingUntilCylinder,
 // skin above B (it meets no face to draft), below B's bottom (below the
 // neutral element) and through it; B's side x = 0 drafted alone up to the
 // skin on z = 15, which crosses the other sides too (the ledge would not
-// join the drafted face's end to the section alone). Appending such a
+// join the drafted face's end to the section alone). Refused once the body
+// is cut (on the copies the draft is tried on first): the skin
+// [-1,11]x[-1,21] on z = 15 under B widened by 5 degrees (the drafted
+// faces end 15 t = 1.312330 beyond B's section, off the element), and B
+// narrowed by 10 degrees up to z = 29 (its x faces meet at
+// 5 / tan 10 degrees = 28.356409 below the element). Appending such a
 // draft without a
 // journal, with an element that is not planar, or as a reflect draft, is
 // refused at once (0x20002; the last two are not built, 23).
@@ -372,13 +377,16 @@ TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
       const char* name;
       double x0, y0, x1, y1, height;
       bool alone;
+      double angle;
     };
     const Frame fr(true);
     int at = 0;
-    for (const Row& row : {Row{"beside", 20, 20, 30, 30, 15, false}, Row{"above", -5, -5, 15, 25, 40, false},
-                           Row{"below the neutral element", -5, -5, 15, 25, -5, false},
-                           Row{"through the neutral element", -5, -5, 15, 25, 0, false},
-                           Row{"a side alone", -5, -5, 15, 25, 15, true}}) {
+    for (const Row& row : {Row{"beside", 20, 20, 30, 30, 15, false, 5.0}, Row{"above", -5, -5, 15, 25, 40, false, 5.0},
+                           Row{"below the neutral element", -5, -5, 15, 25, -5, false, 5.0},
+                           Row{"through the neutral element", -5, -5, 15, 25, 0, false, 5.0},
+                           Row{"a side alone", -5, -5, 15, 25, 15, true, 5.0},
+                           Row{"widened off the element", -1, -1, 11, 21, 15, false, -5.0},
+                           Row{"narrowed to an edge below the element", -5, -5, 15, 25, 29, false, 10.0}}) {
       SCOPED_TRACE(row.name);
       const KROMathPoint o = fr.At(100.0 * at++, 0, 0);
       const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + fr.x * 10.0, o + fr.y * 20.0, o + fr.z * 30.0, 0);
@@ -393,7 +401,7 @@ TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
       parting.body = skin.body;
       parting.faces = &element;
       parting.partingUntil = true;
-      multi.AppendMonoDraft(row.alone ? first : sides, fr.z, 5.0, KRODraft::Neutral, &parting, &neutral);
+      multi.AppendMonoDraft(row.alone ? first : sides, fr.z, row.angle, KRODraft::Neutral, &parting, &neutral);
       const int32_t objects = f->GetNbObjects();
       const Raise r = Raised([&] { multi.Run(1); });
       EXPECT_EQ(r.number, 38);
