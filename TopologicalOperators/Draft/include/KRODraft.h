@@ -48,11 +48,12 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // direction) and refused for a bi draft (0x20002). A parting element on
   // the first direction's neutral element (same body, same faces in any
   // order) is that element. A parting element of its own where a neutral
-  // mono draft stops (parting until), its faces on one plane, cuts the
-  // drafted shell there (parting mode 1; the draft needs a journal, else
-  // 0x20002): the faces are drafted below the plane, what lies above it is
-  // kept, and a ledge on the plane joins the two. Any other parting
-  // element is not built (KROTopOpIntError 23, nothing changed).
+  // mono draft in place (the result body the initial one) stops (parting
+  // until), its faces on one plane, cuts the drafted shell there (parting
+  // mode 1; the draft needs a journal, else 0x20002): the faces are
+  // drafted below the plane, what lies above it is kept, and a ledge on
+  // the plane joins the two. Any other parting element is not built
+  // (KROTopOpIntError 23, nothing changed).
   void SetPartingElement(KROBody* body, KRODomain* shell, const std::vector<KROFace*>& faces, int side,
                          long facesOrigin, bool partingUntil);
   // Runs the phases. A failure leaves the bodies, the caller's journal and

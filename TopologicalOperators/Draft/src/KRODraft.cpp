@@ -244,10 +244,10 @@ void KRODraft::SetPartingElement(KROBody* body, KRODomain* shell, const std::vec
     _partingMode = 2;
     return;
   }
-  // A parting element of its own is built where a neutral mono draft stops
-  // at a plane; one that cuts the body and goes on is not.
+  // A parting element of its own is built where a neutral mono draft in
+  // place stops at a plane; one that cuts the body and goes on is not.
   if (!partingUntil || _type != Neutral || _directions != 1 || !_neutralFaces[0] || !body ||
-      !KRODrftPartingUntil::OnOnePlane(faces, body->GetFactory()->GetResolution(0)))
+      _initialBody != _resultBody || !KRODrftPartingUntil::OnOnePlane(faces, body->GetFactory()->GetResolution(0)))
     KROTopRibObject::ThrowInternalError();
   // The cut and the ledge are reported, and the reports read back.
   if (!_journal) RaiseInternal();

@@ -367,9 +367,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, PartingUntilCylinder,
 // faces end 15 t = 1.312330 beyond B's section, off the element), and B
 // narrowed by 10 degrees up to z = 29 (its x faces meet at
 // 5 / tan 10 degrees = 28.356409 below the element). Appending such a
-// draft without a
-// journal, with an element that is not planar, or as a reflect draft, is
-// refused at once (0x20002; the last two are not built, 23).
+// draft without a journal, with an element that is not planar, as a
+// reflect draft, or with a result body other than the initial one, is
+// refused at once (0x20002; the last three are not built, 23).
 TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
@@ -437,8 +437,11 @@ TEST(PartingUntilRefused, BodyJournalAndFactoryAsTheyWere) {
     curved.body = tube.body;
     curved.faces = &round;
     EXPECT_EQ(Raised([&] { multi.AppendMonoDraft(sides, fr.z, 5.0, KRODraft::Neutral, &curved, &neutral); }).number, 23);
+    KROMultiDraft apart(box.body, tube.body, &journal);
+    EXPECT_EQ(Raised([&] { apart.AppendMonoDraft(sides, fr.z, 5.0, KRODraft::Neutral, &parting, &neutral); }).number, 23);
     EXPECT_EQ(multi.GetNbQueued(), 0);
     EXPECT_EQ(alone.GetNbQueued(), 0);
+    EXPECT_EQ(apart.GetNbQueued(), 0);
   }
   PLXCloseRootContainer(f);
 }
