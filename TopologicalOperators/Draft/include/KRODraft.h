@@ -18,6 +18,7 @@ class KROBody;
 class KROCellHashTable;
 class KRODomain;
 class KRODrftDomain;
+class KRODrftPartingUntil;
 class KROFace;
 class KROLump;
 class KROPLXJournalList;
@@ -46,8 +47,13 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // is computed for a mono draft (the first face against the first
   // direction) and refused for a bi draft (0x20002). A parting element on
   // the first direction's neutral element (same body, same faces in any
-  // order) is that element; any other is not built (KROTopOpIntError 23,
-  // nothing changed).
+  // order) is that element. A parting element of its own where a neutral
+  // mono draft in place (the result body the initial one) stops (parting
+  // until), its faces on one plane, cuts the drafted shell there (parting
+  // mode 1; the draft needs a journal, else 0x20002): the faces are
+  // drafted below the plane, what lies above it is kept, and a ledge on
+  // the plane joins the two. Any other parting element is not built
+  // (KROTopOpIntError 23, nothing changed).
   void SetPartingElement(KROBody* body, KRODomain* shell, const std::vector<KROFace*>& faces, int side,
                          long facesOrigin, bool partingUntil);
   // Runs the phases. A failure leaves the bodies, the caller's journal and
@@ -123,6 +129,10 @@ class KRO_BREPOPS_EXPORT KRODraft {
   KRODomain* _skin = nullptr;
   std::unique_ptr<KROBlendDrftRlm> _relimitations[2];
   std::vector<KRORibMultiInitManager*> _managers;
+  // A parting element of its own where the draft stops.
+  KROBody* _partingBody = nullptr;
+  std::vector<KROFace*> _partingFaces;
+  std::unique_ptr<KRODrftPartingUntil> _until;
 };
 
 #endif

@@ -27,6 +27,8 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
     int32_t facesOrigin = 1;
     // 1 or -1 given, any other value computed (a mono draft only).
     int16_t side = 2;
+    // The draft stops at the element (a neutral mono draft, the element's
+    // faces on one plane): drafted below it, kept above it, a ledge on it.
     bool partingUntil = false;
   };
   // The neutral element of a direction.
@@ -45,7 +47,9 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   // or a second draft without journal, raise
   // TopologicalOperatorsInternalError 0x20002, nothing queued; a
   // parting element on the neutral element (same body, same faces in the
-  // same order) is that element. A neutral draft (no parting element other
+  // same order) is that element; one of its own where the draft stops
+  // needs the journal (0x20002) and is tried on copies first. A neutral
+  // draft (no parting element other
   // than its neutral element) whose faces fall into chains that share no
   // edge is queued as one draft per chain, the later ones joined to the
   // first: each chain is drafted in turn about the neutral element, and a

@@ -13,6 +13,7 @@
 #include "KRODomain.h"
 #include "KRODraftSurface.h"
 #include "KRODrftDomain.h"
+#include "KRODrftPartingUntil.h"
 #include "KRODrftRib.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -237,13 +238,22 @@ void KRODraft::SetPartingElement(KROBody* body, KRODomain* shell, const std::vec
     computed = GetSideFaceVsDirection(body, shell, list, 1, _pull[0].GetX(), _pull[0].GetY(), _pull[0].GetZ());
   }
   const bool onNeutral = body == _neutralBody[0] && _neutralFaces[0] && SameFaces(faces, *_neutralFaces[0]);
-  // A parting element of its own (cutting the body, or where the draft
-  // stops) is not built.
-  if (!onNeutral) KROTopRibObject::ThrowInternalError();
-  (void)partingUntil;
   _side = computed;
-  _partingMode = 2;
   _facesOrigin = facesOrigin;
+  if (onNeutral) {
+    _partingMode = 2;
+    return;
+  }
+  // A parting element of its own is built where a neutral mono draft in
+  // place stops at a plane; one that cuts the body and goes on is not.
+  if (!partingUntil || _type != Neutral || _directions != 1 || !_neutralFaces[0] || !body ||
+      _initialBody != _resultBody || !KRODrftPartingUntil::OnOnePlane(faces, body->GetFactory()->GetResolution(0)))
+    KROTopRibObject::ThrowInternalError();
+  // The cut and the ledge are reported, and the reports read back.
+  if (!_journal) RaiseInternal();
+  _partingMode = 1;
+  _partingBody = body;
+  _partingFaces = faces;
 }
 
 void KRODraft::CreateDrftDomains() {
@@ -634,6 +644,7 @@ void KRODraft::Run(int complete) {
       // Nothing of a failed run stays: the objects it made go with their
       // reports.
       ReleaseRunObjects();
+      _until.reset();
       delete _journal;
       _journal = nullptr;
       _skin = nullptr;
@@ -645,6 +656,15 @@ void KRODraft::Run(int complete) {
     _relimitations[0].reset(new KROBlendDrftRlm(1, true));
     _relimitations[1].reset(new KROBlendDrftRlm(-1, true));
     for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) relimitation->SetSelfIntersectMode(2);
+    // A draft that stops at a parting element of its own drafts the part
+    // of the shell below it, capped there.
+    KRODomain* shell = nullptr;
+    if (_partingMode == 1) {
+      shell = _faces.empty() ? nullptr : KROTopTools::GetShell(_initialBody, _faces.front());
+      if (!shell) RaiseDraft(39, "TopOpIntDraftInitialization");
+      _until.reset(new KRODrftPartingUntil(_resultBody, _partingFaces, _journal));
+      _until->Cut(shell, _faces, *_neutralFaces[0], _pull[0]);
+    }
     CreateDrftDomains();
     phase = Initialization;
     ComputeRibbon();
@@ -655,6 +675,10 @@ void KRODraft::Run(int complete) {
     Relimitation();
     phase = Internal;
     Sewing();
+    if (_until) {
+      _until->Join(shell);
+      _until.reset();
+    }
     // A neutral element of another body leaves the result body (the
     // ribbon's copy of its shell went into it).
     for (std::unique_ptr<KRODrftDomain>& domain : _domains)

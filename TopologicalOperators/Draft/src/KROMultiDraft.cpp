@@ -182,6 +182,9 @@ void KROMultiDraft::AppendMonoDraft(const std::vector<KROFace*>& faces, const KR
     // Such a draft is tried on copies first: it could fail once its sewing
     // has begun to change the body.
     if (MeetAtACurvedCorner(_initialBody, faces)) _tryFirst = true;
+    // So is a draft that stops at a parting element of its own: it cuts
+    // the body along the element before it is drafted.
+    if (hasParting && !onNeutral && given.partingUntil) _tryFirst = true;
     Builder build = builderOf(faces);
     _queue.push_back(build(same, _journal));
     _builders.push_back(std::move(build));

@@ -105,8 +105,10 @@ class DraftOperator : public ::testing::TestWithParam<bool> {
 // or neutral elements, types that differ, a neutral element that is not
 // the parting element, a side that is neither 1 nor -1), a second draft
 // without journal: TopologicalOperatorsInternalError 0x20002 and nothing
-// queued. A parting element other than the neutral element is not built
-// (23). A queue that was refused still runs what it holds.
+// queued. A parting element other than the neutral element that does not
+// stop the draft is not built (23; see test_draft_parting_until.cpp for the
+// drafts that stop at one). A queue that was refused still runs what it
+// holds.
 TEST_P(DraftOperator, AppendsRefused) {
   const kro_test::Solid box = Box(o);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
