@@ -115,8 +115,21 @@ class KRO_BREPOPS_EXPORT FilVarNuplet : private KROTopRibNupletStorage<3>, publi
   // track is the point of the guide edge under the section at the middle
   // of the piece: the spine runs on its own parameter, not the sections',
   // so the contacts with the rolling faces alone place and cut the step.
+  // On a closed chain the guide first moves onto the clean edge under that
+  // section (a step past the end of one clean edge is guided by the next).
   // 0x20002 when the guide support is not an edge.
   KROBlendGeoNuplet* CreateGeoNuplet(KROConnectPiece* piece) override;
+  // The spine's parameter where a step goes on from the previous one: the
+  // foot on the guide's curve of the centre of the previous step's end
+  // section (its guide point, under its middle section, stands elsewhere).
+  bool GetGuideStartParam(int32_t exit, int end, KROEdge* guide, KROCrvParam& param) override;
+  // The guide's point track (under the step's middle section) holds any
+  // contact of the guide: the rolling supports alone say whether a contact
+  // lies on the step. Other supports as the framework decides.
+  int IsPointIncludedOnTrack(KROGeoFactory* factory, KROXParam& point, int32_t index, double tolerance,
+                             KROCrvParam& param, KROCurve*& curve) override;
+  // The guide's point track says nothing of where the step ends.
+  bool HoldsNoEnd(int32_t index) override;
 
  private:
   bool OpenChain() const;

@@ -78,6 +78,12 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   virtual KROConnect* CreateOpConnect(int end, KROBlendGeoNuplet*& geo);
   // The middle of the parameters of the edge's vertices on its curve.
   virtual void ComputeParamOnCommonCurve(int end, KROEdge* edge, KROCrvParam& param);
+  // The solver's start value on a guide edge for the contact `exit` read
+  // at the end `end` (exit 0: the previous step's end): false keeps the
+  // contact vertex's parameter on the edge's curve.
+  virtual bool GetGuideStartParam(int32_t /*exit*/, int /*end*/, KROEdge* /*guide*/, KROCrvParam& /*param*/) {
+    return false;
+  }
   // The tool's geometric solution on the piece, the guides recorded and
   // each guide edge's curve as its track.
   virtual KROBlendGeoNuplet* CreateGeoNuplet(KROConnectPiece* piece);

@@ -25,6 +25,7 @@
 class KROCurve;
 class KROGeoFactory;
 class KROLaw;
+class KRONurbsCurve;
 
 class KRO_BREPOPS_EXPORT KROVariableFilletLaw {
  public:
@@ -60,6 +61,10 @@ class KRO_BREPOPS_EXPORT KROVariableFilletLaw {
 
  private:
   void ComputeCleanedCurves();
+  // The spine through the chain's edges cut into the given numbers of
+  // pieces (their ends with their tangents, at their lengths along the
+  // chain); sets the knots, the edges' starts and the pieces per edge.
+  KRONurbsCurve* InterpolateSpine(const std::vector<int>& pieces);
   void ComputeCurveMapping();
   void ComputeRadiusLaw(long nbPoints, const long* edgeIndices, const double* ratios, const double* radii,
                         const long* directionFlags, const double* directions);

@@ -27,6 +27,7 @@
 #include "KROMathPoint.h"
 #include "KRORawColl.h"
 #include "KROSupContact.h"
+#include "KROTopRibMacroTool.h"
 #include "KROTopRibSupport.h"
 #include "KROVariableFilletLaw.h"
 #include "KROVertex.h"
@@ -308,13 +309,101 @@ KROBlendGeoNuplet* FilVarNuplet::CreateGeoNuplet(KROConnectPiece* piece) {
   double w0 = 0.0, w1 = 0.0;
   piece->GetRange(w0, w1);
   const KROMathPoint centre = piece->GetCentre(0.5 * (w0 + w1));
-  KROCrvParam u0, u1;
-  edge->GetVerticesParamsOnEdgeCurve(&u0, &u1);
-  const KROCrvLimits range(std::min(u0.GetParam(), u1.GetParam()), std::max(u0.GetParam(), u1.GetParam()));
-  KRODistanceMinPtCrv foot(factory, centre, edge->GetCurve(), &range);
-  foot.Run();
-  if (foot.GetNumberOfSolutions() < 1) KRO_FILLET_RAISE(KROFilletBadTopology);
-  const KROMathPoint at = edge->GetCurve()->EvalPoint(foot.GetParam().GetParam());
+  // The foot of the middle section's centre on an edge, within its range.
+  auto footOn = [&](KROEdge* on, KROMathPoint& at, double& distance) {
+    KROCrvParam u0, u1;
+    on->GetVerticesParamsOnEdgeCurve(&u0, &u1);
+    const KROCrvLimits range(std::min(u0.GetParam(), u1.GetParam()), std::max(u0.GetParam(), u1.GetParam()));
+    KRODistanceMinPtCrv foot(factory, centre, on->GetCurve(), &range);
+    foot.Run();
+    if (foot.GetNumberOfSolutions() < 1) return false;
+    at = on->GetCurve()->EvalPoint(foot.GetParam().GetParam());
+    distance = at.DistanceTo(centre);
+    return true;
+  };
+  KROMathPoint at;
+  double nearest = 0.0;
+  if (!footOn(edge, at, nearest)) KRO_FILLET_RAISE(KROFilletBadTopology);
+  auto* request = dynamic_cast<KROEdgeFilletRibbon*>(tool->GetSA());
+  if (request && request->IsClosed()) {
+    // The clean edge under the section (its image where the support bodies
+    // were copied): the one nearest the centre, whose foot is no end stop.
+    KROTopRibMacroTool* macro = tool->GetMacroTool();
+    const KROListPtrKROEdge clean = request->GetCleanEdges(tool->GetCreationBody());
+    KROEdge* best = edge;
+    for (int32_t i = 1; i <= clean.Size(); ++i) {
+      KROEdge* image = clean[i] && !request->IsLyingOnClean(edge) ? macro->GetSupportImage(clean[i]) : clean[i];
+      KROMathPoint there;
+      double distance = 0.0;
+      if (!image || image == edge || !image->GetCurve() || !footOn(image, there, distance)) continue;
+      if (distance < nearest) {
+        nearest = distance;
+        at = there;
+        best = image;
+      }
+    }
+    if (best != edge) {
+      KROTopRibSupport* current = GetSupp(guide);
+      const KROTopRibSupport moved(best, current->GetOrientation(), current->GetSupportType(), current->GetSolType());
+      SetSupport(guide, &moved);
+    }
+  }
   geo->SetTrack(guide - 1, factory->CreateMacroPoint(factory->CreateCartesianPoint(at)));
   return geo.release();
+}
+
+bool FilVarNuplet::GetGuideStartParam(int32_t exit, int end, KROEdge* guide, KROCrvParam& param) {
+  KROCurve* spine = guide ? guide->GetCurve() : nullptr;
+  if (exit != 0 || !spine) return false;
+  auto* previous = dynamic_cast<FilVarNuplet*>(GetTool() ? GetTool()->GetPrevNuplet() : nullptr);
+  auto* geo = previous ? dynamic_cast<KROBlendGeoNuplet*>(previous->GetGeoNuplet()) : nullptr;
+  if (!geo || !geo->GetConnectPiece()) return false;
+  // The previous step's sections at its end and at its middle, on the
+  // piece's parameter (every track of a piece runs on it), read on its
+  // first rolling support; their feet on the spine.
+  const int side = end == -1 ? -1 : 1;
+  const int32_t rolling = previous->GetPosRolling(1);
+  KROCrvParam w, other;
+  KROCurve* curve = nullptr;
+  if (!previous->KROTopRibNuplet::GetEndParam(side, rolling, w, curve) ||
+      !previous->KROTopRibNuplet::GetEndParam(-side, rolling, other, curve))
+    return false;
+  KROCrvLimits range;
+  spine->GetMaxLimits(range);
+  KROGeoFactory* factory = GetFactory();
+  auto footOf = [&](double at, KROCrvParam& foot) {
+    KRODistanceMinPtCrv distance(factory, geo->GetConnectPiece()->GetCentre(at), spine, &range);
+    distance.Run();
+    if (distance.GetNumberOfSolutions() < 1) return false;
+    foot = distance.GetParam();
+    return true;
+  };
+  KROCrvParam middle;
+  if (!footOf(w.GetParam(), param) || !footOf(0.5 * (w.GetParam() + other.GetParam()), middle)) return false;
+  // At the seam of a closed spine the step goes on from the far end of the
+  // range from the one the previous step came up to.
+  const double resolution = factory->GetResolution();
+  const KROMathPoint at = spine->EvalPoint(param.GetParam());
+  if (at.DistanceTo(spine->EvalPoint(range.GetLow().GetParam())) <= resolution &&
+      at.DistanceTo(spine->EvalPoint(range.GetHigh().GetParam())) <= resolution) {
+    const double centre = 0.5 * (range.GetLow().GetParam() + range.GetHigh().GetParam());
+    param = middle.GetParam() > centre ? range.GetLow() : range.GetHigh();
+  }
+  return true;
+}
+
+int FilVarNuplet::IsPointIncludedOnTrack(KROGeoFactory* factory, KROXParam& point, int32_t index, double tolerance,
+                                         KROCrvParam& param, KROCurve*& curve) {
+  KROTopRibGeoNuplet* geo = GetGeoNuplet();
+  if (geo && index == GetBlendTool()->GetPosGuide(1) && geo->GetTrackDimension(static_cast<int>(index) - 1) == 0) {
+    curve = nullptr;
+    return 1;
+  }
+  return KROBlendNuplet::IsPointIncludedOnTrack(factory, point, index, tolerance, param, curve);
+}
+
+bool FilVarNuplet::HoldsNoEnd(int32_t index) {
+  KROTopRibGeoNuplet* geo = GetGeoNuplet();
+  KROBlendTool* tool = GetBlendTool();
+  return geo && tool && index == tool->GetPosGuide(1) && geo->GetTrackDimension(static_cast<int>(index) - 1) == 0;
 }

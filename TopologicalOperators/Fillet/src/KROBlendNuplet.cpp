@@ -455,7 +455,9 @@ bool KROBlendNuplet::ComputeInitAndExitData(int end) {
       } else if (KROEdge* edge = dynamic_cast<KROEdge*>(cell)) {
         KROCrvParam t;
         c.GetCrvParam(edge, t);
-        if (type & 2) {
+        if ((type & 2) && GetGuideStartParam(k, end, edge, t)) {
+          guide = s;
+        } else if (type & 2) {
           guide = s;
           // A closed edge whose contact sits at its seam: the far end of
           // its range.

@@ -566,12 +566,22 @@ unsigned char KROTopRibUnTwistVFill::RunStraightRibs() {
     if (k == 1) s = -s;
     unsigned char recorded = 0;
     for (int attempt = 1; attempt <= 2 && !recorded; ++attempt) {
-      auto maker = std::make_unique<KROPlanarRibMaker>(_creationBody, _initDomains[k], skin, _creationBody, d, s);
-      if (attempt == 2) maker->SetSecondDirection(d ^ chord);
-      maker->SetInit(_initVertices[k], _initFaces[k], _initEdges[k], 1);
-      if (_contact) maker->SetExit(_contact[k]);
-      maker->Run(true);
-      if (!_contact || maker->WasExitReached()) {
+      std::unique_ptr<KROPlanarRibMaker> maker;
+      unsigned char reached = 0;
+      try {
+        maker = std::make_unique<KROPlanarRibMaker>(_creationBody, _initDomains[k], skin, _creationBody, d, s);
+        if (attempt == 2) maker->SetSecondDirection(d ^ chord);
+        maker->SetInit(_initVertices[k], _initFaces[k], _initEdges[k], 1);
+        if (_contact) maker->SetExit(_contact[k]);
+        maker->Run(true);
+        reached = !_contact || maker->WasExitReached();
+      } catch (const KROErrorThrow& e) {
+        // A ribbon that cannot begin or roll from this start (the maker
+        // refuses the corner it starts at) misses as one that rolls past.
+        e.Get()->Flush();
+        reached = 0;
+      }
+      if (reached) {
         _straightRibs[k].reset(maker->GetRib());
         _straightMakers[k] = std::move(maker);
         SetDisconnectCells(k, _straightRibs[k].get(), skin);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "KROCurve.h"
+#include "KRODistanceOperators.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROExtrapolation.h"
@@ -28,6 +29,13 @@ namespace {
 // An edge turning by more than this (degrees, from its start tangent to its
 // middle one and on to its end one) is split at its middle on the spine.
 constexpr double kSplitTurn = 120.0;
+// The spine stays within this share of the resolution of the chain's edges.
+constexpr double kSpineTolerance = 0.1;
+// The most pieces an edge is cut into on the spine (a bound on the halving).
+constexpr int kMostSpinePieces = 256;
+// Where the spine is checked inside each piece.
+constexpr double kQuarter = 0.25;
+constexpr double kHalf = 0.5;
 // The spine is prolonged at an end whose radius is not null by this many
 // resolutions, so that the ball can roll slightly beyond the chain.
 constexpr double kSpineExtension = 100000.0;
@@ -137,37 +145,86 @@ double KROVariableFilletLaw::GetCumulatedLength(long i) const {
 
 void KROVariableFilletLaw::ComputeCleanedCurves() {
   const size_t n = static_cast<size_t>(_nbEdges);
-  KROMathSetOfPointsND points(3, static_cast<int>(2 * n + 1));
+  if (n == 0) return;
+  // Each edge starts as one piece of the spine, or two when it turns far;
+  // the pieces of an edge are halved while the spine strays from the edge
+  // by more than a tenth of the resolution inside one of them (a spine
+  // through the pieces' ends alone cuts a curved edge's corners, and the
+  // radius law, read along the spine, would follow a shorter path).
+  std::vector<int> pieces(n, 1);
+  for (size_t i = 0; i < n; ++i) {
+    const EdgeEnds e = Ends(_edges[static_cast<int>(i) + 1]);
+    if (e.t0.AngleTo(e.tm) + e.tm.AngleTo(e.t1) > kSplitTurn) pieces[i] = 2;
+  }
+  const double tolerance = _factory->GetResolution() * kSpineTolerance;
+  for (;;) {
+    // Held by the law at once, so that an error on the way releases it.
+    _cleanedCurve = InterpolateSpine(pieces);
+    KROCurve* spine = _cleanedCurve;
+    std::vector<bool> finer(n, false);
+    bool any = false;
+    size_t knot = 0;
+    for (size_t i = 0; i < n; ++i) {
+      KROEdge* edge = _edges[static_cast<int>(i) + 1];
+      KROCrvParam u0, u1;
+      edge->GetVerticesParamsOnEdgeCurve(&u0, &u1);
+      const KROCrvLimits range(std::min(u0.GetParam(), u1.GetParam()), std::max(u0.GetParam(), u1.GetParam()));
+      for (int j = 0; j < pieces[i] && !finer[i]; ++j, ++knot) {
+        const double a = _knots[knot], b = _knots[knot + 1];
+        for (double share : {kQuarter, kHalf, 1.0 - kQuarter}) {
+          KRODistanceMinPtCrv distance(_factory, spine->EvalPoint(a + share * (b - a)), edge->GetCurve(), &range);
+          distance.Run();
+          if (distance.GetNumberOfSolutions() < 1 || distance.GetDistance(1) > tolerance) {
+            finer[i] = true;
+            break;
+          }
+        }
+      }
+      knot = 0;
+      for (size_t k = 0; k <= i; ++k) knot += static_cast<size_t>(pieces[k]);
+      if (finer[i] && pieces[i] < kMostSpinePieces) any = true;
+    }
+    if (!any) break;
+    _factory->Remove(_cleanedCurve, 1);
+    _cleanedCurve = nullptr;
+    for (size_t i = 0; i < n; ++i)
+      if (finer[i] && pieces[i] < kMostSpinePieces) pieces[i] *= 2;
+  }
+  _cleanedOrientation = 1;
+  _nbCleanedCurves = 1;
+}
+
+KRONurbsCurve* KROVariableFilletLaw::InterpolateSpine(const std::vector<int>& pieces) {
+  const size_t n = static_cast<size_t>(_nbEdges);
+  int count = 1;
+  for (int m : pieces) count += m;
+  KROMathSetOfPointsND points(3, count);
   _knots.assign(1, 0.0);
   _edgeStarts.assign(1, 0.0);
-  _segments.assign(n, 1);
-  EdgeEnds first, last;
+  _segments.assign(pieces.begin(), pieces.end());
   for (size_t i = 0; i < n; ++i) {
     KROEdge* edge = _edges[static_cast<int>(i) + 1];
-    const EdgeEnds e = Ends(edge);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROCrvParam u0, u1;
+    edge->GetVerticesParamsOnEdgeCurve(&u0, &u1);
+    const double sense = u1.GetParam() < u0.GetParam() ? -1.0 : 1.0;
     const bool along = _orientations[i] >= 1;
-    const bool split = e.t0.AngleTo(e.tm) + e.tm.AngleTo(e.t1) > kSplitTurn;
-    _segments[i] = split ? 2 : 1;
-    KROMassProperties1D mass(edge->GetCurve());
-    const double at = _knots.back();
-    if (split) {
-      const double la = std::fabs(mass.GetLengthFromParams(e.u0, e.um));
-      const double lb = std::fabs(mass.GetLengthFromParams(e.um, e.u1));
-      _knots.push_back(at + la);
-      _knots.push_back(at + la + lb);
-    } else {
-      _knots.push_back(at + std::fabs(mass.GetLengthFromParams(e.u0, e.u1)));
+    KROMassProperties1D mass(curve);
+    const int m = pieces[i];
+    for (int j = 0; j < m; ++j) {
+      // The piece's ends in the chain's sense.
+      const double s0 = static_cast<double>(j) / m, s1 = static_cast<double>(j + 1) / m;
+      const KROCrvParam a = KROCrvParam::Interpolate(u0, u1, along ? s0 : 1.0 - s0);
+      const KROCrvParam b = KROCrvParam::Interpolate(u0, u1, along ? s1 : 1.0 - s1);
+      KROMathPoint p;
+      KROMathVector t;
+      curve->Eval(a, &p, &t);
+      AddPoint(points, p, t * (along ? sense : -sense));
+      _knots.push_back(_knots.back() + std::fabs(mass.GetLengthFromParams(a, b)));
     }
     _edgeStarts.push_back(_knots.back());
-    if (along)
-      AddPoint(points, e.p0, e.t0);
-    else
-      AddPoint(points, e.p1, e.t1 * -1.0);
-    if (split) AddPoint(points, e.pm, along ? e.tm : e.tm * -1.0);
-    if (i == 0) first = e;
-    if (i + 1 == n) last = e;
   }
-  if (n == 0) return;
+  const EdgeEnds first = Ends(_edges[1]), last = Ends(_edges[static_cast<int>(n)]);
   if (_closure == 1) {
     const bool along = _orientations[0] >= 1;
     AddPoint(points, along ? first.p0 : first.p1, along ? first.t0 : first.t1 * -1.0);
@@ -176,9 +233,7 @@ void KROVariableFilletLaw::ComputeCleanedCurves() {
     const bool along = _orientations[n - 1] >= 1;
     AddPoint(points, along ? last.p1 : last.p0, along ? last.t1 : last.t0 * -1.0);
   }
-  _cleanedCurve = KROCreateInterpolatedCurve(_factory, points, _knots.data(), 0, 1, 2);
-  _cleanedOrientation = 1;
-  _nbCleanedCurves = 1;
+  return KROCreateInterpolatedCurve(_factory, points, _knots.data(), 0, 1, 2);
 }
 
 void KROVariableFilletLaw::ComputeCurveMapping() {

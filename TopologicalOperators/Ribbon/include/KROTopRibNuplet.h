@@ -194,6 +194,11 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual bool IsSolOkOnSupport(int32_t index, int expected, int actual);
   bool IsSolOk(KROTopRibNuplet* expected, bool compareSupports);
   virtual bool IsSolLocked(int32_t index);
+  // True when the support's track says nothing of where the step ends (a
+  // guide read as one point for the whole step): two steps that both say
+  // so meet on that support wherever their other supports meet, and their
+  // end vertices there are not merged.
+  virtual bool HoldsNoEnd(int32_t /*index*/) { return false; }
   virtual bool IsSolLocked();
   virtual void LockSol();
 

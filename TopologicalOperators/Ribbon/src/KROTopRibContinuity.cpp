@@ -115,6 +115,7 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
     KROVertex* va = ca.GetEndVertex();
     KROVertex* vb = cb.GetEndVertex();
     if (va && va == vb) continue;
+    if (a->HoldsNoEnd(k) && b->HoldsNoEnd(k)) continue;
     if (!va || !vb) {
       continuous = false;
       break;
@@ -262,6 +263,7 @@ void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet*
     KROVertex* va = first->GetEndVertex(endA, k);
     KROVertex* vb = second->GetEndVertex(endB, k);
     if (!va || !vb || va == vb) continue;
+    if (first->HoldsNoEnd(k) && second->HoldsNoEnd(k)) continue;
     const bool lockedA = first->IsSolLocked(k), lockedB = second->IsSolLocked(k);
     if (lockedA && lockedB) KRO_RIB_RAISE(kRibInternal);
     KROVertex* kept = lockedB ? vb : va;

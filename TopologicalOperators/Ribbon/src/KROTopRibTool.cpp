@@ -355,6 +355,15 @@ bool KROTopRibTool::BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nu
     if (previous) previous->GetSupContact(end, 0, i, contact);
     KROCell* support = nuplet->GetSupp(i)->GetSuppCell();
     if (support == contact.GetBaseCell()) continue;
+    // A previous step whose track there says nothing of where it ends (a
+    // guide read as one point) hands its contact to whatever cell of the
+    // same kind carries the support on.
+    if (previous && support && previous->HoldsNoEnd(i) &&
+        previous->GetSupp(i)->GetSupportType() == nuplet->GetSupp(i)->GetSupportType()) {
+      contact = KROSupContact(contact.GetEndVertex(), nullptr, contact.GetTrackCell(), support,
+                              contact.GetContactType());
+      continue;
+    }
     // A contact on its vertex alone, given the support as its track cell
     // (an exit point on a planar end shell), stands on that support.
     if (!contact.GetBaseCell() && !contact.GetLinkCell() && support && contact.GetTrackCell() == support) continue;

@@ -691,7 +691,6 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
   EXPECT_NEAR(2000.0 * KROPI - FilletSweep({10, 20}, {-1, 0}, {0, -1}, 5.0), 5983.737725, 1e-6);
   EXPECT_NEAR(2000.0 * KROPI - FilletSweep({10, 20}, {-1, 0}, {0, -1}, 7.0), 5725.784230, 1e-6);
   enum Shape { kCylinderTop, kCylinderBottom, kConeBase, kFrustumTop, kFrustumBottom };
-  const char* const internal = "KROTopOpIntError:TopOpIntRibbonInternalError";
   struct Row {
     const char* name;
     Shape shape;
@@ -718,10 +717,10 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
       {"cylinder's bottom rim, r = 1", kCylinderBottom, false, 1.0, 0, 6, {nullptr, nullptr}},
       {"cone's base rim, r = 1", kConeBase, false, 1.0, 0, 5, {nullptr, nullptr}},
       {"frustum's bottom rim (acute), r = 1.5", kFrustumBottom, false, 1.5, 0, 6, {nullptr, nullptr}},
-      // Not built yet: the driver refuses them, the solid left as it was
-      // (the ribbon computation fails, 23).
-      {"cylinder's bottom rim, chamfer (2, 3)", kCylinderBottom, true, 2.0, 3.0, 6, {internal, internal}},
-      {"frustum's bottom rim (acute), chamfer (1, 2)", kFrustumBottom, true, 1.0, 2.0, 6, {internal, internal}},
+      // The relimitation meets an intersection start that the two faces
+      // cannot both hold: that pair gives no step (it raised 23 before).
+      {"cylinder's bottom rim, chamfer (2, 3)", kCylinderBottom, true, 2.0, 3.0, 6, {nullptr, nullptr}},
+      {"frustum's bottom rim (acute), chamfer (1, 2)", kFrustumBottom, true, 1.0, 2.0, 6, {nullptr, nullptr}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -374,30 +374,56 @@ double RimSectionMoment(double R, double H, double r) {
   return std::fabs(region.moment);
 }
 
-// The first moment about the axis of the region the fillet takes off the
-// rim of the cylinder R, H in the meridian half-plane at the share t of the
-// turn, where the balls of radius r(u) (u the share) stand on the disc and
-// the cylinder at the angles 2 pi u: at each height z from the cylinder's
-// contact to the disc, the region runs from the farthest reach of any ball
-// along the line at z to the cylinder. The reach peaks near the ball of the
-// half-plane itself (golden section over the neighbouring angles).
-double EnvelopeSectionMoment(double R, double H, double t, const std::function<double(double)>& radius) {
-  const double r = radius(t);
-  auto reach = [&](double z, double delta) {
-    const double rt = radius(t + delta / (2 * KROPI)), a = R - rt, dz = z - (H - rt);
-    const double disc = rt * rt - dz * dz - a * a * std::sin(delta) * std::sin(delta);
-    return disc < 0 ? 0.0 : a * std::cos(delta) + std::sqrt(disc);
-  };
-  auto farthest = [&](double z) {
-    const double golden = (std::sqrt(5.0) - 1) / 2, span = 0.3;
-    double lo = -span, hi = span;
-    while (hi - lo > 1e-6) {
-      const double m1 = hi - golden * (hi - lo), m2 = lo + golden * (hi - lo);
-      if (reach(z, m1) < reach(z, m2)) lo = m1; else hi = m2;
-    }
-    return std::min(R, std::max(reach(z, 0.5 * (lo + hi)), reach(z, 0)));
-  };
-  return Integrate([&](double z) { const double rho = farthest(z); return (R * R - rho * rho) / 2; }, H - r, H, 1e-9);
+// The volume a fillet takes off the rim of the cylinder R, H under a radius
+// law whose sections are circles in the meridian half-planes (the planes
+// normal to the rim), r read at the share t of the turn: the section's
+// moment integrated round the rim by adaptive Simpson, its tolerance halved
+// until two answers agree to 1e-10 of the volume.
+double RemovedRoundRim(double R, double H, KROLaw* law) {
+  auto moment = [&](double t) { return RimSectionMoment(R, H, law->Evaluate(t)); };
+  double previous = 0, removed = 0;
+  for (double tolerance = 1e-6; tolerance > 1e-14; tolerance /= 2) {
+    previous = removed;
+    removed = 2 * KROPI * Integrate(moment, 0, 1, tolerance);
+    if (previous != 0 && std::fabs(removed - previous) <= 1e-10 * removed) return removed;
+  }
+  ADD_FAILURE() << "the quadrature did not settle: " << previous << " " << removed;
+  return removed;
+}
+
+// How far a point (in the cylinder's frame) lies from the section of the
+// fillet round the rim of the cylinder R, H at its angle: the circle of
+// radius r about (R - r, H - r) in its meridian half-plane, r read at the
+// share of the turn from the angle a0 where the law starts, in the sense of
+// the law (+1 counter-clockwise about z).
+double OffRimSection(const KROMathPoint& p, double R, double H, double a0, int sense, KROLaw* law) {
+  double t = sense * (std::atan2(p.GetY(), p.GetX()) - a0) / (2 * KROPI);
+  t -= std::floor(t);
+  const double r = law->Evaluate(t);
+  return std::hypot(std::hypot(p.GetX(), p.GetY()) - (R - r), p.GetZ() - (H - r)) - r;
+}
+
+// The area of a ring round the rim of the cylinder R whose sections are the
+// quarter arcs of radius r about (R - r, H - r) in the meridian half-planes,
+// r read from the law at the share theta / 2 pi of the turn (the scale of the
+// volume's tolerance): P(theta, phi) at rho = R - r + r cos phi, z = H - r +
+// r sin phi, its area element |P_theta x P_phi| integrated over the turn.
+double RingArea(double R, KROLaw* law) {
+  return Integrate(
+      [&](double t) {
+        double slope = 0;
+        const double r = law->Evaluate(t, &slope), dr = slope / (2 * KROPI);
+        return 2 * KROPI * Integrate(
+                               [&](double phi) {
+                                 const double rho = R - r + r * std::cos(phi);
+                                 // In the frame (radial, tangential, axial).
+                                 const KROMathVector dTheta(dr * (std::cos(phi) - 1), rho, dr * (std::sin(phi) - 1));
+                                 const KROMathVector dPhi(-r * std::sin(phi), 0, r * std::cos(phi));
+                                 return (dTheta ^ dPhi).Norm();
+                               },
+                               0, KROPI / 2, 1e-10);
+      },
+      0, 1, 1e-8);
 }
 
 // Radii at the ends and middles of a rim's two arcs: a constant law given by
@@ -407,15 +433,14 @@ constexpr double kRimLaws[2][4] = {{2, 2, 2, 2}, {2.5, 2, 1.5, 2}};
 // Variable laws round the rims of the cylinder R = 10, H = 20 whose lateral
 // face closes on a seam (a closed tangent chain of two arcs, radius points
 // at the ends and middles of both): the ring rolls on the spine's whole turn
-// and closes on the seam. The top rim all 2 (a constant law given by
-// points): Pappus, 6231.659467; the top and bottom rims 2.5, 2, 1.5, 2 (a
-// periodic law): in each meridian half-plane the region the balls leave
-// (their envelope, which leaves the ball's own arc where the radius
-// changes), its first moment integrated round the rim, refined until two
-// refinements agree. A closed shell passing the body checker, the journal
-// accounting for every face, the other disc kept, the blend faces against
-// Pappus's area for the constant law; the top rim through the dynamic
-// fillet too.
+// and closes on the seam. Its sections are circles in the planes normal to
+// the rim (the meridian half-planes), of the law's radius at their share of
+// the turn. The top rim all 2 (a constant law given by points): Pappus,
+// 6231.659467, 183.046412; the top and bottom rims 2.5, 2, 1.5, 2 (a
+// periodic law): the sections' moment integrated round the rim, the ring's
+// area likewise. A closed shell passing the body checker, the journal
+// accounting for every face, the other disc kept; the top rim through the
+// dynamic fillet too.
 TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
   const double R = 10, H = 20;
   struct Row {
@@ -423,7 +448,6 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
     const double* radii;  // at ratios 0 and 0.5 of each arc
     double z;             // the rim's height
   };
-  double removedByLaw[2] = {0, 0};
   for (const Row& row : {Row{"constant 2 by radius points", kRimLaws[0], H}, Row{"periodic", kRimLaws[1], H},
                          Row{"periodic, the bottom rim", kRimLaws[1], 0}}) {
     SCOPED_TRACE(row.name);
@@ -444,43 +468,11 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
     ASSERT_EQ(raised, std::make_pair(std::string(), -1));
     ASSERT_NE(request.GetLaw(), nullptr);
     KROLaw* law = request.GetLaw()->GetRadiusLaw();
-    // The radius at the share t of the rim's length; the removed volume the
-    // integral of the section's moment over the turn (the bottom rim's the
-    // top one's mirrored, the chain running either way round).
-    // Both rims' laws are the spline through the same points at the same
-    // shares: the volume found for one serves the other.
-    auto moment = [&](double t) { return EnvelopeSectionMoment(R, H, t, [&](double u) { return law->Evaluate(u); }); };
-    double& removed = removedByLaw[row.radii == kRimLaws[0] ? 0 : 1];
-    if (removed == 0) {
-      double previous = -1;
-      for (double tolerance = 1e-5; tolerance >= 1e-7; tolerance *= 1e-2) {
-        previous = removed;
-        removed = 2 * KROPI * Integrate(moment, 0, 1, tolerance);
-      }
-      ASSERT_NEAR(removed, previous, 1e-3);
-    }
-    // The ring's area (the scale of the volume's tolerance): the quarter
-    // arcs of radius r about (R - r, H - r) in the meridian half-planes,
-    // P(theta, phi) at rho = R - r + r cos phi, z = H - r + r sin phi, r read
-    // at the share theta / 2 pi, its area element |P_theta x P_phi|
-    // integrated over the turn.
-    const double blend = Integrate(
-        [&](double t) {
-          double slope = 0;
-          const double r = law->Evaluate(t, &slope), dr = slope / (2 * KROPI);
-          return 2 * KROPI * Integrate(
-                                 [&](double phi) {
-                                   const double rho = R - r + r * std::cos(phi);
-                                   // In the frame (radial, tangential, axial).
-                                   const KROMathVector dTheta(dr * (std::cos(phi) - 1), rho, dr * (std::sin(phi) - 1));
-                                   const KROMathVector dPhi(-r * std::sin(phi), 0, r * std::cos(phi));
-                                   return (dTheta ^ dPhi).Norm();
-                                 },
-                                 0, KROPI / 2, 1e-10);
-        },
-        0, 1, 1e-8);
+    // The removed volume and the ring's area: the bottom rim's are the top
+    // one's mirrored (the chain running either way round, the law the spline
+    // through the same points at the same shares).
+    const double removed = RemovedRoundRim(R, H, law), blend = RingArea(R, law);
     if (row.radii[0] == row.radii[1]) {
-      EXPECT_NEAR(moment(0.3), RimSectionMoment(R, H, 2), 1e-8);
       EXPECT_NEAR(KROPI * R * R * H - removed, 6231.659467, 1e-6);
       EXPECT_NEAR(blend, 183.046412, 1e-6);
     }
@@ -492,10 +484,7 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
     EXPECT_EQ(faces, static_cast<int>(made.size()) + cut + 1);
     double area = 0;
     for (KROFace* face : made) area += Area(face);
-    // The envelope of balls whose radius changes along the rim leaves the
-    // meridian arcs (by a share of r'^2): its area is checked for the
-    // constant law only.
-    if (row.radii[0] == row.radii[1]) EXPECT_NEAR(area, blend, kAreaRelative * blend);
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
     // Through the dynamic fillet on another such cylinder (the top rim): a
     // new body of the same volume passing the body checker, its journal the
     // journal checker, the cylinder given unchanged.
@@ -533,19 +522,28 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
   }
 }
 
-// Variable laws round closed chains refused, the body, the journal and the
-// factory as they were:
-// - the top rim of the cylinder R = 10, H = 20 whose lateral face is two
-//   halves (the spine closes at a vertex between them), the laws above:
-//   the ring's steps on the two halves do not close, 23;
-// - the four edges round B's top face, each with a linear law from its
-//   corner's radius to the next one's (1, 2, 3, 2, closing): variable
-//   fillets meeting others at a vertex, 52.
-TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
+// Variable laws round the top rim of the cylinder R = 10, H = 20 whose
+// lateral face is two halves: a closed chain of two clean edges (two arcs),
+// the spine closing at the vertex between them, radius points at the ends
+// and middles of both arcs. The ring rolls one step per half; the step on
+// the second half is guided by the second arc (the guide moves onto the
+// clean edge under the step's middle section), the step starts where the
+// first one ends, and the ring closes at the joint where it started. All 2
+// (a constant law given by points): Pappus, 6231.659467, the ring on the
+// torus (8, 2) of area 183.046412; from 1 up to 3 and back (1, 2, 3, 2):
+// the sections' moment and the ring's area integrated round the rim, every
+// point of the ring on the circle of its angle's radius. A closed shell
+// passing the body checker, two blend faces, the three cut faces and the
+// other disc kept, the journal accounting for every face; through the
+// dynamic fillet the new body's volume, the body and journal checkers, the
+// cylinder given unchanged.
+TEST_P(Chains, VariableLawsRoundARimOfTwoArcs) {
   const double R = 10, H = 20;
-  for (const double* law : {kRimLaws[0], kRimLaws[1]}) {
-    SCOPED_TRACE(::testing::Message() << "two lateral halves, radii " << law[0] << " " << law[1] << " " << law[2]
-                                      << " " << law[3]);
+  // All 2; from 1 up to 3 and back; uneven, the radius still changing where
+  // the arcs meet.
+  const double rising[4] = {1, 2, 3, 2}, uneven[4] = {1, 2.5, 3, 1.5};
+  for (const double* law : {kRimLaws[0], rising, uneven}) {
+    SCOPED_TRACE(::testing::Message() << "radii " << law[0] << " " << law[1] << " " << law[2] << " " << law[3]);
     Fresh();
     b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
     std::vector<KROEdge*> rim =
@@ -556,15 +554,79 @@ TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
     for (int k = 0; k < 4; ++k) radii.emplace_back(new KROFilletRadius(law[k], rim[k / 2], &ratios[k % 2]));
     KROEdgeFilletRibbon request(radii[0].get(), b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
     for (int k = 1; k < 4; ++k) ASSERT_TRUE(request.AddSpec(radii[k].get()));
-    const Snapshot before = Take();
     KROPLXJournalList journal;
     const auto raised =
         RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) { driver.AppendEdgeFillet(&request, nullptr); });
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-    EXPECT_EQ(journal.Next(), nullptr);
-    ExpectUnchanged(before);
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ASSERT_NE(request.GetLaw(), nullptr);
+    KROLaw* radius = request.GetLaw()->GetRadiusLaw();
+    EXPECT_NEAR(radius->Evaluate(0.5), law[2], 1e-9);
+    const double removed = RemovedRoundRim(R, H, radius), blend = RingArea(R, radius);
+    if (law == kRimLaws[0]) {
+      EXPECT_NEAR(KROPI * R * R * H - removed, 6231.659467, 1e-6);
+      EXPECT_NEAR(blend, 183.046412, 1e-6);
+    }
+    EXPECT_EQ(ExpectClosedSolid(KROPI * R * R * H - removed, blend), 6);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    EXPECT_EQ(cut, 3);
+    ASSERT_EQ(made.size(), 2u);
+    // The law's start and sense round the rim: the chain's first vertex and
+    // the way its first edge runs from it.
+    long orientation = 1;
+    KROCurve* spine = request.GetLaw()->GetOneCleanedCurve(1, orientation);
+    const KROCrvParam s0 = request.GetLaw()->GetParamAtEdgeStart(0), s1 = request.GetLaw()->GetParamAtEdgeStart(1);
+    const KROMathPoint p0 = Local(spine->EvalPoint(s0)), pm = Local(spine->EvalPoint(KROCrvParam::Interpolate(s0, s1, 0.5)));
+    const double a0 = std::atan2(p0.GetY(), p0.GetX());
+    const int sense = p0.GetX() * pm.GetY() - p0.GetY() * pm.GetX() > 0 ? 1 : -1;
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      const double off = fillet_test::WorstOnSurface(
+          face, [&](const KROMathPoint& p) { return OffRimSection(p, R, H, a0, sense, radius); },
+          [&](const KROMathPoint& p) { return Local(p); });
+      EXPECT_LE(off, kResolution / 10);
+    }
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
+    if (law != rising) continue;
+    const kro_test::Solid given = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
+    std::vector<KROEdge*> givenRim;
+    for (KROEdge* edge : given.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (std::fabs(Local(v0).GetZ() - H) < kResolution && std::fabs(Local(v1).GetZ() - H) < kResolution)
+        givenRim.push_back(edge);
+    }
+    ASSERT_EQ(givenRim.size(), 2u);
+    std::vector<std::unique_ptr<KRODynFilletRadius>> points;
+    KROListPtrKRODynFilletRadius records;
+    for (int k = 0; k < 4; ++k) {
+      points.emplace_back(new KRODynFilletRadius(law[k], givenRim[k / 2], &ratios[k % 2], nullptr));
+      records.Append(points.back().get());
+    }
+    KROListPtrKROEdge edges;
+    edges.Append(givenRim[0]);
+    KRODynEdgeFilletRibbon record(edges, records, KROBody::KROPropagationTangent, KROListPtrKROEdge(), KRODynRolling);
+    KROPLXJournalList dynJournal;
+    std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, given.body, &dynJournal));
+    op->Append(&record);
+    ASSERT_EQ(Kind([&] { op->Run(); }), std::make_pair(std::string(), -1));
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KROBodyChecker resultChecker(result);
+    EXPECT_EQ(resultChecker.Run(), 0) << resultChecker.GetKey() << " " << resultChecker.GetMessage();
+    KROTopCheckJournal journalChecker(&dynJournal, result, given.body, 0);
+    EXPECT_EQ(Kind([&] { journalChecker.Check(); }), std::make_pair(std::string(), -1));
+    EXPECT_NEAR(Volume(result), KROPI * R * R * H - removed, blend * kResolution / 10);
+    EXPECT_NEAR(Volume(given.body), KROPI * R * R * H, 1e-6 * H);
   }
-  SCOPED_TRACE("the top rim of B");
+}
+
+// A variable law round a closed chain refused, the body, the journal and the
+// factory as they were: the four edges round B's top face, each with a
+// linear law from its corner's radius to the next one's (1, 2, 3, 2,
+// closing): variable fillets meeting others at a vertex, 52.
+TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
   Fresh();
   b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const KROMathPoint corners[4] = {{0, 0, 30}, {10, 0, 30}, {10, 20, 30}, {0, 20, 30}};

@@ -1457,8 +1457,10 @@ TEST(UnTwistSearch, CircularRibbonBackOnItsStartKeepsTheBoundary) {
         contact[1] = contact[0];
         KROShell* fresh = creation->CreateShell(3);
         KROTopRibUnTwistVFill fill(&rib, 1, skin, fresh, step, from, step, b, contact, 2, RecordingFill, nullptr);
-        EXPECT_EQ(Raised([&] { fill.Run(); }), 0x20018);
-        EXPECT_NE(fill.GetDiagnostic(), KROUnTwistDone);
+        // The straight ribbons' maker refuses to start there: a miss, counted
+        // as one that rolls past the contact, never an error out of Run.
+        EXPECT_EQ(Raised([&] { fill.Run(); }), -1);
+        EXPECT_EQ(fill.GetDiagnostic(), KROUnTwistStraightMissed);
         EXPECT_EQ(gFill.calls, 0);
         for (int k = 0; k < 2; ++k) expectOnContact(fill.GetBoundaryVertex(k));
         EXPECT_EQ(fresh->GetNbCellUses(), 0);

@@ -2,6 +2,7 @@
 // its two face supports.
 #include "KROIntRibNuplet.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
@@ -233,7 +235,16 @@ void KROIntRibNuplet::ComputeIntRibGeoNupletSolutions(int direction, KROGeoFacto
   std::unique_ptr<int[]> exitOwner(exitIndices);
   std::unique_ptr<KROIntersectionSign[]> signOwner(signs);
   SetUVBoxesOnIntersection(op.get(), left, right, hasInit, hasExit);
-  op->Run();
+  // A start the intersection cannot put on both surfaces (where the faces
+  // only touch, as a blend face touches its support along its track) starts
+  // no intersection curve: this pair of supports gives no step there.
+  try {
+    op->Run();
+  } catch (const KROErrorThrow& e) {
+    if (std::strcmp(e.Get()->GetMsgId(), "GeoOpInStartPoint") != 0) throw;
+    e.Get()->Flush();
+    return;
+  }
   const int total = op->GetNumberOfCurves();
   std::unique_ptr<KROListPtrKROTopRibNuplet> result;
   if (total > 1) result.reset(new KROListPtrKROTopRibNuplet(total));
