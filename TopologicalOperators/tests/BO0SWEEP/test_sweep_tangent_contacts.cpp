@@ -236,8 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
 // (0, 2). They share the arc's region (16) and the strip [-5,5] x [-1,0]
 // over 2 of height: 52; A u B = 372, A - B = 252, B - A = 68. Each row
 // runs some of the operations (swapped: the box first) with the
-// operator's booleans or with the cell booleans; the operator's rows check
-// the sum rule V(A u B) + V(A n B) = V(A) + V(B) as well.
+// operator's booleans or with the cell booleans; a row running the union
+// and the intersection checks the sum rule V(A u B) + V(A n B) = V(A) +
+// V(B) as well, and each the operands unchanged.
 struct WallBooleanCase {
   const char* name;
   bool cells, turned;
@@ -294,17 +295,14 @@ TEST_P(TangentWallBoolean, SumRuleAndClosedForms) {
   if (summed == 2) EXPECT_NEAR(sum, 304.0 + 120.0, 424.0 * 1e-7);
 }
 
-// The operator's union and intersection in the model frame (each boolean
-// of the spline wall takes seconds under the sanitizers: turned, the
-// closure's own cut of the same contact runs above); the cell booleans, whose
-// walks turn about the contact line: in the wall's face where the line
-// meets the box's cuts across the wall, and about the line itself among
-// the faces tangent there (the intersection with the box first came back
-// empty without an error).
+// The cell booleans, whose walks turn about the contact line: in the
+// wall's face where the line meets the box's cuts across the wall, and
+// about the line itself among the faces tangent there (the union with the
+// wall first left an open shell, the intersection with the box first came
+// back empty without an error); union and intersection give the sum rule.
 INSTANTIATE_TEST_SUITE_P(
     Bezier, TangentWallBoolean,
-    ::testing::Values(WallBooleanCase{"Operator", false, false, {{false, 1}, {false, 2}}},
-                      WallBooleanCase{"CellBooleans", true, false, {{false, 1}, {true, 2}}}),
+    ::testing::Values(WallBooleanCase{"CellBooleans", true, false, {{false, 1}, {true, 2}}}),
     [](const ::testing::TestParamInfo<WallBooleanCase>& info) { return std::string(info.param.name); });
 
 // Not yet: B - A by the cell booleans is two lumps touching along the
@@ -316,12 +314,14 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, TangentWallBoolean,
                            return std::string(info.param.name);
                          });
 
-// The other rows, which pass and are left out of the runs for their time:
-// the operator's removals and turned booleans, the cell booleans' union
+// The other rows, which pass and are left out of the runs for their time
+// (each boolean of the spline wall takes seconds under the sanitizers):
+// the operator's booleans in the model frame and turned (the closure's own
+// cut of the same contact runs turned above), the cell booleans' union
 // with the box first, intersection and removal with the wall first.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Slow, TangentWallBoolean,
-    ::testing::Values(WallBooleanCase{"OperatorRemovals", false, false, {{false, 3}, {true, 3}}},
+    ::testing::Values(WallBooleanCase{"Operator", false, false, {{false, 1}, {false, 2}, {false, 3}, {true, 3}}},
                       WallBooleanCase{"OperatorTurned", false, true, {{false, 1}, {false, 2}, {true, 3}}},
                       WallBooleanCase{"CellBooleans", true, false, {{true, 1}, {false, 2}, {false, 3}}}),
     [](const ::testing::TestParamInfo<WallBooleanCase>& info) { return std::string(info.param.name); });
