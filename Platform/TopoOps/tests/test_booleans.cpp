@@ -1193,6 +1193,54 @@ TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
     }
 }
 
+// Pieces of one ball (one pair of sphere objects) meeting along its
+// seam, the meridian of longitude 0 on the half plane y = 0, x > 0: the
+// halves y >= 0 and y <= 0 (meeting along the whole plane y = 0), the
+// quarters x, y >= 0 and x >= 0 >= y (meeting along the seam's half plane
+// only), the half x >= 0 they unite into, and the box x >= r - h whose
+// cap crosses the seam: pi h^2 (3r - h) / 3. In the model frame and
+// turned.
+TEST_F(AnalyticBooleanTest, PiecesOfABallMeetingAlongItsSeam) {
+  const double r = 5.0, h = 2.0;
+  const double ball = 4.0 * KROPI * r * r * r / 3.0, cap = KROPI * h * h * (3.0 * r - h) / 3.0;
+  for (bool turned : {false, true}) {
+    const auto at = [&](double x, double y, double z) { return turned ? Turned(x, y, z) : KROMathPoint(x, y, z); };
+    const auto box = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+      return kro_test::BuildCuboid(f, at(x0, y0, z0), at(x1, y0, z0), at(x0, y1, z0), at(x0, y0, z1)).body;
+    };
+    KROBody* whole = kro_test::BuildSphere(f, turned ? kro_test::TurnedAxis(0, 0, 0) : KROMathAxis(), r).body;
+    KROTopologicalOperator cut(f);
+    KROBody* up = cut.Inter(whole, box(-10, 0, -10, 10, 10, 10));
+    KROBody* down = cut.Inter(whole, box(-10, -10, -10, 10, 0, 10));
+    KROBody* q1 = cut.Inter(whole, box(0, 0, -10, 10, 10, 10));
+    KROBody* q4 = cut.Inter(whole, box(0, -10, -10, 10, 0, 10));
+    const struct {
+      const char* name;
+      int operation;
+      KROBody *a, *b;
+      Shape expected;
+    } cases[] = {
+        {"halves united", 1, up, down, {ball, 1, 0}},
+        {"halves intersected", 2, up, down, {0, 0, 0}},
+        {"half less the other", 3, down, up, {ball / 2, 1, 0}},
+        {"quarters united", 1, q1, q4, {ball / 2, 1, 0}},
+        {"quarters intersected", 2, q4, q1, {0, 0, 0}},
+        {"quarter less the other", 3, q4, q1, {ball / 4, 1, 0}},
+        {"half and the cap's box", 2, up, box(r - h, -10, -10, 10, 10, 10), {cap / 2, 1, 0}},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ""));
+      Run(k.operation, k.a, k.b, k.expected);
+    }
+    SCOPED_TRACE(turned ? "the united quarters, turned" : "the united quarters");
+    KROBody* half = Run(1, q1, q4, {ball / 2, 1, 0});
+    ASSERT_TRUE(half);
+    Run(2, half, box(r - h, -10, -10, 10, 10, 10), {cap, 1, 0});
+    Run(3, half, box(r - h, -10, -10, 10, 10, 10), {ball / 2 - cap, 1, 0});
+    Run(1, half, up, {0.75 * ball, 1, 0});
+  }
+}
+
 // Two tori in one plane whose centres are 2.5 apart: no closed form for
 // the common part, so the volumes must add up. Each torus less the other
 // keeps an arc of its ring outside the other's and a crescent inside the

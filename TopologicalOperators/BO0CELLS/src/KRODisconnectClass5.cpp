@@ -213,6 +213,10 @@ KROPCurve* PCurveStartingAtAPole(KROSurface* surface, const KROListPtr<KROPCurve
 }
 }  // namespace
 
+// Share of an edge's length by which the faces about it are read inward
+// from it when they are ordered about the edge.
+constexpr double kRadialStepShare = 0.25;
+
 // The state of cutting one cell X.
 struct KRODisconnectClass5::Cut {
   KRODisconnectClass5& self;
@@ -586,7 +590,7 @@ struct KRODisconnectClass5::Cut {
   // there, or the face has a seam (its walk steps by the sides of the
   // window, SameSideAt, and is left as it is).
   KROCell* NextAroundVertex(KROCell* cur, KROCell* e, KROCell* border, const std::set<KROCell*>& tb,
-                            const std::set<KROCell*>& tf, int16_t s) {
+                            const std::set<KROCell*>& tf, int16_t s, int16_t o) {
     Cells cuts;
     KROCell* other = nullptr;
     for (auto& k : Bounded(e, body)) {
@@ -600,7 +604,6 @@ struct KRODisconnectClass5::Cut {
     }
     const bool fromCut = tf.count(cur) != 0;
     const size_t others = cuts.size() - (fromCut && Contains(cuts, cur) ? 1 : 0);
-    if (others == 0 || !border || !seamUses.empty()) return nullptr;
     const auto angle = [&](KROCell* c, int16_t side, double& a) {
       KROMathPoint2D end, quarter;
       if (!UseUV(x, c, side, e, end, &quarter)) return false;
@@ -609,6 +612,9 @@ struct KRODisconnectClass5::Cut {
       a = std::atan2(dv, du);
       return true;
     };
+    if (dim == 2 && !border && !other && fromCut && others >= 2 && seamUses.empty())
+      return NextAtJunction(cur, e, cuts, s, o);
+    if (others == 0 || !border || !seamUses.empty()) return nullptr;
     double from = 0.0;
     if (!angle(cur, s, from)) return nullptr;
     struct Around {
@@ -641,6 +647,138 @@ struct KRODisconnectClass5::Cut {
       counter = around.front().cell != border;
     }
     return counter ? around.front().cell : around.back().cell;
+  }
+
+  // Inside the face, where three cuts or more meet at a vertex and no
+  // border cell passes (a line along which the other body touches the face
+  // ending on a cut across it), the region on the walked side of `cur` goes
+  // on along the cut next to it about the vertex in the face's parameters:
+  // the face lies on the left of its uses in its surface's parameters (on
+  // the right when it runs against its surface), so a use arriving at the
+  // vertex goes on along the first cut met turning clockwise from it, a use
+  // leaving it along the first met counterclockwise. Taking whichever cut
+  // came first joined the regions either side of the others (two strips of
+  // a wall across a box, joined by the line where the wall touches the
+  // box's face). Null when a direction cannot be read.
+  KROCell* NextAtJunction(KROCell* cur, KROCell* e, const Cells& cuts, int16_t s, int16_t o) {
+    int16_t facing = 1;
+    static_cast<KROFace*>(x)->GetSurface(&facing);
+    const auto angle = [&](KROCell* c, int16_t side, double& a) {
+      KROMathPoint2D end, quarter;
+      if (!UseUV(x, c, side, e, end, &quarter)) return false;
+      const double du = quarter.GetX() - end.GetX(), dv = quarter.GetY() - end.GetY();
+      if (du == 0.0 && dv == 0.0) return false;
+      a = std::atan2(dv, du);
+      return true;
+    };
+    double from = 0.0;
+    if (!angle(cur, s, from)) return nullptr;
+    const bool leaving = s * o > 0;
+    const bool counter = leaving == (facing >= 0);
+    KROCell* best = nullptr;
+    double bestTurn = 0.0;
+    for (KROCell* c : cuts) {
+      if (c == cur) continue;
+      double a = 0.0;
+      if (!angle(c, 2, a)) return nullptr;
+      double t = std::fmod(counter ? a - from : from - a, 2.0 * KROPI);
+      if (t <= 0.0) t += 2.0 * KROPI;
+      if (!best || t < bestTurn) {
+        best = c;
+        bestTurn = t;
+      }
+    }
+    return best;
+  }
+
+  // Around an edge of the volume's cut where two cut faces or more end
+  // (the faces of both bodies tangent along a line where one touches the
+  // other: a box's face on a spline wall), the region on the material side
+  // of `cur` goes on across the face next to it about the edge. Each face
+  // is read in the plane across the edge at its middle, by its point a
+  // step (a share of the edge's length) inward from the edge along its
+  // surface: the face lies on the left of its use of the edge about its
+  // normal, and the material of the region lies on the side of cur's
+  // normal given by its side in the shell (side -1: the normal points out).
+  // Faces tangent at the edge part at that step by their curvature. Taking
+  // whichever cut came first walked across the touching faces into the
+  // other region: the two parts either side of the contact joined, the
+  // common part lost. Null when a face cannot be read there.
+  KROCell* NextAroundEdge(KROCell* cur, KROCell* e, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
+                          int16_t s) {
+    if (s != 1 && s != -1) return nullptr;
+    std::vector<std::pair<KROCell*, int16_t>> candidates;
+    int16_t curUse = 0;
+    size_t cuts = 0;
+    for (auto& k : Bounded(e, body)) {
+      KROCell* c = k.first;
+      if (c->GetDimension() != 2) continue;
+      const int16_t use = k.second == 0 ? 1 : k.second;
+      if (c == cur) {
+        curUse = use;
+        continue;
+      }
+      if (tf.count(c)) ++cuts;
+      if (tf.count(c) || tb.count(c)) candidates.push_back({c, use});
+    }
+    if (cuts < 1 || candidates.size() < 3 || curUse == 0) return nullptr;
+    auto* edge = static_cast<KROEdge*>(e);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROCrvParam t0, t1;
+    if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&t0, &t1) || t0.GetParam() == t1.GetParam()) return nullptr;
+    KROMathPoint at, a0, a1;
+    KROMathVector d;
+    curve->Evaluate(0.5 * (t0.GetParam() + t1.GetParam()), &at, &d);
+    curve->Evaluate(t0.GetParam(), &a0);
+    curve->Evaluate(t1.GetParam(), &a1);
+    const double length = a0.DistanceTo(a1);
+    if (!(length > 0.0) || !(d.Norm() > 0.0)) return nullptr;
+    const KROMathVector along = d * ((t1.GetParam() > t0.GetParam() ? 1.0 : -1.0) / d.Norm());
+    const double step = kRadialStepShare * length;
+    // The face's direction away from the edge across it, and its normal.
+    const auto read = [&](KROCell* c, int16_t use, KROMathVector& away, KROMathVector& normal) {
+      int16_t facing = 1;
+      KROSurface* surface = static_cast<KROFace*>(c)->GetSurface(&facing);
+      KROSurParam uv;
+      KROMathDirection n;
+      if (!surface || !surface->GetParamOfPoint(at, uv) || !surface->EvaluateNormal(uv.GetU(), uv.GetV(), n))
+        return false;
+      normal = KROMathVector(n) * static_cast<double>(facing == 0 ? 1 : facing);
+      const KROMathVector inward = normal ^ (along * static_cast<double>(use));
+      KROMathPoint p;
+      KROMathVector su, sv;
+      surface->Evaluate(uv.GetU(), uv.GetV(), &p, &su, &sv);
+      const double g11 = su * su, g12 = su * sv, g22 = sv * sv, det = g11 * g22 - g12 * g12;
+      if (!(det > 0.0)) return false;
+      const double r1 = su * inward, r2 = sv * inward;
+      const double du = (g22 * r1 - g12 * r2) / det, dv = (g11 * r2 - g12 * r1) / det;
+      KROMathPoint q;
+      surface->Evaluate(uv.GetU() + step * du, uv.GetV() + step * dv, &q);
+      away = q - at;
+      away = away - along * (away * along);
+      if (!(away.Norm() > 0.0)) return false;
+      away = away * (1.0 / away.Norm());
+      return true;
+    };
+    KROMathVector from, normal;
+    if (!read(cur, curUse, from, normal)) return nullptr;
+    KROMathVector toward = normal * static_cast<double>(s);
+    toward = toward - along * (toward * along) - from * (toward * from);
+    if (!(toward.Norm() > 0.0)) return nullptr;
+    toward = toward * (1.0 / toward.Norm());
+    KROCell* best = nullptr;
+    double bestTurn = 0.0;
+    for (auto& k : candidates) {
+      KROMathVector away, n;
+      if (!read(k.first, k.second, away, n)) return nullptr;
+      double t = std::atan2(away * toward, away * from);
+      if (t <= 0.0) t += 2.0 * KROPI;
+      if (!best || t < bestTurn) {
+        best = k.first;
+        bestTurn = t;
+      }
+    }
+    return best;
   }
 
   bool WalkFromComponent(std::vector<KROCell*>* k, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
@@ -682,9 +820,11 @@ struct KRODisconnectClass5::Cut {
         // A cut ending at the vertex: the cell next to c about it.
         const std::set<KROCell*>& borders = outerBounding ? kTable : tb;
         KROCell* border = NextBoundingCell(c, b.first, borders, w->side, b.second, skip);
-        if (KROCell* turned = NextAroundVertex(c, b.first, border, borders, tf, w->side)) {
-          if (turned == border)
-            next = border;
+        KROCell* turned = dim == 3 ? NextAroundEdge(c, b.first, borders, tf, w->side)
+                                   : NextAroundVertex(c, b.first, border, borders, tf, w->side, b.second);
+        if (turned) {
+          if (turned == border || (dim == 3 && !tf.count(turned)))
+            next = turned;
           else if ((next = NextFullCell(c, b.first, {turned}, w->side, b.second)))
             ++reached;
         }

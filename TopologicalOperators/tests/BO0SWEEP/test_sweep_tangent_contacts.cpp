@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -233,56 +234,96 @@ INSTANTIATE_TEST_SUITE_P(
 // Bezier of height 8/3 against P (304) and the box [-10,10] x [-1,2] x
 // [1,3] (120), whose face y = 2 touches the wall along the line through
 // (0, 2). They share the arc's region (16) and the strip [-5,5] x [-1,0]
-// over 2 of height: 52; A u B = 372, A - B = 252, B - A = 68. Both
-// argument orders, with the operator's booleans and with the cell
-// booleans. Disabled: the operator's face splitter refuses the touching
-// faces ("TopObIntSplit") and the cell booleans' disconnection
-// ("TopOpIntDisconnect"); the closure's own cut of the same contact
-// (TangentWall) is right.
-class TangentWallBoolean : public OperatorTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+// over 2 of height: 52; A u B = 372, A - B = 252, B - A = 68. Each row
+// runs some of the operations (swapped: the box first) with the
+// operator's booleans or with the cell booleans; a row running the union
+// and the intersection checks the sum rule V(A u B) + V(A n B) = V(A) +
+// V(B) as well, and each the operands unchanged.
+struct WallBooleanCase {
+  const char* name;
+  bool cells, turned;
+  std::vector<std::pair<bool, int>> runs;  // (swapped, KROBoolType)
+};
 
-TEST_P(TangentWallBoolean, DISABLED_SumRuleAndClosedForms) {
-  const bool cells = std::get<0>(GetParam()), turned = std::get<1>(GetParam());
-  KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, 2, 5), turned);
-  Closed closed = ClosedPrism(factory, TangentBezier, false, turned, part);
+class TangentWallBoolean : public OperatorTest, public ::testing::WithParamInterface<WallBooleanCase> {};
+
+TEST_P(TangentWallBoolean, SumRuleAndClosedForms) {
+  const WallBooleanCase& c = GetParam();
+  KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, 2, 5), c.turned);
+  Closed closed = ClosedPrism(factory, TangentBezier, false, c.turned, part);
   closed.prism->Run();
   KROBody* wall = closed.prism->GetResult();
   ASSERT_NEAR(Volume(wall), 304.0, 304.0 * 1e-7);
-  for (bool swapped : {false, true})
-    for (int type : {1, 2, 3}) {
-      SCOPED_TRACE(std::string(swapped ? "swapped, " : "") + "type " + std::to_string(type));
-      KROBody* box = Block(factory, KROMathPoint(-10, -1, 1), KROMathPoint(10, 2, 3), turned);
-      KROBody* first = swapped ? box : wall;
-      KROBody* second = swapped ? wall : box;
-      const double volume = type == 1 ? 372.0 : type == 2 ? 52.0 : swapped ? 68.0 : 252.0;
-      KROPLXJournalList journal;
-      KROBody* result = nullptr;
-      std::unique_ptr<KROBooleanCell> op;
-      std::unique_ptr<KROTopologicalOperator> top;
-      const std::string raised = kro_test_support::RaisedError([&] {
-        if (cells) {
-          op = std::make_unique<KROBooleanCell>(factory, first, second, type, &journal);
-          op->Run();
-          result = op->GetResult();
-        } else {
-          top = std::make_unique<KROTopologicalOperator>(factory, &journal);
-          result = type == 1 ? top->Union(first, second) : type == 2 ? top->Inter(first, second) : top->Diff(first, second);
-        }
-      });
-      EXPECT_EQ(raised, "");
-      if (!result) continue;
-      EXPECT_EQ(Defect(result), "");
-      EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
-      KROTopCheckJournal checker(&journal, result, first, 1);
-      checker.AddInputBody(second, 1);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  double sum = 0.0;
+  int summed = 0;
+  for (const auto& run : c.runs) {
+    const bool swapped = run.first;
+    const int type = run.second;
+    SCOPED_TRACE(std::string(swapped ? "swapped, " : "") + "type " + std::to_string(type));
+    KROBody* box = Block(factory, KROMathPoint(-10, -1, 1), KROMathPoint(10, 2, 3), c.turned);
+    KROBody* first = swapped ? box : wall;
+    KROBody* second = swapped ? wall : box;
+    const double volume = type == 1 ? 372.0 : type == 2 ? 52.0 : swapped ? 68.0 : 252.0;
+    KROPLXJournalList journal;
+    KROBody* result = nullptr;
+    std::unique_ptr<KROBooleanCell> op;
+    std::unique_ptr<KROTopologicalOperator> top;
+    const std::string raised = kro_test_support::RaisedError([&] {
+      if (c.cells) {
+        op = std::make_unique<KROBooleanCell>(factory, first, second, type, &journal);
+        op->Run();
+        result = op->GetResult();
+      } else {
+        top = std::make_unique<KROTopologicalOperator>(factory, &journal);
+        result = type == 1 ? top->Union(first, second) : type == 2 ? top->Inter(first, second) : top->Diff(first, second);
+      }
+    });
+    EXPECT_EQ(raised, "");
+    if (!result) continue;
+    EXPECT_EQ(Defect(result), "");
+    EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+    if (type != 3) {
+      sum += Volume(result);
+      ++summed;
     }
+    KROTopCheckJournal checker(&journal, result, first, 1);
+    checker.AddInputBody(second, 1);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    EXPECT_NEAR(Volume(wall), 304.0, 304.0 * 1e-7);
+    EXPECT_NEAR(Volume(box), 120.0, 120.0 * 1e-7);
+  }
+  if (summed == 2) EXPECT_NEAR(sum, 304.0 + 120.0, 424.0 * 1e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bezier, TangentWallBoolean, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
-                           return std::string(std::get<0>(info.param) ? "CellBooleans" : "Operator") +
-                                  (std::get<1>(info.param) ? "Turned" : "");
+// The cell booleans, whose walks turn about the contact line: in the
+// wall's face where the line meets the box's cuts across the wall, and
+// about the line itself among the faces tangent there (the union with the
+// wall first left an open shell, the intersection with the box first came
+// back empty without an error); union and intersection give the sum rule.
+INSTANTIATE_TEST_SUITE_P(
+    Bezier, TangentWallBoolean,
+    ::testing::Values(WallBooleanCase{"CellBooleans", true, false, {{false, 1}, {true, 2}}}),
+    [](const ::testing::TestParamInfo<WallBooleanCase>& info) { return std::string(info.param.name); });
+
+// Not yet: B - A by the cell booleans is two lumps touching along the
+// contact line, built as one shell using the line four times
+// ("TopObIntOpenShell").
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, TangentWallBoolean,
+                         ::testing::Values(WallBooleanCase{"CellBooleans", true, false, {{true, 3}}}),
+                         [](const ::testing::TestParamInfo<WallBooleanCase>& info) {
+                           return std::string(info.param.name);
                          });
+
+// The other rows, which pass and are left out of the runs for their time
+// (each boolean of the spline wall takes seconds under the sanitizers):
+// the operator's booleans in the model frame and turned (the closure's own
+// cut of the same contact runs turned above), the cell booleans' union
+// with the box first, intersection and removal with the wall first.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Slow, TangentWallBoolean,
+    ::testing::Values(WallBooleanCase{"Operator", false, false, {{false, 1}, {false, 2}, {false, 3}, {true, 3}}},
+                      WallBooleanCase{"OperatorTurned", false, true, {{false, 1}, {false, 2}, {true, 3}}},
+                      WallBooleanCase{"CellBooleans", true, false, {{true, 1}, {false, 2}, {false, 3}}}),
+    [](const ::testing::TestParamInfo<WallBooleanCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
