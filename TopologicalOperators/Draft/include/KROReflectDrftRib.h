@@ -258,7 +258,9 @@ class KRO_BREPOPS_EXPORT KROReflectDrftRib : public KROTopRib {
   // KROTopOpIntError 15 with nothing kept.
   void FindInitialNuplets(std::vector<KRORibMultiInitManager*>& managers);
   // Forwards, then backwards; then, unless every other initial solution is
-  // covered, once more both ways from the unlocked ends.
+  // covered, once more both ways from the unlocked ends. A ribbon left open
+  // with one step that runs round a face from a seam back to it is closed
+  // across the seam (`CloseRoundASeam`).
   void Propagate(std::vector<KRORibMultiInitManager*>& managers);
   bool IsPropagated() const { return _propagated; }
   // The framework's candidates; in the second pass also: along an edge
@@ -285,6 +287,14 @@ class KRO_BREPOPS_EXPORT KROReflectDrftRib : public KROTopRib {
   int GetSupportEdgesType() const { return _supportEdgesType; }
 
  private:
+  // The framework never steps across a seam onto the face it leaves: a
+  // reflect line that runs once round a face closed on a seam (a barrel's
+  // circle) is one step whose two ends lie at one point of the seam, and
+  // the ribbon stays open. Such a step is split in the middle of its track,
+  // its second half given a solution of its own (as two faces would give
+  // two), and the ribbon closed across the seam. Answers whether it closed.
+  bool CloseRoundASeam();
+
   int _supportEdgesType = 3;
   int _angleAnalysis = -2;
   bool _propagated = false;

@@ -465,6 +465,7 @@ void KROReflectDrftRib::Propagate(std::vector<KRORibMultiInitManager*>& managers
   if (CheckAndCleanMultipleInits(managers, false)) {
     UnsetDirection(1);
     UnsetDirection(-1);
+    if (IsClosed() != TypeClosed) CloseRoundASeam();
     return;
   }
   _propagated = true;
@@ -477,6 +478,51 @@ void KROReflectDrftRib::Propagate(std::vector<KRORibMultiInitManager*>& managers
   ContinueRibbon(-1, 0);
   UnsetDirection(1);
   UnsetDirection(-1);
+  if (IsClosed() != TypeClosed) CloseRoundASeam();
+}
+
+bool KROReflectDrftRib::CloseRoundASeam() {
+  const int32_t start = GetStartOfRib();
+  if (start < 1 || start != GetEndOfRib() || start > GetNbNuplets()) return false;
+  auto* step = dynamic_cast<KROReflectDrftRibNuplet*>(GetNuplet(start));
+  auto* face = step ? dynamic_cast<KROFace*>(step->GetSupp(1)->GetSuppCell()) : nullptr;
+  auto* track = step ? dynamic_cast<KROEdge*>(step->GetTrack(1)) : nullptr;
+  auto* geo = step ? dynamic_cast<KROReflectDrftRibGeoNuplet*>(step->GetGeoNuplet()) : nullptr;
+  if (!face || !track || !geo) return false;
+  // Both ends on one seam of the face, at one point.
+  KROSupContact contacts[2];
+  step->GetSupContact(-1, 0, 1, contacts[0]);
+  step->GetSupContact(1, 0, 1, contacts[1]);
+  auto* seam = dynamic_cast<KROEdge*>(contacts[0].GetLinkCell());
+  if (!seam || seam != contacts[1].GetLinkCell() || seam->GetSideOnFace(face) != 2) return false;
+  KROVertex* ends[2] = {step->GetEndVertex(-1, 1), step->GetEndVertex(1, 1)};
+  if (!ends[0] || !ends[1] || ends[0] == ends[1]) return false;
+  KROGeoFactory* factory = GetFactory();
+  if (ends[0]->GetPoint()->GetMathPoint().DistanceTo(ends[1]->GetPoint()->GetMathPoint()) >
+      factory->GetResolution())
+    return false;
+  // The middle of the track.
+  KROEdgeCurve* curve = track->GetCurve();
+  KROCrvParam at[2];
+  if (!curve || !ends[0]->GetParamOnEdgeCurve(track, at[0]) || !ends[1]->GetParamOnEdgeCurve(track, at[1]))
+    return false;
+  const KROCrvParam middle(0.5 * (at[0].GetParam() + at[1].GetParam()), curve);
+  int32_t first = 0, second = 0;
+  Split(start, middle, 1, first, second);
+  if (!first || !second || first == second) return false;
+  auto* half = dynamic_cast<KROReflectDrftRibNuplet*>(GetNuplet(second));
+  if (!half) return false;
+  // Each half on its own piece of the track, the second carried onto its
+  // solution's curve.
+  SplitTrackOnNuplet(1, first, true);
+  // A copy of a solution does not take its support surface.
+  std::unique_ptr<KROReflectDrftRibGeoNuplet> copy(static_cast<KROReflectDrftRibGeoNuplet*>(half->CreateGeoNuplet(geo)));
+  copy->SetSupportSurface(geo->GetInitialSurface());
+  copy->SetSurfaceOrientation(geo->GetInitialSurfaceOrientation());
+  half->SwitchToNewGeoNuplet(copy.get());
+  copy.release();
+  SetType(TypeUnknown);
+  return CheckIfClosed(0, true) != 0;
 }
 
 int KROReflectDrftRib::GetAngleAnalysis() {

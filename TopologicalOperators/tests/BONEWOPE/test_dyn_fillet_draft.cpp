@@ -376,6 +376,32 @@ TEST_P(DynBlendDraft, OneSideAndOppositeSidesOfB) {
   }
 }
 
+// The barrel (the sphere R = 10 cut by the planes at heights -5 and 5 along
+// its axis, its zone one face closing on a seam) drafted by 5 degrees from
+// its zone's reflect line under the pull along the axis, through the
+// dynamic draft's reflect domain: the zone below the reflect circle at the
+// height 10 sin 5 degrees replaced by the cone tangent along it, V =
+// 3093.392703 (the sphere's segment above and the frustum below, see the
+// draft tests); a new body of 5 faces (the discs, the rest of the zone,
+// the cone in two halves), its journal passing the checker against the
+// barrel, the barrel unchanged.
+TEST_P(DynBlendDraft, BarrelFromItsReflectLine) {
+  const kro_test::Solid barrel = kro_test::BuildBarrel(factory, At(0, 0, 0), z, 10.0, 5.0);
+  const Snapshot before = Take(barrel);
+  KRODynDraftAngle zone(Faces({barrel.faces[2]}), 5.0);
+  KROListPtrKRODynDraftAngle angles;
+  angles.Append(&zone);
+  KRODynDraftRibbon ribbon(angles);
+  KROListPtrKRODynDraftRibbon ribbons;
+  ribbons.Append(&ribbon);
+  KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainReflect, nullptr);
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, barrel.body, KRODynDraftDefault, &journal));
+  op->Add(&domain);
+  EXPECT_EQ(op->Run(), 1);
+  ExpectResult(*op, journal, barrel, before, 5, 3093.392703, kCurved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DynBlendDraft, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
 

@@ -16,6 +16,7 @@
 #include "KROCrvLimits.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KROPCurve.h"
+#include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
@@ -279,6 +280,71 @@ TEST_P(ReflectDrftRibbon, SolutionCopiesShareTheComputer) {
   copy->RemoveDSC();
   copy->RemoveDSC();  // nothing without a computer
   EXPECT_EQ(copy->GetDSC(), nullptr);
+}
+
+// The barrel (the sphere R = 10 cut at heights -5 and 5, its zone one face
+// closing on a seam) pulled along its axis at 5 degrees: the reflect circle
+// runs once round the zone from the seam back to it. The framework does not
+// step across the seam onto the zone again, so the ribbon is closed across
+// it: two steps, each half the circle on a solution of its own, the first
+// starting where the second ends, on the seam, and ending where the second
+// starts.
+TEST_P(ReflectDrftRibbon, ClosedAcrossTheBarrelsSeam) {
+  const kro_test::Solid barrel = kro_test::BuildBarrel(f, o, z, 10.0, 5.0, 0);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(barrel.body);
+  domains.Append(barrel.shell);
+  KROReflectDrftRibMacroTool zone(f->CreateBody(), bodies, &domains, nullptr);
+  zone.SetDirection(z);
+  zone.SetAngle(5.0);
+  zone.AddFaceToDraft(zone.GetSupportImage(barrel.faces[2]));
+  KROReflectDrftRib one;
+  one.SetMacroTool(&zone);
+  one.FindInitialNuplets(managers);
+  one.Propagate(managers);
+  ASSERT_EQ(one.IsClosed(), 1);
+  ASSERT_EQ(one.GetNbNuplets(), 2);
+  EXPECT_EQ(one.GetStartOfRib(), 1);
+  EXPECT_EQ(one.GetEndOfRib(), 2);
+  KROTopRibNuplet* first = one.GetNuplet(1);
+  KROTopRibNuplet* second = one.GetNuplet(2);
+  EXPECT_NE(first->GetGeoNuplet(), second->GetGeoNuplet());
+  EXPECT_NE(first->GetTrack(1), second->GetTrack(1));
+  EXPECT_EQ(first->GetEndVertex(-1, 1), second->GetEndVertex(1, 1));
+  EXPECT_EQ(first->GetEndVertex(1, 1), second->GetEndVertex(-1, 1));
+  EXPECT_NE(first->GetEndVertex(-1, 1), first->GetEndVertex(1, 1));
+  // The closure on the seam: at longitude 0, the seam's.
+  const KROMathVector seam = barrel.vertices[0]->GetPoint()->GetMathPoint() - o;
+  const KROMathVector at = first->GetEndVertex(-1, 1)->GetPoint()->GetMathPoint() - o;
+  EXPECT_NEAR(at * z, kCircleHeight, kDecimals);
+  EXPECT_NEAR((at - z * (at * z)).Normalized() * (seam - z * (seam * z)).Normalized(), 1.0, 1e-12);
+  // Each half on the circle, half its length.
+  for (KROTopRibNuplet* step : {first, second}) {
+    auto* edge = dynamic_cast<KROEdge*>(step->GetTrack(1));
+    ASSERT_NE(edge, nullptr);
+    KROCrvLimits l;
+    edge->GetCurve()->GetLimits(l);
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    KROCrvParam pa, pb;
+    ASSERT_TRUE(a->GetParamOnEdgeCurve(edge, pa));
+    ASSERT_TRUE(b->GetParamOnEdgeCurve(edge, pb));
+    double length = 0.0;
+    KROMathPoint previous = edge->GetCurve()->EvalPoint(pa.GetParam());
+    const int pieces = 256;
+    for (int i = 0; i <= pieces; ++i) {
+      const KROMathPoint p = edge->GetCurve()->EvalPoint(pa.GetParam() + (pb.GetParam() - pa.GetParam()) * i / pieces);
+      const KROMathVector r = p - o;
+      EXPECT_NEAR(r * z, kCircleHeight, kDecimals);
+      EXPECT_NEAR((r - z * (r * z)).Norm(), kCircleRadius, kDecimals);
+      length += p.DistanceTo(previous);
+      previous = p;
+    }
+    // The chords of 256 pieces of half the circle fall short of it by
+    // about (pi / 256)^2 / 24 of its length (2e-4 here).
+    EXPECT_NEAR(length, KROPI * kCircleRadius, 1e-3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, ReflectDrftRibbon, ::testing::Bool(),

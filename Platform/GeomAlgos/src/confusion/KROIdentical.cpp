@@ -67,7 +67,7 @@ std::vector<KROSurParam> Corners(const KROSurLimits& lim) {
   return at;
 }
 
-bool DraftGeometry(const KROSurface* s, const KROSurLimits& lim, Analytic& g) {
+bool DraftGeometry(const KROSurface* s, const KROSurLimits& lim, double tol, Analytic& g) {
   Handle(Geom_Surface) occt;
   KROSurfaceMap map;
   if (!KROGetOCCTSurface(s, occt, map) || occt.IsNull()) return false;
@@ -80,14 +80,16 @@ bool DraftGeometry(const KROSurface* s, const KROSurLimits& lim, Analytic& g) {
     pos = c->Position();
     g.radius = c->Radius();
   } else if (Handle(Geom_ConicalSurface) k = Handle(Geom_ConicalSurface)::DownCast(occt)) {
-    // The part must stay off the apex: OCCT's V runs along the generatrix.
+    // The part must not reach through the apex: OCCT's V runs along the
+    // generatrix. A part that ends at it (the draft surface's height cut
+    // where its rulings meet) stays on one nappe.
     const double sn = std::sin(k->SemiAngle());
     if (!(std::fabs(sn) > KROEpsg)) return false;
     double u0, v0, u1, v1;
     map.ToOCCT(lim.GetUMin(), lim.GetVMin(), u0, v0);
     map.ToOCCT(lim.GetUMax(), lim.GetVMax(), u1, v1);
     const double vApex = -k->RefRadius() / sn;
-    if (std::min(v0, v1) <= vApex && vApex <= std::max(v0, v1)) return false;
+    if (std::min(v0, v1) + tol < vApex && vApex < std::max(v0, v1) - tol) return false;
     g.kind = Kind::Cone;
     pos = k->Position();
     g.half = std::asin(std::fabs(sn));
@@ -159,7 +161,7 @@ bool GeometryOf(const KROSurface* s, const KROSurLimits& lim, double tol, Analyt
     const KROSurface* base = static_cast<const KROOffsetSurface*>(s)->GetBaseSurface();
     return base && GeometryOf(base, lim, tol, g) && OffsetGeometry(s, base, lim, tol, g);
   }
-  if (s->IsATypeOf(KROTypeDraftSurface)) return DraftGeometry(s, lim, g);
+  if (s->IsATypeOf(KROTypeDraftSurface)) return DraftGeometry(s, lim, tol, g);
   if (s->IsATypeOf(KROTypePlane)) {
     g.kind = Kind::Plane;
     g.o = s->EvalPoint(lim.GetUMin(), lim.GetVMin());

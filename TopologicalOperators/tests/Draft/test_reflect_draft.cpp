@@ -1,0 +1,312 @@
+// The reflect draft of the barrel: the sphere R = 10 about the origin cut by
+// the planes at heights -5 and 5 along its axis, its zone one face closing
+// on a seam. Pulled along the axis at the angle a, the zone's reflect line
+// is the circle where its outer normal leans a towards the pull, at the
+// height z0 = R sin a along the pull (radius r0 = R cos a), across the seam.
+// Below it the zone narrows along the pull by less than a (beyond the
+// equator it widens), and the draft replaces that part by the cone tangent
+// to the sphere along the circle, of half-angle a, which meets the far cap
+// at the radius rf = r0 + (z0 + h) tan a, the far disc growing to it. The
+// volume is the sphere's segment beyond the circle and the frustum below
+// it: V = pi (R^2 (h - z0) - (h^3 - z0^3) / 3) + pi (z0 + h) / 3 (rf^2 +
+// rf r0 + r0^2). By 5 degrees: z0 = 0.8715574, r0 = 9.9619470, rf =
+// 10.4756417 (8.6602540 before), V = 3093.392703 (the barrel 2879.793266).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODraft.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMultiDraft.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopTools.h"
+#include "KROTypeCodes.h"
+#include "KROVertex.h"
+
+namespace {
+
+constexpr double kRadius = 10.0, kHalfHeight = 5.0;
+// Volumes of drafted cones, relative; points on their closed forms.
+constexpr double kCurved = 1e-7;
+constexpr double kOn = 1e-7;
+// Normals against their closed form.
+constexpr double kNormal = 1e-9;
+// The parameter grid on each face: 2^4 intervals a side.
+constexpr int kGrid = 16;
+
+// The barrel drafted by the angle (degrees) under the pull: the closed forms
+// for the angle and pull that remain once a negative angle has turned the
+// pull over.
+struct Barrel {
+  double a, z0, r0, rf, volume;
+  explicit Barrel(double degrees) {
+    a = std::fabs(degrees) * KROPI / 180.0;
+    z0 = kRadius * std::sin(a);
+    r0 = kRadius * std::cos(a);
+    const double h = kHalfHeight;
+    rf = r0 + (z0 + h) * std::tan(a);
+    volume = KROPI * (kRadius * kRadius * (h - z0) - (h * h * h - z0 * z0 * z0) / 3.0) +
+             KROPI * (z0 + h) / 3.0 * (rf * rf + rf * r0 + r0 * r0);
+  }
+};
+
+struct Row {
+  const char* name;
+  double sense;  // the pull along the barrel's axis (1) or against it (-1)
+  double angle;  // degrees
+  // 0 in place, 1 the turned test frame, 2 the axis along (0.3, 0.4,
+  // 0.8660254) through (7, -4, 2), where the cone's two halves, drafted up
+  // to their apex beyond the circle, were compared by subdivision for
+  // minutes before the merge read them as one cone.
+  int frame;
+};
+
+// The journal's items, lists walked into.
+void Items(const KROPLXJournalList& list, std::vector<const KROPLXJournalItem*>& items) {
+  for (const KROPLXJournal* node = list.Next(); node; node = list.Next(node)) {
+    if (const KROPLXJournalList* inner = node->CastToReportList())
+      Items(*inner, items);
+    else if (const KROPLXJournalItem* item = node->CastToReportItem())
+      items.push_back(item);
+  }
+}
+
+class ReflectDraftOfTheBarrel : public ::testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    if (GetParam().frame == 1) kro_test::TurnedTestFrame(x, y, z, o);
+    if (GetParam().frame == 2) {
+      z = KROMathVector(0.3, 0.4, std::sqrt(1.0 - 0.3 * 0.3 - 0.4 * 0.4));
+      o = KROMathPoint(7.0, -4.0, 2.0);
+    }
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+  KROMathPoint o{0, 0, 0};
+  KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
+}  // namespace
+
+// The closed forms above, by 5 degrees.
+TEST(ReflectDraftOfTheBarrelClosedForms, FiveDegrees) {
+  const Barrel b(5.0);
+  EXPECT_NEAR(b.z0, 0.8715574, 1e-7);
+  EXPECT_NEAR(b.r0, 9.9619470, 1e-7);
+  EXPECT_NEAR(b.rf, 10.4756417, 1e-7);
+  EXPECT_NEAR(std::sqrt(kRadius * kRadius - kHalfHeight * kHalfHeight), 8.6602540, 1e-7);
+  EXPECT_NEAR(b.volume, 3093.392703, 1e-6);
+  EXPECT_NEAR(KROPI * (kRadius * kRadius * 2.0 * kHalfHeight - 2.0 * std::pow(kHalfHeight, 3) / 3.0), 2879.793266,
+              1e-6);
+}
+
+// The draft in place on the barrel's body: the volume; the body checker;
+// every vertex on the near cap's circle, the reflect circle or the far
+// cap's circle of radius rf, the edges between the zone and the cone on
+// the reflect circle; on a grid of each curved face's parameters, the
+// outer normal leaning at least a towards the pull (the zone's points at R
+// from the centre beyond the circle; the cone's exactly a, each point at
+// the radius r0 + (z0 - height) tan a); the cone's faces made from the
+// zone, reported created from it (21).
+TEST_P(ReflectDraftOfTheBarrel, ConeBelowTheReflectCircle) {
+  const Row& row = GetParam();
+  const Barrel closed(row.angle);
+  // The pull the draft keeps: a negative angle turns it over.
+  const KROMathVector w = z * (row.sense * (row.angle < 0.0 ? -1.0 : 1.0));
+  const double h = kHalfHeight, rc = std::sqrt(kRadius * kRadius - h * h);
+  const kro_test::Solid barrel = kro_test::BuildBarrel(f, o, z, kRadius, h, 0);
+  KROFace* zone = barrel.faces[2];
+  KROPLXJournalList journal;
+  KROMultiDraft multi(barrel.body, barrel.body, &journal);
+  multi.AppendMonoDraft({zone}, z * row.sense, row.angle, KRODraft::Reflect, nullptr, nullptr);
+  multi.Run(1);
+  EXPECT_EQ(multi.GetNbQueued(), 0);
+  ASSERT_EQ(barrel.body->GetNbDomains(), 1);
+  ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(barrel.body));
+  EXPECT_NEAR(mass->GetVolume(), closed.volume, kCurved * closed.volume);
+  KROBodyChecker checker(barrel.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+
+  auto height = [&](const KROMathPoint& p) { return (p - o) * w; };
+  auto radius = [&](const KROMathPoint& p) {
+    const KROMathVector d = p - o;
+    return (d - w * (d * w)).Norm();
+  };
+  // The cells: the faces by their surfaces, every vertex on a circle.
+  std::vector<KROFace*> spheres, cones, planes;
+  KROListPtrKROCell edges;
+  for (int32_t u = 1; u <= barrel.shell->GetNbCellUses(); ++u) {
+    auto* face = static_cast<KROFace*>(barrel.shell->GetCell(u));
+    KROSurface* surface = face->GetSurface();
+    ASSERT_NE(surface, nullptr);
+    if (surface->IsATypeOf(KROTypePlane))
+      planes.push_back(face);
+    else if (surface->IsATypeOf(KROTypeSphere))
+      spheres.push_back(face);
+    else
+      cones.push_back(face);
+    KROListPtrKROCell of;
+    KROTopTools::GetAllEdges(face, of);
+    for (int32_t e = 1; e <= of.Size(); ++e)
+      if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
+  }
+  EXPECT_EQ(planes.size(), 2u);
+  EXPECT_EQ(spheres.size(), 1u);
+  EXPECT_GE(cones.size(), 1u);
+  int onReflectCircle = 0;
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    auto* edge = static_cast<KROEdge*>(edges[e]);
+    KROVertex *p = nullptr, *q = nullptr;
+    edge->GetVertices(&p, &q);
+    for (KROVertex* v : {p, q}) {
+      const KROMathPoint at = v->GetPoint()->GetMathPoint();
+      const double hv = height(at), rv = radius(at);
+      const bool near = std::fabs(hv - h) < kOn && std::fabs(rv - rc) < kOn;
+      const bool reflect = std::fabs(hv - closed.z0) < kOn && std::fabs(rv - closed.r0) < kOn;
+      const bool far = std::fabs(hv + h) < kOn && std::fabs(rv - closed.rf) < kOn;
+      EXPECT_TRUE(near || reflect || far) << hv << " " << rv;
+    }
+    // An edge between the zone and the cone runs on the reflect circle.
+    KROListPtrKROCell bounded;
+    edge->GetBnddCells(barrel.body, bounded, 2);
+    bool sphere = false, cone = false;
+    for (int32_t b = 1; b <= bounded.Size(); ++b) {
+      sphere = sphere || std::find(spheres.begin(), spheres.end(), bounded[b]) != spheres.end();
+      cone = cone || std::find(cones.begin(), cones.end(), bounded[b]) != cones.end();
+    }
+    if (!sphere || !cone) continue;
+    ++onReflectCircle;
+    KROCrvLimits limits;
+    edge->GetCurve()->GetLimits(limits);
+    for (int i = 0; i <= kGrid; ++i) {
+      const KROMathPoint at = edge->GetCurve()->EvalPoint(limits.GetLowValue() +
+                                                          (limits.GetHighValue() - limits.GetLowValue()) * i / kGrid);
+      EXPECT_NEAR(height(at), closed.z0, kOn);
+      EXPECT_NEAR(radius(at), closed.r0, kOn);
+    }
+  }
+  EXPECT_GE(onReflectCircle, 1);
+  // The curved faces' normals on a grid of their parameters.
+  KROTopologicalOperator op(f, nullptr, barrel.body);
+  const double lean = std::sin(closed.a);
+  for (const std::vector<KROFace*>* group : {&spheres, &cones}) {
+    const bool onCone = group == &cones;
+    for (KROFace* face : *group) {
+      int16_t inShell = 0;
+      ASSERT_EQ(barrel.shell->Owns(face, &inShell), 1);
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      box.GetExtremities(u0, u1, v0, v1);
+      int inside = 0;
+      for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j) {
+          const KROSurParam uv(u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid);
+          if (op.CalculatePosition(face, uv) != -1) continue;
+          ++inside;
+          KROMathDirection n;
+          ASSERT_TRUE(face->EvalNormal(uv, n));
+          const double along = (KROMathVector(n) * static_cast<double>(-inShell)) * w;
+          const KROMathPoint p = face->GetSurface()->EvalPoint(uv);
+          EXPECT_GE(along, lean - kNormal);
+          if (onCone) {
+            EXPECT_NEAR(along, lean, kNormal);
+            EXPECT_NEAR(radius(p), closed.r0 + (closed.z0 - height(p)) * std::tan(closed.a), kOn);
+            EXPECT_LE(height(p), closed.z0 + kOn);
+            EXPECT_GE(height(p), -h - kOn);
+          } else {
+            EXPECT_NEAR(p.DistanceTo(o), kRadius, kOn);
+            EXPECT_GE(height(p), closed.z0 - kOn);
+          }
+        }
+      EXPECT_GE(inside, kGrid) << (onCone ? "cone" : "zone");
+    }
+  }
+  // The cone's faces were made from the zone, reported created (21).
+  std::vector<const KROPLXJournalItem*> items;
+  Items(journal, items);
+  int created = 0;
+  for (const KROPLXJournalItem* item : items)
+    if (item->GetType() == KROPLXJournal::Creation && item->GetOldObjects().Locate(zone) >= 1) ++created;
+  EXPECT_GE(created, 1);
+  for (KROFace* face : cones) EXPECT_GE(journal.FindFirsts(face).Locate(zone), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReflectDraftOfTheBarrel,
+                         ::testing::Values(Row{"AlongTheAxis", 1.0, 5.0, 0}, Row{"AgainstTheAxis", -1.0, 5.0, 0},
+                                           Row{"NegativeAngle", 1.0, -5.0, 0}, Row{"JustAboveTheMargin", 1.0, 0.6, 0},
+                                           Row{"Steep", 1.0, 25.0, 0}, Row{"AlongTheAxisTurned", 1.0, 5.0, 1},
+                                           Row{"AgainstTheAxisTurned", -1.0, 5.0, 1},
+                                           Row{"SteepOnALeaningAxis", 1.0, 20.0, 2}),
+                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+
+// Refused with the barrel as it was (its cells, the factory's objects, its
+// volume) and the caller's journal empty: an angle within half a degree of
+// 0 (the ribbon's angle analysis, 39); the reflect line on the near cap's
+// edge (30 degrees: the whole zone would go, the line running along a kept
+// edge, which is not built: 38).
+TEST(ReflectDraftOfTheBarrelRefused, LeavesItAsItWas) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    struct Refusal {
+      double angle;
+      int number;
+      const char* key;
+    };
+    for (const Refusal& r : {Refusal{0.5, 39, "TopOpIntDraftInitialization"},
+                             Refusal{-0.5, 39, "TopOpIntDraftInitialization"},
+                             Refusal{30.0, 38, "TopOpIntDraftRelimitation"}}) {
+      SCOPED_TRACE(r.angle);
+      const kro_test::Solid barrel = kro_test::BuildBarrel(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), kRadius,
+                                                           kHalfHeight, 0);
+      KROListPtrKROCell before;
+      barrel.body->GetAllCells(before, -1);
+      const int objects = f->GetNbObjects();
+      KROPLXJournalList journal;
+      KROMultiDraft multi(barrel.body, barrel.body, &journal);
+      multi.AppendMonoDraft({barrel.faces[2]}, KROMathVector(0, 0, 1), r.angle, KRODraft::Reflect, nullptr, nullptr);
+      int number = -1;
+      std::string key;
+      try {
+        multi.Run(1);
+      } catch (const KROErrorThrow& e) {
+        number = e.Get()->GetNumber();
+        key = e.Get()->GetMsgId();
+      }
+      EXPECT_EQ(number, r.number);
+      EXPECT_EQ(key, r.key);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      KROListPtrKROCell after;
+      barrel.body->GetAllCells(after, -1);
+      EXPECT_TRUE(after == before);
+      EXPECT_EQ(f->GetNbObjects(), objects);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(barrel.body));
+      EXPECT_NEAR(mass->GetVolume(), 2879.793266, 1e-6);
+    }
+  }
+  PLXCloseRootContainer(f);
+}
