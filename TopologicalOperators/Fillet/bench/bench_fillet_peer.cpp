@@ -6,8 +6,11 @@
 // E chamfered by (2, 3) and by (3, 30 degrees) from the face x = 10; the
 // cylinder R = 10, H = 20 (two lateral halves) with its top rim filleted
 // by 2; E from radius 1 at z = 0 to 3 at z = 30. Each run builds its
-// solid outside the timing.
+// solid outside the timing. Before its timing each row of ours checks its
+// result's volume (a row whose volume disagrees reports an error).
 #include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -26,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -36,6 +40,8 @@
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROBlendParams.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROMultiRibbonFillet.h"
 #include "KROPoint.h"
 #include "KROSolidFixtures.h"
@@ -44,6 +50,8 @@
 namespace {
 
 constexpr double kResolution = 1.0e-3;
+// Our volume and the peer's agree to this share.
+constexpr double kVolumeAgreement = 1.0e-6;
 
 struct Segment {
   double a[3], b[3];
@@ -106,88 +114,183 @@ TopoDS_Face PeerFaceX10(const TopoDS_Shape& shape, const TopoDS_Edge& edge) {
 
 enum Row { kE2, kE99, kTwoCorner, kThreeCorner, kChamfer23, kChamfer3At30, kCylinderRim, kVariable13 };
 
+// Our fillet or chamfer of the row on the solid s.
+void RunOurs(Row row, const kro_test::Solid& s) {
+  KROMultiRibbonFillet driver(s.body, s.body, nullptr);
+  std::vector<KROChamferRibbon*> chamfers;
+  switch (row) {
+    case kE2:
+      driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kE), KROBody::KROPropagationTangent);
+      break;
+    case kE99:
+      driver.AppendEdgeFilletLazy(9.9, OurEdge(s, kE), KROBody::KROPropagationTangent);
+      break;
+    case kTwoCorner:
+    case kThreeCorner: {
+      driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kE), KROBody::KROPropagationTangent);
+      driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kTopAlongY), KROBody::KROPropagationTangent);
+      if (row == kThreeCorner)
+        driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kTopAlongX), KROBody::KROPropagationTangent);
+      break;
+    }
+    case kChamfer23:
+    case kChamfer3At30: {
+      KROEdge* e = OurEdge(s, kE);
+      const bool angle = row == kChamfer3At30;
+      auto* request = new KROChamferRibbon(angle ? 3.0 : 2.0, e, s.body, nullptr, angle ? KRODynd1a1 : KRODynd1d2,
+                                           KROBody::KROPropagationTangent, nullptr);
+      if (!request->AddSpec(angle ? 30.0 : 3.0, e)) std::abort();
+      KROListPtrKROFace refs;
+      refs.Append(OurFaceX10(s));
+      request->SetRefElements(refs);
+      driver.AppendChamfer(request, nullptr);
+      chamfers.push_back(request);
+      break;
+    }
+    case kCylinderRim: {
+      KROEdge* rim = nullptr;
+      for (KROEdge* e : s.edges) {
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        e->GetVertices(&v0, &v1);
+        if (std::fabs(v0->GetPoint()->GetMathPoint().GetZ() - 20) < kResolution &&
+            std::fabs(v1->GetPoint()->GetMathPoint().GetZ() - 20) < kResolution)
+          rim = e;
+      }
+      if (!rim) std::abort();
+      driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
+      break;
+    }
+    case kVariable13:
+      break;
+  }
+  // E from radius 1 at z = 0 to 3 at z = 30 (the ratios along the edge
+  // from its first vertex).
+  std::unique_ptr<KROFilletRadius> low, high;
+  std::unique_ptr<KROEdgeFilletRibbon> variable;
+  double atLow = 0, atHigh = 1;
+  if (row == kVariable13) {
+    KROEdge* e = OurEdge(s, kE);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    if (v0->GetPoint()->GetMathPoint().GetZ() > 15) atLow = 1, atHigh = 0;
+    low = std::make_unique<KROFilletRadius>(1.0, e, &atLow);
+    high = std::make_unique<KROFilletRadius>(3.0, e, &atHigh);
+    variable = std::make_unique<KROEdgeFilletRibbon>(low.get(), s.body, nullptr, KROBody::KROPropagationTangent,
+                                                     nullptr);
+    if (!variable->AddSpec(high.get())) std::abort();
+    driver.AppendEdgeFillet(variable.get(), nullptr);
+  }
+  driver.Run(false);
+  for (KROChamferRibbon* c : chamfers) delete c;
+}
+
+// The row's solid in a new factory.
+kro_test::Solid OurSolid(Row row, KROGeoFactory* f) {
+  return row == kCylinderRim ? kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 20), 10.0, 0)
+                             : kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                                     KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30), 0);
+}
+
+TopoDS_Shape PeerResult(Row row, const TopoDS_Shape& solid);
+
+// Our result's volume against the peer's on the row (untimed), or against
+// the closed form where the peer's result is another shape: the two agree
+// to a millionth.
+bool VolumesAgree(Row row, std::string& why) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  const kro_test::Solid s = OurSolid(row, f);
+  RunOurs(row, s);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(s.body));
+  const double ours = mp->GetVolume();
+  mp.reset();
+  PLXCloseRootContainer(f);
+  double reference = 0.0;
+  if (row == kVariable13) {
+    // The peer's radius runs along E by its own law: ours, linear in z,
+    // is checked against its closed form, B less (1 - pi/4) times the
+    // integral of r^2 = 30 (1 + 3 + 9) / 3.
+    reference = 6000.0 - (1.0 - KROPI / 4.0) * 130.0;
+  } else {
+    const TopoDS_Shape solid = row == kCylinderRim ? BRepPrimAPI_MakeCylinder(10.0, 20.0).Shape()
+                                                   : BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape();
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(PeerResult(row, solid), props);
+    reference = props.Mass();
+  }
+  if (std::fabs(ours - reference) <= kVolumeAgreement * std::fabs(reference)) return true;
+  why = "volumes differ: ours " + std::to_string(ours) + ", the reference " + std::to_string(reference);
+  return false;
+}
+
 void Ours(benchmark::State& state) {
   const Row row = static_cast<Row>(state.range(0));
+  std::string why;
+  if (!VolumesAgree(row, why)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
-    kro_test::Solid s = row == kCylinderRim
-                            ? kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 20), 10.0, 0)
-                            : kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
-                                                    KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30), 0);
+    kro_test::Solid s = OurSolid(row, f);
     state.ResumeTiming();
-    {
-      KROMultiRibbonFillet driver(s.body, s.body, nullptr);
-      std::vector<KROChamferRibbon*> chamfers;
-      switch (row) {
-        case kE2:
-          driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kE), KROBody::KROPropagationTangent);
-          break;
-        case kE99:
-          driver.AppendEdgeFilletLazy(9.9, OurEdge(s, kE), KROBody::KROPropagationTangent);
-          break;
-        case kTwoCorner:
-        case kThreeCorner: {
-          driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kE), KROBody::KROPropagationTangent);
-          driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kTopAlongY), KROBody::KROPropagationTangent);
-          if (row == kThreeCorner)
-            driver.AppendEdgeFilletLazy(2.0, OurEdge(s, kTopAlongX), KROBody::KROPropagationTangent);
-          break;
-        }
-        case kChamfer23:
-        case kChamfer3At30: {
-          KROEdge* e = OurEdge(s, kE);
-          const bool angle = row == kChamfer3At30;
-          auto* request = new KROChamferRibbon(angle ? 3.0 : 2.0, e, s.body, nullptr, angle ? KRODynd1a1 : KRODynd1d2,
-                                               KROBody::KROPropagationTangent, nullptr);
-          if (!request->AddSpec(angle ? 30.0 : 3.0, e)) std::abort();
-          KROListPtrKROFace refs;
-          refs.Append(OurFaceX10(s));
-          request->SetRefElements(refs);
-          driver.AppendChamfer(request, nullptr);
-          chamfers.push_back(request);
-          break;
-        }
-        case kCylinderRim: {
-          KROEdge* rim = nullptr;
-          for (KROEdge* e : s.edges) {
-            KROVertex *v0 = nullptr, *v1 = nullptr;
-            e->GetVertices(&v0, &v1);
-            if (std::fabs(v0->GetPoint()->GetMathPoint().GetZ() - 20) < kResolution &&
-                std::fabs(v1->GetPoint()->GetMathPoint().GetZ() - 20) < kResolution)
-              rim = e;
-          }
-          if (!rim) std::abort();
-          driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
-          break;
-        }
-        case kVariable13:
-          break;
-      }
-      // E from radius 1 at z = 0 to 3 at z = 30 (the ratios along the edge
-      // from its first vertex).
-      std::unique_ptr<KROFilletRadius> low, high;
-      std::unique_ptr<KROEdgeFilletRibbon> variable;
-      double atLow = 0, atHigh = 1;
-      if (row == kVariable13) {
-        KROEdge* e = OurEdge(s, kE);
-        KROVertex *v0 = nullptr, *v1 = nullptr;
-        e->GetVertices(&v0, &v1);
-        if (v0->GetPoint()->GetMathPoint().GetZ() > 15) atLow = 1, atHigh = 0;
-        low = std::make_unique<KROFilletRadius>(1.0, e, &atLow);
-        high = std::make_unique<KROFilletRadius>(3.0, e, &atHigh);
-        variable = std::make_unique<KROEdgeFilletRibbon>(low.get(), s.body, nullptr, KROBody::KROPropagationTangent,
-                                                         nullptr);
-        if (!variable->AddSpec(high.get())) std::abort();
-        driver.AppendEdgeFillet(variable.get(), nullptr);
-      }
-      driver.Run(false);
-      for (KROChamferRibbon* c : chamfers) delete c;
-    }
+    RunOurs(row, s);
     state.PauseTiming();
     PLXCloseRootContainer(f);
     state.ResumeTiming();
   }
+}
+
+TopoDS_Shape PeerResult(Row row, const TopoDS_Shape& solid) {
+  TopoDS_Shape result;
+  if (row == kChamfer23 || row == kChamfer3At30) {
+    BRepFilletAPI_MakeChamfer maker(solid);
+    const TopoDS_Edge e = PeerEdge(solid, kE);
+    const TopoDS_Face face = PeerFaceX10(solid, e);
+    if (row == kChamfer23)
+      maker.Add(2.0, 3.0, e, face);
+    else
+      maker.AddDA(3.0, 30.0 * KROPI / 180.0, e, face);
+    maker.Build();
+    if (!maker.IsDone()) std::abort();
+    result = maker.Shape();
+  } else {
+    BRepFilletAPI_MakeFillet maker(solid);
+    switch (row) {
+      case kE2:
+        maker.Add(2.0, PeerEdge(solid, kE));
+        break;
+      case kE99:
+        maker.Add(9.9, PeerEdge(solid, kE));
+        break;
+      case kTwoCorner:
+      case kThreeCorner:
+        maker.Add(2.0, PeerEdge(solid, kE));
+        maker.Add(2.0, PeerEdge(solid, kTopAlongY));
+        if (row == kThreeCorner) maker.Add(2.0, PeerEdge(solid, kTopAlongX));
+        break;
+      case kVariable13: {
+        const TopoDS_Edge e = PeerEdge(solid, kE);
+        const bool firstLow = BRep_Tool::Pnt(TopExp::FirstVertex(e)).Z() < 15;
+        maker.Add(firstLow ? 1.0 : 3.0, firstLow ? 3.0 : 1.0, e);
+        break;
+      }
+      case kCylinderRim:
+        for (TopExp_Explorer x(solid, TopAbs_EDGE); x.More(); x.Next()) {
+          const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+          if (BRep_Tool::Degenerated(e)) continue;
+          const gp_Pnt p = BRep_Tool::Pnt(TopExp::FirstVertex(e)), q = BRep_Tool::Pnt(TopExp::LastVertex(e));
+          if (std::fabs(p.Z() - 20) < kResolution && std::fabs(q.Z() - 20) < kResolution) maker.Add(2.0, e);
+        }
+        break;
+      default:
+        break;
+    }
+    maker.Build();
+    if (!maker.IsDone()) std::abort();
+    result = maker.Shape();
+  }
+return result;
 }
 
 void Peer(benchmark::State& state) {
@@ -197,54 +300,7 @@ void Peer(benchmark::State& state) {
     const TopoDS_Shape solid = row == kCylinderRim ? BRepPrimAPI_MakeCylinder(10.0, 20.0).Shape()
                                                    : BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape();
     state.ResumeTiming();
-    TopoDS_Shape result;
-    if (row == kChamfer23 || row == kChamfer3At30) {
-      BRepFilletAPI_MakeChamfer maker(solid);
-      const TopoDS_Edge e = PeerEdge(solid, kE);
-      const TopoDS_Face face = PeerFaceX10(solid, e);
-      if (row == kChamfer23)
-        maker.Add(2.0, 3.0, e, face);
-      else
-        maker.AddDA(3.0, 30.0 * KROPI / 180.0, e, face);
-      maker.Build();
-      if (!maker.IsDone()) std::abort();
-      result = maker.Shape();
-    } else {
-      BRepFilletAPI_MakeFillet maker(solid);
-      switch (row) {
-        case kE2:
-          maker.Add(2.0, PeerEdge(solid, kE));
-          break;
-        case kE99:
-          maker.Add(9.9, PeerEdge(solid, kE));
-          break;
-        case kTwoCorner:
-        case kThreeCorner:
-          maker.Add(2.0, PeerEdge(solid, kE));
-          maker.Add(2.0, PeerEdge(solid, kTopAlongY));
-          if (row == kThreeCorner) maker.Add(2.0, PeerEdge(solid, kTopAlongX));
-          break;
-        case kVariable13: {
-          const TopoDS_Edge e = PeerEdge(solid, kE);
-          const bool firstLow = BRep_Tool::Pnt(TopExp::FirstVertex(e)).Z() < 15;
-          maker.Add(firstLow ? 1.0 : 3.0, firstLow ? 3.0 : 1.0, e);
-          break;
-        }
-        case kCylinderRim:
-          for (TopExp_Explorer x(solid, TopAbs_EDGE); x.More(); x.Next()) {
-            const TopoDS_Edge& e = TopoDS::Edge(x.Current());
-            if (BRep_Tool::Degenerated(e)) continue;
-            const gp_Pnt p = BRep_Tool::Pnt(TopExp::FirstVertex(e)), q = BRep_Tool::Pnt(TopExp::LastVertex(e));
-            if (std::fabs(p.Z() - 20) < kResolution && std::fabs(q.Z() - 20) < kResolution) maker.Add(2.0, e);
-          }
-          break;
-        default:
-          break;
-      }
-      maker.Build();
-      if (!maker.IsDone()) std::abort();
-      result = maker.Shape();
-    }
+    const TopoDS_Shape result = PeerResult(row, solid);
     benchmark::DoNotOptimize(result);
   }
 }

@@ -211,6 +211,12 @@ class Driver : public ::testing::TestWithParam<bool> {
       for (int32_t i = 1; i <= bounded.Size(); ++i) EXPECT_EQ(b.shell->Owns(bounded[i]), 1) << "edge " << k;
     }
   }
+  // A blend between planes along a straight edge lies on its exact
+  // cylinder or plane: the volume is the closed form's to rounding.
+  void ExpectExactVolume(double volume) const {
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+    EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
+  }
   // Where the journal says a face comes from: 21 when it is (an image
   // through changes and splits, 23 and 24, of) a face reported created (21)
   // from its supports, B's faces or their images; 23 when it is an image of one of B's faces;
@@ -323,13 +329,14 @@ TEST_P(Driver, EdgeFilletRunToAClosedSolid) {
   driver.Run(false);
   const double blend = 30 * KROPI;
   ExpectClosedSolid(7, 6000 - (1 - KROPI / 4) * 4 * 30, blend);
+  ExpectExactVolume(6000 - (1 - KROPI / 4) * 4 * 30);
   ExpectJournalAccounts(journal, 1, 4);
   const std::vector<KROFace*> made = Created(journal);
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
-  // Its surface: the cylinder of radius 2 about (8, 18, z).
+  EXPECT_NEAR(Area(made[0]), blend, 1e-9 * blend);
+  // Its surface: the cylinder of radius 2 about (8, 18, z), exactly.
   EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetY() - 18) - 2; }),
-            kResolution / 10);
+            1e-9);
   EXPECT_EQ(driver.GetNbInitialisations(), 0);
 }
 
@@ -348,6 +355,7 @@ TEST_P(Driver, SameEdgeTwiceMakesOneFillet) {
   driver.Run(false);
   const double r = 9.9;
   ExpectClosedSolid(7, 6000 - (1 - KROPI / 4) * r * r * 30, 15 * KROPI * r);
+  ExpectExactVolume(6000 - (1 - KROPI / 4) * r * r * 30);
 }
 
 // Refused appends leave the driver with its former requests and B and
@@ -591,6 +599,7 @@ TEST_P(Driver, ChamferAndFilletApart) {
   EXPECT_EQ(driver.GetNbInitialisations(), 2);
   driver.Run(false);
   ExpectClosedSolid(8, 6000 - 60 - (1 - KROPI / 4) * 9 * 20, 60 * std::sqrt(2.0) + 30 * KROPI);
+  ExpectExactVolume(6000 - 60 - (1 - KROPI / 4) * 9 * 20);
   ExpectJournalAccounts(journal, 2, 6);
 }
 

@@ -982,9 +982,15 @@ KROGeometry* KROConnectPiece::BuildTrack(int track) const {
   using namespace kro_platform;
   CheckTrack(track);
   if (!_d->fn->HasBlendSurface()) return _d->HermiteTrack(track);
-  const KROFilletPatch& p = _d->Whole();
   KROGeoFactory* f = _d->factory;
   KROSurface* support = _d->fn->GetTrackSurface(track);
+  // On an elementary blend the contact runs straight at the centre's speed
+  // (a line with its pline), read without approximating the surface.
+  if (_d->Elementary() != Data::kNoElementary) {
+    const double res = ga::LengthResolution(f);
+    if (KROGeometry* made = _d->ExactTrack(track, support, res, kro_tol::kApproximationShare * res)) return made;
+  }
+  const KROFilletPatch& p = _d->Whole();
   // The contact curve: the surface's border row on this support (the
   // sections' arcs start on support 0 and end on support 1).
   const int nu = p.uKnots.GetNbControlPoints(), nv = p.vKnots.GetNbControlPoints();
@@ -1053,18 +1059,22 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
   if (!(w1 > w0)) KRORaiseGeoOpIn("GeoOpInValue", "the surface's range is empty");
   const Data& d = *_d;
   auto sectionAt = [&d](double w, KROFilletSection& s) { return d.SectionAt(w, s); };
-  const bool whole = w0 <= d.lo && w1 >= d.hi;
-  const KROFilletPatch patch = whole ? d.Whole() : d.Approximate(w0, w1);
   KROGeoFactory* f = d.factory;
   KROSurface* support[2] = {d.fn->GetTrackSurface(0), d.fn->GetTrackSurface(1)};
-  // The surface keeps its contact tracks (its intersection with a support
-  // is read on them).
-  KROFilletTracks tracks;
-  tracks.knots = patch.trackKnots;
-  for (int k = 0; k < 2; ++k) tracks.poles[k] = patch.trackPoles[k];
-  KROFilletSurface* surface = f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights,
-                                                     support[0], d.fn->GetSupportValue(0), support[1],
-                                                     d.fn->GetSupportValue(1), d.fn->GetCircularIsos(), &tracks);
+  // An elementary surface where the tool and its supports make one; else
+  // the approximation, which keeps its contact tracks (its intersection
+  // with a support is read on them).
+  KROFilletSurface* surface = d.ElementarySurface(w0, w1);
+  if (!surface) {
+    const bool whole = w0 <= d.lo && w1 >= d.hi;
+    const KROFilletPatch patch = whole ? d.Whole() : d.Approximate(w0, w1);
+    KROFilletTracks tracks;
+    tracks.knots = patch.trackKnots;
+    for (int k = 0; k < 2; ++k) tracks.poles[k] = patch.trackPoles[k];
+    surface = f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights, support[0],
+                                     d.fn->GetSupportValue(0), support[1], d.fn->GetSupportValue(1),
+                                     d.fn->GetCircularIsos(), &tracks);
+  }
   // Removed again, supports kept, when what follows fails.
   struct Made {
     KROGeoFactory* f;

@@ -123,6 +123,21 @@ struct KROConnectPiece::Data {
   std::vector<double> SignChanges(const std::function<bool(double, double&)>& value) const;
   // The blend surface and the contact pcurves over [w0, w1].
   kro_platform::KROFilletPatch Approximate(double w0, double w1) const;
+  // The sections' surface when it is an elementary one, known from the
+  // tool and its supports: a ball of constant radius between two planes
+  // sweeps a circular cylinder about the line where the planes' offsets
+  // meet, a chamfer between two planes a plane. 0 for any other tool or
+  // support, or a piece whose ends were moved.
+  enum ElementaryKind { kNoElementary = 0, kCylinderBlend = 1, kPlaneBlend = 2 };
+  ElementaryKind Elementary() const;
+  // That surface over [w0, w1] with its contact tracks (lines in the
+  // planes' parameters), made in the factory with the blend surface's
+  // parametrisation (u the piece's parameter, v from 0 on support 0 to 1 on
+  // support 1, at a constant rate along the arc or the segment); null, and
+  // nothing made, when the sections at the ends and the middle of the range
+  // do not lie on it within a fine share of the resolution at their own
+  // parameters (the surface is then approximated).
+  KROFilletSurface* ElementarySurface(double w0, double w1) const;
   const kro_platform::KROFilletPatch& Whole() const;
 };
 #endif

@@ -747,3 +747,32 @@ KRONurbsSurface* KROCreatePocketBorderSurface(KROGeoFactory* factory, const KROK
   Handle(Geom_BSplineSurface) s = SplineSurfaceOf(uKnots, vKnots, poles, nullptr);
   return new (f) PocketBorderSurfaceImpl(f, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
 }
+
+KROFilletSurface* kro_platform::KROCreateElementaryFilletSurface(
+    KROGeoFactory* factory, const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, double u0, double u1,
+    double v0, double v1, KROSurface* support0, double value0, KROSurface* support1, double value1,
+    int circularIsos, const Handle(Geom2d_Curve) tracks[2]) {
+  using namespace kro_kernel;
+  if (!factory) Bad("GeoObInNull", "the factory is null");
+  FactoryImpl* f = dynamic_cast<FactoryImpl*>(factory->GetImpl(0));
+  if (!f) Bad("GeoObInForeign", "the factory is not a factory of this kernel");
+  if (occt.IsNull()) Bad("GeoObInNull", "the blend's surface is null");
+  CheckSurface(f, support0, "the first support");
+  CheckSurface(f, support1, "the second support");
+  CheckFinite(value0, "the first support's value");
+  CheckFinite(value1, "the second support's value");
+  if (circularIsos != 0 && circularIsos != 1) Bad("GeoObInValue", "the circular-iso flag is 0 or 1");
+  CheckFinite(u0, "the blend's u range");
+  CheckFinite(u1, "the blend's u range");
+  CheckFinite(v0, "the blend's v range");
+  CheckFinite(v1, "the blend's v range");
+  if (!(u1 > u0) || !(v1 > v0)) Bad("GeoObInLimits", "the blend's box is empty");
+  if (!(map.mu.a != 0.0) || !(map.mv.a != 0.0) || !std::isfinite(map.mu.a) || !std::isfinite(map.mv.a) ||
+      !std::isfinite(map.mu.b) || !std::isfinite(map.mv.b))
+    Bad("GeoObInValue", "the parameter map is not invertible");
+  Handle(Geom2d_Curve) kept[2];
+  if (tracks && !tracks[0].IsNull() && !tracks[1].IsNull())
+    for (int i = 0; i < 2; ++i) kept[i] = tracks[i];
+  return new (f) FilletSurfaceImpl(f, SurfaceCore(occt, map, Span(u0, u1, u0, u1), Span(v0, v1, v0, v1)), support0,
+                                   value0, support1, value1, circularIsos, kept);
+}

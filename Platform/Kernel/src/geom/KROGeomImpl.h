@@ -625,12 +625,18 @@ class FilletSurfaceImpl : public SurfaceImpl<KROFilletSurface> {
   KROSurface* GetSupport(int i) const override;
   double GetSupportValue(int i) const override;
   int GetCircularIsos() const override { return _circular; }
-  KROMathCircle GetIsoCircle(double u) const override;
   int HasContactTracks() const override { return _track[0].IsNull() ? 0 : 1; }
   KROSurParam GetContactParam(int i, double u) const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override;
+  // A blend carried by an elementary surface (a cylinder, a plane) spans
+  // less than a turn across and runs along a line: it closes in neither
+  // direction, whatever its carrier does beyond our box.
+  int IsUClosed() const override { return Elementary() ? 0 : CoreUClosed(); }
+  int IsVClosed() const override { return Elementary() ? 0 : CoreVClosed(); }
+  KROMathCircle GetIsoCircle(double u) const override;
 
  private:
+  bool Elementary() const;
   double _value[2];
   int _circular;
   Handle(Geom2d_Curve) _track[2];

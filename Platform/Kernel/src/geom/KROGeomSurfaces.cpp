@@ -727,6 +727,9 @@ FilletSurfaceImpl::FilletSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurf
     for (int i = 0; i < 2; ++i) _track[i] = tracks[i];
   HoldDeps({support0, support1});
 }
+bool FilletSurfaceImpl::Elementary() const {
+  return !_occt->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) && !_occt->IsKind(STANDARD_TYPE(Geom_BezierSurface));
+}
 KROSurParam FilletSurfaceImpl::GetContactParam(int i, double u) const {
   if (i != 0 && i != 1) KRORaiseGeoObIn("GeoObInIndex", "a fillet surface has supports 0 and 1");
   if (_track[i].IsNull()) KRORaiseGeoObIn("GeoObInNoTrack", "this fillet surface keeps no contact tracks");

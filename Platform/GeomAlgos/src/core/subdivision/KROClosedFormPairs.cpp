@@ -12,6 +12,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -186,10 +187,16 @@ struct Carrier {
   KROMathPoint At(double th) const { return o + X * (r * std::cos(th)) + Y * (r * std::sin(th)); }
 };
 
+// A 3D curve, or a pcurve on a surface carried by a plane (a plane, or a
+// blend surface on one).
 bool OnPlane(const KROCurve* c) {
   if (!c->IsATypeOf(KROTypePCurve)) return true;
   const KROSurface* s = static_cast<const KROPCurve*>(c)->GetSurface();
-  return s && s->IsATypeOf(KROTypePlane);
+  if (!s) return false;
+  if (s->IsATypeOf(KROTypePlane)) return true;
+  Handle(Geom_Surface) occt;
+  KROSurfaceMap map;
+  return KROGetOCCTSurface(s, occt, map) && !occt.IsNull() && occt->DynamicType() == STANDARD_TYPE(Geom_Plane);
 }
 
 // The circle's frame from its centre and radius, and the point and the

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "KROMathBox.h"
+#include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
 #include "intersection/analytic/KROSurSurConics.h"
@@ -131,9 +133,13 @@ std::vector<std::pair<double, double>> SurSurConics::BoxIntervals(const Conic& c
   double lo, hi;
   Domain(c, box, lo, hi);
   if (!(hi > lo)) return out;
-  // Boxes covering both whole surfaces hold every point of the conic.
+  // Boxes covering both whole surfaces hold every point of the conic. A
+  // blend's maximal limits bound a piece of its elementary carrier (less
+  // than a turn, a stretch along the axis): its box never covers the
+  // carrier.
   bool whole = true;
   for (int k = 0; k < 2 && whole; ++k) {
+    if (s[k]->IsATypeOf(KROTypeFilletSurface)) whole = false;
     const KROSurLimits& ml = _pair.maxLimits[k];
     const double mlo[2] = {ml.GetUMin(), ml.GetVMin()}, mhi[2] = {ml.GetUMax(), ml.GetVMax()};
     for (int q = 0; q < 2 && whole; ++q) {
@@ -304,9 +310,16 @@ void SurSurConics::CrossingIntervals(const Conic& c, const KROSSBox& box, double
   std::vector<double> t;
   for (double x : cuts)
     if (t.empty() || x - t.back() > eps) t.push_back(x);
+  // Inside when the point's parameters on both surfaces lie in the box and
+  // give the point back: a point off a surface's maximal limits (beyond a
+  // blend's piece of its carrier) projects onto their border, elsewhere.
   auto inside = [&](double m) {
     KROUV4 x = {0, 0, 0, 0};
-    return _pair.Project(ToKRO(Value(c, m)), x, false) && _pair.InBox(x, box);
+    const KROMathPoint p = ToKRO(Value(c, m));
+    if (!_pair.Project(p, x, false) || !_pair.InBox(x, box)) return false;
+    for (int k = 0; k < 2; ++k)
+      if (s[k]->EvalPoint(x[2 * k], x[2 * k + 1]).DistanceTo(p) > ga::kNearSolution * res) return false;
+    return true;
   };
   for (size_t i = 0; i + 1 < t.size(); ++i) {
     if (!inside(0.5 * (t[i] + t[i + 1]))) continue;
