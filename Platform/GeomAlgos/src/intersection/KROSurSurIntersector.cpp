@@ -858,7 +858,16 @@ void SurSurIntersector::Flatten(KROSSTrace& tr) const {
 }
 
 double SurSurIntersector::JoinFine(KROSSTrace& a, KROSSTrace& b) const {
-  if (a.fine > 0.0 && b.fine > 0.0 && a.conic >= 0 && a.conic == b.conic) return std::min(a.fine, b.fine);
+  if (a.fine > 0.0 && b.fine > 0.0 && a.conic >= 0 && a.conic == b.conic) {
+    // A trace along no length (the continuation of a piece that already
+    // ends on the border it was to reach) spaces its points by a share of
+    // nothing: the other's spacing, within its own step along the conic,
+    // holds for both (the smaller one remade a drafted box's line of 13 as
+    // 300 000 points).
+    const bool aNone = Length(a.pts) <= _res, bNone = Length(b.pts) <= _res;
+    if (aNone != bNone) return aNone ? b.fine : a.fine;
+    return std::min(a.fine, b.fine);
+  }
   Flatten(a);
   Flatten(b);
   return 0.0;

@@ -8,6 +8,7 @@
 #include "KROCircle.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
+#include "KRODraftSurface.h"
 #include "KROEdgeCurve.h"
 #include "KRODistanceOperators.h"
 #include "KROEllipse.h"
@@ -111,6 +112,13 @@ TEST_F(DistanceTest, PointToLinesAndCirclesIsTheNearestOfAll) {
   segment->SetLimits(KROCrvLimits(0.0, std::sqrt(120.0)));
   KROLine* held = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 4, -2));
   held->SetLimits(KROCrvLimits(0.0, std::sqrt(120.0)));
+  // Oblique lines of a turned plane's parameters and of a draft surface
+  // carried by it (its v scaled): lines in space.
+  KROPlane* plane = f->CreatePlane(tilted.GetOrigin(), tilted.GetFirstDirection(), tilted.GetSecondDirection());
+  KROPCurve* planeLine = f->CreatePLine(KROSurParam(-1.5, 0.7), KROSurParam(4.0, -2.2), plane);
+  KROSurface* draft = KROCreateDraftSurface(f, plane, 0.8, -10.0, 10.0, KROMathVector(tilted.GetSecondDirection()),
+                                            0.1, 1, 1);
+  KROPCurve* draftLine = f->CreatePLine(KROSurParam(-2.0, -3.0), KROSurParam(3.5, 4.0), draft);
   const struct {
     const char* name;
     KROCurve* curve;
@@ -120,7 +128,10 @@ TEST_F(DistanceTest, PointToLinesAndCirclesIsTheNearestOfAll) {
                 {"arc past a turn", f->CreateCircle(KROMathAxis(), 1.5, 5.0, 8.5)},
                 {"edge curve of an arc", f->CreateEdgeCurve(f->CreateCircle(tilted, 3.0, 0.4, 2.6), 1)},
                 {"edge curve against its arc", f->CreateEdgeCurve(f->CreateCircle(tilted, 3.0, 0.4, 2.6), -1)},
-                {"edge curve against its segment", f->CreateEdgeCurve(held, -1)}};
+                {"edge curve against its segment", f->CreateEdgeCurve(held, -1)},
+                {"line of a turned plane's parameters", planeLine},
+                {"line of a draft surface over a turned plane", draftLine},
+                {"edge curve against a draft surface's line", f->CreateEdgeCurve(draftLine, -1)}};
   for (const auto& c : curves) {
     KROCrvLimits lim;
     c.curve->GetLimits(lim);

@@ -18,8 +18,10 @@
 #include <cmath>
 
 #include "KROCurve.h"
+#include "KROPCurve.h"
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "core/KROTolerances.h"
 #include "core/subdivision/KROLocalMinima.h"
 
@@ -65,7 +67,34 @@ void Keep(const ParamObject& b, const KROMathPoint& p, const KROMathPoint& foot,
   feet.push_back(s);
 }
 
+// A line of a plane's parameters (a pline on a plane, or on a surface
+// backed by one through affine maps of its parameters, as a draft surface
+// over a straight generator) is a line in space that its parameter runs
+// affinely: the foot is read from the two ends of the span.
+bool PlaneLineFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vector<PairSolution>& feet) {
+  const KROPCurve* pline = dynamic_cast<const KROPCurve*>(b.GetCurve());
+  if (!pline || !pline->IsATypeOf(KROTypePLine) || !pline->GetSurface()) return false;
+  Handle(Geom_Surface) s;
+  KROSurfaceMap map;
+  if (!KROGetOCCTSurface(pline->GetSurface(), s, map) || s.IsNull() || !s->IsKind(STANDARD_TYPE(Geom_Plane)) ||
+      map.mu.a == 0.0 || map.mv.a == 0.0)
+    return false;
+  const double lo = b.Lo(0), hi = b.Hi(0);
+  if (!(hi > lo) || !std::isfinite(hi - lo)) return false;
+  const KROMathPoint start = b.Value(&lo), end = b.Value(&hi);
+  const KROMathVector along = end - start;
+  const double squared = along * along;
+  if (!(squared > 0.0)) return false;
+  const double share = ((p - start) * along) / squared;
+  if (share > 0.0 && share < 1.0) {
+    double x[1] = {lo + share * (hi - lo)};
+    Keep(b, p, start + along * share, x, tol, feet);
+  }
+  return true;
+}
+
 bool CurveFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vector<PairSolution>& feet) {
+  if (PlaneLineFeet(p, b, tol, feet)) return true;
   Handle(Geom_Curve) c;
   KROParamMap1D map;
   if (!b.GetCurve() || !KROGetOCCTCurve(b.GetCurve(), c, map) || map.a == 0.0) return false;
