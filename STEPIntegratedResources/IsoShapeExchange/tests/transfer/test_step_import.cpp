@@ -102,6 +102,23 @@ const Case kCases[] = {
                .body);
      },
      -1.0, -1, -1, -1, 1},
+    // A seamed cylinder less a box whose face lies nearly along the axis:
+    // the cut edges are arcs of negative angles on a long ellipse (semi-axes
+    // 18.5 and 1.7), each written with its sense on its ellipse.
+    {"cylinder_less_box_along_it",
+     [](KROGeoFactory* f) {
+       return KROTopologicalOperator(f).Diff(
+           kro_test::BuildSeamedCylinder(
+               f, KROMathPoint(-0.35395136236357133, 2.8631822682605632, 2.436625307710234),
+               KROMathPoint(0.35395136236357133, -2.8631822682605632, -2.436625307710234), 1.7304542939137018)
+               .body,
+           kro_test::BuildCuboid(f, KROMathPoint(-4.3362091609860292, -4.8005569538122339, -3.384759195453046),
+                                 KROMathPoint(-1.2104268522082235, -4.8005569538122339, -3.384759195453046),
+                                 KROMathPoint(-4.3362091609860292, 4.1518838311951027, -3.384759195453046),
+                                 KROMathPoint(-4.3362091609860292, -4.8005569538122339, 3.9707549198337397))
+               .body);
+     },
+     -1.0, -1, -1, -1, 1},
     // A box less a sphere centred beside one of its faces: the arcs of the
     // cut on the box's planes have their centres outside the faces.
     {"box_less_sphere",
