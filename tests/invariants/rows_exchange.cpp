@@ -228,24 +228,10 @@ void CheckStepRoundTrip(Case& c, Bodies bodies) {
           resolution);
 }
 
-// The cut solids' seeds but the one whose original the readers cannot match.
-constexpr uint64_t kCutSolidSeedWithASplineEllipse = 7;
-std::vector<uint64_t> CutSolidSeeds() {
-  std::vector<uint64_t> seeds = Seeds(1, 10);
-  seeds.erase(std::remove(seeds.begin(), seeds.end(), kCutSolidSeedWithASplineEllipse), seeds.end());
-  return seeds;
-}
-
 const bool registered[] = {
     Register({"StepRoundTrip", "", Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::Solids); }}),
     Register({"StepRoundTripCones", "", Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
-    Register({"StepRoundTripCutSolids", "", CutSolidSeeds(), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
-    Register({"StepRoundTripCutSolidsSeed7",
-              "the original's sliver of the cylinder (area 0.048) is bounded by a ruling and an arc of the end "
-              "circle (exact lines of the cylinder's parameters) and an ellipse (spline pcurves within 1e-8 of "
-              "the box face and of the cylinder, its loop closed in the parameters), yet both readers find "
-              "1.8e-4 more area and volume from the file: what the export writes for the sliver is to be found",
-              {kCutSolidSeedWithASplineEllipse}, [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
+    Register({"StepRoundTripCutSolids", "", Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 
 }  // namespace

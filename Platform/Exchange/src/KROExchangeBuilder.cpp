@@ -876,9 +876,16 @@ class Builder {
     const KROSurParam& a = q.front();
     const KROSurParam& b = q.back();
     const double cu = b.GetU() - a.GetU(), cv = b.GetV() - a.GetV(), n = std::hypot(cu, cv);
+    // Straight only when the traced points lie on their chord to rounding
+    // (a line on a plane, a generatrix, a parallel or a meridian): a curve
+    // bowing from its chord by less than the resolution is still a curve,
+    // and a line in its place would move a thin face's boundary by that
+    // bow (a sliver of a cylinder under an arc of an ellipse gained area).
+    double scale = 1;
+    for (const KROSurParam& p : q) scale = std::max({scale, std::fabs(p.GetU()), std::fabs(p.GetV())});
     bool straight = n > _res;
     for (const KROSurParam& p : q)
-      straight = straight && std::fabs((p.GetU() - a.GetU()) * cv - (p.GetV() - a.GetV()) * cu) <= _res * n;
+      straight = straight && std::fabs((p.GetU() - a.GetU()) * cv - (p.GetV() - a.GetV()) * cu) <= kShare * scale * n;
     KROPCurve* pc = nullptr;
     int16_t sense = 1;
     if (straight) {

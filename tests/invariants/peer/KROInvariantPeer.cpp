@@ -16,6 +16,7 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TopAbs_ShapeEnum.hxx>
@@ -33,10 +34,22 @@ bool PeerReaderBuilt() { return true; }
 
 namespace {
 
+// The precision the peer reads at. Left to itself it heals at the
+// uncertainty the file declares (0.001): it fits a pcurve within that of its
+// curve, so a curve bowing less than that from its chord in a face's
+// parameters becomes near a line there, and a thin face gains or loses area
+// by the bow (a sliver of a cylinder under an arc of an ellipse: 1.6e-4 in a
+// volume of 14.7). At a fine precision it keeps the file's curves, and widens a
+// tolerance only where the file needs it.
+constexpr double kPeerPrecision = 1e-7;
+
 PeerShape ReadInThisProcess(const std::string& path) {
   PeerShape out;
   try {
     STEPControl_Reader reader;
+    // Set once the reader has registered its parameters.
+    Interface_Static::SetIVal("read.precision.mode", 1);
+    Interface_Static::SetRVal("read.precision.val", kPeerPrecision);
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
       out.error = "the peer does not read the file";
       return out;

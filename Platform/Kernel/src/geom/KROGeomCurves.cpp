@@ -267,9 +267,40 @@ int CurveCore::CoreParamOfPoint(const KROCurve* self, const KROMathPoint& p, KRO
     const Handle(Geom_Curve)& c = Occt();
     consider(s0, P.Distance(c->Value(s0)));
     consider(s1, P.Distance(c->Value(s1)));
-    if (s1 > s0) {
+    if (!(s1 > s0)) return;
+    // OCCT finds the feet on a periodic curve within its own first period
+    // only: a range reaching below or beyond it (an arc across the seam of
+    // a circle or an ellipse, our parameters shifted from OCCT's) is
+    // projected piece by piece, each piece moved into that period by whole
+    // periods and its feet moved back.
+    const double period = c->IsPeriodic() ? c->Period() : 0.0;
+    if (!(period > 0.0)) {
       GeomAPI_ProjectPointOnCurve proj(P, c, s0, s1);
       for (int i = 1; i <= proj.NbPoints(); ++i) consider(proj.Parameter(i), proj.Distance(i));
+      return;
+    }
+    const double first = c->FirstParameter();
+    auto project = [&](double a, double b, double shift) {
+      if (!(b > a)) return;
+      GeomAPI_ProjectPointOnCurve proj(P, c, a, b);
+      for (int i = 1; i <= proj.NbPoints(); ++i) consider(proj.Parameter(i) + shift, proj.Distance(i));
+    };
+    const double n0 = std::floor((s0 - first) / period), n1 = std::floor((s1 - first) / period);
+    if (n1 - n0 > 1) {
+      // A range reaching into three of OCCT's periods or more: every foot
+      // in its own period, kept where the range holds it, else moved to its
+      // first place in the range.
+      GeomAPI_ProjectPointOnCurve proj(P, c, first, first + period);
+      for (int i = 1; i <= proj.NbPoints(); ++i) {
+        double s = proj.Parameter(i);
+        if (s < s0 || s > s1) s += period * std::ceil((s0 - s) / period);
+        if (s <= s1) consider(s, proj.Distance(i));
+      }
+      return;
+    }
+    for (double n = n0; n <= n1; n += 1.0) {
+      const double shift = n * period;
+      project(std::max(s0, first + shift) - shift, std::min(s1, first + shift + period) - shift, shift);
     }
   });
   param = KROCrvParam(_map.FromOCCT(bestS), self);

@@ -283,6 +283,46 @@ TEST_F(GeomTest, EllipseWithTheSmallerFirstAxisTurnsItsFrame) {
   }
 }
 
+// The parameter of a point of an arc of a circle or an ellipse lying before
+// the start of the backing curve's own period (negative angles) or across
+// it: found on the arc, within its own limits and within the curve's whole
+// period, and within a range of several periods. An ellipse much longer
+// than wide (a plane nearly along a cylinder) had its foot taken on the
+// mirror arc, 2.3 away.
+TEST_F(GeomTest, APointOfAnArcBeforeOrAcrossThePeriodsStartIsFoundOnIt) {
+  const KROMathPlane plane(KROMathPoint(-1.2, 9.8, 8.3), KROMathVector(0, -0.7615558728623568, -0.6480992613086779),
+                           KROMathVector(0, 0.6480992613086779, -0.7615558728623568));
+  struct Arc {
+    const char* name;
+    KROCurve* curve;
+  };
+  const Arc arcs[] = {
+      {"ellipse before the start", f->CreateEllipse(18.462049824998562, 1.7304542939137018, plane, -1.05, -0.43)},
+      {"ellipse across the start", f->CreateEllipse(18.462049824998562, 1.7304542939137018, plane, -0.9, 0.2)},
+      {"circle before the start", f->CreateCircle(TiltedAxis(KROMathPoint(0, 1, 2)), 3.0, -2.0, -0.5)},
+  };
+  for (const Arc& arc : arcs) {
+    KROCrvLimits own, whole;
+    arc.curve->GetLimits(own);
+    arc.curve->GetMaxLimits(whole);
+    const double period = arc.curve->GetPeriod();
+    KROCrvLimits several(KROCrvParam(own.GetLowValue() - 2.5 * period), KROCrvParam(own.GetHighValue()));
+    for (double share : {0.1, 0.5, 0.9}) {
+      const double t = own.GetLowValue() + share * (own.GetHighValue() - own.GetLowValue());
+      const KROMathPoint p = arc.curve->EvalPoint(t);
+      for (const KROCrvLimits* range : {&own, &whole, &several}) {
+        KROCrvParam back;
+        double distance = -1;
+        ASSERT_TRUE(arc.curve->GetParamOfPoint(p, back, range, &distance)) << arc.name;
+        EXPECT_LT(distance, 1e-9) << arc.name << " at " << share;
+        EXPECT_TRUE(Near(arc.curve->EvalPoint(back), p)) << arc.name << " at " << share;
+        EXPECT_GE(back.GetParam(), range->GetLowValue() - 1e-9) << arc.name;
+        EXPECT_LE(back.GetParam(), range->GetHighValue() + 1e-9) << arc.name;
+      }
+    }
+  }
+}
+
 TEST_F(GeomTest, NurbsCurveRationalQuarterCircle) {
   KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
   std::vector<KROMathPoint> poles = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};

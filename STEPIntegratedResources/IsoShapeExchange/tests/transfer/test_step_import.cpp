@@ -7,12 +7,15 @@
 #include <functional>
 #include <memory>
 
+#include "KRODynMassProperties2D.h"
 #include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROExchangeBuilder.h"
 #include "KROExchangeEngine.h"
 #include "KROExchangeResults.h"
 #include "KROFace.h"
 #include "KROSurface.h"
+#include "KROLateTypes.h"
 #include "KROExchangeGeometry.h"
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
@@ -96,6 +99,23 @@ const Case kCases[] = {
                                  KROMathPoint(1.7966581870787275, 9.4957584351556257, 1.2192617331317157),
                                  KROMathPoint(-0.99778546103895582, -3.0243555091190171, 1.5398436857655526),
                                  KROMathPoint(-0.56102081581709307, 3.1740874938510264, -7.9477388593634704))
+               .body);
+     },
+     -1.0, -1, -1, -1, 1},
+    // A seamed cylinder less a box whose face lies nearly along the axis:
+    // the cut edges are arcs of negative angles on a long ellipse (semi-axes
+    // 18.5 and 1.7), each written with its sense on its ellipse.
+    {"cylinder_less_box_along_it",
+     [](KROGeoFactory* f) {
+       return KROTopologicalOperator(f).Diff(
+           kro_test::BuildSeamedCylinder(
+               f, KROMathPoint(-0.35395136236357133, 2.8631822682605632, 2.436625307710234),
+               KROMathPoint(0.35395136236357133, -2.8631822682605632, -2.436625307710234), 1.7304542939137018)
+               .body,
+           kro_test::BuildCuboid(f, KROMathPoint(-4.3362091609860292, -4.8005569538122339, -3.384759195453046),
+                                 KROMathPoint(-1.2104268522082235, -4.8005569538122339, -3.384759195453046),
+                                 KROMathPoint(-4.3362091609860292, 4.1518838311951027, -3.384759195453046),
+                                 KROMathPoint(-4.3362091609860292, -4.8005569538122339, 3.9707549198337397))
                .body);
      },
      -1.0, -1, -1, -1, 1},
@@ -221,6 +241,69 @@ TEST(StepImportProjected, ASlantHoleComesBackWithinTheResolution) {
   // The hole's horizontal sections are ellipses of area pi r^2 / cos(tilt).
   const double tilt = 12.0 / std::sqrt(216.0), expected = 1000.0 - 10.0 * KROPI * 2.25 / tilt;
   ExpectImportedSolid(base, kro_fixtures::CountTopology(original), expected, 1e-6);
+}
+
+// A wedge of a seamed cylinder (radius R about z, from z = 0 up) under a
+// plane rising at the slope k towards the direction at the angle m from the
+// seam, crossing the bottom disc along the chord between the angles m - w
+// and m + w; the chord ends d short of the seam, so that the lateral face is
+// cut by the seam into a sliver (the angles -d..0) and the rest. The arc of
+// the ellipse over the sliver bows from its chord in the cylinder's
+// parameters by less than the resolution, yet it is no line: read as one,
+// the sliver's area was off by 1e-4. Closed forms: with h(x) = k (x - R cos w)
+// over the disc, V = integral of h over x > R cos w, the lateral area
+// 2 R^2 k (sin w - w cos w), of which the sliver's R^2 k (sin(d + m) - sin m
+// - d cos w).
+TEST(StepImportProjected, ASliverUnderAnArcOfAnEllipseKeepsItsAreaAndVolume) {
+  constexpr double R = 2.5, k = 0.47, d = 0.12, w = 1.37, m = w - d;
+  kro_test_support::KROTestTempDir dir{"step-import-sliver"};
+  FactoryScope factory;
+  const kro_test::Solid cylinder =
+      kro_test::BuildSeamedCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 6), R);
+  // The seam's direction from the bottom vertex at angle 0.
+  const KROMathVector e0 = (kro_fixtures::VertexPoint(cylinder.vertices[0]) - KROMathPoint(0, 0, 0)) * (1.0 / R);
+  const KROMathVector e1 = KROMathVector(0, 0, 1) ^ e0;
+  const KROMathVector toward = e0 * std::cos(m) + e1 * std::sin(m);
+  // The plane z = k (P.toward - R cos w); a box above it takes the rest.
+  const KROMathVector normal = (KROMathVector(0, 0, 1) - toward * k).Normalized();
+  const KROMathVector a = (toward + KROMathVector(0, 0, k)).Normalized(), b = normal ^ a;
+  const KROMathPoint onPlane = KROMathPoint(0, 0, 0) + toward * (R * std::cos(w));
+  const KROMathPoint o = onPlane - a * 10.0 - b * 10.0;
+  KROBody* box = kro_test::BuildCuboid(factory, o, o + a * 20.0, o + b * 20.0, o + normal * 20.0).body;
+  KROBody* original = KROTopologicalOperator(factory).Diff(cylinder.body, box);
+  ASSERT_NE(original, nullptr);
+  const double x0 = R * std::cos(w), s0 = std::sqrt(R * R - x0 * x0);
+  const double segment = KROPI / 2.0 * R * R - x0 * s0 - R * R * std::asin(x0 / R);  // the disc beyond the chord
+  const double volume = k * (2.0 / 3.0 * s0 * s0 * s0 - x0 * segment);
+  const double sliver = R * R * k * (std::sin(d + m) - std::sin(m) - d * std::cos(w));
+  const double rest = 2.0 * R * R * k * (std::sin(w) - w * std::cos(w)) - sliver;
+  // The faces on the cylinder, the smaller first.
+  auto lateral = [](KROBody* body) {
+    KROListPtrKROCell faces;
+    body->GetAllCells(faces, 2);
+    std::vector<double> areas;
+    for (int i = 1; i <= faces.Size(); ++i) {
+      auto* face = static_cast<KROFace*>(faces[i]);
+      if (!face->GetSurface()->IsATypeOf(KROTypeCylinder)) continue;
+      std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+      areas.push_back(mp->GetArea());
+    }
+    std::sort(areas.begin(), areas.end());
+    return areas;
+  };
+  const std::vector<double> before = lateral(original);
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_NEAR(before[0], sliver, sliver * 1e-8);
+  ASSERT_NEAR(before[1], rest, rest * 1e-8);
+  ASSERT_NEAR(KRODynMassProperties3DPLX(original, 1e-9).GetVolume(), volume, volume * 1e-9);
+  const std::string base = dir.File("sliver");
+  ASSERT_EQ(ExportBodies({original}, base), S_OK);
+  ExpectImportedSolid(base, kro_fixtures::CountTopology(original), volume, 1e-9, [&](KROBody* body) {
+    const std::vector<double> after = lateral(body);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NEAR(after[0], sliver, sliver * 1e-8);
+    EXPECT_NEAR(after[1], rest, rest * 1e-8);
+  });
 }
 
 // Files in metres and in inches come in as solids in millimetres: the
