@@ -86,6 +86,10 @@ constexpr double kOrthogonalityShare = 1.0e-7;
 // A projection's residual whose cosines to both tangents of the surface are
 // below this is normal to it (the point is a foot).
 constexpr double kFootCosine = 1.0e-6;
+// Least triple product of three unit normals for which three planes are
+// taken to meet at one point in closed form (well away from planes that
+// share a line).
+constexpr double kPlanesApartSine = 1.0e-3;
 
 // Rounding margins and division guards: numbers, not lengths. Two computed
 // values closer than the share of their scale are the same value.

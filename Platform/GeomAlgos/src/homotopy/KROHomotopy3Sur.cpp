@@ -7,6 +7,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROHomotopy.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
 #include "homotopy/KROHomotopyCommon.h"
@@ -70,6 +71,60 @@ class ThreeOffsets : public KROContinuationFunction {
   const KROInitialPoint3Sur& _start;
 };
 
+// Three planes: the offsets' common point solves three linear equations,
+// and every unknown runs linearly with lambda (each plane's parameters are
+// affine in its points). When the start is a common point at lambda 0 and
+// the end's parameters lie within the limits (the straight way there from
+// the start then stays within them), that end is the end of the branch the
+// engine would trace, found without it: its unknowns and point. False when
+// the surfaces are not three planes or the end is not so reached.
+bool ThreePlanesEnd(KROSurface* const* surfaces, const KROInitialPoint3Sur& start, const ThreeOffsets& fn,
+                    const std::vector<double>& x, const double* low, const double* high, double res,
+                    std::vector<double>& end, KROMathPoint& point) {
+  for (int i = 0; i < 3; ++i)
+    if (!surfaces[i]->IsATypeOf(KROTypePlane)) return false;
+  std::vector<double> f(fn.GetNbEquations(), 0.0);
+  if (!fn.Value(x.data(), f.data())) return false;
+  for (double v : f)
+    if (std::fabs(v) > res) return false;
+  for (int k = 0; k < kLambda; ++k)
+    if (x[k] < low[k] || x[k] > high[k]) return false;
+  KROMathPoint at[3];
+  KROMathVector du[3], dv[3], n[3];
+  double rhs[3];
+  for (int i = 0; i < 3; ++i) {
+    surfaces[i]->Evaluate(x[2 * i], x[2 * i + 1], &at[i], &du[i], &dv[i]);
+    KROMathPoint lifted;
+    if (!kro_platform::ga::HomotopyOffsetPoint(surfaces[i], x[2 * i], x[2 * i + 1], 1.0, lifted)) return false;
+    n[i] = lifted - at[i];
+    rhs[i] = n[i] * (at[i] - KROMathPoint(0.0, 0.0, 0.0)) + start.doneOffsets[i] + start.targetOffsets[i];
+  }
+  // Three unit normals: their triple product is the sine of how far the
+  // third leans off the line of the first two's planes.
+  const KROMathVector c0 = n[1] ^ n[2], c1 = n[2] ^ n[0], c2 = n[0] ^ n[1];
+  const double det = n[0] * c0;
+  if (!(std::fabs(det) > kro_platform::ga::kPlanesApartSine)) return false;
+  const KROMathVector q = (c0 * rhs[0] + c1 * rhs[1] + c2 * rhs[2]) * (1.0 / det);
+  const KROMathPoint common(q.GetX(), q.GetY(), q.GetZ());
+  end.assign(x.size(), 1.0);
+  for (int i = 0; i < 3; ++i) {
+    const KROMathVector w = (common - n[i] * (start.doneOffsets[i] + start.targetOffsets[i])) - at[i];
+    const double g11 = du[i] * du[i], g12 = du[i] * dv[i], g22 = dv[i] * dv[i];
+    const double g = g11 * g22 - g12 * g12;
+    if (!(g > 0.0)) return false;
+    end[2 * i] = x[2 * i] + ((w * du[i]) * g22 - (w * dv[i]) * g12) / g;
+    end[2 * i + 1] = x[2 * i + 1] + ((w * dv[i]) * g11 - (w * du[i]) * g12) / g;
+  }
+  for (int k = 0; k < kLambda; ++k)
+    if (end[k] < low[k] || end[k] > high[k]) return false;
+  // The end solves the equations at lambda 1 (the rounding of the solve
+  // aside).
+  if (!fn.Value(end.data(), f.data())) return false;
+  for (double v : f)
+    if (std::fabs(v) > res) return false;
+  return fn.Offset(0, end.data(), point);
+}
+
 }  // namespace
 
 KROHomotopy3Sur::KROHomotopy3Sur(KROGeoFactory* factory, KROSurface* s0, KROSurface* s1, KROSurface* s2,
@@ -118,6 +173,14 @@ void KROHomotopy3Sur::Run() {
     _diagnostic = KROHomStop | KROHomStartFromPole;
     _pole = startPole;
     return;
+  }
+  {
+    std::vector<double> end;
+    if (ThreePlanesEnd(_s, _start, fn, x, low, high, res, end, _point)) {
+      for (int i = 0; i < 3; ++i) _reached[i] = KROSurParam(end[2 * i], end[2 * i + 1]);
+      _lambda = 1.0;
+      return;
+    }
   }
   KROContinuationBranch b;
   _diagnostic = kro_platform::ga::TraceHomotopy(engine, fn, x, kLambda, res, b);

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "KROCircle.h"
+#include "KROCylinder.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROOffsetSurface.h"
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSphere.h"
@@ -23,6 +25,35 @@
 #include "core/elementary/KROFlatView.h"
 
 using namespace kro_platform;
+
+namespace {
+
+// A cylinder, or an offset of one (a cylinder about the same axis): its
+// axis and its radius, read as the distance of one of its points from the
+// axis. False for any other surface.
+struct RoundView {
+  KROMathPoint origin;
+  KROMathVector axis;  // unit
+  double radius = 0.0;
+  // The part of w square to the axis.
+  KROMathVector Across(const KROMathVector& w) const { return w - axis * (w * axis); }
+};
+
+bool RoundOf(const KROSurface* s, RoundView& out) {
+  const KROSurface* root = s;
+  while (root && root->IsATypeOf(KROTypeOffsetSurface)) root = static_cast<const KROOffsetSurface*>(root)->GetBaseSurface();
+  if (!root || !root->IsATypeOf(KROTypeCylinder)) return false;
+  const KROMathAxis ax = static_cast<const KROCylinder*>(root)->GetAxis();
+  const KROMathVector a(ax.GetThirdDirection());
+  const double len = a.Norm();
+  if (!(len > 0.0)) return false;
+  out.origin = ax.GetOrigin();
+  out.axis = a * (1.0 / len);
+  out.radius = out.Across(s->EvalPoint(0.0, 0.0) - out.origin).Norm();
+  return true;
+}
+
+}  // namespace
 
 struct KROIntersectionEdgeCrvSur::Impl {
   KROGeoFactory* f;
@@ -71,9 +102,10 @@ struct KROIntersectionEdgeCrvSur::Impl {
   }
 
   // Whether every point of the curve between t0 and t1 lies farther than
-  // the resolution from S, a plane or a sphere, the curve a line or a
-  // circle: it neither lies on S nor meets it. The range of its distances
-  // in closed form (over the whole circle); false when not decided so.
+  // the resolution from S, a plane, a cylinder (or an offset of either) or
+  // a sphere, the curve a line or a circle: it neither lies on S nor meets
+  // it. The range of its distances in closed form (over the whole circle);
+  // false when not decided so.
   bool AwayFromSurface(double t0, double t1) const {
     const KROCurve* ref = c->GetReferenceCurve();
     if (!ref) return false;
@@ -96,6 +128,20 @@ struct KROIntersectionEdgeCrvSur::Impl {
       const double swing = r * std::hypot(n * e1, n * e2);
       return h0 - swing > res || h0 + swing < -res;
     }
+    RoundView round;
+    if (RoundOf(s, round)) {
+      // Squared distances to the axis, with w, e1 and e2 taken square to
+      // it: |w|^2 + r^2 (A cos^2 t + B sin^2 t + 2 C cos t sin t) + 2 r (w.e1
+      // cos t + w.e2 sin t), A = |e1|^2, B = |e2|^2, C = e1.e2; the terms'
+      // ranges bound the sum's.
+      const KROMathVector w = round.Across(ax.GetOrigin() - round.origin);
+      const KROMathVector a1 = round.Across(e1), a2 = round.Across(e2);
+      const double A = a1 * a1, B = a2 * a2, C = a1 * a2;
+      const double mid = w * w + r * r * 0.5 * (A + B);
+      const double swing = r * r * std::hypot(0.5 * (A - B), C) + 2.0 * r * std::hypot(w * a1, w * a2);
+      const double near = std::sqrt(std::max(0.0, mid - swing)), far = std::sqrt(mid + swing);
+      return near > round.radius + res || far < round.radius - res;
+    }
     if (s->IsATypeOf(KROTypeSphere)) {
       // Squared distances to the centre: |w|^2 + r^2 + 2 r (w.e1 cos t + w.e2 sin t).
       const KROSphere* sphere = static_cast<const KROSphere*>(s);
@@ -114,6 +160,17 @@ struct KROIntersectionEdgeCrvSur::Impl {
     if (FlatOf(s, flat)) {
       const double ha = flat.Height(a), hb = flat.Height(b);
       return (ha > res && hb > res) || (ha < -res && hb < -res);
+    }
+    RoundView round;
+    if (RoundOf(s, round)) {
+      // The nearest and farthest points of the segment from the axis: the
+      // squared distance is a convex quadratic along it.
+      const KROMathVector wa = round.Across(a - round.origin), wb = round.Across(b - round.origin);
+      const KROMathVector d = wb - wa;
+      const double d2 = d * d;
+      const double r = d2 > 0.0 ? Clamp(-(wa * d) / d2, 0.0, 1.0) : 0.0;
+      const double near = (wa + d * r).Norm(), far = std::max(wa.Norm(), wb.Norm());
+      return near > round.radius + res || far < round.radius - res;
     }
     if (s->IsATypeOf(KROTypeSphere)) {
       // The nearest and farthest points of the segment from the centre.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "KROCircle.h"
+#include "KROCylinder.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
@@ -19,6 +20,7 @@
 #include "KRONurbsSurface.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
+#include "KROOffsetSurface.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
@@ -167,6 +169,70 @@ TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromASphereAndAPlane) {
   for (const Segment& k : segments) {
     SCOPED_TRACE(k.name);
     check(f->CreateLine(k.a, k.b), k.sphere, k.points, k.curves);
+  }
+}
+
+// Whole circles and segments against the cylinder of radius 5 about the z
+// axis and its offset by 1 (radius R, read off the surface): lying on it,
+// crossing it, or away from it outside, inside or by only twice the
+// resolution.
+TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromACylinderAndItsOffset) {
+  const double kPi = 3.14159265358979323846;
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROSurface* offset = f->CreateOffsetSurface(cylinder, 1.0);
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  for (KROSurface* s : {cylinder, offset}) {
+    const KROMathPoint on = s->EvalPoint(0.0, 0.0);
+    const double R = std::hypot(on.GetX(), on.GetY());
+    SCOPED_TRACE(s == cylinder ? "cylinder" : "offset");
+    auto check = [&](KROCurve* g, int points, int intervals) {
+      KROEdgeCurve* c = f->CreateEdgeCurve(g);
+      KROCurve* curves[1] = {g};
+      KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
+      op.Run();
+      EXPECT_EQ(op.GetNumberOfPoints(), points);
+      EXPECT_EQ(op.GetNumberOfCurves(), intervals);
+      while (op.NextPoint()) {
+        const KROMathPoint p = op.GetPointOnEdgeCurve()->GetMathPoint();
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), R, 1.0e-9);
+      }
+    };
+    struct Circle {
+      const char* name;
+      KROMathPoint centre;
+      KROMathDirection first, second, normal;
+      double radius;
+      int points, curves;
+    };
+    const Circle circles[] = {
+        {"a parallel", KROMathPoint(0, 0, 1), x, y, z, R, 0, 1},
+        {"outside by twice the resolution", KROMathPoint(0, 0, 1), x, y, z, R + 0.002, 0, 0},
+        {"inside by twice the resolution", KROMathPoint(0, 0, 1), x, y, z, R - 0.002, 0, 0},
+        {"a tilted circle inside", KROMathPoint(0, 0.5, 1), x, z, KROMathDirection(0, -1, 0), R - 1.0, 0, 0},
+        {"a small circle beside", KROMathPoint(R + 1.0, 0, 2), y, z, x, 0.5, 0, 0},
+        {"across the surface", KROMathPoint(R, 0, 0), x, y, z, 1.0, 2, 0},
+    };
+    for (const Circle& k : circles) {
+      SCOPED_TRACE(k.name);
+      check(f->CreateCircle(KROMathAxis(k.centre, k.first, k.second, k.normal), k.radius, 0.0, 2.0 * kPi),
+            k.points, k.curves);
+    }
+    struct Segment {
+      const char* name;
+      KROMathPoint a, b;
+      int points, curves;
+    };
+    const Segment segments[] = {
+        {"a ruling", KROMathPoint(R, 0, -2), KROMathPoint(R, 0, 2), 0, 1},
+        {"beside by twice the resolution", KROMathPoint(0, R + 0.002, -2), KROMathPoint(0, R + 0.002, 3), 0, 0},
+        {"inside, oblique", KROMathPoint(-1, 0, 0), KROMathPoint(1, 0.5, 3), 0, 0},
+        {"through", KROMathPoint(-8, 1, 0), KROMathPoint(8, 1, 1), 2, 0},
+        {"ending inside", KROMathPoint(0, 1, 0), KROMathPoint(8, 1, 0), 1, 0},
+    };
+    for (const Segment& k : segments) {
+      SCOPED_TRACE(k.name);
+      check(f->CreateLine(k.a, k.b), k.points, k.curves);
+    }
   }
 }
 

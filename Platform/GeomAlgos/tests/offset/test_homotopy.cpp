@@ -48,6 +48,38 @@ TEST_F(Homotopy3SurTest, ReachesTheOffsetCorner) {
   }
 }
 
+// Three planes through (1, 2, 3), turned off the axes and at oblique angles
+// to each other, their parameters skewed (directions neither unit nor
+// square): the offsets' corner lies at each offset's distance from its
+// plane, and each surface's point at its reached parameters is the corner's
+// foot on it.
+class Homotopy3SurPlanes : public AnalysisTest {};
+
+TEST_F(Homotopy3SurPlanes, ReachesTheCornerOfObliquePlanes) {
+  const KROMathPoint c(1, 2, 3);
+  const KROMathVector first[3] = {KROMathVector(0, 2, 0.5), KROMathVector(1, 0, 0.3), KROMathVector(0.8, 0.6, 0)};
+  const KROMathVector second[3] = {KROMathVector(0.2, 0.4, 1.5), KROMathVector(0.4, 1.1, 0),
+                                   KROMathVector(-0.5, 0.5, 0.9)};
+  const double offsets[3] = {1.0, -0.5, 2.0};
+  KROSurface* s[3];
+  KROInitialPoint3Sur start;
+  for (int i = 0; i < 3; ++i) {
+    s[i] = f->CreatePlane(c, first[i], second[i]);
+    s[i]->GetParamOfPoint(c, start.params[i]);
+    start.targetOffsets[i] = offsets[i];
+  }
+  std::unique_ptr<KROHomotopy3Sur> h(CreateHomotopy3Sur(f, s[0], s[1], s[2], start));
+  ASSERT_EQ(h->GetDiagnostic(), 0);
+  EXPECT_NEAR(h->GetReachedLambda(), 1.0, 1e-12);
+  const KROMathPoint corner = h->GetReachedPoint();
+  for (int i = 0; i < 3; ++i) {
+    KROMathDirection n;
+    ASSERT_TRUE(s[i]->EvaluateNormal(0.0, 0.0, n));
+    EXPECT_NEAR((corner - c) * KROMathVector(n), offsets[i], 1e-9);
+    EXPECT_LE(s[i]->EvalPoint(h->GetReachedParam(i)).DistanceTo(corner - KROMathVector(n) * offsets[i]), 1e-9);
+  }
+}
+
 TEST_F(Homotopy3SurTest, StopsAtTheLimitsOfASurface) {
   std::unique_ptr<KROHomotopy3Sur> h(CreateHomotopy3Sur(f, s[0], s[1], s[2], start, 1));
   KROSurLimits l;

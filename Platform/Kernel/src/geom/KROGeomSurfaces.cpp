@@ -309,6 +309,32 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   if (turning && footU > U1) footU -= 2.0 * KROPI * std::ceil((footU - U1) / (2.0 * KROPI));
   if (turningV && footV < V0) footV += 2.0 * KROPI * std::ceil((V0 - footV) / (2.0 * KROPI));
   if (turningV && footV > V1) footV -= 2.0 * KROPI * std::ceil((footV - V1) / (2.0 * KROPI));
+  // Outside the rectangle, the nearest point of a plane's rectangle is the
+  // foot brought onto its border (the plane's parameters are lengths along
+  // two orthogonal unit directions). A cylinder's squared distance is the
+  // sum of a term of the angle and one of the height: its nearest point
+  // takes the nearest angle of the range and the nearest height. On a range
+  // of angles short of a turn by more than twice the clearance, the ends
+  // are two distinct lines: a foot at an end, or outside by no more than
+  // the clearance, is nearest to that end.
+  if (foot && type == STANDARD_TYPE(Geom_Plane) && (footU < U0 || footU > U1 || footV < V0 || footV > V1)) {
+    footU = std::min(std::max(footU, U0), U1);
+    footV = std::min(std::max(footV, V0), V1);
+    footPoint = ElSLib::Value(footU, footV, static_cast<const Geom_Plane&>(*shape).Pln());
+  } else if (foot && type == STANDARD_TYPE(Geom_CylindricalSurface)) {
+    if (U1 - U0 < 2.0 * KROPI - 2.0 * clear) {
+      if (footU < U0 && U0 - footU <= clear) footU = U0;
+      if (footU > U1 && footU - U1 <= clear) footU = U1;
+      // (A foot wrapped past the other end by the turns above.)
+      if (footU > U1 && footU - 2.0 * KROPI >= U0 - clear) footU = U0;
+      if (footU < U0 && footU + 2.0 * KROPI <= U1 + clear) footU = U1;
+      clear = 0.0;
+    }
+    if (footU >= U0 + clear && footU <= U1 - clear && (footV < V0 || footV > V1)) {
+      footV = std::min(std::max(footV, V0), V1);
+      footPoint = ElSLib::Value(footU, footV, static_cast<const Geom_CylindricalSurface&>(*shape).Cylinder());
+    }
+  }
   if (foot && offset) {
     const gp_Pnt own = _occt->Value(footU, footV);
     const double scale = 1.0 + std::max({std::fabs(own.X()), std::fabs(own.Y()), std::fabs(own.Z())});

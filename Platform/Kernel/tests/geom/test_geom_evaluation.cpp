@@ -718,6 +718,12 @@ TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
   const double r = 2.0, P = 2 * KROPI * r;
   KROSurface* sphere = f->CreateSphere(KROMathPoint(1, 2, 3), r);
   KROSurface* cylinder = f->CreateCylinder(KROMathAxis(KROMathPoint(1, 2, 3)), r, -3.0, 3.0, 0.0, 2 * KROPI);
+  // A plane turned off the axes, and offsets of it and of the cylinder
+  // (the same kinds of surface, read through their bases' parameters).
+  KROSurface* plane = f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 1) * (1.0 / std::sqrt(3.0)),
+                                     KROMathVector(1, -1, 0) * (1.0 / std::sqrt(2.0)));
+  KROSurface* raised = f->CreateOffsetSurface(plane, 0.7);
+  KROSurface* wider = f->CreateOffsetSurface(cylinder, 0.5);
   struct Case {
     const char* name;
     KROSurface* s;
@@ -730,6 +736,11 @@ TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
       {"cylinder, across the seam", cylinder, KROSurLimits(0.6 * P, 1.3 * P, -1.0, 2.0)},
       {"cylinder, below zero", cylinder, KROSurLimits(-0.3 * P, 0.2 * P, -2.0, 1.0)},
       {"cylinder, a whole turn", cylinder, KROSurLimits(0.0, P, -2.0, 1.0)},
+      {"cylinder, a half turn", cylinder, KROSurLimits(0.5 * P, P, -1.5, 0.5)},
+      {"turned plane", plane, KROSurLimits(-1.0, 1.5, -0.5, 2.0)},
+      {"offset of the turned plane", raised, KROSurLimits(-1.5, 0.5, -2.0, 1.0)},
+      {"offset of the cylinder, a half turn", wider, KROSurLimits(0.0, 0.5 * P, -1.0, 2.0)},
+      {"offset of the cylinder, across the seam", wider, KROSurLimits(0.7 * P, 1.1 * P, -2.0, 0.5)},
   };
   const int n = 120;
   for (const Case& k : cases) {

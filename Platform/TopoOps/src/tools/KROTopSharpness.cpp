@@ -108,9 +108,13 @@ struct EdgeBetweenFaces {
     // over in its shell) runs its loops the other way about it.
     const KROMathVector tangent =
         (su * d.GetX() + sv * d.GetY()) * static_cast<double>(pcurveOrientation * side * o1);
-    KROSurParam uv2;
+    // Two faces of one surface (a seam's two sides, a face along itself)
+    // meet at the point of the first's parameters: the second's normal is
+    // read there, with no search for the point on the surface (on a seam,
+    // where the search would choose between the two sides).
+    KROSurParam uv2(uv.GetX(), uv.GetY(), s2);
     double dist = 0.0;
-    if (!s2->GetParamOfPoint(p, uv2, nullptr, &dist) || dist > kSurfaceGapFactor * tol) return out;
+    if (s2 != s1 && (!s2->GetParamOfPoint(p, uv2, nullptr, &dist) || dist > kSurfaceGapFactor * tol)) return out;
     KROMathDirection n1, n2;
     first->EvalNormal(KROSurParam(uv.GetX(), uv.GetY(), s1), n1);
     second->EvalNormal(uv2, n2);

@@ -450,9 +450,28 @@ KROEdgeCurve* KROhkUtilRun::MovePCurvesIntoLimits(KROhkContext* context, KROEdge
   if (first < 0) return nullptr;
   KROCurve* a = moved[first] ? moved[first] : pcurves[first];
   KROCurve* b = moved[1 - first] ? moved[1 - first] : pcurves[1 - first];
-  KROEdgeCurveComputation rebuild(factory, a, b);
-  rebuild.Run();
-  KROEdgeCurve* rebuilt = rebuild.GetResult();
+  // A p-curve moved by whole periods runs through the points of the one it
+  // replaces at the same parameters, and the solution's curve held the two
+  // p-curves within the tolerance: the pair is merged as it is, the
+  // factory measuring the gap of the second from the first (a gap past the
+  // tolerance, which the factory refuses, keeps the solution).
+  const int second = curve->GetOrientation(pcurves[1 - first]);
+  KROEdgeCurve* rebuilt = nullptr;
+  if (second != 0) {
+    const int16_t orientations[2] = {1, static_cast<int16_t>(second < 0 ? -1 : 1)};
+    KROCurve* merged[2] = {a, b};
+    try {
+      rebuilt = factory->CreateMergedCurve(2, merged, orientations, tolerance);
+    } catch (const KROErrorThrow& e) {
+      if (!e.Get() || !(e.Get()->IsAKindOf("KROGeoObInError") || e.Get()->IsAKindOf("KROGeometricObjectsInputError")))
+        throw;
+      return nullptr;
+    }
+  } else {
+    KROEdgeCurveComputation rebuild(factory, a, b);
+    rebuild.Run();
+    rebuilt = rebuild.GetResult();
+  }
   if (!rebuilt) return nullptr;
   if (rebuilt->EvalPoint(rebuilt->GetStartParam()).DistanceTo(curve->EvalPoint(curve->GetStartParam())) > tolerance ||
       rebuilt->EvalPoint(rebuilt->GetEndParam()).DistanceTo(curve->EvalPoint(curve->GetEndParam())) > tolerance)

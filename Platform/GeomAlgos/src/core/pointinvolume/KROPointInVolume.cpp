@@ -2,6 +2,7 @@
 // ray casting.
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <IntCurveSurface_HInter.hxx>
 #include <IntCurveSurface_IntersectionPoint.hxx>
 #include <Standard_Failure.hxx>
@@ -39,6 +40,7 @@ const double kDirections[][3] = {{0.8717, 0.3571, 0.3357},  {-0.2718, 0.8632, 0.
 struct Hit {
   double t;
   double u, v;
+  double U = 0.0, V = 0.0;  // the OCCT surface's parameters
   bool grazing;
 };
 
@@ -95,20 +97,56 @@ bool SurfaceHits(const KROSurface* s, const KROSurLimits& box, const KROMathPoin
     Handle(GeomAdaptor_Surface) hs = KROMakeSurfaceAdaptor(s, &lim);
     Handle(Geom_Line) line = new Geom_Line(ToOCCT(p), gp_Dir(d.GetX(), d.GetY(), d.GetZ()));
     Handle(GeomAdaptor_Curve) hc = new GeomAdaptor_Curve(line, 0.0, length);
-    IntCurveSurface_HInter inter;
-    inter.Perform(hc, hs);
-    if (!inter.IsDone()) return false;
-    if (inter.NbSegments() > 0) return false;
-    for (int i = 1; i <= inter.NbPoints(); ++i) {
-      const IntCurveSurface_IntersectionPoint& ip = inter.Point(i);
-      Hit h;
-      h.t = ip.W();
-      map.FromOCCT(ip.U(), ip.V(), h.u, h.v);
-      h.grazing = ip.Transition() == IntCurveSurface_Tangent;
-      KROMathDirection n;
-      if (!s->EvaluateNormal(h.u, h.v, n) || std::fabs(n * d) < ga::kGrazingCosine) h.grazing = true;
-      hits.push_back(h);
+    // The hits of the ray with an OCCT surface of the same parameters as
+    // ours over the adaptor's box: 0 when the ray lies on it, -1 when the
+    // intersection fails, 1 otherwise.
+    const auto meet = [&](const Handle(Geom_Surface)& shape, std::vector<Hit>& out) {
+      Handle(GeomAdaptor_Surface) hshape =
+          shape == occt ? hs
+                        : new GeomAdaptor_Surface(shape, hs->FirstUParameter(), hs->LastUParameter(),
+                                                  hs->FirstVParameter(), hs->LastVParameter());
+      IntCurveSurface_HInter inter;
+      inter.Perform(hc, hshape);
+      if (!inter.IsDone()) return -1;
+      // A ray parallel to the equivalent (lying on it or not) is left to
+      // the offset's own intersection.
+      if (inter.NbSegments() > 0 || (shape != occt && inter.IsParallel())) return 0;
+      for (int i = 1; i <= inter.NbPoints(); ++i) {
+        const IntCurveSurface_IntersectionPoint& ip = inter.Point(i);
+        Hit h;
+        h.t = ip.W();
+        h.U = ip.U();
+        h.V = ip.V();
+        map.FromOCCT(ip.U(), ip.V(), h.u, h.v);
+        h.grazing = ip.Transition() == IntCurveSurface_Tangent;
+        KROMathDirection n;
+        if (!s->EvaluateNormal(h.u, h.v, n) || std::fabs(n * d) < ga::kGrazingCosine) h.grazing = true;
+        out.push_back(h);
+      }
+      return 1;
+    };
+    // The offset of a plane, cylinder, cone, sphere or torus is such a
+    // surface again, met by a line in closed form where the offset itself
+    // would be met through a polyhedron of it. Its hits are taken when the
+    // offset's own point at each is the ray's point there (the equivalent
+    // runs its parameters as the offset does); else the offset is met as it
+    // is.
+    if (occt->DynamicType() == STANDARD_TYPE(Geom_OffsetSurface)) {
+      const Handle(Geom_Surface) equivalent = static_cast<const Geom_OffsetSurface&>(*occt).Surface();
+      std::vector<Hit> found;
+      if (!equivalent.IsNull() && meet(equivalent, found) == 1) {
+        bool same = true;
+        for (const Hit& h : found) same = same && occt->Value(h.U, h.V).Distance(ToOCCT(p + d * h.t)) <= tol;
+        if (same) {
+          hits.insert(hits.end(), found.begin(), found.end());
+          return true;
+        }
+      }
     }
+    std::vector<Hit> found;
+    const int met = meet(occt, found);
+    if (met <= 0) return false;
+    hits.insert(hits.end(), found.begin(), found.end());
   } catch (const Standard_Failure& f) {
     RaiseOCCT(f);
   }
