@@ -305,26 +305,56 @@ void CheckHelixRoundTrip(Case& c) {
 // per period the band covers, cut along the seam lines; migrated back, a
 // valid body of as many faces whose areas add up to the band's closed form
 // within A t; nothing recorded, the factory holding nothing the body does
-// not use, the older model saving alike.
-void CheckBandRoundTrip(Case& c) {
+// not use, the older model saving alike. Some bands on a torus wind round
+// its tube too (all of them, on a torus, with roundTheTube): one older face
+// per cell of the seam lines of both directions.
+void CheckBandRoundTrip(Case& c, bool roundTheTube) {
   Random& r = c.Draw();
-  const int kind = r.Pick(3);
+  const int drawn = r.Pick(3), kind = roundTheTube ? 2 : drawn;
   const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20));
   // A quarter of the bands start on the seam line, a quarter run whole
   // turns (from the seam line to the seam line when both).
-  const double start = r.Pick(4) == 0 ? 0.0 : r.Uniform(0, 1);
+  double start = r.Pick(4) == 0 ? 0.0 : r.Uniform(0, 1);
   const double turns = r.Pick(4) == 0 ? 2.0 + r.Pick(2) : r.Uniform(1.05, 3.5);
-  const double w = r.Uniform(0.3, 0.8), gap = r.Uniform(0.2, 0.6), rise = turns * (w + gap);
-  const char* names[] = {"cylinder", "cone", "torus"};
-  c.Describe(std::string("// a band of ") + Code(turns) + " turns from " + Code(start) + " of a period on a " +
-             names[kind] + ", " + Code(w) + " wide, rising " + Code(rise) + " in all");
-  kro_fixtures::FactoryScope f;
-  kro_fixtures::FactoryScope back;
+  const double w = r.Uniform(0.3, 0.8), gap = r.Uniform(0.2, 0.6);
+  double rise = turns * (w + gap);
   // Cylinder of radius 2 (u and v lengths); cone of radius 3 at its origin,
   // 1.2 between generatrix and the plane normal to the axis (u = 3 x the
   // angle, v the slant length); torus of radii 5 and 1.5 (u = 5 x the
   // major angle, v = 1.5 x the minor).
   const double coneRadius = 3, coneAngle = 1.2, major = 5, minor = 1.5;
+  // A third of the bands on a torus also wind round its tube, 1.05 to 2.5
+  // turns: they are cut along the seam lines of both directions. Their
+  // ends are kept off the seam lines, and their slope keeps every copy of
+  // the band moved by whole periods of both directions off it by a
+  // thousandth of a period (a band lying over itself is no face).
+  const double pv = 2 * KROPI * minor, v0 = 1.0, apart = 1e-3;
+  auto offLines = [&](double x) { return std::fabs(x - std::round(x)) > apart; };
+  bool both = false;
+  const bool tube = kind == 2 && (roundTheTube || r.Pick(3) == 0);
+  // Bands made to wind round the tube start a quarter of a period on from
+  // a seam line, and may try a few windings.
+  if (tube && roundTheTube && !(offLines(start) && offLines(start + turns))) start += 0.25;
+  for (int tries = 0; tube && !both && tries < (roundTheTube ? 8 : 1) && offLines(start) && offLines(start + turns);
+       ++tries) {
+    const double round = r.Uniform(1.05, 2.5);
+    both = offLines((v0 + round * pv) / pv) && offLines((v0 + round * pv + w) / pv);
+    for (int a = 1; both && a < turns; ++a) {
+      const double b = a * round / turns;
+      both = std::fabs(b - std::round(b)) * pv > w + apart * pv;
+    }
+    if (both) rise = round * pv;
+  }
+  if (roundTheTube && !both) {
+    c.Note("no winding round the tube found for this seed");
+    return;
+  }
+  const char* names[] = {"cylinder", "cone", "torus"};
+  c.Describe(std::string("// a band of ") + Code(turns) + " turns from " + Code(start) + " of a period on a " +
+             names[kind] + ", " + Code(w) + " wide, rising " + Code(rise) + " in all" +
+             (both ? ", round the tube too" : ""));
+  kro_fixtures::FactoryScope f;
+  kro_fixtures::FactoryScope back;
   KROSurface* surface = nullptr;
   if (kind == 0) surface = f.Get()->CreateCylinder(frame, 2, 0, 20, 0, 2 * KROPI);
   if (kind == 1) surface = f.Get()->CreateCone(frame, coneRadius, coneAngle, 0, 2 * KROPI, 0, 10);
@@ -332,7 +362,7 @@ void CheckBandRoundTrip(Case& c) {
   KROSurLimits max;
   surface->GetMaxLimits(max);
   const double p = surface->GetUPeriod(), U = turns * p, k = rise / U;
-  const double u0 = max.GetLow().GetU() + start * p, v0 = 1.0;
+  const double u0 = max.GetLow().GetU() + start * p;
   // The band's area: |Su x Sv|, a function of v alone, over the band.
   double expected = U * w;
   if (kind == 1) {
@@ -367,7 +397,10 @@ void CheckBandRoundTrip(Case& c) {
   // into the band), run against the outer loop.
   if (r.Coin()) {
     double along = r.Uniform(0.05, 0.8) * U;
-    const double du = r.Uniform(0.05, 0.15) * p;
+    // Round the tube too, the band rises steeply: the hole is kept narrow
+    // enough to lie inside it (the band rising a quarter of its width
+    // across the hole).
+    const double drawn = r.Uniform(0.05, 0.15) * p, du = both ? std::fmin(drawn, 0.25 * w / k) : drawn;
     // Its sides kept off the seam lines by a thousandth of a period: a
     // vertex closer to one than the older point tolerance is refused.
     const double margin = 1e-3 * p;
@@ -399,9 +432,25 @@ void CheckBandRoundTrip(Case& c) {
   }
   shell->AddCell(face, 1);
   // The periods covered: from start to start + turns, or back to
-  // start - turns.
-  const int pieces = way > 0 ? static_cast<int>(std::ceil(start + turns))
-                             : static_cast<int>(std::ceil(start)) - static_cast<int>(std::floor(start - turns));
+  // start - turns. Wound round the tube too, the cells (a period of each
+  // direction) covered: the band meets each cell in one convex piece; over
+  // the column of cells between two seam lines in u it runs from its lower
+  // helix where it enters the column to its upper one where it leaves.
+  int pieces = way > 0 ? static_cast<int>(std::ceil(start + turns))
+                       : static_cast<int>(std::ceil(start)) - static_cast<int>(std::floor(start - turns));
+  if (both) {
+    pieces = 0;
+    // Column by column (whole periods of u from the start of the maximal
+    // limits), the stretch [enter, leave] of the band in it, in periods of
+    // u along the band from its start.
+    const double from = way > 0 ? start : start - turns, to = way > 0 ? start + turns : start;
+    for (double column = std::floor(from); column < to; ++column) {
+      const double a = std::fmax(column, from), b = std::fmin(column + 1, to);
+      const double enter = way > 0 ? a - start : start - b, leave = way > 0 ? b - start : start - a;
+      const double lowest = v0 + k * enter * p, highest = v0 + k * leave * p + w;
+      pieces += static_cast<int>(std::floor(highest / pv) - std::floor(lowest / pv)) + 1;
+    }
+  }
   OlderModel older;
   const int32_t element = TranslateDown(c, f, face, 0, older, "skin");
   if (!element) return;
@@ -419,7 +468,8 @@ void CheckBandRoundTrip(Case& c) {
   if (!migrated) return;
   c.Near("faces back, one per period", CellsOf(migrated).faces, pieces, 0);
   const double area = Area(migrated);
-  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces");
+  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces" +
+         (both ? ", round the tube too" : ""));
   c.Near("area within A t", area, expected, expected * curve);
   ExpectSavesToTheSameBytes(c, older);
 }
@@ -431,7 +481,9 @@ const bool registered[] = {
     Register({"MigrationRoundTripCutSolids", "", Seeds(1, 10),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
     Register({"MigrationRoundTripHelices", "", Seeds(1, 10), [](Case& c) { CheckHelixRoundTrip(c); }}),
-    Register({"MigrationRoundTripBands", "", Seeds(1, 10), [](Case& c) { CheckBandRoundTrip(c); }}),
+    Register({"MigrationRoundTripBands", "", Seeds(1, 10), [](Case& c) { CheckBandRoundTrip(c, false); }}),
+    Register({"MigrationRoundTripTorusBandsBothWays", "", Seeds(1, 4),
+              [](Case& c) { CheckBandRoundTrip(c, true); }}),
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #ifndef KROPyxToZimSurface_h
 #define KROPyxToZimSurface_h
 // Converters of surfaces and of pcurves given by themselves.
+#include <array>
+#include <map>
 #include <vector>
 
 #include "KROCrvParam.h"
@@ -39,11 +41,26 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   // seams: the periodic directions (bit 0 u, bit 1 v) in which the pcurve
   // is cut at every seam line it crosses (its face is split there).
   void AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second, int seams = 0);
+  // A face's loop within one period, registered whole: its pcurves between
+  // their parameters at the edges' first and second vertex, each carried by
+  // the whole periods (du, dv) that make the loop run on unbroken and
+  // close. In a periodic direction the limits the surface is made over
+  // hold each such loop unwrapped (loops placed before single pcurves),
+  // and each of its pcurves is carried there by the loop's own whole
+  // periods (see GetPeriodShift).
+  struct LoopPCurve {
+    KROPCurve* pcurve;
+    KROCrvParam first, second;
+    double du, dv;
+  };
+  void AddLoop(const std::vector<LoopPCurve>& loop);
   // The whole periods of a periodic surface that carry a pcurve's box
   // (between first and second when both are given, else over its limits)
   // into the limits the surface is made over (above), in u and v: 0 where
   // the box lies there already, or where no whole period puts all of it
-  // there.
+  // there. A pcurve of a loop registered whole (AddLoop) goes by the
+  // loop's placement and its own carry in it, in each direction where the
+  // limits hold the loops unwrapped.
   void GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second, double& du,
                       double& dv) const;
   // The parameters, strictly between first and second (the pcurve's limits
@@ -94,6 +111,13 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
 
   KROSurLimits _own;
   std::vector<Range> _ranges;
+  // The loops registered whole: each one's box unwrapped, and its pcurves.
+  std::vector<KROSurLimits> _loopBoxes;
+  std::vector<std::vector<LoopPCurve>> _loops;
+  // Per pcurve of such a loop, the whole periods that carry it where its
+  // loop lies in the limits, in u and v (a pcurve two loops would carry
+  // differently is left out).
+  mutable std::map<const KROPCurve*, std::array<double, 2>> _loopShifts;
   mutable bool _settled = false;
   mutable KROSurLimits _limits;
   mutable bool _unwrapped[2] = {false, false};

@@ -1,6 +1,9 @@
 // Faces written as older faces on their surfaces' older elements, bounded
 // by the older edges their edges made on them.
 #include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -110,29 +113,32 @@ bool Meet(const KROSurParam& a, const double offset[2], const KROSurParam& b, co
   return true;
 }
 
-// The periodic directions (bit 0 u, bit 1 v) in which a face runs more
-// than a period round its surface: each loop, each edge's pcurve carried
-// by whole periods to start where the one before ends (an edge run from
-// its first vertex to its second for side 1, the other way for -1),
-// closes in the surface's parameters, and the outer one spans more than a
-// period there. 0 for a face some loop of which closes only round the
-// surface (a circle round a cylinder), or without an outer loop.
-int SplitDirections(const KROSurface* surface, const std::vector<KROPCurve*>& pcurves,
-                    const std::vector<KROCrvParam>& starts, const std::vector<KROCrvParam>& ends,
-                    const std::vector<int>& sides, const std::vector<int>& loopSizes, const std::vector<bool>& outer) {
-  if (pcurves.empty() || outer.size() != loopSizes.size()) return 0;
+// The face's loops unwrapped in its surface's parameters: each edge's
+// pcurve carried by whole periods (offsets) to start where the one before
+// it ends round its loop (an edge run from its first vertex to its second
+// for side 1, the other way for -1); closes tells for each loop whether it
+// then ends where it starts (a loop going once round the surface, a circle
+// round a cylinder, does not). False where two edges that follow each
+// other do not meet.
+struct Unwrapping {
+  std::vector<std::array<double, 2>> offsets;
+  std::vector<bool> closes;
+};
+
+bool UnwrapLoops(const KROSurface* surface, const std::vector<KROPCurve*>& pcurves,
+                 const std::vector<KROCrvParam>& starts, const std::vector<KROCrvParam>& ends,
+                 const std::vector<int>& sides, const std::vector<int>& loopSizes, Unwrapping& out) {
   const bool periodic[2] = {surface->IsUPeriodic() != 0, surface->IsVPeriodic() != 0};
-  if (!periodic[0] && !periodic[1]) return 0;
   const double period[2] = {periodic[0] ? surface->GetUPeriod() : 1.0, periodic[1] ? surface->GetVPeriod() : 1.0};
-  if (!(period[0] > 0) || !(period[1] > 0)) return 0;
-  double low[2] = {0, 0}, high[2] = {0, 0};
-  bool outerSeen = false;
+  if (!(period[0] > 0) || !(period[1] > 0)) return false;
+  out.offsets.assign(pcurves.size(), {0.0, 0.0});
+  out.closes.assign(loopSizes.size(), false);
   size_t k = 0;
   for (size_t l = 0; l < loopSizes.size(); ++l) {
     double offset[2] = {0, 0};
     KROSurParam first, last;
     for (int e = 0; e < loopSizes[l]; ++e, ++k) {
-      if (k >= pcurves.size()) return 0;
+      if (k >= pcurves.size()) return false;
       const double a = sides[k] == 1 ? starts[k].GetParam() : ends[k].GetParam();
       const double b = sides[k] == 1 ? ends[k].GetParam() : starts[k].GetParam();
       const KROSurParam pa = pcurves[k]->EvalSurParam(a), pb = pcurves[k]->EvalSurParam(b);
@@ -140,22 +146,53 @@ int SplitDirections(const KROSurface* surface, const std::vector<KROPCurve*>& pc
         first = pa;
       } else {
         Carry(pa, last, periodic, period, offset);
-        if (!Meet(pa, offset, last, periodic, period)) return 0;
+        if (!Meet(pa, offset, last, periodic, period)) return false;
       }
+      out.offsets[k] = {offset[0], offset[1]};
       last = KROSurParam(pb.GetU() + offset[0], pb.GetV() + offset[1]);
-      if (!outer[l] || outerSeen) continue;
+    }
+    const double none[2] = {0, 0};
+    out.closes[l] = loopSizes[l] > 0 && Meet(first, none, last, periodic, period);
+  }
+  return true;
+}
+
+// The periodic directions (bit 0 u, bit 1 v) in which a face runs more
+// than a period round its surface: each loop, unwrapped (above), closes in
+// the surface's parameters, and the outer one spans more than a period
+// there. 0 for a face some loop of which closes only round the surface (a
+// circle round a cylinder), or without an outer loop.
+int SplitDirections(const KROSurface* surface, const std::vector<KROPCurve*>& pcurves,
+                    const std::vector<KROCrvParam>& starts, const std::vector<KROCrvParam>& ends,
+                    const std::vector<int>& sides, const std::vector<int>& loopSizes, const std::vector<bool>& outer,
+                    const Unwrapping& unwrapped) {
+  if (pcurves.empty() || outer.size() != loopSizes.size()) return 0;
+  const bool periodic[2] = {surface->IsUPeriodic() != 0, surface->IsVPeriodic() != 0};
+  if (!periodic[0] && !periodic[1]) return 0;
+  const double period[2] = {periodic[0] ? surface->GetUPeriod() : 1.0, periodic[1] ? surface->GetVPeriod() : 1.0};
+  if (!(period[0] > 0) || !(period[1] > 0)) return 0;
+  for (bool closes : unwrapped.closes)
+    if (!closes) return 0;
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  bool outerSeen = false;
+  size_t first = 0;
+  for (size_t l = 0; l < loopSizes.size(); first += static_cast<size_t>(loopSizes[l]), ++l) {
+    if (!outer[l] || outerSeen) continue;
+    outerSeen = true;
+    for (int e = 0; e < loopSizes[l]; ++e) {
+      const size_t i = first + static_cast<size_t>(e);
+      const double a = std::fmin(starts[i].GetParam(), ends[i].GetParam());
+      const double b = std::fmax(starts[i].GetParam(), ends[i].GetParam());
       KROSurLimits box;
-      const KROCrvLimits range{KROCrvParam(std::fmin(a, b), pcurves[k]), KROCrvParam(std::fmax(a, b), pcurves[k])};
-      pcurves[k]->GetParamBox(box, &range);
+      const KROCrvLimits range{KROCrvParam(a, pcurves[i]), KROCrvParam(b, pcurves[i])};
+      pcurves[i]->GetParamBox(box, &range);
       for (int d : {0, 1}) {
-        const double lo = Coord(box.GetLow(), d) + offset[d], hi = Coord(box.GetHigh(), d) + offset[d];
+        const double lo = Coord(box.GetLow(), d) + unwrapped.offsets[i][d];
+        const double hi = Coord(box.GetHigh(), d) + unwrapped.offsets[i][d];
         low[d] = e == 0 ? lo : std::fmin(low[d], lo);
         high[d] = e == 0 ? hi : std::fmax(high[d], hi);
       }
     }
-    const double none[2] = {0, 0};
-    if (loopSizes[l] > 0 && !Meet(first, none, last, periodic, period)) return 0;
-    if (outer[l]) outerSeen = true;
   }
   if (!outerSeen) return 0;
   int split = 0;
@@ -197,7 +234,10 @@ void PyxToZimFace::CollectSubObjects() {
     pcurves[k] = edges[k]->GetGeometryOnFace(face, static_cast<int16_t>(_sides[k]), nullptr, &starts[k], &ends[k]);
     if (!pcurves[k]) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
   }
-  _split = SplitDirections(surface, pcurves, starts, ends, _sides, _loopSizes, _outer);
+  Unwrapping unwrapped;
+  const bool periodic = surface->IsUPeriodic() || surface->IsVPeriodic();
+  const bool unwraps = periodic && UnwrapLoops(surface, pcurves, starts, ends, _sides, _loopSizes, unwrapped);
+  _split = unwraps ? SplitDirections(surface, pcurves, starts, ends, _sides, _loopSizes, _outer, unwrapped) : 0;
   for (size_t k = 0; k < edges.size(); ++k) {
     auto* converter = dynamic_cast<PyxToZimEdge*>(FindAssociation(_key, _list, edges[k]));
     if (!converter) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
@@ -206,6 +246,21 @@ void PyxToZimFace::CollectSubObjects() {
   auto* support = dynamic_cast<PyxToZimSurface*>(FindAssociation(_key, _list, surface));
   if (!support) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
   support->MarkAsFace();
+  // A loop within one period that crosses a seam line of the surface's
+  // maximal limits (a face merged across the seam of its torus) is written
+  // whole: the older surface is made over a stretch that holds it
+  // unwrapped, and each of its pcurves goes there by the loop's own whole
+  // periods. Carried pcurve by pcurve, the loop would break at the older
+  // surface's border and the older face cover the wrong part of it.
+  if (unwraps && !_split) {
+    size_t k = 0;
+    for (size_t l = 0; l < _loopSizes.size(); ++l) {
+      std::vector<PyxToZimSurface::LoopPCurve> loop;
+      for (int e = 0; e < _loopSizes[l]; ++e, ++k)
+        loop.push_back({pcurves[k], starts[k], ends[k], unwrapped.offsets[k][0], unwrapped.offsets[k][1]});
+      if (unwrapped.closes[l]) support->AddLoop(loop);
+    }
+  }
 }
 
 void PyxToZimFace::Convert() {
@@ -313,6 +368,7 @@ struct Stretch {
   double offset[2] = {0, 0};
   KROSurParam start, end;  // unwrapped
   double cell = 0;
+  double cells[2] = {0, 0};  // split both ways: the period in u and in v
   bool onLine = false;
   size_t loop = 0;  // the face's loop it belongs to
 };
@@ -387,6 +443,334 @@ int RayParity(const Stretch& s, double along, double across, int d, int& budget)
 
 [[noreturn]] void Refuse(int diagnostic = 0) {
   PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__, diagnostic);
+}
+
+// What the split of a face both ways writes with: the newer factory, the
+// older model (its number and itself), the build mode and the key of the
+// translation's erasable elements.
+struct SplitContext {
+  KROGeoFactory* factory;
+  int model;
+  NOVRAModel* m;
+  int buildMode;
+  int key;
+};
+
+// A point where a cell's boundary is passed along a cut: a crossing of a
+// loop (its index) or a corner of the grid (its seam lines in u and v).
+struct CutEnd {
+  bool corner;
+  double a, b;
+  bool operator<(const CutEnd& o) const {
+    return corner != o.corner ? corner < o.corner : a != o.a ? a < o.a : b < o.b;
+  }
+  bool operator==(const CutEnd& o) const { return corner == o.corner && a == o.a && b == o.b; }
+};
+
+// A stretch of a seam line inside the face between two cells: on seam line
+// `line` of direction c (0: u = const, 1: v = const), in the row or column
+// `across` of the other direction, from along[0] to along[1]; its older
+// edge for the cell on either side (line - 1 and line) and how often each
+// was used.
+struct GridCut {
+  int c;
+  double line, across;
+  double along[2];
+  int uses[2] = {0, 0};
+  int used[2] = {0, 0};
+};
+
+// Where a loop passes from one cell to the next: after stretch `exit`,
+// before `entry`, across seam line `line` of direction c, at `along` on it.
+struct GridCrossing {
+  size_t exit, entry;
+  int c;
+  double line, along;
+};
+
+// A face that runs more than a period round its surface in both
+// directions (a band winding round a torus both ways), cut along the seam
+// lines of both directions into one older face per cell (a period in u by
+// a period in v) it covers. Its edges come cut at every seam line; each
+// stretch of a seam line inside the face, between two crossings of its
+// loops or grid corners, becomes an older edge for the cell on either side
+// of the line, the two merged onto one curve (code 127 in build mode). In
+// each cell the older faces' outer loops follow the face's loops inside
+// the cell and, where a loop leaves it, the cell's border the way the
+// face's outer loop turns in the parameters (its geometry orientation)
+// to the next point where a loop comes back in, round the cell's corners
+// where the border turns there. Holes within one cell go to the older face
+// there that holds them. Refused (0x20007, nothing left) where a stretch
+// lies along a seam line, a loop passes through a grid corner, a border
+// walk meets a loop leaving where one should come back, or a seam line's
+// stretch inside the face is not used by the cells on both sides.
+void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSurface* surface,
+                   PyxToZimSurface* converter, std::vector<Stretch>& loop, const std::vector<size_t>& first,
+                   const std::vector<size_t>& next, size_t outer, int turn, int& budget,
+                   std::vector<int32_t>& made, std::vector<int32_t>& faces) {
+  const double period[2] = {surface->GetUPeriod(), surface->GetVPeriod()};
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double min[2] = {max.GetLow().GetU(), max.GetLow().GetV()};
+  const KROSurLimits& window = converter->GetAccumulatedLimits();
+  const double low[2] = {window.GetLow().GetU(), window.GetLow().GetV()};
+  const double slack[2] = {KROEpsg * std::fmax(1.0, period[0]), KROEpsg * std::fmax(1.0, period[1])};
+  auto line = [&](int c, double k) { return min[c] + k * period[c]; };
+  // Each stretch within its cell, none along a seam line.
+  for (Stretch& s : loop) {
+    const KROSurParam a = s.pcurve->EvalSurParam(s.a), b = s.pcurve->EvalSurParam(s.b);
+    s.start = KROSurParam(a.GetU() + s.offset[0], a.GetV() + s.offset[1]);
+    s.end = KROSurParam(b.GetU() + s.offset[0], b.GetV() + s.offset[1]);
+    const KROSurLimits box = BoxOf(s);
+    for (int c : {0, 1}) {
+      const double l = Coord(box.GetLow(), c), h = Coord(box.GetHigh(), c);
+      if (h - l <= slack[c] && std::fabs(l - line(c, std::round((l - min[c]) / period[c]))) <= slack[c]) Refuse();
+      s.cells[c] = std::floor((0.5 * (l + h) - min[c]) / period[c]);
+      if (l < line(c, s.cells[c]) - slack[c] || h > line(c, s.cells[c] + 1) + slack[c]) Refuse();
+    }
+    // Written on the older surface by the whole periods that place its cell
+    // there.
+    const KROCrvParam from(s.a, s.pcurve), to(s.b, s.pcurve);
+    double shift[2] = {0, 0};
+    converter->GetPeriodShift(s.pcurve, &from, &to, shift[0], shift[1]);
+    for (int c : {0, 1})
+      if (std::fabs(shift[c] - (s.offset[c] + low[c] - min[c] - s.cells[c] * period[c])) > slack[c]) Refuse();
+  }
+  // The crossings, and each cell's border events: where a loop leaves it
+  // and where one comes back in, at their place round the border
+  // (counterclockwise from its corner at the lowest u and v).
+  const double perimeter = 2 * (period[0] + period[1]);
+  auto round = [&](const double cells[2], int c, double k, double along) {
+    const double u0 = line(0, cells[0]), v0 = line(1, cells[1]);
+    if (c == 0) return k == cells[0] ? 2 * period[0] + period[1] + (v0 + period[1] - along) : period[0] + (along - v0);
+    return k == cells[1] ? along - u0 : period[0] + period[1] + (u0 + period[0] - along);
+  };
+  struct Event {
+    double at;
+    bool entry;
+    size_t crossing;
+  };
+  std::vector<GridCrossing> crossings;
+  std::map<std::pair<double, double>, std::vector<Event>> borders;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Stretch& s = loop[i];
+    const Stretch& t = loop[next[i]];
+    const bool acrossU = s.cells[0] != t.cells[0], acrossV = s.cells[1] != t.cells[1];
+    if (!acrossU && !acrossV) continue;
+    // Through a grid corner.
+    if (acrossU && acrossV) Refuse();
+    const int c = acrossU ? 0 : 1;
+    if (std::fabs(s.cells[c] - t.cells[c]) != 1) Refuse();
+    const double k = std::fmax(s.cells[c], t.cells[c]), along = Coord(s.end, 1 - c);
+    const size_t x = crossings.size();
+    crossings.push_back(GridCrossing{i, next[i], c, k, along});
+    borders[{s.cells[0], s.cells[1]}].push_back(Event{round(s.cells, c, k, along), false, x});
+    borders[{t.cells[0], t.cells[1]}].push_back(Event{round(t.cells, c, k, along), true, x});
+  }
+  for (auto& b : borders)
+    std::sort(b.second.begin(), b.second.end(), [](const Event& x, const Event& y) { return x.at < y.at; });
+  // The cuts, made once each, with their older edge for either side.
+  std::map<std::tuple<int, double, double, CutEnd, CutEnd>, size_t> cutIndex;
+  std::vector<GridCut> cuts;
+  auto cutOf = [&](int c, double k, double across, const CutEnd& e0, double a0, const CutEnd& e1, double a1) {
+    const bool swap = a1 < a0;
+    const auto key = std::make_tuple(c, k, across, swap ? e1 : e0, swap ? e0 : e1);
+    const auto found = cutIndex.find(key);
+    if (found != cutIndex.end()) return found->second;
+    GridCut cut{c, k, across, {std::fmin(a0, a1), std::fmax(a0, a1)}};
+    if (!(cut.along[1] - cut.along[0] > slack[1 - c])) Refuse();
+    KROSurParam ends[2];
+    for (int e : {0, 1}) {
+      double uv[2];
+      uv[c] = line(c, k);
+      uv[1 - c] = cut.along[e];
+      ends[e] = KROSurParam(uv[0], uv[1]);
+    }
+    KROPLine* pline = ctx.factory->CreatePLine(ends[0], ends[1], surface);
+    if (!pline) Refuse();
+    struct Scratch {
+      KROGeoFactory* factory;
+      KROGeometry* line;
+      ~Scratch() { factory->Remove(line); }
+    } scratch{ctx.factory, pline};
+    int32_t curve = 0;
+    for (int side : {0, 1}) {
+      double shift[2];
+      shift[c] = low[c] - min[c] - (k - 1 + side) * period[c];
+      shift[1 - c] = low[1 - c] - min[1 - c] - across * period[1 - c];
+      KROMathTransformation1D tu(1.0, shift[0]), tv(1.0, shift[1]);
+      PyxToZimPCurveConvert convert(ctx.factory, ctx.model, pline, 1, support, converter->GetFittedSurface(), &tu,
+                                    &tv);
+      convert.EdgeConvert();
+      cut.uses[side] = convert.GetZimEdge();
+      made.push_back(cut.uses[side]);
+      if (side == 0) curve = convert.GetZimCurve();
+    }
+    int32_t merged = 0, error = 0;
+    if (int32_t code = klumer(ctx.m, cut.uses[1], cut.uses[0], merged, error, PyxToZimErasable(ctx.key)))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    if (!merged) Refuse();
+    if (ctx.buildMode)
+      if (int32_t code = soacvf(ctx.m, curve, 1, 2, kSmoothEdge, error)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    cutIndex[key] = cuts.size();
+    cuts.push_back(cut);
+    return cuts.size() - 1;
+  };
+  // The corners round a cell's border: at 0, period u, period u + period v
+  // and 2 period u + period v, the grid corner each is (its u and v
+  // offsets from the cell's).
+  const double cornerAt[4] = {0, period[0], period[0] + period[1], 2 * period[0] + period[1]};
+  const int cornerOffset[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // The walk round a cell's border from the crossing where a loop leaves
+  // it to the next where one comes back in: the cuts it runs along (each
+  // with the side of its line the cell lies on) and that crossing.
+  auto walk = [&](const double cells[2], size_t exitCrossing, std::vector<std::pair<size_t, int>>& along) {
+    const std::vector<Event>& events = borders[{cells[0], cells[1]}];
+    size_t from = events.size();
+    for (size_t e = 0; e < events.size(); ++e)
+      if (!events[e].entry && events[e].crossing == exitCrossing) from = e;
+    if (from == events.size() || events.size() < 2) Refuse();
+    const size_t to = turn > 0 ? (from + 1) % events.size() : (from + events.size() - 1) % events.size();
+    if (!events[to].entry) Refuse();
+    const double start = events[from].at;
+    // How far round the border, the way the walk goes.
+    double span = turn > 0 ? events[to].at - start : start - events[to].at;
+    if (span < 0) span += perimeter;
+    if (!(span > 0)) Refuse();
+    // The points passed: the crossing, the corners, the crossing back in.
+    struct Stop {
+      double at;
+      CutEnd end;
+    };
+    std::vector<Stop> stops{{start, CutEnd{false, static_cast<double>(exitCrossing), 0}}};
+    std::vector<std::pair<double, int>> corners;
+    for (int q = 0; q < 4; ++q) {
+      double gone = turn > 0 ? cornerAt[q] - start : start - cornerAt[q];
+      if (gone < 0) gone += perimeter;
+      if (gone > 0 && gone < span) corners.emplace_back(gone, q);
+    }
+    std::sort(corners.begin(), corners.end());
+    for (const auto& q : corners)
+      stops.push_back(Stop{cornerAt[q.second], CutEnd{true, cells[0] + cornerOffset[q.second][0],
+                                                       cells[1] + cornerOffset[q.second][1]}});
+    stops.push_back(Stop{events[to].at, CutEnd{false, static_cast<double>(events[to].crossing), 0}});
+    auto alongOf = [&](const CutEnd& e, int c) {
+      return e.corner ? line(1 - c, c == 0 ? e.b : e.a) : crossings[static_cast<size_t>(e.a)].along;
+    };
+    for (size_t k = 0; k + 1 < stops.size(); ++k) {
+      // The side of the border between two stops: its middle, counterclockwise.
+      double middle = turn > 0 ? stops[k].at + 0.5 * (stops[k + 1].at - stops[k].at + (stops[k + 1].at < stops[k].at ? perimeter : 0))
+                               : stops[k].at - 0.5 * (stops[k].at - stops[k + 1].at + (stops[k + 1].at > stops[k].at ? perimeter : 0));
+      middle = std::fmod(middle + perimeter, perimeter);
+      int side = 3;
+      for (int q = 3; q >= 0; --q)
+        if (middle >= cornerAt[q]) {
+          side = q;
+          break;
+        }
+      // Sides 0 and 2 lie on v lines (the cell's own and the next), 1 and 3
+      // on u lines (the next and its own).
+      const int c = side == 0 || side == 2 ? 1 : 0;
+      const double k0 = c == 0 ? cells[0] + (side == 1 ? 1 : 0) : cells[1] + (side == 2 ? 1 : 0);
+      const double across = cells[1 - c];
+      const size_t cut = cutOf(c, k0, across, stops[k].end, alongOf(stops[k].end, c), stops[k + 1].end,
+                               alongOf(stops[k + 1].end, c));
+      // The cell lies on the high side of its own line, the low side of the
+      // next.
+      along.emplace_back(cut, k0 == cells[c] ? 1 : 0);
+    }
+    return events[to].crossing;
+  };
+  std::vector<size_t> crossingAfter(loop.size(), crossings.size());
+  for (size_t x = 0; x < crossings.size(); ++x) crossingAfter[crossings[x].exit] = x;
+  struct Traced {
+    double cells[2];
+    bool cut = false;
+    std::vector<int32_t> uses;
+    std::vector<size_t> stretches;
+    std::vector<size_t> cuts;
+    std::vector<std::vector<int32_t>> holes;
+  };
+  std::vector<Traced> traced;
+  std::vector<bool> visited(loop.size(), false);
+  for (size_t start = 0; start < loop.size(); ++start) {
+    if (visited[start]) continue;
+    Traced t;
+    t.cells[0] = loop[start].cells[0];
+    t.cells[1] = loop[start].cells[1];
+    size_t i = start;
+    for (size_t guard = 0;; ++guard) {
+      if (guard > loop.size() + crossings.size() || visited[i]) Refuse();
+      visited[i] = true;
+      t.uses.push_back(loop[i].use);
+      t.stretches.push_back(i);
+      size_t following = next[i];
+      if (crossingAfter[i] < crossings.size()) {
+        std::vector<std::pair<size_t, int>> along;
+        const size_t back = walk(t.cells, crossingAfter[i], along);
+        for (const auto& a : along) {
+          GridCut& cut = cuts[a.first];
+          if (cut.used[a.second]++) Refuse();
+          t.uses.push_back(cut.uses[a.second]);
+          t.cuts.push_back(a.first);
+        }
+        t.cut = true;
+        following = crossings[back].entry;
+      }
+      if (following == start) break;
+      i = following;
+    }
+    traced.push_back(std::move(t));
+  }
+  // Every stretch of a seam line inside the face bounds the cells on both
+  // of its sides.
+  for (const GridCut& cut : cuts)
+    if (cut.used[0] != 1 || cut.used[1] != 1) Refuse();
+  // Each hole goes to the older face of its cell that holds it.
+  for (const Traced& hole : traced) {
+    if (hole.cut) continue;
+    if (loop[hole.stretches.front()].loop == outer) Refuse();
+    std::vector<size_t> candidates;
+    for (size_t t = 0; t < traced.size(); ++t)
+      if (traced[t].cut && traced[t].cells[0] == hole.cells[0] && traced[t].cells[1] == hole.cells[1])
+        candidates.push_back(t);
+    if (candidates.size() > 1) {
+      const KROSurParam q = loop[hole.stretches.front()].start;
+      std::vector<size_t> holding;
+      for (size_t t : candidates) {
+        int parity = 0;
+        for (size_t i : traced[t].stretches) {
+          const int crossing = RayParity(loop[i], q.GetU(), q.GetV(), 0, budget);
+          if (crossing < 0) Refuse();
+          parity ^= crossing;
+        }
+        // The ray runs along u: the cuts along u lines beyond q whose ends
+        // lie on either side of it cross it.
+        for (size_t c : traced[t].cuts)
+          if (cuts[c].c == 0 && line(0, cuts[c].line) > q.GetU() &&
+              (cuts[c].along[0] >= q.GetV()) != (cuts[c].along[1] >= q.GetV()))
+            parity ^= 1;
+        if (parity) holding.push_back(t);
+      }
+      candidates = holding;
+    }
+    if (candidates.size() != 1) Refuse();
+    traced[candidates.front()].holes.push_back(hole.uses);
+  }
+  for (const Traced& t : traced) {
+    if (!t.cut) continue;
+    std::vector<int32_t> sizes{static_cast<int32_t>(t.uses.size())}, uses = t.uses;
+    for (const std::vector<int32_t>& hole : t.holes) {
+      sizes.push_back(static_cast<int32_t>(hole.size()));
+      uses.insert(uses.end(), hole.begin(), hole.end());
+    }
+    int32_t built = 0, diagnostic = 0, error = 0;
+    const int32_t code = crefa2(ctx.m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support,
+                                supportType, built, diagnostic, error);
+    if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    if (diagnostic != 0) Refuse(diagnostic);
+    faces.push_back(built);
+  }
 }
 
 }  // namespace
@@ -478,17 +862,27 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
       outer = l;
       break;
     }
-  if ((_split != 1 && _split != 2) || outer == _outer.size()) Refuse();
-  const int d = _split == 1 ? 0 : 1;
+  if (_split < 1 || _split > 3 || outer == _outer.size()) Refuse();
+  const bool both = _split == 3;
+  // Split both ways, the rays of the holes' classification run along u.
+  const int d = _split == 2 ? 1 : 0;
   const int other = 1 - d;
   KROSurLimits max;
   surface->GetMaxLimits(max);
   const double min = Coord(max.GetLow(), d), p = period[d];
   const double slack = KROEpsg * std::fmax(1.0, p);
-  // The older surface is made over one period from a seam line.
+  // The older surface is made over one period from a seam line (in each
+  // direction the face is split in).
   const KROSurLimits& window = converter->GetAccumulatedLimits();
-  const double low = Coord(window.GetLow(), d), high = Coord(window.GetHigh(), d);
-  if (std::fabs(low - (min + std::round((low - min) / p) * p)) > slack || high - low > p + slack) Refuse();
+  const double low = Coord(window.GetLow(), d);
+  for (int c : {0, 1}) {
+    if (!(_split & (1 << c))) continue;
+    const double from = Coord(window.GetLow(), c), to = Coord(window.GetHigh(), c), start = Coord(max.GetLow(), c);
+    const double margin = KROEpsg * std::fmax(1.0, period[c]);
+    if (std::fabs(from - (start + std::round((from - start) / period[c]) * period[c])) > margin ||
+        to - from > period[c] + margin)
+      Refuse();
+  }
   // Unwrapped, loop by loop from its first stretch.
   for (size_t l = 0; l + 1 < first.size(); ++l) {
     KROSurParam last;
@@ -542,6 +936,18 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
       loop[i].offset[0] += shift[0];
       loop[i].offset[1] += shift[1];
     }
+  }
+  if (both) {
+    int16_t orientation = 1;
+    face->GetSurface(&orientation);
+    SplitBothWays(SplitContext{_factory, model, m, _buildMode, _key}, support, supportType, surface, converter, loop,
+                  first, next, outer, orientation, budget, made.uses, made.faces);
+    made.kept = true;
+    for (int32_t f : made.faces) {
+      modtys(f, 0);
+      AddResult(f, PyxToZimBind(f, "KROFace", model));
+    }
+    return;
   }
   // Each stretch in its period.
   for (Stretch& s : loop) {

@@ -1,7 +1,9 @@
 // Surfaces and isolated pcurves written into an older model.
 #include "KROPyxToZimSurface.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -145,7 +147,7 @@ bool PyxToZimSurface::Unwrapped(int direction, double& low, double& high) const 
   const bool u = direction == 0;
   if (!(u ? surface->IsUPeriodic() : surface->IsVPeriodic())) return false;
   const double period = u ? surface->GetUPeriod() : surface->GetVPeriod();
-  if (!(period > 0) || _ranges.empty()) return false;
+  if (!(period > 0) || (_ranges.empty() && _loopBoxes.empty())) return false;
   KROSurLimits max;
   surface->GetMaxLimits(max);
   const double min = u ? max.GetLow().GetU() : max.GetLow().GetV();
@@ -155,11 +157,16 @@ bool PyxToZimSurface::Unwrapped(int direction, double& low, double& high) const 
   // surface's own limits first, else from the pcurves alone.
   const Stretch own = u ? Stretch{_own.GetLow().GetU(), _own.GetHigh().GetU()}
                         : Stretch{_own.GetLow().GetV(), _own.GetHigh().GetV()};
+  // The loops registered whole first: each must lie in the stretch
+  // unbroken, which single pcurves placed before them could prevent.
+  std::vector<Range> units;
+  for (const KROSurLimits& box : _loopBoxes) units.push_back(Range{box, box});
+  units.insert(units.end(), _ranges.begin(), _ranges.end());
   for (const bool withOwn : {true, false}) {
     Stretch window = own;
     bool started = withOwn;
     bool fits = true;
-    for (const Range& r : _ranges) {
+    for (const Range& r : units) {
       const Stretch between = u ? Stretch{r.between.GetLow().GetU(), r.between.GetHigh().GetU()}
                                 : Stretch{r.between.GetLow().GetV(), r.between.GetHigh().GetV()};
       const Stretch whole = u ? Stretch{r.whole.GetLow().GetU(), r.whole.GetHigh().GetU()}
@@ -211,6 +218,28 @@ void PyxToZimSurface::GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first
     const double high = _unwrapped[1] ? _window[3] : max.GetHigh().GetV();
     dv = WholePeriods(box.GetLow().GetV(), box.GetHigh().GetV(), low, high, surface->GetVPeriod());
   }
+  // A pcurve of a loop registered whole goes where its loop lies.
+  const auto known = _loopShifts.find(pcurve);
+  if (known == _loopShifts.end()) return;
+  if (_unwrapped[0] && std::isfinite(known->second[0])) du = known->second[0];
+  if (_unwrapped[1] && std::isfinite(known->second[1])) dv = known->second[1];
+}
+
+void PyxToZimSurface::AddLoop(const std::vector<LoopPCurve>& loop) {
+  if (loop.empty()) return;
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const KROSurLimits box = BoxOf(loop[i].pcurve, &loop[i].first, &loop[i].second, true);
+    const double lo[2] = {box.GetLow().GetU() + loop[i].du, box.GetLow().GetV() + loop[i].dv};
+    const double hi[2] = {box.GetHigh().GetU() + loop[i].du, box.GetHigh().GetV() + loop[i].dv};
+    for (int d : {0, 1}) {
+      low[d] = i == 0 ? lo[d] : std::fmin(low[d], lo[d]);
+      high[d] = i == 0 ? hi[d] : std::fmax(high[d], hi[d]);
+    }
+  }
+  _loopBoxes.emplace_back(low[0], high[0], low[1], high[1], nullptr);
+  _loops.push_back(loop);
+  _settled = false;
 }
 
 namespace {
@@ -402,6 +431,36 @@ void PyxToZimSurface::Settle() const {
     if (!unwrappedV && b0 <= b1 && (unwrappedU || a0 <= a1)) v0 = std::fmin(v0, b0), v1 = std::fmax(v1, b1);
   }
   _limits = KROSurLimits(u0, u1, v0, v1, surface);
+  // Each loop registered whole carried into the unwrapped stretch as one
+  // piece (the stretch was made to hold it), its pcurves with it.
+  _loopShifts.clear();
+  const double period[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
+                            surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
+  for (size_t l = 0; l < _loops.size(); ++l) {
+    const KROSurLimits& box = _loopBoxes[l];
+    double shift[2] = {NAN, NAN};
+    for (int d : {0, 1}) {
+      if (!_unwrapped[d]) continue;
+      const double lo = d == 0 ? box.GetLow().GetU() : box.GetLow().GetV();
+      const double hi = d == 0 ? box.GetHigh().GetU() : box.GetHigh().GetV();
+      const double slack = KROEpsg * std::fmax(1.0, period[d]);
+      const double k = WholePeriods(lo, hi, _window[2 * d], _window[2 * d + 1], period[d]);
+      if (lo + k >= _window[2 * d] - slack && hi + k <= _window[2 * d + 1] + slack) shift[d] = k;
+    }
+    for (const LoopPCurve& p : _loops[l]) {
+      const std::array<double, 2> wanted = {shift[0] + p.du, shift[1] + p.dv};
+      auto it = _loopShifts.find(p.pcurve);
+      if (it == _loopShifts.end()) {
+        _loopShifts[p.pcurve] = wanted;
+        continue;
+      }
+      // Two loops carrying one pcurve differently: neither decides.
+      for (int d : {0, 1})
+        if (!(std::fabs(it->second[static_cast<size_t>(d)] - wanted[static_cast<size_t>(d)]) <=
+              KROEpsg * std::fmax(1.0, period[d])))
+          it->second[static_cast<size_t>(d)] = NAN;
+    }
+  }
 }
 
 const KROSurLimits& PyxToZimSurface::GetAccumulatedLimits() const {

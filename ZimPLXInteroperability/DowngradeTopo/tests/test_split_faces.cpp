@@ -4,7 +4,8 @@
 // their loops, add up to the band's closed form; their loops are sound
 // (no gap, every cut used by two of them on one curve); two bands sharing
 // a helix share its pieces; a band winding round both directions of a
-// torus is refused with nothing left behind.
+// torus is cut into one older face per cell of both seam lines, and one
+// lying over itself is refused with nothing left behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -447,11 +448,108 @@ TEST_F(SplitFaces, BandsSharingAHelixShareItsPieces) {
   }
 }
 
-// A band winding round both directions of a torus (1.5 turns each way),
-// which would be cut into cells of both seam lines, is refused as a face
-// that cannot be built (a null entry, code 5), no older face nor edge
-// left; the band after it is translated.
-TEST_F(SplitFaces, BandWindingBothWaysRoundATorusIsRefused) {
+// A band winding round both directions of a torus becomes one older face
+// per cell (a period in u by a period in v) it covers, cut along the seam
+// lines of both directions: where a grid corner lies inside the band the
+// cuts along its two seam lines meet there, four older faces round it. The
+// faces' areas add up to the band's closed form; the skin is sound, every
+// cut used by the two faces beside it on one curve; the model saves to the
+// same bytes. In place, turned and run the other way round (its loop
+// clockwise, the face against the surface's normal).
+TEST_F(SplitFaces, BandWindingBothWaysRoundATorusBecomesOneOlderFacePerCell) {
+  struct Row {
+    const char* name;
+    bool turned;
+    int way;  // round the axis: 1, or -1 against the surface's normal
+    double u0, v0, turns, risen, w;  // u0 and turns in u periods, risen in v periods, v0 and w lengths
+    int faces;                       // older faces, one per cell (the cells round a corner inside the band)
+  };
+  // The band's lower helix passes below the grid corner (1, 1) (the other
+  // way round, (0, 1)) by half its width. 1.5 turns by 1.25: no copy of the
+  // band moved by whole periods meets it (the nearest, by one period each
+  // way, lies a sixth of a v period off, more than its width).
+  KROSurface* probe = Support(factory, kTorus, false);
+  const double pv = probe->GetVPeriod(), slope = 1.25 / 1.5;
+  const Row rows[] = {
+      {"1.5 turns round the axis by 1.25 round the tube, a corner inside", false, 1, 0.1,
+       (1 - 0.9 * slope) * pv - 0.25, 1.5, 1.25, 0.5, 4},
+      {"the same turned, the other way round, a corner inside", true, -1, 0.1, (1 - 0.1 * slope) * pv - 0.25, 1.5,
+       1.25, 0.5, 6},
+      {"1.25 turns round the axis by 2.25 round the tube", false, 1, 0.3, 2.0, 1.25, 2.25, 0.5, 4},
+  };
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  ASSERT_EQ(girtol(model, point, curve, t3, t4, t5, err), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROSurface* torus = Support(factory, kTorus, row.turned);
+    KROSurLimits max;
+    torus->GetMaxLimits(max);
+    const double pu = torus->GetUPeriod(), U = row.turns * pu, rise = row.risen * pv;
+    const double su = max.GetLow().GetU() + row.u0 * pu, sv = max.GetLow().GetV() + row.v0;
+    const KROSurParam corners[4] = {KROSurParam(su, sv), KROSurParam(su + row.way * U, sv + rise),
+                                    KROSurParam(su + row.way * U, sv + rise + row.w), KROSurParam(su, sv + row.w)};
+    KROBody* body = factory->CreateBody();
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = MakeBand(factory, body, shell, torus, corners);
+    if (row.way < 0) face->SetSurface(torus, -1);
+    const int objectsBefore = factory->GetNbObjects();
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(face);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t skin = GetNOVRAJele(r[1]);
+    model->EntityFromJele(skin)->MakeCurrent();
+    std::vector<int32_t> perShell, faces, senses;
+    ASSERT_EQ(expfr2(model, skin, perShell, faces, senses, err), 0);
+    EXPECT_EQ(static_cast<int>(faces.size()), row.faces);
+    double total = 0;
+    std::multiset<int32_t> used;
+    std::set<int32_t> curves;
+    for (int32_t f : faces) {
+      const double area = Area(f, kTorus);
+      EXPECT_GT(area, 0);
+      total += area;
+      for (int32_t loop : Links(f))
+        for (int32_t use : Links(loop)) {
+          int32_t c = 0, existing = 0;
+          EXPECT_EQ(gscted(model, use, c, existing, err), 0);
+          curves.insert(c);
+          used.insert(c);
+        }
+    }
+    const double expected = BandArea(kTorus, U, sv, rise, row.w);
+    EXPECT_NEAR(total, expected, expected * curve);
+    for (int32_t c : curves) EXPECT_LE(used.count(c), 2u);
+    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
+    ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(gaps[4], 0);
+    EXPECT_EQ(merges[4], 0);
+    EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
+    r[1]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+  std::vector<std::vector<unsigned char>> first, second;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}
+
+// A band winding 1.5 turns round both directions of a torus, as many of
+// each, lies over itself (moved a period each way, its helices run on
+// themselves): its edges cannot be cut in order at the seam lines, and it
+// is refused as a face that cannot be built (a null entry, code 5), no
+// older face nor edge left; the band after it is translated.
+TEST_F(SplitFaces, BandLyingOverItselfRoundATorusIsRefused) {
   KROSurface* torus = Support(factory, kTorus, false);
   KROSurLimits max;
   torus->GetMaxLimits(max);

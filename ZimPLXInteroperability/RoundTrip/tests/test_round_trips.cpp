@@ -871,6 +871,61 @@ TEST_F(RoundTripShapes, TorusLessASplineSolidGoesDownAndBack) {
   EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
 }
 
+// A torus (its faces on four objects of one torus with one
+// parametrisation, cut at the angles 0 and pi about its axis and at its two
+// equators) less a coaxial cylinder of radius R (the inner half of its
+// tube) and less a quarter turn, from 0.3 rad about the axis, of all below
+// z = c (the bottom of the tube there and a strip of its top along the
+// outer equator), in place and turned. The top's piece and the bottom's
+// pieces either side of the quarter turn share stretches of the outer
+// equator, the seam circle of the torus's second parameter, and merge into
+// one face running across the seam there, within one period. That face
+// goes down as one older face whose loop lies unbroken on the older torus
+// (carried pcurve by pcurve, it broke at the older surface's border and
+// the face came back covering the wrong part of the torus, the counts and
+// the checker unchanged) and comes back with its cells. Volume by Pappus:
+// the outer half disc of the tube turned a whole turn about the axis, less
+// its part below z = c turned a quarter.
+TEST_F(RoundTripShapes, TorusFaceMergedAcrossTheSeamComesBackWithItsVolume) {
+  const double R = 5, m = 2, L = 2 * (R + m);
+  struct Row {
+    double c;
+    bool turned;
+  };
+  const Row rows[] = {{0.5, false}, {0.5, true}, {1.2, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("c = ") + std::to_string(row.c) + (row.turned ? ", turned" : ""));
+    const KROMathTransformation t = Placement(row.turned);
+    const KROMathAxis axis(t * KROMathPoint(0, 0, 0), KROMathDirection(t * KROMathVector(1, 0, 0)),
+                           KROMathDirection(t * KROMathVector(0, 1, 0)), KROMathDirection(t * KROMathVector(0, 0, 1)));
+    KROBody* ring = Less(newer, kro_test::BuildTorus(newer, axis, R, m).body,
+                         kro_fixtures::MakeCylinder(newer, t * KROMathPoint(0, 0, -L), t * KROMathPoint(0, 0, L), R));
+    const KROMathTransformation w =
+        t * KROMathTransformation::Rotation(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.3);
+    KROBody* body = Less(newer, ring,
+                         kro_fixtures::MakeCuboid(newer, w * KROMathPoint(0, 0, -L), w * KROMathPoint(L, 0, -L),
+                                                  w * KROMathPoint(0, L, -L), w * KROMathPoint(0, 0, row.c)));
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+    // The outer half disc (x' >= 0 from the tube's centre line) below z = c:
+    // its area and its first moment in x'.
+    const double c = row.c, h = std::sqrt(m * m - c * c);
+    const double area = (c * h + m * m * std::asin(c / m) + m * m * kPi / 2) / 2;
+    const double moment = (m * m * c - c * c * c / 3 + 2 * m * m * m / 3) / 2;
+    const double volume = kPi * kPi * R * m * m + 4 * kPi * m * m * m / 3 - kPi / 2 * (R * area + moment);
+    const Trip trip = Run(body, "torus less a quarter of its bottom");
+    EXPECT_NEAR(trip.volume, volume, volume * kMassPrecision);
+    // Ten faces made by the cuts (five of the torus, two of the cylinder,
+    // three of the quarter), two merged across the seam.
+    EXPECT_EQ(trip.before.faces, 9);
+    EXPECT_EQ(trip.failures, 0);
+    ASSERT_TRUE(trip.migrated);
+    EXPECT_EQ(trip.checker, 0);
+    EXPECT_EQ(trip.after, trip.before);
+    EXPECT_NEAR(trip.migratedVolume, volume, trip.area * trip.tolerance);
+  }
+}
+
 // A turned cone less a spline solid (the invariant harness's seed 138 of
 // its cut solids): translated down, migrated back, counts, checker and
 // volume kept. The translation down raised "Geometry missing" (0x20004 of

@@ -215,11 +215,12 @@ int SameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, i
   if (!sa || !sb) return 0;
   if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
   if (!KROTopCoincidentSupports(factory, a, b)) return 0;
-  // Two objects of one sphere with one parametrisation have the same normal
-  // at the same parameters: the senses are read from the faces'
-  // orientations (a point inside a face reaching round a pole is not
-  // needed).
-  if (sa->IsATypeOf(KROTypeSphere) && SameParametrisation(sa, sb, 0.0, factory->GetResolution()))
+  // Two objects of one sphere or torus with one parametrisation have the
+  // same normal at the same parameters: the senses are read from the faces'
+  // orientations (a point inside a face reaching round a pole or a seam is
+  // not needed).
+  if ((sa->IsATypeOf(KROTypeSphere) || sa->IsATypeOf(KROTypeTorus)) &&
+      SameParametrisation(sa, sb, 0.0, factory->GetResolution()))
     return oa * sideA == ob * sideB ? 1 : 0;
   // A plane has one normal: no point inside the faces is needed.
   if (KROKindCast<KROPlane>(sa) && KROKindCast<KROPlane>(sb)) {
