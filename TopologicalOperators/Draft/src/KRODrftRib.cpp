@@ -1961,6 +1961,12 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
   std::vector<KRODrftRibExportData> segments;
   int32_t count = 0;
   UpdateGeoNupletsForExport(closed, segments, count);
+  // A closed ribbon closes at its live range's ends: steps beyond them (an
+  // edge's track carried on past the face it bounds, along the neutral
+  // face's boundary) are no part of it.
+  const int32_t liveStart = GetStartOfRib(), liveEnd = GetEndOfRib();
+  const bool live = liveStart >= 1 && liveEnd >= liveStart && liveEnd <= n;
+  const int32_t firstStep = live ? liveStart : 1, lastStep = live ? liveEnd : n;
   int states[2] = {2, 2};
   // Special faces of the runs along kept edges: made on reflect ribbons
   // only (not built yet: such a run finds none).
@@ -2008,7 +2014,7 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
         _extraRelimFaces.push_back(static_cast<KROFace*>(supportA));
       // The last segment's end closes on the first's start (the live
       // range's ends, where the ribbon closes at a corner).
-      const bool closing = closed && (segment.end == n || (_closedAtACorner && i == segmentCount - 1));
+      const bool closing = closed && (segment.end == lastStep || (_closedAtACorner && i == segmentCount - 1));
       if (closing)
         for (int k : {0, 1}) {
           KROEdge** target = orientation == 1 ? borders[k].end : borders[k].start;
@@ -2036,7 +2042,7 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
         AddBorderEdges(faces[k], loops[k], endEdges, endPCurves, -s, static_cast<int16_t>(-s), previous);
         AddBorderEdges(faces[k], loops[k], s == 1 ? border.second : border.first,
                        s == 1 ? border.secondPCurves : border.firstPCurves, -1, -1, previous);
-        if (closed && (segment.start == 1 || (_closedAtACorner && i == 0)))
+        if (closed && (segment.start == firstStep || (_closedAtACorner && i == 0)))
           std::copy(border.start, border.start + 2, atFirst[k]);
         if (closing) std::copy(border.end, border.end + 2, atLast[k]);
         // Each use ends where the next starts: the vertices there merged.

@@ -39,10 +39,15 @@ void AppendLists(int32_t& count, KROListPtrKROTopRibNuplet*& lists, int32_t adde
 }
 
 // The first run of nuplets of the list whose solution type holds the bit.
+// A run along the supports stops at a nuplet outside one of them: the
+// edge's track carried on past its vertex along the other support's
+// boundary (a half of a cylinder's side on its disc's circle) is outside
+// the face it left.
 bool FirstRun(const KROListPtrKROTopRibNuplet& list, int bit, int32_t& first, int32_t& last) {
   first = last = 0;
   for (int32_t k = 1; k <= list.Size(); ++k) {
-    const bool in = list[k] && (list[k]->GetSolType() & bit);
+    const int type = list[k] ? list[k]->GetSolType() : 0;
+    const bool in = (type & bit) && !(bit == KRORibSolAlong && (type & KRORibSolOutside));
     if (in && first == 0) first = k;
     if (in) last = k;
     if (!in && first != 0) break;

@@ -264,19 +264,26 @@ TEST_P(DynBlendDraft, ChamfersOfB) {
 // bottom disc under +z: by +5 degrees it narrows to the top radius 5 - 10
 // tan 5 = 4.1251134, V = 655.986821; by -5 it widens to 5.8748866,
 // 930.840564. The neutral element is the bottom face; the lateral face,
-// given again in a second angle record without angle, drafts once.
+// given again in a second angle record without angle, drafts once. The
+// cylinder whose lateral face is two halves gives the same frustums.
 TEST_P(DynBlendDraft, CylinderDraftedIsAFrustum) {
-  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(factory, At(0, 0, 0), At(0, 0, 10), 5.0);
   const double t = std::tan(5.0 * KROPI / 180.0);
   struct Row {
+    bool halves;
     double angle, volume;
   };
-  for (const Row& row : {Row{5.0, 655.986821}, Row{-5.0, 930.840564}}) {
-    SCOPED_TRACE(row.angle);
+  const Row rows[] = {{false, 5.0, 655.986821}, {false, -5.0, 930.840564}, {true, 5.0, 655.986821},
+                      {true, -5.0, 930.840564}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.halves ? "halves " : "seamed ") + std::to_string(row.angle));
+    const KROMathPoint bottom = At(0, 0, 0), top = At(0, 0, 10);
+    const kro_test::Solid cylinder = row.halves ? kro_test::BuildCylinder(factory, bottom, top, 5.0)
+                                                : kro_test::BuildSeamedCylinder(factory, bottom, top, 5.0);
+    const std::vector<KROFace*> sides(cylinder.faces.begin() + 2, cylinder.faces.end());
     const double r = 5.0 - 10.0 * t * (row.angle > 0 ? 1.0 : -1.0);
     EXPECT_NEAR(KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r), row.volume, 1e-6);
     const Snapshot before = Take(cylinder);
-    KRODynDraftAngle lateral(Faces({cylinder.faces[2]}), row.angle), again(Faces({cylinder.faces[2]}));
+    KRODynDraftAngle lateral(Faces(sides), row.angle), again(Faces({cylinder.faces[2]}));
     KROListPtrKRODynDraftAngle angles;
     angles.Append(&lateral);
     angles.Append(&again);

@@ -31,6 +31,7 @@
 #include "KROMathVector.h"
 #include "KROMultiDraft.h"
 #include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
 #include "KROSolidFixtures.h"
@@ -402,24 +403,28 @@ struct FrustumRow {
   const char* name;
   bool fromTop;
   double angle, far, volume;
+  bool halves = false;  // the lateral face in two halves, not seamed
+  double top = -1.0;    // the top disc's radius before the draft (a frustum)
 };
 
 void CheckCylinderFrustum(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& x, const KROMathVector& y,
                           const KROMathVector& z, const FrustumRow& row) {
   const double t = std::tan(5.0 * KROPI / 180.0);
   SCOPED_TRACE(row.name);
-  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
+  const kro_test::Solid cylinder = row.halves ? kro_test::BuildCylinder(f, o, o + z * 10.0, 5.0, 0, row.top)
+                                              : kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
   KROFace* neutralFace = cylinder.faces[row.fromTop ? 0 : 1];
+  std::vector<KROFace*> lateral(cylinder.faces.begin() + 2, cylinder.faces.end());
   const KROMathVector pull = row.fromTop ? z * -1.0 : z;
   KROPLXJournalList journal;
   KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
   const std::vector<KROFace*> neutralFaces = {neutralFace};
   KROMultiDraft::KRONeutralData neutral{cylinder.body, &neutralFaces};
-  multi.AppendMonoDraft({cylinder.faces[2]}, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
+  multi.AppendMonoDraft(lateral, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
   // The same draft queued behind it finds the lateral face drafted (its
   // images carry the information 1 through their cut along the
   // relimitation) and is skipped.
-  multi.AppendMonoDraft({cylinder.faces[2]}, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
+  multi.AppendMonoDraft(lateral, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
   multi.Run(1);
   EXPECT_EQ(multi.GetNbQueued(), 0);
   EXPECT_TRUE(cylinder.body->IsCompleted());
@@ -477,10 +482,28 @@ void CheckCylinderFrustum(KROGeoFactory* f, const KROMathPoint& o, const KROMath
     KROMathDirection n;
     ASSERT_TRUE(face->EvalNormal(uv, n));
     EXPECT_NEAR(std::fabs(KROMathVector(n) * z), std::sin(5.0 * KROPI / 180.0), 1e-9);
-    EXPECT_GE(journal.FindFirsts(face).Locate(cylinder.faces[2]), 1);
+    const KROListPtrKROGeometry firsts = journal.FindFirsts(face);
+    EXPECT_TRUE(std::any_of(lateral.begin(), lateral.end(), [&](KROFace* l) { return firsts.Locate(l) >= 1; }));
   }
   EXPECT_EQ(discs, 2);
   EXPECT_GE(leaning, 1);
+  // Each lateral face reported as tilted (23, information 1) into a face.
+  std::vector<const KROPLXJournalItem*> items;
+  std::function<void(const KROPLXJournalList&)> gather = [&](const KROPLXJournalList& list) {
+    for (int c = 1; c <= list.GetNbChildren(); ++c) {
+      const KROPLXJournal* child = list.GetChild(c);
+      if (const KROPLXJournalItem* item = child->CastToReportItem()) items.push_back(item);
+      if (const KROPLXJournalList* nested = child->CastToReportList()) gather(*nested);
+    }
+  };
+  gather(journal);
+  for (KROFace* l : lateral) {
+    const bool tilted = std::any_of(items.begin(), items.end(), [&](const KROPLXJournalItem* item) {
+      return item->GetType() == 23 && item->GetInfo() && item->GetInfo()->GetNumber() == 1 &&
+             item->GetOldObjects().Locate(l) >= 1 && item->GetNewObjects().Size() >= 1;
+    });
+    EXPECT_TRUE(tilted);
+  }
 }
 
 }  // namespace
@@ -491,6 +514,27 @@ TEST_P(DraftOperator, CylinderDraftedIsAFrustum) {
 }
 
 // The same from the top disc under -z: the mirror, the same frustum.
+// The cylinder whose lateral face is two halves (meeting along two
+// rulings) drafts to the same frustums: each half's track along its bottom
+// edge, carried on past the edge's ends along the disc's circle, runs at
+// most once round it and is outside the half beyond its vertices, so the
+// ribbon rolls from one half onto the other and closes on the first. A
+// cone frustum's lateral face in two halves (its top radius 6 or 3: the top
+// disc shrinks or grows) gives the same cone of half-angle 5 degrees
+// through the bottom circle. Widened, from the top and the frustums run in
+// place only (time under the sanitizers).
+TEST_P(DraftOperator, CylinderInTwoHalvesDraftedIsAFrustum) {
+  CheckCylinderFrustum(f, o, x, y, z, {"halves narrowed", false, 5.0, 4.1251134, 655.986821, true});
+  if (GetParam()) return;
+  const FrustumRow rows[] = {
+      {"halves widened", false, -5.0, 5.8748866, 930.840564, true},
+      {"halves narrowed from the top", true, 5.0, 4.1251134, 655.986821, true},
+      {"frustum widening to 6, narrowed", false, 5.0, 4.1251134, 655.986821, true, 6.0},
+      {"frustum narrowing to 3, narrowed", false, 5.0, 4.1251134, 655.986821, true, 3.0},
+  };
+  for (const FrustumRow& row : rows) CheckCylinderFrustum(f, o, x, y, z, row);
+}
+
 TEST_P(DraftOperator, CylinderDraftedFromItsTopIsAFrustum) {
   CheckCylinderFrustum(f, o, x, y, z, {"narrowed from the top", true, 5.0, 4.1251134, 655.986821});
 }

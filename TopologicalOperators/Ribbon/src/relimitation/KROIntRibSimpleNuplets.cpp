@@ -4,6 +4,7 @@
 // neighbouring common edge continues the curve and carried on along the
 // edge's pcurves on both surfaces where none does.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "KROGeoFactory.h"
 #include "KROIntRib.h"
 #include "KROIntRibNuplet.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPoint.h"
 #include "KRORibErrors.h"
 #include "KROSurLimits.h"
@@ -44,6 +49,41 @@ KROFace* FaceOfSupport(KROTopRibSupport* s) {
 KROEdge* EdgeAt(const KROListPtrKROCell& edges, int32_t j) {
   KROCell* c = edges[j];
   return c && c->GetDimension() == 1 ? static_cast<KROEdge*>(c) : nullptr;
+}
+
+// The length, in the edge curve's parameter, of one turn round the closed
+// curve the edge lies on, read from a pcurve of the edge that closes (a
+// periodic pcurve, or a line across a periodic direction of its surface);
+// 0 when none closes. The edge's two vertices give the ratio of the
+// parameters.
+double ClosedRunPeriod(KROEdge* edge, KROEdgeCurve* curve, KROFace* const faces[2], const KROCrvParam atVertex[2]) {
+  double best = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    KROPCurve* pcurve = faces[i] ? edge->GetGeometryOnFace(faces[i]) : nullptr;
+    if (!pcurve || !curve->GetPCurveOn(faces[i]->GetSurface())) continue;
+    KROCrvParam q[2];
+    for (int k = 0; k < 2; ++k) curve->TransferParam(curve, atVertex[k], pcurve, q[k], 0);
+    const double own = std::fabs(q[1].GetParam() - q[0].GetParam());
+    if (own <= 0.0) continue;
+    double turn = pcurve->IsPeriodic() ? pcurve->GetPeriod() : 0.0;
+    if (turn <= 0.0) {
+      // A line of the surface's parameters along a periodic direction.
+      KROSurface* surface = faces[i]->GetSurface();
+      KROMathPoint2D a, b;
+      pcurve->EvaluateUV(q[0].GetParam(), &a);
+      pcurve->EvaluateUV(q[1].GetParam(), &b);
+      const bool line = dynamic_cast<KROPLine*>(pcurve) != nullptr;
+      const double du = std::fabs(b.GetX() - a.GetX()), dv = std::fabs(b.GetY() - a.GetY());
+      if (line && surface->IsUPeriodic() && dv <= KROEpsg * du)
+        turn = surface->GetUPeriod() * own / du;
+      else if (line && surface->IsVPeriodic() && du <= KROEpsg * dv)
+        turn = surface->GetVPeriod() * own / dv;
+    }
+    if (turn <= 0.0) continue;
+    const double onEdge = turn * std::fabs(atVertex[1].GetParam() - atVertex[0].GetParam()) / own;
+    if (best == 0.0 || onEdge < best) best = onEdge;
+  }
+  return best;
 }
 
 }  // namespace
@@ -201,6 +241,19 @@ void KROIntRibNuplet::GetRawLimits(KROEdge* edge, KROIntRibGeoNuplet* geo, KROCr
       if (first || further) p = reached;
       first = false;
     }
+  }
+  // A run on a closed curve goes at most once round it: the edge's
+  // extrapolation past both free ends (a half of a cylinder's side along
+  // its disc's circle) would otherwise come back over the edge itself, and
+  // the track would pass the edge's vertices twice.
+  const double period = ClosedRunPeriod(edge, curve, faces, atVertex);
+  const double low = std::min(atVertex[0].GetParam(), atVertex[1].GetParam());
+  const double high = std::max(atVertex[0].GetParam(), atVertex[1].GetParam());
+  const double below = std::max(0.0, low - raw[0].GetParam()), above = std::max(0.0, raw[1].GetParam() - high);
+  if (period > 0.0 && high - low < period && below + above > period - (high - low)) {
+    const double share = (period - (high - low)) / (below + above);
+    raw[0] = KROCrvParam(low - below * share, curve);
+    raw[1] = KROCrvParam(high + above * share, curve);
   }
   start = raw[0];
   end = raw[1];
