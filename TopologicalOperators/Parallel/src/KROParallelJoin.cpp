@@ -24,11 +24,13 @@
 #include "KROLine.h"
 #include "KROPLine.h"
 #include "KROMassProperties1D.h"
+#include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPLXJournalList.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROPoint.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
@@ -290,6 +292,92 @@ KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool 
   return scratch.Add(op.GetResult());
 }
 
+// The straight extension of a parallel on a plane face from its end point
+// p (A's end, or B's start when !atEnd) to the point m ahead of it, made in
+// closed form: one edge on a pline of the face's plane, in a body of its
+// own, oriented as the wire-on-shell extension orients it (away from p,
+// used backwards before a start), reported made (21) from the parallel's
+// edge there. The face is the first one whose plane holds p and which does
+// not leave p outside, as the wire-on-shell extension finds it; the segment
+// is cut by that face and kept only when it lies wholly inside or on it.
+// Null, nothing kept, when p lies on a free border of the shell or the face
+// is not a plane or the segment leaves it: the caller then extends through
+// the wire-on-shell operator.
+KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* wire, bool atEnd,
+                           const KROMathPoint& p, const KROMathPoint& m, KROPLXJournalList* journal,
+                           Scratch& scratch) {
+  const double res = factory->GetResolution(0);
+  KROShell* shell = static_cast<KROShell*>(shellBody->GetDomain(1));
+  KROTopologicalOperator topo(factory);
+  KROFace* face = nullptr;
+  KROSurParam uvP;
+  for (int32_t i = 1; shell && i <= shell->GetNbCellUses(); ++i) {
+    KROFace* f = dynamic_cast<KROFace*>(shell->GetCell(i));
+    KROSurface* surface = f ? f->GetSurface() : nullptr;
+    KROSurParam uv;
+    KROMathPoint q;
+    if (!surface || !surface->GetParamOfPoint(p, uv)) continue;
+    surface->Evaluate(uv.GetU(), uv.GetV(), &q);
+    if (q.DistanceTo(p) > res) continue;
+    KROEdge* border = nullptr;
+    KROCrvParam t;
+    const int position = topo.CalculatePosition(f, uv, border, t);
+    if (position == 1) continue;
+    if (position == 0 && border) {
+      KROListPtrKROCell faces;
+      border->GetBnddFaces(shellBody, faces);
+      if (faces.Size() == 1 && border->GetSideOnFace(f) != 2) return nullptr;
+    }
+    if (!face) {
+      face = f;
+      uvP = uv;
+    }
+  }
+  if (!face || !face->GetSurface()->IsATypeOf(KROTypePlane)) return nullptr;
+  KROSurface* surface = face->GetSurface();
+  KROSurParam uvM;
+  KROMathPoint q;
+  if (!surface->GetParamOfPoint(m, uvM)) return nullptr;
+  surface->Evaluate(uvM.GetU(), uvM.GetV(), &q);
+  if (q.DistanceTo(m) > res) return nullptr;
+  KROPLine* line = factory->CreatePLine(uvP, uvM, surface);
+  const KROCrvParam low = line->GetStartParam(), high = line->GetEndParam();
+  KROBody* body = scratch.Add(factory->CreateBody());
+  KROEdgeCurve* edgeCurve = factory->CreateEdgeCurve(line, 1);
+  KROPointOnEdgeCurve* start = factory->CreatePointOnEdgeCurve(line, low, edgeCurve);
+  KROPointOnEdgeCurve* end = factory->CreatePointOnEdgeCurve(line, high, edgeCurve);
+  KROVertex* first = body->CreateVertex();
+  KROVertex* second = body->CreateVertex();
+  first->SetGeometry(factory->CreateMacroPoint(start), 1);
+  second->SetGeometry(factory->CreateMacroPoint(end), 1);
+  KROEdge* edge = body->CreateEdge();
+  edge->SetGeometry(edgeCurve, 1);
+  edge->SetGeometryOnSupport(line, 1, start, end);
+  edge->AddBoundingCell(first, 1);
+  edge->AddBoundingCell(second, -1);
+  first->SetGeometryOnEdge(edge, 1, start);
+  second->SetGeometryOnEdge(edge, -1, end);
+  topo.SetBody(body);
+  topo.SetCreationBody(body);
+  int count = 0;
+  int16_t* positions = nullptr;
+  KROEdge** pieces = topo.SplitEdge(edge, face, count, positions);
+  const bool inside = count == 1 && pieces[0] == edge && (positions[0] == -1 || positions[0] == 0);
+  delete[] pieces;
+  delete[] positions;
+  if (!inside) return nullptr;
+  KRODomain* extension = body->CreateWire();
+  extension->AddCell(edge, atEnd ? 1 : -1);
+  body->AddDomain(extension);
+  if (journal) {
+    KROListPtrKROGeometry from, to;
+    from.Append(wire->GetCell(atEnd ? wire->GetNbCellUses() : 1));
+    to.Append(edge);
+    journal->Report(21, from, to);
+  }
+  return body;
+}
+
 // Whether the point lies on the body's wire.
 bool Holds(KROGeoFactory* factory, KROBody* body, const KROMathPoint& point) {
   return body && LengthTo(factory, body, point, true) >= 0.0;
@@ -360,10 +448,15 @@ bool StraightMeeting(KROGeoFactory* factory, KROBody* shell, const KROSurface* s
   if (!(sa > res) || !(sb > res)) return false;
   const KROMathPoint m = a + ua * sa;
   if (m.DistanceTo(b - ub * sb) > res) return false;
-  KROBody* ea =
-      ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch, sa), a, true, scratch, journal);
-  KROBody* eb =
-      ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch, sb), b, false, scratch, journal);
+  // Each extension straight in its face when it certifies, else through
+  // the wire-on-shell operator.
+  KROBody* ea = StraightExtension(factory, shell, wa, true, a, m, journal, scratch);
+  if (!ea)
+    ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch, sa), a, true, scratch, journal);
+  KROBody* eb = StraightExtension(factory, shell, wb, false, b, m, journal, scratch);
+  if (!eb)
+    eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch, sb), b, false, scratch,
+                     journal);
   // Each extension one straight edge from its parallel's end to M.
   KROMathPoint s, e;
   KROWire* xa = FirstWire(ea);

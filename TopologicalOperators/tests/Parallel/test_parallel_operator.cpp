@@ -898,6 +898,48 @@ TEST(TopParallel, LCorner) {
   EXPECT_EQ(journal.GetNbChildren(), 0);
 }
 
+// The L on a floor of two coplanar faces sewn along x = 10.5: on the
+// convex side the first parallel's straight extension to the meeting point
+// (11, -1) crosses the inner edge into the other face, so it is not made
+// straight in one face; the result is the same, 22 long through (11, -1),
+// its journal whole. The concave side trims at (9, 1) inside the first face.
+TEST(TopParallel, LCornerMeetingAcrossAnInnerEdge) {
+  FactoryScope f;
+  KROListPtrKROBody faces;
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                            KROMathBox(KROMathPoint(-20, -20, -1), KROMathPoint(10.5, 30, 1))));
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                            KROMathBox(KROMathPoint(10.5, -20, -1), KROMathPoint(30, 30, 1))));
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &faces, nullptr));
+  sew->Run();
+  KROBody* skin = sew->GetResult();
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(skin->GetNbDomains(), 1);
+  KROBody* wire = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+  for (short side : {1, -1}) {
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
+    const KROMathPoint corner = side == 1 ? KROMathPoint(9, 1, 0) : KROMathPoint(11, -1, 0);
+    bool reached = false;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      reached = reached || p.DistanceTo(corner) < kPointTol;
+      const double off = std::min(std::fabs(p.GetY() - corner.GetY()), std::fabs(p.GetX() - corner.GetX()));
+      EXPECT_NEAR(off, 0.0, kPointTol) << side;
+    });
+    EXPECT_TRUE(reached) << side;
+    // Each edge on one face: its ends on one side of the inner edge.
+    for (KROCell* c : kro_fixtures::CellsOf(result, 1)) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      static_cast<KROEdge*>(c)->GetVertices(&v0, &v1);
+      ASSERT_TRUE(v0 && v1);
+      const double x0 = kro_fixtures::VertexPoint(v0).GetX() - 10.5, x1 = kro_fixtures::VertexPoint(v1).GetX() - 10.5;
+      EXPECT_FALSE(std::min(x0, x1) < -kPointTol && std::max(x0, x1) > kPointTol) << side;
+    }
+  }
+}
+
 // The same L on the plane through (1,2,3) normal to (1,1,1), in the frame
 // d1 = (1,-1,0)/sqrt2, d2 = (1,1,-2)/sqrt6: the same lengths and corners.
 TEST(TopParallel, LCornerOnATurnedPlane) {
