@@ -16,6 +16,7 @@
 
 class KROBody;
 class KRODomain;
+class KROEdge;
 class KROGeoFactory;
 class KROGeometry;
 class KROInter;
@@ -104,6 +105,8 @@ class KRO_BREPOPS_EXPORT KRODisconnectClass5 : public KRODisconnectClass {
 
  private:
   struct Cut;
+  // The edges of the operands an edge of the intersection lies on.
+  std::vector<KROEdge*> Holders(KROEdge* edge) const;
 };
 
 // The class chosen by the switches "D4" and "D5" (5 in every case: the

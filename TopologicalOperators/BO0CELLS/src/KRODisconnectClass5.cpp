@@ -1002,7 +1002,7 @@ struct KRODisconnectClass5::Cut {
   CellLocationData* RegionData(const Cells& cells) {
     KROListPtrKROCell list;
     for (KROCell* c : cells) list.Append(c);
-    return BuildCellLocationData(self.GetFactory(), list, x, body);
+    return BuildCellLocationData(self.GetFactory(), list, x, body, [this](KROEdge* e) { return self.Holders(e); });
   }
 
   Cells Disconnect(Cells bounding, Cells cutting, Cells starts) {
@@ -1420,6 +1420,17 @@ void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
   SetPieces(x, pieces);
 }
 
+std::vector<KROEdge*> KRODisconnectClass5::Holders(KROEdge* edge) const {
+  std::vector<KROEdge*> out;
+  if (!_inter) return out;
+  KROCell** sources = nullptr;
+  int16_t* sourceSides = nullptr;
+  const int32_t m = _inter->GetIntersectingCells(edge, sources, sourceSides);
+  for (int32_t k = 0; k < m; ++k)
+    if (sources[k]->GetDimension() == 1) out.push_back(static_cast<KROEdge*>(sources[k]));
+  return out;
+}
+
 KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const std::vector<KROCell*>& cells,
                                             int16_t location) {
   if (location == 10) KRODisconnectWarning("BuildDomain", "KRODomainLocationUnknown");
@@ -1532,15 +1543,9 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       curve->GetPCurvesOn(surface, pcurves);
       // A piece made where an edge of X lies on the other body runs on a
       // curve of its own: the edge it lies on has the pcurve on X's surface.
-      if (pcurves.Size() == 0 && _inter) {
-        KROCell** sources = nullptr;
-        int16_t* sourceSides = nullptr;
-        const int32_t m = _inter->GetIntersectingCells(e, sources, sourceSides);
-        for (int32_t k = 0; k < m && pcurves.Size() == 0; ++k)
-          if (sources[k]->GetDimension() == 1)
-            if (KROEdgeCurve* held = static_cast<KROEdge*>(sources[k])->GetCurve())
-              held->GetPCurvesOn(surface, pcurves);
-      }
+      for (KROEdge* held : pcurves.Size() == 0 ? Holders(e) : std::vector<KROEdge*>())
+        if (pcurves.Size() == 0)
+          if (KROEdgeCurve* heldCurve = held->GetCurve()) heldCurve->GetPCurvesOn(surface, pcurves);
       KeepInWindow(surface, p1, p2, pcurves);
       // On a closed surface an edge may carry two pcurves (a seam): the one
       // continuing the loop in the surface's parameters.

@@ -7,6 +7,7 @@
 // cells; they must not outlive them. Built once, queried many times: the
 // point operators are created on the first query and reused.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ class KROSurface;
 class KROVolume;
 class KROPLXOutput;
 
+// The edges an edge lies on. An edge made where edges of two bodies lie on
+// each other runs on a curve of its own, which may carry no pcurve on the
+// face's surface: it takes the pcurves of the edges it lies on.
+using KROEdgeHolders = std::function<std::vector<KROEdge*>(KROEdge*)>;
+
 class KRO_BREPOPS_EXPORT CellLocationData {
  public:
   CellLocationData(KROGeoFactory* factory, KROBody* body) : _factory(factory), _body(body) {}
@@ -48,9 +54,11 @@ class KRO_BREPOPS_EXPORT FaceLocationData : public CellLocationData {
   // Every loop of the face.
   FaceLocationData(KROGeoFactory* factory, KROFace* face);
   // One outer loop chained from the given edges (a closed chain through
-  // vertices of the body). A missing pcurve or vertex point raises
+  // vertices of the body). An edge with no pcurve on the surface takes those
+  // of the edges the holders name. A missing pcurve or vertex point raises
   // KROTopOpIntError 12 "TopOpIntDisconnect".
-  FaceLocationData(KROGeoFactory* factory, const KROListPtrKROCell& edges, KROSurface* surface, KROBody* body);
+  FaceLocationData(KROGeoFactory* factory, const KROListPtrKROCell& edges, KROSurface* surface, KROBody* body,
+                   const KROEdgeHolders& holders = {});
   ~FaceLocationData() override;
   int16_t GetLocation(const KROMathPoint& point) override;
   // A vertex at its point, an edge seventy per cent of the way from its first
@@ -60,7 +68,7 @@ class KRO_BREPOPS_EXPORT FaceLocationData : public CellLocationData {
   KROSurface* GetSurface() const { return _surface; }
 
  protected:
-  void FillUpWithInitialSide(int16_t side, const KROListPtrKROCell& edges);
+  void FillUpWithInitialSide(int16_t side, const KROListPtrKROCell& edges, const KROEdgeHolders& holders = {});
 
  private:
   struct Loop;
@@ -108,9 +116,11 @@ class KRO_BREPOPS_EXPORT VolumeLocationData : public CellLocationData {
 };
 
 // Face data for a face cell, volume data for a volume, else null; with
-// cells, the data of one loop or one shell made of them.
+// cells, the data of one loop or one shell made of them (a loop's edges
+// with no pcurve on the face's surface borrowing those of their holders).
 KRO_BREPOPS_EXPORT CellLocationData* BuildCellLocationData(KROGeoFactory* factory, const KROListPtrKROCell& cells,
-                                                           KROCell* cell, KROBody* body);
+                                                           KROCell* cell, KROBody* body,
+                                                           const KROEdgeHolders& holders = {});
 KRO_BREPOPS_EXPORT CellLocationData* BuildCellLocationData(KROGeoFactory* factory, KROCell* cell);
 // A representative point of a cell: a vertex's point, an edge's middle, a
 // point of a face inside its boundary, the centre of a volume's box.

@@ -95,6 +95,13 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   int StartAtCurveEnd(const Registry& registry, int index, KROEdgeCurve* curve, bool start) const;
   bool SameAsCollected(KROCell* edge, const KROListPtrKROCell& edges) const;
   bool RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const;
+  // An edge of one body lying on the other's edge is found by the pair of
+  // the edge with each face that edge bounds: the first pair makes the
+  // result edge, kept on the result body, and the others take it (a trace
+  // of it), so that those pairs report one edge. Null when none is kept
+  // between the two vertices through the point.
+  KROCell* LyingEdgeImage(KROCell* v1, KROCell* v2, const KROMathPoint& mid);
+  void KeepLyingEdge(KROCell* edge);
   void X12(KROEdge* edge, KROBody* body, KROFace* face, const KROListPtrKROGCellInit& inits);
   void X12Conf(KROEdgeCurve* curve, int16_t oc, std::vector<KROGCellEBF>& ebfs, KROFace* face, KROSurface* s,
                class KROIntersectionEdgeCrvSur& op, const KROListPtrKROGCellInit& inits);

@@ -45,6 +45,25 @@ bool UseOnFace(KROEdge* edge, KROFace* face, int16_t orientation, KROPCurve*& pc
   return true;
 }
 
+// The parameter of an edge's end point on a pcurve: the one the point
+// knows, or, on a pcurve borrowed from an edge the edge lies on, its
+// projection there within the resolution. A pcurve closing on the point
+// tells nothing by projection (either end would do).
+bool ParamOnPCurve(const KROPointOnEdgeCurve* p, KROPCurve* pc, bool borrowed, KROCrvParam& t) {
+  if (p->GetParamOnCurve(pc, t)) return true;
+  if (!borrowed) return false;
+  const double res = pc->GetFactory()->GetResolution();
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  const KROMathPoint at = p->GetMathPoint();
+  KROMathPoint low, high;
+  pc->Evaluate(l.GetLowValue(), &low);
+  pc->Evaluate(l.GetHighValue(), &high);
+  if (low.DistanceTo(high) <= res && low.DistanceTo(at) <= res) return false;
+  double dist = 0.0;
+  return pc->GetParamOfPoint(at, t, &l, &dist) && dist <= res;
+}
+
 KROMathPoint VertexPoint(KROCell* vertex) {
   KROPoint* p = static_cast<KROVertex*>(vertex)->GetPoint();
   return p ? p->GetMathPoint() : KROMathPoint(0, 0, 0);
@@ -85,14 +104,15 @@ FaceLocationData::FaceLocationData(KROGeoFactory* factory, KROFace* face)
 }
 
 FaceLocationData::FaceLocationData(KROGeoFactory* factory, const KROListPtrKROCell& edges, KROSurface* surface,
-                                   KROBody* body)
+                                   KROBody* body, const KROEdgeHolders& holders)
     : CellLocationData(factory, body), _surface(surface) {
-  FillUpWithInitialSide(1, edges);
+  FillUpWithInitialSide(1, edges, holders);
 }
 
 FaceLocationData::~FaceLocationData() = default;
 
-void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCell& edges) {
+void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCell& edges,
+                                             const KROEdgeHolders& holders) {
   auto loop = std::make_unique<Loop>();
   loop->location = side;
   if (edges.Size() == 0) return;
@@ -121,13 +141,25 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
     KROListPtr<KROPCurve> pcurves;
     current->GetCurve()->GetPCurvesOn(_surface, pcurves);
     Use use;
-    for (int k = 1; k <= pcurves.Size(); ++k) {
+    const auto take = [&](KROPCurve* pc, bool borrowed) {
       KROCrvParam t1(0.0), t2(0.0);
-      if (!p1->GetParamOnCurve(pcurves[k], t1) || !p2->GetParamOnCurve(pcurves[k], t2)) continue;
-      use.pcurves.push_back(pcurves[k]);
+      if (!ParamOnPCurve(p1, pc, borrowed, t1) || !ParamOnPCurve(p2, pc, borrowed, t2)) return;
+      use.pcurves.push_back(pc);
       use.starts.push_back(orientation == 1 ? t1 : t2);
       use.ends.push_back(orientation == 1 ? t2 : t1);
-    }
+    };
+    for (int k = 1; k <= pcurves.Size(); ++k) take(pcurves[k], false);
+    // A piece of an edge it lies on (the intersection's edge along a
+    // meridian two pieces of one ball share) runs on a curve of its own
+    // with no pcurve on the surface: the pcurves of the edge it lies on
+    // carry it, its ends read on them by projection.
+    if (use.pcurves.empty() && holders)
+      for (KROEdge* held : holders(current))
+        if (KROEdgeCurve* curve = held ? held->GetCurve() : nullptr) {
+          KROListPtr<KROPCurve> borrowed;
+          curve->GetPCurvesOn(_surface, borrowed);
+          for (int k = 1; k <= borrowed.Size(); ++k) take(borrowed[k], true);
+        }
     if (use.pcurves.empty()) RaiseDisconnect(__LINE__);
     uses.push_back(std::move(use));
     KROVertex* endVertex = orientation == 1 ? second : first;
@@ -401,14 +433,14 @@ int16_t VolumeLocationData::GetLocation(KROCell* cell) { return LocateCell(*this
 // ------------------------------------------------------------------- builders
 
 CellLocationData* BuildCellLocationData(KROGeoFactory* factory, const KROListPtrKROCell& cells, KROCell* cell,
-                                        KROBody* body) {
+                                        KROBody* body, const KROEdgeHolders& holders) {
   if (KRODiscTrace().IsActive()) {
     KRODiscTrace().traput(1, " In BuildCellLocationData ");
     KRODiscTrace().TraPutLN();
   }
   if (cells.Size() == 0 || !cell) return nullptr;
   if (cell->GetDimension() == 2)
-    return new FaceLocationData(factory, cells, static_cast<KROFace*>(cell)->GetSurface(), body);
+    return new FaceLocationData(factory, cells, static_cast<KROFace*>(cell)->GetSurface(), body, holders);
   if (cell->GetDimension() == 3) return new VolumeLocationData(factory, cells, body);
   return nullptr;
 }

@@ -39,6 +39,7 @@ const int32_t g_edgeLimitsKey = KROGiveUniqueAttributeKey();
 const int32_t g_faceLimitsKey = KROGiveUniqueAttributeKey();
 const int32_t g_vertexImageKey = KROGiveUniqueAttributeKey();
 const int32_t g_imageListKey = KROGiveUniqueAttributeKey();
+const int32_t g_lyingEdgesKey = KROGiveUniqueAttributeKey();
 
 [[noreturn]] void RaiseNonManifold(int line) {
   (new KROTopOpInError(6, "TopOpInNonManifold", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
@@ -52,7 +53,41 @@ int32_t KROGCellIntersect::VertexImageKey() { return g_vertexImageKey; }
 void KROGCellIntersect::ReleaseImages(KROBody* result) {
   delete static_cast<std::vector<KROVertex*>*>(result->GetAttribute(g_imageListKey));
   result->DeleteAttribute(g_imageListKey);
+  delete static_cast<std::vector<KROEdge*>*>(result->GetAttribute(g_lyingEdgesKey));
+  result->DeleteAttribute(g_lyingEdgesKey);
 }
+
+// The result edges made along an edge of the other body's face, kept on the
+// result body.
+std::vector<KROEdge*>& LyingEdges(KROBody* result) {
+  auto* edges = static_cast<std::vector<KROEdge*>*>(result->GetAttribute(g_lyingEdgesKey));
+  if (!edges) {
+    edges = new std::vector<KROEdge*>;
+    result->PutAttribute(g_lyingEdgesKey, static_cast<void*>(edges));
+  }
+  return *edges;
+}
+
+KROCell* KROGCellIntersect::LyingEdgeImage(KROCell* v1, KROCell* v2, const KROMathPoint& mid) {
+  for (KROEdge* e : LyingEdges(_result)) {
+    if (!_factory->IsValidObject(e)) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    if (!((a == v1 && b == v2) || (a == v2 && b == v1))) continue;
+    KROCrvParam t(0.0);
+    KROEdgeCurve* curve = e->GetCurve();
+    if (!curve || !curve->GetParamOfPoint(mid, t)) continue;
+    KROMathPoint q;
+    curve->Evaluate(t.GetParam(), &q);
+    if (q.DistanceTo(mid) > _factory->GetResolution()) continue;
+    _traces.Append(new KROGCellTrace(e));
+    _state = 1;
+    return e;
+  }
+  return nullptr;
+}
+
+void KROGCellIntersect::KeepLyingEdge(KROCell* edge) { LyingEdges(_result).push_back(static_cast<KROEdge*>(edge)); }
 
 KROGCellIntersect::KROGCellIntersect(KROGeoFactory* factory, KROBody* result, KROCell* cell1, KROBody* body1,
                                      KROCell* cell2, KROBody* body2)

@@ -311,12 +311,23 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
             if (location->GetLocation(KROSurParam(q.GetX(), q.GetY(), s)) == 1) break;
           }
         }
+        // Along an edge of the face: the pair of the edge with another face
+        // that edge bounds may have made it already.
+        KROMathPoint mid;
+        merged->Evaluate(0.5 * (ta.GetParam() + tb.GetParam()), &mid);
+        if (LyingEdgeImage(a.vertex, b.vertex, mid)) {
+          made = true;
+          continue;
+        }
         KROPointOnEdgeCurve* qa = _factory->CreatePointOnEdgeCurve(merged, ta, merged);
         KROPointOnEdgeCurve* qb = _factory->CreatePointOnEdgeCurve(merged, tb, merged);
         KROCell* edge = (ta.GetParam() <= tb.GetParam()) == (along == 1)
                             ? MakeEdge(a.vertex, b.vertex, merged, static_cast<int16_t>(along == 1 ? oc : -oc), qa, qb)
                             : MakeEdge(a.vertex, b.vertex, merged, static_cast<int16_t>(along == 1 ? -oc : oc), qa, qb);
-        if (edge) made = true;
+        if (edge) {
+          made = true;
+          KeepLyingEdge(edge);
+        }
       }
       if (!made) {
         if (KROPLXDebug::TraceOn >= 4) Out() << "KROGCellIntersect::X12Conf(): Geometric interval solution eliminated.\n";

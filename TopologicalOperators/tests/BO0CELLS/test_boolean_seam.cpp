@@ -175,4 +175,112 @@ TEST(BooleanCellSeam, SeamOnAPlaneThroughTheAxis) {
   });
 }
 
+
+// Pieces of one ball (one pair of sphere objects), each cut from it by the
+// cell booleans with a box, meeting along the ball's seam (its meridian of
+// longitude 0, on the half plane y = 0, x > 0): the halves y >= 0 and
+// y <= 0 meet along the whole plane y = 0, the quarters x, y >= 0 and
+// x >= 0 >= y along the seam's half plane only; the box x >= r - h cuts a
+// cap across the seam, pi h^2 (3r - h) / 3. Each piece's edges along the
+// plane lie on the other's; the intersection makes each once, and its
+// edges there take the pcurves of the edges they lie on. The ball and the
+// boxes in the model frame and turned together. The rows marked `open` wait
+// under DISABLED_ below.
+void RunPiecesOfABall(bool turned, bool openRows) {
+  const double r = 5.0, h = 2.0;
+  const double ball = 4.0 * KROPI * r * r * r / 3.0, cap = KROPI * h * h * (3.0 * r - h) / 3.0;
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const auto turn = [&](const KROMathVector& v) {
+    return v * std::cos(0.7) + (k ^ v) * std::sin(0.7) + k * ((k * v) * (1.0 - std::cos(0.7)));
+  };
+  FactoryScope f;
+  const auto at = [&](double x, double y, double z) { return Turned(KROMathPoint(x, y, z), turned); };
+  const auto box = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return kro_test::BuildCuboid(f, at(x0, y0, z0), at(x1, y0, z0), at(x0, y1, z0), at(x0, y0, z1)).body;
+  };
+  const KROMathAxis axis = turned ? KROMathAxis(at(0, 0, 0), KROMathDirection(turn(KROMathVector(1, 0, 0))),
+                                                KROMathDirection(turn(KROMathVector(0, 1, 0))),
+                                                KROMathDirection(turn(KROMathVector(0, 0, 1))))
+                                  : KROMathAxis(KROMathPoint(0, 0, 0));
+  // One boolean: its volume, lumps, body checker and journal checker.
+  const auto run = [&](int type, KROBody* a, KROBody* b, double volume, int lumps) -> KROBody* {
+    KROPLXJournalList journal;
+    CapturedStreams quiet;
+    KROBooleanCell op(f, a, b, type, &journal);
+    const CaughtError e = CatchError([&] { op.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.key, "");
+    KROBody* result = op.GetResult();
+    if (!result) {
+      EXPECT_EQ(lumps, 0) << "no result";
+      return nullptr;
+    }
+    EXPECT_EQ(CountTopology(result).volumes, lumps);
+    if (lumps == 0) return result;
+    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
+    EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * ball);
+    EXPECT_EQ(Defect(result), "");
+    KROTopCheckJournal checker(&journal, result, a, 1);
+    checker.AddInputBody(b, 1);
+    EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
+    return result;
+  };
+  const auto piece = [&](double x0, double y0, double x1, double y1, double volume) {
+    const kro_test::Solid whole = kro_test::BuildSphere(f, axis, r);
+    return run(2, whole.body, box(x0, y0, -10, x1, y1, 10), volume, 1);
+  };
+  KROBody* up = piece(-10, 0, 10, 10, ball / 2);
+  KROBody* down = piece(-10, -10, 10, 0, ball / 2);
+  KROBody* q1 = piece(0, 0, 10, 10, ball / 4);
+  KROBody* q4 = piece(0, -10, 10, 0, ball / 4);
+  ASSERT_TRUE(up && down && q1 && q4);
+  const struct {
+    const char* name;
+    int type;
+    KROBody *a, *b;
+    double volume;
+    int lumps;
+    bool open;
+  } cases[] = {
+      {"halves united", 1, up, down, ball, 1, true},
+      {"halves intersected", 2, up, down, 0, 0, false},
+      {"half less the other", 3, down, up, ball / 2, 1, true},
+      {"quarters united", 1, q1, q4, ball / 2, 1, true},
+      {"quarters intersected", 2, q4, q1, 0, 0, false},
+      {"quarter less the other", 3, q4, q1, ball / 4, 1, true},
+      {"half and the cap's box", 2, up, box(r - h, -10, -10, 10, 10, 10), cap / 2, 1, false},
+  };
+  for (const auto& c : cases) {
+    if (c.open != openRows) continue;
+    SCOPED_TRACE(c.name);
+    run(c.type, c.a, c.b, c.volume, c.lumps);
+  }
+  if (!openRows) return;
+  SCOPED_TRACE("the united quarters");
+  KROBody* half = run(1, q1, q4, ball / 2, 1);
+  ASSERT_TRUE(half);
+  run(2, half, box(r - h, -10, -10, 10, 10, 10), cap, 1);
+  run(3, half, box(r - h, -10, -10, 10, 10, 10), ball / 2 - cap, 1);
+  run(1, half, up, 0.75 * ball, 1);
+}
+
+TEST(BooleanCellSeam, PiecesOfABallMeetingAlongItsSeam) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "model frame");
+    RunPiecesOfABall(turned, false);
+  }
+}
+
+// The union and the differences of the pieces still leave a face of the
+// result with a loop of no area or turned the wrong way
+// ("TopObIntLoopArea"): a face of one piece keeps, beside its region, a ring
+// of two edges along the plane, the one it had and the one the other
+// piece's face brought there, made by pairs that do not share what they made.
+TEST(BooleanCellSeam, DISABLED_PiecesOfABallUnitedAndLessEachOther) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "model frame");
+    RunPiecesOfABall(turned, true);
+  }
+}
+
 }  // namespace
