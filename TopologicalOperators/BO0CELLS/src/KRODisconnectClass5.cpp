@@ -604,14 +604,7 @@ struct KRODisconnectClass5::Cut {
     }
     const bool fromCut = tf.count(cur) != 0;
     const size_t others = cuts.size() - (fromCut && Contains(cuts, cur) ? 1 : 0);
-    const auto angle = [&](KROCell* c, int16_t side, double& a) {
-      KROMathPoint2D end, quarter;
-      if (!UseUV(x, c, side, e, end, &quarter)) return false;
-      const double du = quarter.GetX() - end.GetX(), dv = quarter.GetY() - end.GetY();
-      if (du == 0.0 && dv == 0.0) return false;
-      a = std::atan2(dv, du);
-      return true;
-    };
+    const auto angle = [&](KROCell* c, int16_t side, double& a) { return UseAngle(c, side, e, a); };
     if (dim == 2 && !border && !other && fromCut && others >= 2 && seamUses.empty())
       return NextAtJunction(cur, e, cuts, s, o);
     if (others == 0 || !border || !seamUses.empty()) return nullptr;
@@ -649,6 +642,18 @@ struct KRODisconnectClass5::Cut {
     return counter ? around.front().cell : around.back().cell;
   }
 
+  // The direction in the face's parameters in which a use of `c` leaves
+  // the vertex `e` (from its end there towards a quarter of the way in), as
+  // an angle; false when it cannot be read.
+  bool UseAngle(KROCell* c, int16_t side, KROCell* e, double& a) const {
+    KROMathPoint2D end, quarter;
+    if (!UseUV(x, c, side, e, end, &quarter)) return false;
+    const double du = quarter.GetX() - end.GetX(), dv = quarter.GetY() - end.GetY();
+    if (du == 0.0 && dv == 0.0) return false;
+    a = std::atan2(dv, du);
+    return true;
+  }
+
   // Inside the face, where three cuts or more meet at a vertex and no
   // border cell passes (a line along which the other body touches the face
   // ending on a cut across it), the region on the walked side of `cur` goes
@@ -663,14 +668,7 @@ struct KRODisconnectClass5::Cut {
   KROCell* NextAtJunction(KROCell* cur, KROCell* e, const Cells& cuts, int16_t s, int16_t o) {
     int16_t facing = 1;
     static_cast<KROFace*>(x)->GetSurface(&facing);
-    const auto angle = [&](KROCell* c, int16_t side, double& a) {
-      KROMathPoint2D end, quarter;
-      if (!UseUV(x, c, side, e, end, &quarter)) return false;
-      const double du = quarter.GetX() - end.GetX(), dv = quarter.GetY() - end.GetY();
-      if (du == 0.0 && dv == 0.0) return false;
-      a = std::atan2(dv, du);
-      return true;
-    };
+    const auto angle = [&](KROCell* c, int16_t side, double& a) { return UseAngle(c, side, e, a); };
     double from = 0.0;
     if (!angle(cur, s, from)) return nullptr;
     const bool leaving = s * o > 0;

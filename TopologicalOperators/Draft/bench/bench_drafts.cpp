@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,34 +55,53 @@ double Frustum() {
   return KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
 }
 
-void BM_DraftCylinder(benchmark::State& state) {
+// Times our drafts: `make` builds the solids (timing paused) and answers
+// the bodies to remove afterwards, the first the drafted one; `append`
+// queues the draft. The first result's volume is checked against `truth`.
+void TimeOurs(benchmark::State& state, const std::function<std::vector<KROBody*>(KROGeoFactory*)>& make,
+              const std::function<void(KROMultiDraft&)>& append, double truth, const char* failure) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   double volume = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    const kro_test::Solid cylinder =
-        kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0, 0);
-    const std::vector<KROFace*> bottom = {cylinder.faces[1]};
+    const std::vector<KROBody*> bodies = make(f);
     state.ResumeTiming();
     {
       KROPLXJournalList journal;
-      KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
-      KROMultiDraft::KRONeutralData neutral{cylinder.body, &bottom};
-      multi.AppendMonoDraft({cylinder.faces[2]}, KROMathVector(0, 0, 1), kAngle, KRODraft::Neutral, nullptr,
-                            &neutral);
+      KROMultiDraft multi(bodies[0], bodies[0], &journal);
+      append(multi);
       multi.Run(1);
       state.PauseTiming();
     }
     if (volume == 0.0) {
-      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(bodies[0]));
       volume = mass->GetVolume();
     }
-    KROTopologicalOperator(f).RemoveBody(cylinder.body);
+    for (KROBody* body : bodies) KROTopologicalOperator(f).RemoveBody(body);
     state.ResumeTiming();
   }
   state.counters["volume"] = volume;
-  if (std::fabs(volume - Frustum()) > 1e-7 * Frustum()) state.SkipWithError("our volume is not the frustum's");
+  if (std::fabs(volume - truth) > 1e-7 * truth) state.SkipWithError(failure);
   PLXCloseRootContainer(f);
+}
+
+void BM_DraftCylinder(benchmark::State& state) {
+  kro_test::Solid cylinder;
+  std::vector<KROFace*> bottom;
+  std::unique_ptr<KROMultiDraft::KRONeutralData> neutral;
+  TimeOurs(
+      state,
+      [&](KROGeoFactory* f) {
+        cylinder = kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0, 0);
+        bottom = {cylinder.faces[1]};
+        neutral.reset(new KROMultiDraft::KRONeutralData{cylinder.body, &bottom});
+        return std::vector<KROBody*>{cylinder.body};
+      },
+      [&](KROMultiDraft& multi) {
+        multi.AppendMonoDraft({cylinder.faces[2]}, KROMathVector(0, 0, 1), kAngle, KRODraft::Neutral, nullptr,
+                              neutral.get());
+      },
+      Frustum(), "our volume is not the frustum's");
 }
 
 void BM_PeerDraftCylinder(benchmark::State& state) {
@@ -134,33 +154,22 @@ void BM_DraftBox(benchmark::State& state) {
   const KROMathVector x = Turned(KROMathVector(1, 0, 0), turned), y = Turned(KROMathVector(0, 1, 0), turned),
                       z = Turned(KROMathVector(0, 0, 1), turned);
   const KROMathPoint o(0, 0, 0);
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  double volume = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
-    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
-    const std::vector<KROFace*> bottom = {box.faces[0]};
-    state.ResumeTiming();
-    {
-      KROPLXJournalList journal;
-      KROMultiDraft multi(box.body, box.body, &journal);
-      KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
-      multi.AppendMonoDraft(sides, z, kAngle, KRODraft::Neutral, nullptr, &neutral);
-      multi.Run(1);
-      state.PauseTiming();
-    }
-    if (volume == 0.0) {
-      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-      volume = mass->GetVolume();
-    }
-    KROTopologicalOperator(f).RemoveBody(box.body);
-    state.ResumeTiming();
-  }
-  state.counters["volume"] = volume;
-  if (std::fabs(volume - BoxFrustum(30.0)) > 1e-7 * BoxFrustum(30.0))
-    state.SkipWithError("our volume is not the frustum's");
-  PLXCloseRootContainer(f);
+  kro_test::Solid box;
+  std::vector<KROFace*> bottom;
+  std::unique_ptr<KROMultiDraft::KRONeutralData> neutral;
+  TimeOurs(
+      state,
+      [&](KROGeoFactory* f) {
+        box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+        bottom = {box.faces[0]};
+        neutral.reset(new KROMultiDraft::KRONeutralData{box.body, &bottom});
+        return std::vector<KROBody*>{box.body};
+      },
+      [&](KROMultiDraft& multi) {
+        multi.AppendMonoDraft({box.faces[1], box.faces[2], box.faces[3], box.faces[4]}, z, kAngle, KRODraft::Neutral,
+                              nullptr, neutral.get());
+      },
+      BoxFrustum(30.0), "our volume is not the frustum's");
 }
 
 void BM_PeerDraftBox(benchmark::State& state) {
@@ -206,45 +215,33 @@ void BM_PeerDraftBox(benchmark::State& state) {
 }
 
 void BM_BiDraftBox(benchmark::State& state) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
   const KROMathPoint m(0, 0, 0), o(0, 0, -15);
-  double volume = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
-    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -40.0, -40.0, 50.0, 50.0, m, x, y);
-    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
-    const std::vector<KROFace*> element = {plane.faces[0]};
-    state.ResumeTiming();
-    {
-      KROPLXJournalList journal;
-      KROMultiDraft multi(box.body, box.body, &journal);
-      KROMultiDraft::KRONeutralData neutral{plane.body, &element};
-      KROMultiDraft::KROPartingData parting;
-      parting.body = plane.body;
-      parting.faces = &element;
-      parting.side = 1;
-      const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
-      const KROMathVector pulls[2] = {z, z * -1.0};
-      const double angles[2] = {kAngle, kAngle};
-      const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
-      multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
-      multi.Run(1);
-      state.PauseTiming();
-    }
-    if (volume == 0.0) {
-      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-      volume = mass->GetVolume();
-    }
-    KROTopologicalOperator(f).RemoveBody(box.body);
-    KROTopologicalOperator(f).RemoveBody(plane.body);
-    state.ResumeTiming();
-  }
-  state.counters["volume"] = volume;
-  if (std::fabs(volume - 2.0 * BoxFrustum(15.0)) > 1e-7 * 2.0 * BoxFrustum(15.0))
-    state.SkipWithError("our volume is not the two frustums'");
-  PLXCloseRootContainer(f);
+  kro_test::Solid box, plane;
+  std::vector<KROFace*> element;
+  std::unique_ptr<KROMultiDraft::KRONeutralData> neutral;
+  KROMultiDraft::KROPartingData parting;
+  TimeOurs(
+      state,
+      [&](KROGeoFactory* f) {
+        box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+        plane = kro_test::BuildRectangleSkin(f, -40.0, -40.0, 50.0, 50.0, m, x, y);
+        element = {plane.faces[0]};
+        neutral.reset(new KROMultiDraft::KRONeutralData{plane.body, &element});
+        parting.body = plane.body;
+        parting.faces = &element;
+        parting.side = 1;
+        return std::vector<KROBody*>{box.body, plane.body};
+      },
+      [&](KROMultiDraft& multi) {
+        const KROMultiDraft::KRONeutralData* both[2] = {neutral.get(), neutral.get()};
+        const KROMathVector pulls[2] = {z, z * -1.0};
+        const double angles[2] = {kAngle, kAngle};
+        const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+        multi.AppendBiDraft({box.faces[1], box.faces[2], box.faces[3], box.faces[4]}, pulls, angles, types, &parting,
+                            both);
+      },
+      2.0 * BoxFrustum(15.0), "our volume is not the two frustums'");
 }
 
 }  // namespace

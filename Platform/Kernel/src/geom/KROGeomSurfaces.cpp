@@ -317,11 +317,15 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   // of angles short of a turn by more than twice the clearance, the ends
   // are two distinct lines: a foot at an end, or outside by no more than
   // the clearance, is nearest to that end.
-  if (foot && type == STANDARD_TYPE(Geom_Plane) && (footU < U0 || footU > U1 || footV < V0 || footV > V1)) {
+  // (A point so far that its squared distance overflows keeps to the
+  // search, which refuses it.)
+  const bool measurable = std::isfinite(P.SquareDistance(gp_Pnt(0.0, 0.0, 0.0)));
+  if (foot && measurable && type == STANDARD_TYPE(Geom_Plane) &&
+      (footU < U0 || footU > U1 || footV < V0 || footV > V1)) {
     footU = std::min(std::max(footU, U0), U1);
     footV = std::min(std::max(footV, V0), V1);
     footPoint = ElSLib::Value(footU, footV, static_cast<const Geom_Plane&>(*shape).Pln());
-  } else if (foot && type == STANDARD_TYPE(Geom_CylindricalSurface)) {
+  } else if (foot && measurable && type == STANDARD_TYPE(Geom_CylindricalSurface)) {
     if (U1 - U0 < 2.0 * KROPI - 2.0 * clear) {
       if (footU < U0 && U0 - footU <= clear) footU = U0;
       if (footU > U1 && footU - U1 <= clear) footU = U1;
