@@ -70,22 +70,11 @@ std::vector<std::pair<KROCell*, int16_t>> Bounded(KROCell* border, KROBody* body
   return out;
 }
 // The parameter on a pcurve of its edge curve of a vertex point of an
-// edge: the one the point knows, or else its projection on the pcurve. A
+// edge: the one the point knows, or else its projection on the pcurve (a
 // piece made where an edge lies on the other body may have end points that
-// do not know the pcurves its edge curve took from that edge. A pcurve
-// closing on the point tells nothing by projection (either end would do).
+// do not know the pcurves its edge curve took from that edge).
 bool ParamOnPCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, KROCrvParam& t) {
-  if (p->GetParamOnCurve(pc, t)) return true;
-  const double res = pc->GetFactory()->GetResolution();
-  KROCrvLimits l;
-  pc->GetLimits(l);
-  const KROMathPoint at = p->GetMathPoint();
-  KROMathPoint low, high;
-  pc->Evaluate(l.GetLowValue(), &low);
-  pc->Evaluate(l.GetHighValue(), &high);
-  if (low.DistanceTo(high) <= res && low.DistanceTo(at) <= res) return false;
-  double dist = 0.0;
-  return pc->GetParamOfPoint(at, t, &l, &dist) && dist <= res;
+  return KROParamOnEdgePCurve(p, pc, true, t);
 }
 
 // The periods of a surface closed in u or v, and its window there (zero

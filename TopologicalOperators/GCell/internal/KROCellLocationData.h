@@ -24,6 +24,7 @@ class KROEdge;
 class KROFace;
 class KROGeoFactory;
 class KROPCurve;
+class KROPointOnEdgeCurve;
 class KROPositionPtLoop;
 class KROSurface;
 class KROVolume;
@@ -33,6 +34,14 @@ class KROPLXOutput;
 // each other runs on a curve of its own, which may carry no pcurve on the
 // face's surface: it takes the pcurves of the edges it lies on.
 using KROEdgeHolders = std::function<std::vector<KROEdge*>(KROEdge*)>;
+
+// The parameter on a pcurve of an edge's end point: the one the point
+// knows, or else (with `project`: a pcurve borrowed from an edge the edge
+// lies on, or one its edge curve took from such an edge) its projection on
+// the pcurve within the resolution. A pcurve closing on the point tells
+// nothing by projection (either end would do): false.
+KRO_BREPOPS_EXPORT bool KROParamOnEdgePCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, bool project,
+                                             KROCrvParam& t);
 
 class KRO_BREPOPS_EXPORT CellLocationData {
  public:

@@ -45,13 +45,16 @@ bool UseOnFace(KROEdge* edge, KROFace* face, int16_t orientation, KROPCurve*& pc
   return true;
 }
 
-// The parameter of an edge's end point on a pcurve: the one the point
-// knows, or, on a pcurve borrowed from an edge the edge lies on, its
-// projection there within the resolution. A pcurve closing on the point
-// tells nothing by projection (either end would do).
-bool ParamOnPCurve(const KROPointOnEdgeCurve* p, KROPCurve* pc, bool borrowed, KROCrvParam& t) {
+KROMathPoint VertexPoint(KROCell* vertex) {
+  KROPoint* p = static_cast<KROVertex*>(vertex)->GetPoint();
+  return p ? p->GetMathPoint() : KROMathPoint(0, 0, 0);
+}
+
+}  // namespace
+
+bool KROParamOnEdgePCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, bool project, KROCrvParam& t) {
   if (p->GetParamOnCurve(pc, t)) return true;
-  if (!borrowed) return false;
+  if (!project) return false;
   const double res = pc->GetFactory()->GetResolution();
   KROCrvLimits l;
   pc->GetLimits(l);
@@ -63,13 +66,6 @@ bool ParamOnPCurve(const KROPointOnEdgeCurve* p, KROPCurve* pc, bool borrowed, K
   double dist = 0.0;
   return pc->GetParamOfPoint(at, t, &l, &dist) && dist <= res;
 }
-
-KROMathPoint VertexPoint(KROCell* vertex) {
-  KROPoint* p = static_cast<KROVertex*>(vertex)->GetPoint();
-  return p ? p->GetMathPoint() : KROMathPoint(0, 0, 0);
-}
-
-}  // namespace
 
 CellLocationData::~CellLocationData() = default;
 
@@ -143,7 +139,7 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
     Use use;
     const auto take = [&](KROPCurve* pc, bool borrowed) {
       KROCrvParam t1(0.0), t2(0.0);
-      if (!ParamOnPCurve(p1, pc, borrowed, t1) || !ParamOnPCurve(p2, pc, borrowed, t2)) return;
+      if (!KROParamOnEdgePCurve(p1, pc, borrowed, t1) || !KROParamOnEdgePCurve(p2, pc, borrowed, t2)) return;
       use.pcurves.push_back(pc);
       use.starts.push_back(orientation == 1 ? t1 : t2);
       use.ends.push_back(orientation == 1 ? t2 : t1);

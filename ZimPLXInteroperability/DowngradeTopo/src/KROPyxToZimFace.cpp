@@ -445,6 +445,24 @@ int RayParity(const Stretch& s, double along, double across, int d, int& budget)
   PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__, diagnostic);
 }
 
+// The older face on the support bounded by an outer loop's edge uses and
+// its holes' after it: its number (a creation failure raised, a diagnostic
+// refused).
+int32_t MakeOlderFace(NOVRAModel* m, const std::vector<int32_t>& outer,
+                      const std::vector<std::vector<int32_t>>& holes, int support, int supportType) {
+  std::vector<int32_t> sizes{static_cast<int32_t>(outer.size())}, uses = outer;
+  for (const std::vector<int32_t>& hole : holes) {
+    sizes.push_back(static_cast<int32_t>(hole.size()));
+    uses.insert(uses.end(), hole.begin(), hole.end());
+  }
+  int32_t built = 0, diagnostic = 0, error = 0;
+  const int32_t code = crefa2(m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support, supportType,
+                              built, diagnostic, error);
+  if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  if (diagnostic != 0) Refuse(diagnostic);
+  return built;
+}
+
 // What the split of a face both ways writes with: the newer factory, the
 // older model (its number and itself), the build mode and the key of the
 // translation's erasable elements.
@@ -757,20 +775,8 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
     if (candidates.size() != 1) Refuse();
     traced[candidates.front()].holes.push_back(hole.uses);
   }
-  for (const Traced& t : traced) {
-    if (!t.cut) continue;
-    std::vector<int32_t> sizes{static_cast<int32_t>(t.uses.size())}, uses = t.uses;
-    for (const std::vector<int32_t>& hole : t.holes) {
-      sizes.push_back(static_cast<int32_t>(hole.size()));
-      uses.insert(uses.end(), hole.begin(), hole.end());
-    }
-    int32_t built = 0, diagnostic = 0, error = 0;
-    const int32_t code = crefa2(ctx.m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support,
-                                supportType, built, diagnostic, error);
-    if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
-    if (diagnostic != 0) Refuse(diagnostic);
-    faces.push_back(built);
-  }
+  for (const Traced& t : traced)
+    if (t.cut) faces.push_back(MakeOlderFace(ctx.m, t.uses, t.holes, support, supportType));
 }
 
 }  // namespace
@@ -1138,20 +1144,8 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
     traced[candidates.front()].holes.push_back(hole.uses);
   }
   // One older face per outer loop, its holes after it.
-  for (const Traced& t : traced) {
-    if (!t.cut) continue;
-    std::vector<int32_t> sizes{static_cast<int32_t>(t.uses.size())}, uses = t.uses;
-    for (const std::vector<int32_t>& hole : t.holes) {
-      sizes.push_back(static_cast<int32_t>(hole.size()));
-      uses.insert(uses.end(), hole.begin(), hole.end());
-    }
-    int32_t built = 0, diagnostic = 0, error = 0;
-    const int32_t code = crefa2(m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support,
-                                supportType, built, diagnostic, error);
-    if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
-    if (diagnostic != 0) Refuse(diagnostic);
-    made.faces.push_back(built);
-  }
+  for (const Traced& t : traced)
+    if (t.cut) made.faces.push_back(MakeOlderFace(m, t.uses, t.holes, support, supportType));
   made.kept = true;
   for (int32_t f : made.faces) {
     modtys(f, 0);
