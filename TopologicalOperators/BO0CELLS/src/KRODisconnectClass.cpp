@@ -390,8 +390,12 @@ void KRODisconnectClass::SplitEdge(KROCell* edgeCell, KROInter* inter) {
     p->GetParamOnCurve(curve, t);
     return t.GetParam();
   };
+  // An edge of the intersection lying along this one is listed once for
+  // each pair that found it (an edge lying along an edge of the other body
+  // is made once and taken by the pairs of its other faces): it is one piece.
+  std::set<KROCell*> lyingEdges;
   for (int32_t k = 0; k < n; ++k) {
-    if (lying[k]->GetDimension() != 1) continue;
+    if (lying[k]->GetDimension() != 1 || !lyingEdges.insert(lying[k]).second) continue;
     auto* m = static_cast<KROEdge*>(lying[k]);
     KROVertex *a = nullptr, *b = nullptr;
     m->GetVertices(&a, &b);

@@ -1393,7 +1393,13 @@ void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
   cut.RemoveHairCells(bounding, cutting);
   if (cut.dim == 2) cut.BringPiecesIntoWindow(cutting);
   Cells created;
-  KRO_TRY { created = cut.Disconnect(bounding, cutting, starts); }
+  // The cells lying on X cover it whole (a face coincident with the other
+  // body's face, their borders the same edges): nothing of X is left, and
+  // no cell bounded by nothing is made for it.
+  const bool covered = !confused.empty() && bounding.empty() && cutting.empty() && starts.empty();
+  KRO_TRY {
+    if (!covered) created = cut.Disconnect(bounding, cutting, starts);
+  }
   KRO_CATCH(KROError, e) {
     cut.RemoveSeamUses();
     e->Throw(nullptr, 0, nullptr);

@@ -183,9 +183,11 @@ TEST(BooleanCellSeam, SeamOnAPlaneThroughTheAxis) {
 // x >= 0 >= y along the seam's half plane only; the box x >= r - h cuts a
 // cap across the seam, pi h^2 (3r - h) / 3. Each piece's edges along the
 // plane lie on the other's; the intersection makes each once, and its
-// edges there take the pcurves of the edges they lie on. The ball and the
-// boxes in the model frame and turned together. The rows marked `open` wait
-// under DISABLED_ below.
+// edges there take the pcurves of the edges they lie on. The union and the
+// differences take those edges as the pieces of both bodies' edges, and the
+// flat faces lying on each other leave one face between the two. The ball
+// and the boxes in the model frame and turned together.
+// The union with a half overlapping it waits under DISABLED_ below.
 void RunPiecesOfABall(bool turned, bool openRows) {
   const double r = 5.0, h = 2.0;
   const double ball = 4.0 * KROPI * r * r * r / 3.0, cap = KROPI * h * h * (3.0 * r - h) / 3.0;
@@ -240,28 +242,33 @@ void RunPiecesOfABall(bool turned, bool openRows) {
     KROBody *a, *b;
     double volume;
     int lumps;
-    bool open;
   } cases[] = {
-      {"halves united", 1, up, down, ball, 1, true},
-      {"halves intersected", 2, up, down, 0, 0, false},
-      {"half less the other", 3, down, up, ball / 2, 1, true},
-      {"quarters united", 1, q1, q4, ball / 2, 1, true},
-      {"quarters intersected", 2, q4, q1, 0, 0, false},
-      {"quarter less the other", 3, q4, q1, ball / 4, 1, true},
-      {"half and the cap's box", 2, up, box(r - h, -10, -10, 10, 10, 10), cap / 2, 1, false},
+      {"halves united", 1, up, down, ball, 1},
+      {"halves intersected", 2, up, down, 0, 0},
+      {"half less the other", 3, down, up, ball / 2, 1},
+      {"other half less the first", 3, up, down, ball / 2, 1},
+      {"quarters united", 1, q1, q4, ball / 2, 1},
+      {"quarters intersected", 2, q4, q1, 0, 0},
+      {"quarter less the other", 3, q4, q1, ball / 4, 1},
+      {"half and the cap's box", 2, up, box(r - h, -10, -10, 10, 10, 10), cap / 2, 1},
   };
-  for (const auto& c : cases) {
-    if (c.open != openRows) continue;
-    SCOPED_TRACE(c.name);
-    run(c.type, c.a, c.b, c.volume, c.lumps);
+  if (!openRows) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      run(c.type, c.a, c.b, c.volume, c.lumps);
+    }
   }
-  if (!openRows) return;
+  // The united quarters, a half made of two faces on each side of the
+  // seam, cut again across the seam.
   SCOPED_TRACE("the united quarters");
   KROBody* half = run(1, q1, q4, ball / 2, 1);
   ASSERT_TRUE(half);
-  run(2, half, box(r - h, -10, -10, 10, 10, 10), cap, 1);
-  run(3, half, box(r - h, -10, -10, 10, 10, 10), ball / 2 - cap, 1);
-  run(1, half, up, 0.75 * ball, 1);
+  if (!openRows) {
+    run(2, half, box(r - h, -10, -10, 10, 10, 10), cap, 1);
+    run(3, half, box(r - h, -10, -10, 10, 10, 10), ball / 2 - cap, 1);
+  } else {
+    run(1, half, up, 0.75 * ball, 1);
+  }
 }
 
 TEST(BooleanCellSeam, PiecesOfABallMeetingAlongItsSeam) {
@@ -271,12 +278,10 @@ TEST(BooleanCellSeam, PiecesOfABallMeetingAlongItsSeam) {
   }
 }
 
-// The union and the differences of the pieces still leave a face of the
-// result with a loop of no area or turned the wrong way
-// ("TopObIntLoopArea"): a face of one piece keeps, beside its region, a ring
-// of two edges along the plane, the one it had and the one the other
-// piece's face brought there, made by pairs that do not share what they made.
-TEST(BooleanCellSeam, DISABLED_PiecesOfABallUnitedAndLessEachOther) {
+// The union of the united quarters with the half y >= 0, sphere faces of one
+// surface overlapping over a quarter of the ball, raises
+// "TopOpIntNotImplemented".
+TEST(BooleanCellSeam, DISABLED_UnitedHalvesOverlappingAcrossTheSeam) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "model frame");
     RunPiecesOfABall(turned, true);
