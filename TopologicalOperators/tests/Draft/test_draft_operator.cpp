@@ -1075,6 +1075,22 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
       if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
   }
   for (int count : reported) EXPECT_EQ(count, reports);
+  // Each drafted face reported as tilted (23, information 1) into a face
+  // when the draft reports into the journal.
+  std::vector<const KROPLXJournalItem*> items;
+  std::function<void(const KROPLXJournalList&)> gather = [&](const KROPLXJournalList& list) {
+    for (int c = 1; c <= list.GetNbChildren(); ++c) {
+      const KROPLXJournal* child = list.GetChild(c);
+      if (const KROPLXJournalItem* item = child->CastToReportItem()) items.push_back(item);
+      if (const KROPLXJournalList* nested = child->CastToReportList()) gather(*nested);
+    }
+  };
+  gather(journal);
+  for (KROFace* side : reports > 0 ? drafted : std::vector<KROFace*>{})
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const KROPLXJournalItem* item) {
+      return item->GetType() == 23 && item->GetInfo() && item->GetInfo()->GetNumber() == 1 &&
+             item->GetOldObjects().Locate(side) >= 1 && item->GetNewObjects().Size() >= 1;
+    }));
   for (int32_t e = 1; e <= edges.Size(); ++e) {
     KROVertex *p = nullptr, *q = nullptr;
     static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
