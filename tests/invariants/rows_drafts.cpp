@@ -352,6 +352,52 @@ void CheckDPrismSidesDrafted(Case& c) {
   if (prism.shell->GetNbCellUses() != 4) c.Fail("4 faces: " + Code(prism.shell->GetNbCellUses()));
 }
 
+// Three adjacent sides of a box a x b x h (u = 0, v = 0, u = a) in one
+// draft about its bottom face, narrowing by 1 to 8 degrees, the faces
+// given in a drawn order (the chain starts at either end or in its
+// middle): V = abh - (2b + a) h^2 t / 2 + 2 h^3 t^2 / 3, 6 faces, 12
+// edges, 8 vertices, the top corners on a drafted side inset by h t, the
+// body checker's pass.
+void CheckChainOfBoxSidesDrafted(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
+  const double degrees = rnd.Uniform(1, 8);
+  const double t = std::tan(degrees * KROPI / 180.0);
+  const double h = rnd.Uniform(5, std::min(30.0, 0.4 * std::min(a, b) / t));
+  // The cuboid's faces 2 (u = 0), 1 (v = 0), 3 (u = a), in a drawn order.
+  std::vector<size_t> order = {2, 1, 3};
+  const double first = rnd.Uniform(0, 3);
+  std::rotate(order.begin(), order.begin() + (first < 1 ? 0 : first < 2 ? 1 : 2), order.end());
+  if (rnd.Uniform(0, 1) < 0.5) std::swap(order[1], order[2]);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// the sides opposite u, opposite v and along u drafted in one draft about the bottom, pull w, narrowing");
+  c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
+             Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
+  c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) +
+             "; faces " + Code(static_cast<int>(order[0])) + ", " + Code(static_cast<int>(order[1])) + ", " +
+             Code(static_cast<int>(order[2])) + ";");
+  const double closed = a * b * h - (2.0 * b + a) * h * h * t / 2.0 + 2.0 * h * h * h * t * t / 3.0;
+
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  const std::string sizes = "a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees);
+  KROListPtrKROCell faces, edges, vertices;
+  const std::vector<KROFace*> drafted = {box.faces[order[0]], box.faces[order[1]], box.faces[order[2]]};
+  if (!DraftAboutTheBottom(c, box, drafted, w, degrees, closed, "the volume", sizes, faces, edges, vertices)) return;
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+    const double px = d * u, py = d * v, pz = d * w;
+    const bool top = std::fabs(pz - h) < kCorner;
+    if (!top) c.Near("a corner on the bottom or the top", pz, 0.0, kCorner);
+    const double inset = top ? h * t : 0.0;
+    c.Near("a corner on its side along a", std::min(std::fabs(px - inset), std::fabs(px - (a - inset))), 0.0, kCorner);
+    c.Near("a corner on its side along b", std::min(std::fabs(py - inset), std::fabs(py - b)), 0.0, kCorner);
+  }
+}
+
 void CheckOneSideOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, false); }
 void CheckOppositeSidesOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, true); }
 
@@ -360,6 +406,7 @@ const bool registered[] = {
     Register({"BiDraftOfBoxSides", "", Seeds(1, 8), CheckBiDraftOfBoxSides}),
     Register({"DraftOfOneBoxSide", "", Seeds(1, 8), CheckOneSideOfBoxDrafted}),
     Register({"DraftOfOppositeBoxSides", "", Seeds(1, 8), CheckOppositeSidesOfBoxDrafted}),
+    Register({"DraftOfAChainOfBoxSides", "", Seeds(1, 8), CheckChainOfBoxSidesDrafted}),
     Register({"DraftOfDPrismSides", "", Seeds(1, 6), CheckDPrismSidesDrafted}),
 };
 

@@ -491,16 +491,24 @@ int KRODraft::SewingSide(KRODomain* support, bool& invert) const {
     KROMathDirection normal;
     if (!surface->GetParamOfPoint(centre, uv) || !face->EvalNormal(uv, normal)) continue;
     const KROMathPoint at = surface->EvalPoint(uv);
+    // The face it tilts is the drafted face nearest to it (its surface
+    // nearest the point): another drafted face across the body looks out
+    // the other way and would read the sense reversed.
     int sense = 0;
+    double nearest = -1.0;
     for (KROFace* tilted : _faces) {
       int16_t t = 0;
       KROSurParam onTilted;
       KROMathDirection outer;
-      if (sense || !support->Owns(tilted, &t) || (t != 1 && t != -1) || !tilted->GetSurface() ||
+      if (!support->Owns(tilted, &t) || (t != 1 && t != -1) || !tilted->GetSurface() ||
           !tilted->GetSurface()->GetParamOfPoint(at, onTilted) || !tilted->EvalNormal(onTilted, outer))
         continue;
+      const double distance = tilted->GetSurface()->EvalPoint(onTilted).DistanceTo(at);
+      if (nearest >= 0.0 && distance >= nearest) continue;
       const double dot = (KROMathVector(normal) * KROMathVector(outer)) * -t;
-      if (std::fabs(dot) > KROSqrtEpsg) sense = dot > 0.0 ? 1 : -1;
+      if (std::fabs(dot) <= KROSqrtEpsg) continue;
+      nearest = distance;
+      sense = dot > 0.0 ? 1 : -1;
     }
     if (!sense) continue;
     if (!outward) outward = sense * o;

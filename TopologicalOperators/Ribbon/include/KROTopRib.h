@@ -395,9 +395,15 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   int32_t GetNbDebugGeometry() const { return _debug.Size(); }
 
   // ---- alternative solutions of the last step
-  void SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned);
+  // Each list runs in the sense of travel of `direction`, the propagation
+  // direction it was computed for (the initial lists run along the ribbon,
+  // direction 1).
+  void SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned, int direction = 1);
   int32_t GetNbLastSolNuplet() const;
   void RemoveLastSolNuplet();
+  // Turns the kept solutions' lists round when they were computed for the
+  // other direction.
+  void OrderLastSolFor(int direction);
 
  private:
   static int DirectionBit(int direction) { return direction == -1 ? 1 : (direction == 1 ? 2 : 0); }
@@ -430,6 +436,7 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   KROListPtrKROTopRibNuplet* _lastSol = nullptr;
   int32_t _nbLastSol = 0;
   unsigned char _lastSolOwned = 1;
+  int _lastSolDirection = 1;
   KROListPtrKROTopRibNuplet _nuplets;
   KRORawCollPV _connexions;
   KROTopRibMacroTool* _macroTool = nullptr;

@@ -545,11 +545,20 @@ void KROTopRib::UpdateExportedPart(int direction, int32_t first, int32_t last, b
 
 // ------------------------------------------------------------ last solutions
 
-void KROTopRib::SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned) {
+void KROTopRib::SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned, int direction) {
+  if (direction != 1 && direction != -1) KRO_RIB_RAISE(KRORibBadDirection);
   RemoveLastSolNuplet();
   _lastSol = lists;
   _nbLastSol = count;
   _lastSolOwned = owned ? 1 : 0;
+  _lastSolDirection = direction;
+}
+
+void KROTopRib::OrderLastSolFor(int direction) {
+  if (direction == _lastSolDirection) return;
+  for (int32_t j = 0; _lastSol && j < _nbLastSol; ++j)
+    for (int32_t p = 1, q = _lastSol[j].Size(); p < q; ++p, --q) std::swap(_lastSol[j][p], _lastSol[j][q]);
+  _lastSolDirection = direction;
 }
 
 int32_t KROTopRib::GetNbLastSolNuplet() const {

@@ -227,6 +227,10 @@ int32_t KROTopRib::GetNewNuplets(int d, int m) {
       } else {
         delete candidate;
         candidate = end;
+        // The solutions kept from a step in the other direction run the
+        // other way: read in the sense of this step, the piece reached first
+        // is the one continuing the end, the pieces before it lie behind.
+        OrderLastSolFor(d);
         lists = _lastSol;
         count = _nbLastSol;
         fresh = false;
@@ -276,7 +280,7 @@ int32_t KROTopRib::GetNewNuplets(int d, int m) {
       connexion = nullptr;
       chosen.RemoveAll();
       if (fresh) {
-        SetLastSolNuplet(lists, count, true);
+        SetLastSolNuplet(lists, count, true, d);
         lists = nullptr;
         count = 0;
       } else if (GetNbLastSolNuplet() == 0) {

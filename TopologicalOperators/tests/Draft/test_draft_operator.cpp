@@ -1075,6 +1075,22 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
       if (journal.FindFirsts(face).Locate(drafted[k]) >= 1) ++reported[k];
   }
   for (int count : reported) EXPECT_EQ(count, reports);
+  // Each drafted face reported as tilted (23, information 1) into a face
+  // when the draft reports into the journal.
+  std::vector<const KROPLXJournalItem*> items;
+  std::function<void(const KROPLXJournalList&)> gather = [&](const KROPLXJournalList& list) {
+    for (int c = 1; c <= list.GetNbChildren(); ++c) {
+      const KROPLXJournal* child = list.GetChild(c);
+      if (const KROPLXJournalItem* item = child->CastToReportItem()) items.push_back(item);
+      if (const KROPLXJournalList* nested = child->CastToReportList()) gather(*nested);
+    }
+  };
+  gather(journal);
+  for (KROFace* side : reports > 0 ? drafted : std::vector<KROFace*>{})
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const KROPLXJournalItem* item) {
+      return item->GetType() == 23 && item->GetInfo() && item->GetInfo()->GetNumber() == 1 &&
+             item->GetOldObjects().Locate(side) >= 1 && item->GetNewObjects().Size() >= 1;
+    }));
   for (int32_t e = 1; e <= edges.Size(); ++e) {
     KROVertex *p = nullptr, *q = nullptr;
     static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
@@ -1097,37 +1113,47 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
 }
 }  // namespace
 
-// One side of a box drafted about its bottom face, narrowing, or two
-// adjacent ones: the side x = 0 (and y = b) on the plane through its
-// bottom edge leaning by the angle into the box, its neighbours and the
-// top cut along those planes, two drafted sides meeting along the line
-// where their planes cross. With t the tangent of the angle, V = abh -
-// (b + a [y = b drafted]) h^2 t / 2 + [both] h^3 t^2 / 3: one side of B by
-// 5 degrees 5212.602028, by 9 degrees 4574.540037, of the square box
+// One side of a box drafted about its bottom face, narrowing, two adjacent
+// ones, or three in one chain: each drafted side on the plane through its
+// bottom edge leaning by the angle into the box, its neighbours and the top
+// cut along those planes, two drafted sides meeting along the line where
+// their planes cross. With t the tangent of the angle, each drafted side
+// takes a wedge h^2 t / 2 across its width and each drafted corner gives
+// back the pyramid h^3 t^2 / 3 counted twice: one side x = 0 of B by 5
+// degrees 5212.602028, by 9 degrees 4574.540037, of the square box
 // [0,20]^2 x [0,10] by 10 degrees 3823.673019; B's sides x = 0 and y = 20
-// by 5 degrees 4887.791439 (B's bi draft's half). 6 faces, 12 edges, 8
-// vertices (the top corners on a drafted side inset by h t), the body
-// checker's pass, each drafted face reported from its side with the
-// information 1; in place and turned about an oblique axis.
+// by 5 degrees 4887.791439 (B's bi draft's half), y = 0 and x = 10 the
+// same; x = 0, y = 0 and x = 10, abh - (2b + a) h^2 t / 2 + 2 h^3 t^2 / 3
+// = 4169.281863. The sides are given in an order whose first face starts
+// the chain at either end or in its middle, so that the chain is followed
+// both ways from where it starts. 6 faces, 12 edges, 8 vertices (the top
+// corners on a drafted side inset by h t), the body checker's pass, each
+// drafted face reported from its side with the information 1; in place
+// and turned about an oblique axis.
 TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
+  // The cuboid's faces: 1 y = 0, 2 x = 0, 3 x = a, 4 y = b.
+  enum { Y0 = 1, X0 = 2, XA = 3, YB = 4 };
   struct SideRow {
     BoxRow box;
-    bool adjacent;  // y = b drafted too
+    std::vector<int> sides;
   };
-  const SideRow sideRows[] = {{{"B narrowed by 5", 10.0, 20.0, 30.0, 5.0, 5212.602028}, false},
-                              {{"B narrowed by 9", 10.0, 20.0, 30.0, 9.0, 4574.540037}, false},
-                              {{"square box narrowed by 10", 20.0, 20.0, 10.0, 10.0, 3823.673019}, false},
-                              {{"B's sides x = 0 and y = 20 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, true}};
+  const SideRow sideRows[] = {
+      {{"B narrowed by 5", 10.0, 20.0, 30.0, 5.0, 5212.602028}, {X0}},
+      {{"B narrowed by 9", 10.0, 20.0, 30.0, 9.0, 4574.540037}, {X0}},
+      {{"square box narrowed by 10", 20.0, 20.0, 10.0, 10.0, 3823.673019}, {X0}},
+      {{"B's sides x = 0 and y = 20 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, {X0, YB}},
+      {{"B's sides y = 0 and x = 10 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, {Y0, XA}},
+      {{"B's sides x = 0, y = 0, x = 10 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {X0, Y0, XA}},
+      {{"B's sides y = 0, x = 10, x = 0 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {Y0, XA, X0}}};
   for (const SideRow& sideRow : sideRows) {
     const BoxRow& row = sideRow.box;
-    const bool adjacent = sideRow.adjacent;
     SCOPED_TRACE(row.name);
     const KROMathPoint at = o + x * 100.0 * static_cast<double>(&sideRow - sideRows);
     const double t = std::tan(row.angle * KROPI / 180.0), h = row.h;
     const kro_test::Solid box = kro_test::BuildCuboid(f, at, at + x * row.a, at + y * row.b, at + z * h, 0);
     const std::vector<KROFace*> bottom = {box.faces[0]};
-    std::vector<KROFace*> drafted = {box.faces[2]};
-    if (adjacent) drafted.push_back(box.faces[4]);
+    std::vector<KROFace*> drafted;
+    for (int side : sideRow.sides) drafted.push_back(box.faces[static_cast<size_t>(side)]);
     KROPLXJournalList journal;
     KROMultiDraft multi(box.body, box.body, &journal);
     KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
@@ -1135,18 +1161,22 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
     multi.Run(1);
     EXPECT_EQ(multi.GetNbQueued(), 0);
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    const double closed = row.a * row.b * h - (row.b + (adjacent ? row.a : 0.0)) * h * h * t / 2.0 +
-                          (adjacent ? h * h * h * t * t / 3.0 : 0.0);
+    auto has = [&](int side) { return std::count(sideRow.sides.begin(), sideRow.sides.end(), side) ? 1.0 : 0.0; };
+    const double acrossB = has(X0) + has(XA), acrossA = has(Y0) + has(YB);
+    const double corners = (has(X0) + has(XA)) * (has(Y0) + has(YB));
+    const double closed =
+        row.a * row.b * h - (acrossB * row.b + acrossA * row.a) * h * h * t / 2.0 + corners * h * h * h * t * t / 3.0;
     EXPECT_NEAR(closed, row.volume, 1e-6);
-    const std::vector<KROMathPoint> corners = CheckDraftedBox(box, drafted, journal, closed, 1);
-    ASSERT_EQ(corners.size(), 8u);
-    for (const KROMathPoint& corner : corners) {
+    const std::vector<KROMathPoint> points = CheckDraftedBox(box, drafted, journal, closed, 1);
+    ASSERT_EQ(points.size(), 8u);
+    for (const KROMathPoint& corner : points) {
       const KROMathVector d = corner - at;
       const double px = d * x, py = d * y, pz = d * z;
       const bool top = std::fabs(pz - h) < 1e-9;
+      const double inset = top ? h * t : 0.0;
       EXPECT_TRUE(top || std::fabs(pz) < 1e-9) << pz;
-      EXPECT_NEAR(std::min(std::fabs(px - (top ? h * t : 0.0)), std::fabs(px - row.a)), 0.0, 1e-9);
-      EXPECT_NEAR(std::min(std::fabs(py), std::fabs(py - (row.b - (top && adjacent ? h * t : 0.0)))), 0.0, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(px - has(X0) * inset), std::fabs(px - (row.a - has(XA) * inset))), 0.0, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(py - has(Y0) * inset), std::fabs(py - (row.b - has(YB) * inset))), 0.0, 1e-9);
     }
   }
 }
