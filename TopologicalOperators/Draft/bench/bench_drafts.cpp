@@ -9,7 +9,11 @@
 //                        about x, then 25 degrees about z;
 //   Draft/bi_box         alone: B = [0,10]x[0,20]x[-15,15]'s sides about
 //                        the skin z = 0, pulled +z above and -z below (two
-//                        frustums of h = 15, 4887.791439).
+//                        frustums of h = 15, 4887.791439);
+//   Draft/barrel         alone: the reflect draft of the barrel (the sphere
+//                        R = 10 cut by z = -5 and z = 5, its zone seamed)
+//                        under +z by 5 degrees (V = 3093.392703, the tests'
+//                        closed form: a sphere segment and a frustum).
 // Our solids are made and removed with the timing paused. Each row checks
 // its result's volume against the closed form (relative 1e-7) once and
 // reports it as a counter.
@@ -49,6 +53,10 @@
 namespace {
 
 const double kAngle = 5.0;
+// The barrel's volume once reflect-drafted by kAngle (derived in the draft
+// tests: the sphere's segment above the reflect circle and the frustum of
+// the cone tangent along it).
+const double kBarrelDrafted = 3093.392703;
 
 double Frustum() {
   const double r = 5.0 - 10.0 * std::tan(kAngle * KROPI / 180.0);
@@ -244,6 +252,20 @@ void BM_BiDraftBox(benchmark::State& state) {
       2.0 * BoxFrustum(15.0), "our volume is not the two frustums'");
 }
 
+void BM_ReflectDraftBarrel(benchmark::State& state) {
+  kro_test::Solid barrel;
+  TimeOurs(
+      state,
+      [&](KROGeoFactory* f) {
+        barrel = kro_test::BuildBarrel(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 10.0, 5.0, 0);
+        return std::vector<KROBody*>{barrel.body};
+      },
+      [&](KROMultiDraft& multi) {
+        multi.AppendMonoDraft({barrel.faces[2]}, KROMathVector(0, 0, 1), kAngle, KRODraft::Reflect, nullptr, nullptr);
+      },
+      kBarrelDrafted, "our volume is not the drafted barrel's");
+}
+
 }  // namespace
 
 BENCHMARK(BM_DraftCylinder)->Name("Draft/cylinder")->Unit(benchmark::kMillisecond);
@@ -253,5 +275,6 @@ BENCHMARK(BM_PeerDraftBox)->Name("Peer/box")->Arg(0)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_DraftBox)->Name("Draft/turned_box")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerDraftBox)->Name("Peer/turned_box")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BiDraftBox)->Name("Draft/bi_box")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReflectDraftBarrel)->Name("Draft/barrel")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
