@@ -106,6 +106,60 @@ void CheckVariableEdgeFilletOfABox(Case& c) {
   c.Near("V = a b h - (1 - pi/4) h (r1^2 + r1 r2 + r2^2) / 3", mp->GetVolume(), volume, kVolumeRelative * volume);
 }
 
+// The radius points and the request of a rim's variable fillet, alive as
+// long as the run's results are read.
+struct RimFillet {
+  std::vector<std::unique_ptr<KROFilletRadius>> radii;
+  std::unique_ptr<KROEdgeFilletRibbon> request;
+};
+
+// Fillets the top rim of a cylinder about the axis from o along w (its two
+// arcs, their ends at the height h) through the driver, with the radii
+// given at the ends and middles of the arcs; checks one closed domain and
+// the body checker. False, the case failed, when the run cannot be made.
+bool FilletTopRim(Case& c, const kro_test::Solid& cyl, const KROMathPoint& o, const KROMathVector& w, double h,
+                  const double (&given)[4], RimFillet& run) {
+  std::vector<KROEdge*> rim;
+  for (KROEdge* e : cyl.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off = 0;
+    for (KROVertex* x : {v0, v1}) off += std::fabs((x->GetPoint()->GetMathPoint() - o) * w - h);
+    if (off < kTrack) rim.push_back(e);
+  }
+  if (rim.size() != 2) {
+    c.Fail("the top rim's two arcs");
+    return false;
+  }
+  static const double ratios[2] = {0.0, 0.5};
+  for (int k = 0; k < 4; ++k)
+    run.radii.emplace_back(new KROFilletRadius(given[k], rim[static_cast<size_t>(k / 2)], &ratios[k % 2]));
+  run.request.reset(
+      new KROEdgeFilletRibbon(run.radii[0].get(), cyl.body, nullptr, KROBody::KROPropagationTangent, nullptr));
+  for (int k = 1; k < 4; ++k)
+    if (!run.request->AddSpec(run.radii[static_cast<size_t>(k)].get())) {
+      c.Fail("a radius point refused");
+      return false;
+    }
+  if (!run.request->IsVariable()) {
+    c.Fail("a variable request");
+    return false;
+  }
+  try {
+    KROMultiRibbonFillet driver(cyl.body, cyl.body, nullptr);
+    driver.AppendEdgeFillet(run.request.get(), nullptr);
+    driver.Run(false);
+  } catch (KROErrorThrow& e) {
+    c.Fail("the driver raised " + std::string(e.Get()->GetMsgId()) + " " + e.Get()->GetMessageText());
+    return false;
+  }
+  c.Near("one domain", cyl.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", cyl.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROBodyChecker checker(cyl.body);
+  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey() + " " + checker.GetMessage());
+  return true;
+}
+
 // The section r^2 (1 - pi/4) at R - r (5/6 - pi/4) / (1 - pi/4) from the
 // axis, swept round it.
 void CheckVariableRimOfASeamedCylinder(Case& c) {
@@ -119,44 +173,9 @@ void CheckVariableRimOfASeamedCylinder(Case& c) {
              ", its top rim with radius points all " + Code(r) + ", through the driver");
   kro_fixtures::FactoryScope f;
   const kro_test::Solid cyl = kro_test::BuildSeamedCylinder(f, o, o + h * w, R, 0);
-  std::vector<KROEdge*> rim;
-  for (KROEdge* e : cyl.edges) {
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    e->GetVertices(&v0, &v1);
-    double off = 0;
-    for (KROVertex* x : {v0, v1}) off += std::fabs((x->GetPoint()->GetMathPoint() - o) * w - h);
-    if (off < kTrack) rim.push_back(e);
-  }
-  if (rim.size() != 2) {
-    c.Fail("the top rim's two arcs");
-    return;
-  }
-  const double ratios[2] = {0.0, 0.5};
-  std::vector<std::unique_ptr<KROFilletRadius>> radii;
-  for (int k = 0; k < 4; ++k)
-    radii.emplace_back(new KROFilletRadius(r, rim[static_cast<size_t>(k / 2)], &ratios[k % 2]));
-  KROEdgeFilletRibbon request(radii[0].get(), cyl.body, nullptr, KROBody::KROPropagationTangent, nullptr);
-  for (int k = 1; k < 4; ++k)
-    if (!request.AddSpec(radii[static_cast<size_t>(k)].get())) {
-      c.Fail("a radius point refused");
-      return;
-    }
-  if (!request.IsVariable()) {
-    c.Fail("a variable request");
-    return;
-  }
-  try {
-    KROMultiRibbonFillet driver(cyl.body, cyl.body, nullptr);
-    driver.AppendEdgeFillet(&request, nullptr);
-    driver.Run(false);
-  } catch (KROErrorThrow& e) {
-    c.Fail("the driver raised " + std::string(e.Get()->GetMsgId()) + " " + e.Get()->GetMessageText());
-    return;
-  }
-  c.Near("one domain", cyl.body->GetNbDomains(), 1, 0);
-  c.Near("the shell closed", cyl.shell->IsClosed() ? 1 : 0, 1, 0);
-  KROBodyChecker checker(cyl.body);
-  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey() + " " + checker.GetMessage());
+  const double given[4] = {r, r, r, r};
+  RimFillet run;
+  if (!FilletTopRim(c, cyl, o, w, h, given, run)) return;
   std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(cyl.body));
   const double volume =
       KROPI * R * R * h - 2 * KROPI * (R * r * r * (1 - KROPI / 4) - r * r * r * (5.0 / 6 - KROPI / 4));
@@ -192,41 +211,9 @@ void CheckVariableRimOfTwoArcs(Case& c) {
              Code(given[2]) + ", " + Code(given[3]) + " at the ends and middles of its arcs, through the driver");
   kro_fixtures::FactoryScope f;
   const kro_test::Solid cyl = kro_test::BuildCylinder(f, o, o + h * w, R, 0);
-  std::vector<KROEdge*> rim;
-  for (KROEdge* e : cyl.edges) {
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    e->GetVertices(&v0, &v1);
-    double off = 0;
-    for (KROVertex* x : {v0, v1}) off += std::fabs((x->GetPoint()->GetMathPoint() - o) * w - h);
-    if (off < kTrack) rim.push_back(e);
-  }
-  if (rim.size() != 2) {
-    c.Fail("the top rim's two arcs");
-    return;
-  }
-  const double ratios[2] = {0.0, 0.5};
-  std::vector<std::unique_ptr<KROFilletRadius>> radii;
-  for (int k = 0; k < 4; ++k)
-    radii.emplace_back(new KROFilletRadius(given[k], rim[static_cast<size_t>(k / 2)], &ratios[k % 2]));
-  KROEdgeFilletRibbon request(radii[0].get(), cyl.body, nullptr, KROBody::KROPropagationTangent, nullptr);
-  for (int k = 1; k < 4; ++k)
-    if (!request.AddSpec(radii[static_cast<size_t>(k)].get())) {
-      c.Fail("a radius point refused");
-      return;
-    }
-  try {
-    KROMultiRibbonFillet driver(cyl.body, cyl.body, nullptr);
-    driver.AppendEdgeFillet(&request, nullptr);
-    driver.Run(false);
-  } catch (KROErrorThrow& e) {
-    c.Fail("the driver raised " + std::string(e.Get()->GetMsgId()) + " " + e.Get()->GetMessageText());
-    return;
-  }
-  c.Near("one domain", cyl.body->GetNbDomains(), 1, 0);
-  c.Near("the shell closed", cyl.shell->IsClosed() ? 1 : 0, 1, 0);
-  KROBodyChecker checker(cyl.body);
-  if (checker.Run()) c.Fail(std::string("the body checker answers ") + checker.GetKey() + " " + checker.GetMessage());
-  KROLaw* law = request.GetLaw() ? request.GetLaw()->GetRadiusLaw() : nullptr;
+  RimFillet run;
+  if (!FilletTopRim(c, cyl, o, w, h, given, run)) return;
+  KROLaw* law = run.request->GetLaw() ? run.request->GetLaw()->GetRadiusLaw() : nullptr;
   if (!law) {
     c.Fail("the request's radius law");
     return;

@@ -34,6 +34,17 @@ namespace {
 
 std::string Catch(const std::function<void()>& fn) { return kro_test_support::RaisedError(fn); }
 
+// The volume of one cell, through a body of its own holding it.
+double VolumeOfCell(KROGeoFactory* f, KROCell* cell) {
+  KROBody* b = f->CreateBody();
+  KRODomain* lump = b->CreateDomain(3, 3, 3);
+  b->AddDomain(lump);
+  lump->AddCell(cell, 1);
+  const double v = KROBodyChecker::ComputeVolume(b);
+  lump->RemoveCell(cell);
+  return v;
+}
+
 class CutBodiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,16 +62,7 @@ class CutBodiesTest : public ::testing::Test {
                                  KROMathPoint(x0, y0, z1))
         .body;
   }
-  // The volume of one cell, through a body of its own holding it.
-  double CellVolume(KROCell* cell) {
-    KROBody* b = f->CreateBody();
-    KRODomain* lump = b->CreateDomain(3, 3, 3);
-    b->AddDomain(lump);
-    lump->AddCell(cell, 1);
-    const double v = KROBodyChecker::ComputeVolume(b);
-    lump->RemoveCell(cell);
-    return v;
-  }
+  double CellVolume(KROCell* cell) { return VolumeOfCell(f, cell); }
   std::vector<double> Volumes(const KROListPtrKROCell& cells) {
     std::vector<double> v;
     for (int i = 1; i <= cells.Size(); ++i) v.push_back(CellVolume(cells[i]));
@@ -719,15 +721,7 @@ KROBody* HalfOfABall(KROGeoFactory* g, double r, const KROMathPoint& o, const KR
     }
     return sum;
   };
-  auto volume = [&](KROCell* cell) {
-    KROBody* b = g->CreateBody();
-    KRODomain* lump = b->CreateDomain(3, 3, 3);
-    b->AddDomain(lump);
-    lump->AddCell(cell, 1);
-    const double vol = KROBodyChecker::ComputeVolume(b);
-    lump->RemoveCell(cell);
-    return vol;
-  };
+  auto volume = [&](KROCell* cell) { return VolumeOfCell(g, cell); };
   double first = side(cells1[1]);
   if (std::fabs(first) <= r * 1e-9)
     first = (volume(cells1[1]) - volume(cells1[2])) * ((KROMathPoint(0, 0, 0) - o) * n >= 0 ? 1 : -1);

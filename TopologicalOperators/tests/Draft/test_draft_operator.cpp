@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DraftTestSupport.h"
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KROCellHashTable.h"
@@ -45,24 +46,8 @@
 
 namespace {
 
-// What a call raised: its number and message key (-1 and "" for none).
-struct Raise {
-  int number = -1;
-  std::string key;
-  bool internal = false;  // of the operators' internal error class
-};
-
-Raise Raised(const std::function<void()>& call) {
-  Raise r;
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    r.number = e.Get()->GetNumber();
-    r.key = e.Get()->GetMsgId();
-    r.internal = dynamic_cast<TopologicalOperatorsInternalError*>(e.Get()) != nullptr;
-  }
-  return r;
-}
+using draft_test::Raise;
+using draft_test::Raised;
 
 class DraftOperator : public ::testing::TestWithParam<bool> {
  protected:

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "DraftTestSupport.h"
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KRODomain.h"
@@ -122,23 +123,8 @@ double Area(KROFace* face) {
   return mass->GetArea();
 }
 
-struct Raise {
-  int number = -1;
-  std::string key;
-  bool internal = false;
-};
-
-Raise Raised(const std::function<void()>& call) {
-  Raise r;
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    r.number = e.Get()->GetNumber();
-    r.key = e.Get()->GetMsgId();
-    r.internal = dynamic_cast<TopologicalOperatorsInternalError*>(e.Get()) != nullptr;
-  }
-  return r;
-}
+using draft_test::Raise;
+using draft_test::Raised;
 
 // A full copy of a solid that the draft runs on, each reportable cell of
 // the solid reported as changed into its copy (as the dynamic operators

@@ -192,6 +192,44 @@ class Chains : public ::testing::TestWithParam<bool> {
     return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
   }
   KROMathPoint Local(KROVertex* v) const { return Local(v->GetPoint()->GetMathPoint()); }
+  // Through the dynamic fillet, the top rim (z = H in B's frame) of the
+  // cylinder given, with radius points at the ends and middles of its two
+  // arcs: a new body of the volume of the cylinder less removed, passing
+  // the body checker, its journal the journal checker, the cylinder given
+  // unchanged.
+  void ExpectDynamicTopRimFillet(const kro_test::Solid& given, double R, double H, const double* radii,
+                                 double removed, double blend) {
+    static const double ratios[2] = {0, 0.5};
+    std::vector<KROEdge*> givenRim;
+    for (KROEdge* edge : given.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (std::fabs(Local(v0).GetZ() - H) < kResolution && std::fabs(Local(v1).GetZ() - H) < kResolution)
+        givenRim.push_back(edge);
+    }
+    ASSERT_EQ(givenRim.size(), 2u);
+    std::vector<std::unique_ptr<KRODynFilletRadius>> points;
+    KROListPtrKRODynFilletRadius records;
+    for (int k = 0; k < 4; ++k) {
+      points.emplace_back(new KRODynFilletRadius(radii[k], givenRim[k / 2], &ratios[k % 2], nullptr));
+      records.Append(points.back().get());
+    }
+    KROListPtrKROEdge edges;
+    edges.Append(givenRim[0]);
+    KRODynEdgeFilletRibbon record(edges, records, KROBody::KROPropagationTangent, KROListPtrKROEdge(), KRODynRolling);
+    KROPLXJournalList dynJournal;
+    std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, given.body, &dynJournal));
+    op->Append(&record);
+    ASSERT_EQ(Kind([&] { op->Run(); }), std::make_pair(std::string(), -1));
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KROBodyChecker resultChecker(result);
+    EXPECT_EQ(resultChecker.Run(), 0) << resultChecker.GetKey() << " " << resultChecker.GetMessage();
+    KROTopCheckJournal journalChecker(&dynJournal, result, given.body, 0);
+    EXPECT_EQ(Kind([&] { journalChecker.Check(); }), std::make_pair(std::string(), -1));
+    EXPECT_NEAR(Volume(result), KROPI * R * R * H - removed, blend * kResolution / 10);
+    EXPECT_NEAR(Volume(given.body), KROPI * R * R * H, 1e-6 * H);
+  }
   KROMathAxis Axis(const KROMathPoint& o) const {
     return KROMathAxis(place.At(o.GetX(), o.GetY(), o.GetZ()), KROMathDirection(place.ex),
                        KROMathDirection(place.ey), KROMathDirection(place.ez));
@@ -489,36 +527,8 @@ TEST_P(Chains, VariableLawsRoundTheSeamedCylindersRims) {
     // new body of the same volume passing the body checker, its journal the
     // journal checker, the cylinder given unchanged.
     if (row.z != H) continue;
-    const kro_test::Solid given = kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
-    std::vector<KROEdge*> givenRim;
-    for (KROEdge* edge : given.edges) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      edge->GetVertices(&v0, &v1);
-      if (std::fabs(Local(v0).GetZ() - H) < kResolution && std::fabs(Local(v1).GetZ() - H) < kResolution)
-        givenRim.push_back(edge);
-    }
-    ASSERT_EQ(givenRim.size(), 2u);
-    std::vector<std::unique_ptr<KRODynFilletRadius>> points;
-    KROListPtrKRODynFilletRadius records;
-    for (int k = 0; k < 4; ++k) {
-      points.emplace_back(new KRODynFilletRadius(row.radii[k], givenRim[k / 2], &ratios[k % 2], nullptr));
-      records.Append(points.back().get());
-    }
-    KROListPtrKROEdge edges;
-    edges.Append(givenRim[0]);
-    KRODynEdgeFilletRibbon record(edges, records, KROBody::KROPropagationTangent, KROListPtrKROEdge(), KRODynRolling);
-    KROPLXJournalList dynJournal;
-    std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, given.body, &dynJournal));
-    op->Append(&record);
-    ASSERT_EQ(Kind([&] { op->Run(); }), std::make_pair(std::string(), -1));
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    KROBodyChecker resultChecker(result);
-    EXPECT_EQ(resultChecker.Run(), 0) << resultChecker.GetKey() << " " << resultChecker.GetMessage();
-    KROTopCheckJournal journalChecker(&dynJournal, result, given.body, 0);
-    EXPECT_EQ(Kind([&] { journalChecker.Check(); }), std::make_pair(std::string(), -1));
-    EXPECT_NEAR(Volume(result), KROPI * R * R * H - removed, blend * kResolution / 10);
-    EXPECT_NEAR(Volume(given.body), KROPI * R * R * H, 1e-6 * H);
+    ExpectDynamicTopRimFillet(kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0), R, H,
+                              row.radii, removed, blend);
   }
 }
 
@@ -589,36 +599,8 @@ TEST_P(Chains, VariableLawsRoundARimOfTwoArcs) {
     }
     EXPECT_NEAR(area, blend, kAreaRelative * blend);
     if (law != rising) continue;
-    const kro_test::Solid given = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0);
-    std::vector<KROEdge*> givenRim;
-    for (KROEdge* edge : given.edges) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      edge->GetVertices(&v0, &v1);
-      if (std::fabs(Local(v0).GetZ() - H) < kResolution && std::fabs(Local(v1).GetZ() - H) < kResolution)
-        givenRim.push_back(edge);
-    }
-    ASSERT_EQ(givenRim.size(), 2u);
-    std::vector<std::unique_ptr<KRODynFilletRadius>> points;
-    KROListPtrKRODynFilletRadius records;
-    for (int k = 0; k < 4; ++k) {
-      points.emplace_back(new KRODynFilletRadius(law[k], givenRim[k / 2], &ratios[k % 2], nullptr));
-      records.Append(points.back().get());
-    }
-    KROListPtrKROEdge edges;
-    edges.Append(givenRim[0]);
-    KRODynEdgeFilletRibbon record(edges, records, KROBody::KROPropagationTangent, KROListPtrKROEdge(), KRODynRolling);
-    KROPLXJournalList dynJournal;
-    std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, given.body, &dynJournal));
-    op->Append(&record);
-    ASSERT_EQ(Kind([&] { op->Run(); }), std::make_pair(std::string(), -1));
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    KROBodyChecker resultChecker(result);
-    EXPECT_EQ(resultChecker.Run(), 0) << resultChecker.GetKey() << " " << resultChecker.GetMessage();
-    KROTopCheckJournal journalChecker(&dynJournal, result, given.body, 0);
-    EXPECT_EQ(Kind([&] { journalChecker.Check(); }), std::make_pair(std::string(), -1));
-    EXPECT_NEAR(Volume(result), KROPI * R * R * H - removed, blend * kResolution / 10);
-    EXPECT_NEAR(Volume(given.body), KROPI * R * R * H, 1e-6 * H);
+    ExpectDynamicTopRimFillet(kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 0), R, H, law,
+                              removed, blend);
   }
 }
 

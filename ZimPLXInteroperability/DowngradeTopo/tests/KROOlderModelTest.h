@@ -16,6 +16,19 @@
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
+// The model saves, reads back and saves to the same bytes.
+inline void ExpectSavesAndReadsBackToTheSameBytes(NOVRAModel* model) {
+  std::vector<std::vector<unsigned char>> first, second;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}
+
 class OlderModelTest : public ::testing::Test {
  protected:
   explicit OlderModelTest(const char* name) : _name(name) {}

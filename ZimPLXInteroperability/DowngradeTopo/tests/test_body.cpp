@@ -39,6 +39,7 @@
 #include "KROZimBodyBuild.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
+#include "KROOlderModelTest.h"
 
 namespace {
 
@@ -177,16 +178,7 @@ TEST_F(BodyToSolid, BoxInPlaceAndTurnedBecomesOneOlderSolid) {
     for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
   }
   KROZimReleaseViews(model->GetNumber());
-  // The model made saves, reads back and saves to the same bytes.
-  std::vector<std::vector<unsigned char>> first, second;
-  int32_t err = 0;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 TEST_F(BodyToSolid, BuildModeZeroGivesTheOlderVolume) {
@@ -617,15 +609,7 @@ TEST_F(BodyToSolid, WireBodiesBecomeOlderWires) {
     }
   }
   KROZimReleaseViews(model->GetNumber());
-  std::vector<std::vector<unsigned char>> first, second;
-  int32_t err = 0;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // The mass check, with its trace on: a box's older solid agrees with the

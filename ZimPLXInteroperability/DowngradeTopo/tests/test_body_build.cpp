@@ -18,6 +18,7 @@
 #include "KROLegacyTypes.h"
 #include "KROZimBodyBuild.h"
 #include "NOVRAModel.h"
+#include "KROOlderModelTest.h"
 
 namespace {
 
@@ -144,15 +145,7 @@ TEST_F(BodyBuild, ModelMadeSavesReadsAndSavesToTheSameBytes) {
   ZimBodyBuild build(model->GetNumber());
   build.SetElements(1, lumps);
   ASSERT_NE(build.Build(), 0);
-  std::vector<std::vector<unsigned char>> first, second;
-  int32_t err = 0;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // Wire bodies' edge lists become one wireframe, the single member of the
@@ -198,15 +191,7 @@ TEST_F(BodyBuild, WireEdgeListsBecomeOneWireframe) {
       EXPECT_NEAR(total, 12, kShare * 12);
     }
   }
-  std::vector<std::vector<unsigned char>> first, second;
-  int32_t err = 0;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // Two wires in one list; isolated points as one set; wires whose edges do

@@ -39,6 +39,7 @@
 #include "KROTopologicalOperator.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
+#include "KROOlderModelTest.h"
 
 namespace {
 
@@ -189,14 +190,7 @@ TEST_P(OperatorResultsToSolids, KeepTheirCellsAndVolumes) {
   EXPECT_EQ(factory->GetNbObjects(), objectsBefore);  // no scratch geometry
   for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
   KROZimReleaseViews(model->GetNumber());
-  std::vector<std::vector<unsigned char>> first, second;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // Each shape and placement a test of its own: the fitted surfaces' volume

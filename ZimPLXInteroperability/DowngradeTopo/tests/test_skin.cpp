@@ -403,15 +403,7 @@ TEST_F(SkinToSolid, SquareAndHalfBandBecomeOneOpenLumpInPlaceAndTurned) {
     }
   }
   KROZimReleaseViews(model->GetNumber());
-  std::vector<std::vector<unsigned char>> first, second;
-  int32_t err = 0;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // An edge of three faces in two skin shells: the two faces of the first

@@ -305,16 +305,7 @@ TEST_F(SplitFaces, BandOfMoreThanATurnBecomesOneOlderFacePerPeriod) {
     r[1]->Release();
   }
   KROZimReleaseViews(model->GetNumber());
-  // The model made saves, reads back and saves to the same bytes.
-  std::vector<std::vector<unsigned char>> first, second;
-  int32_t err = 0;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // Two bands sharing the helix between them, a skin body in build mode 1:
@@ -534,14 +525,7 @@ TEST_F(SplitFaces, BandWindingBothWaysRoundATorusBecomesOneOlderFacePerCell) {
     r[1]->Release();
   }
   KROZimReleaseViews(model->GetNumber());
-  std::vector<std::vector<unsigned char>> first, second;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // A band winding 1.5 turns round both directions of a torus, as many of

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "KROCircle.h"
@@ -37,6 +38,18 @@ class TopoInter : public ::testing::Test {
     KROSurParam prm;
     EXPECT_TRUE(s->GetParamOfPoint(p, prm));
     return prm;
+  }
+  // The edge curve of g against s: the number of points and of intervals
+  // found, and each point on s (`off` its distance from s) to 1e-9.
+  void CheckEdgeAgainst(KROCurve* g, KROSurface* s, int points, int intervals,
+                        const std::function<double(const KROMathPoint&)>& off) {
+    KROEdgeCurve* c = f->CreateEdgeCurve(g);
+    KROCurve* curves[1] = {g};
+    KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
+    op.Run();
+    EXPECT_EQ(op.GetNumberOfPoints(), points);
+    EXPECT_EQ(op.GetNumberOfCurves(), intervals);
+    while (op.NextPoint()) EXPECT_NEAR(off(op.GetPointOnEdgeCurve()->GetMathPoint()), 0.0, 1.0e-9);
   }
   KROGeoFactory* f = nullptr;
 };
@@ -131,17 +144,11 @@ TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromASphereAndAPlane) {
   // The edge curve of g against the sphere or the plane: the number of
   // points and of intervals, the points on the surface.
   auto check = [&](KROCurve* g, bool onSphere, int points, int intervals) {
-    KROEdgeCurve* c = f->CreateEdgeCurve(g);
-    KROCurve* curves[1] = {g};
-    KROSurface* s = onSphere ? static_cast<KROSurface*>(sphere) : plane;
-    KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
-    op.Run();
-    EXPECT_EQ(op.GetNumberOfPoints(), points);
-    EXPECT_EQ(op.GetNumberOfCurves(), intervals);
-    while (op.NextPoint()) {
-      const KROMathPoint p = op.GetPointOnEdgeCurve()->GetMathPoint();
-      EXPECT_NEAR(onSphere ? p.DistanceTo(KROMathPoint(0, 0, 0)) : p.GetZ(), onSphere ? 5.0 : 0.0, 1.0e-9);
-    }
+    if (onSphere)
+      CheckEdgeAgainst(g, sphere, points, intervals,
+                       [](const KROMathPoint& p) { return p.DistanceTo(KROMathPoint(0, 0, 0)) - 5.0; });
+    else
+      CheckEdgeAgainst(g, plane, points, intervals, [](const KROMathPoint& p) { return p.GetZ(); });
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -186,16 +193,8 @@ TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromACylinderAndItsOffset) {
     const double R = std::hypot(on.GetX(), on.GetY());
     SCOPED_TRACE(s == cylinder ? "cylinder" : "offset");
     auto check = [&](KROCurve* g, int points, int intervals) {
-      KROEdgeCurve* c = f->CreateEdgeCurve(g);
-      KROCurve* curves[1] = {g};
-      KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
-      op.Run();
-      EXPECT_EQ(op.GetNumberOfPoints(), points);
-      EXPECT_EQ(op.GetNumberOfCurves(), intervals);
-      while (op.NextPoint()) {
-        const KROMathPoint p = op.GetPointOnEdgeCurve()->GetMathPoint();
-        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), R, 1.0e-9);
-      }
+      CheckEdgeAgainst(g, s, points, intervals,
+                       [R](const KROMathPoint& p) { return std::hypot(p.GetX(), p.GetY()) - R; });
     };
     struct Circle {
       const char* name;
