@@ -7,7 +7,8 @@
 // the gap arcs meet the tracks' ends tangentially, the patch's normal is
 // square to its own derivatives (taken by differences) and the patch stays
 // in the body's octant. Radii 1, 2, 3 in all six orders, equal radii (the
-// ball corner) and two equal, in place at B's corner (10, 20, 30) and turned.
+// ball corner), two equal (1, 3, 3) and a wide spread (9.5, 0.5, 4), in
+// place at B's corner (10, 20, 30) and turned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
