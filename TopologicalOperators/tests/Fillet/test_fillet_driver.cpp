@@ -1383,9 +1383,11 @@ TEST_P(Driver, ThreeFilletsAtAnObliqueCornerMeetInABall) {
 
 // Corners the run refuses, in any order of the requests, B keeping its
 // cells and its domain, the factory its objects: with the edge along x
-// given r = 3 (the others 2) the ribbons close round the vertex but no one
-// ball rounds it, and the corner is not filled (26
-// "TopOpIntRibbonRelimitation"); with r = 10.5 on all three, only the
+// given r = 3 (the others 2), or the radii 1, 2 and 3 given to the three
+// edges in each of the six ways, the ribbons close round the vertex but no
+// one ball rounds it, and the corner is not filled (26
+// "TopOpIntRibbonRelimitation"; the corner patch's geometry exists, its
+// face does not); with r = 10.5 on all three, only the
 // fillet along x fits between its faces (the others' contacts would lie
 // 0.5 beyond x = 0), and the requests that fit nowhere are refused rather
 // than dropped (28 "TopOpIntRibbonInitialization").
@@ -1394,11 +1396,13 @@ TEST_P(Driver, CornersRefused) {
   const struct {
     double radii[3];
     int error;
-  } cases[] = {{{3, 2, 2}, 26}, {{10.5, 10.5, 10.5}, 28}};
+  } cases[] = {{{3, 2, 2}, 26}, {{1, 2, 3}, 26}, {{1, 3, 2}, 26}, {{2, 1, 3}, 26},
+               {{2, 3, 1}, 26}, {{3, 1, 2}, 26}, {{3, 2, 1}, 26}, {{10.5, 10.5, 10.5}, 28}};
   for (const auto& c : cases) {
     std::vector<int> order = {0, 1, 2};
     do {
-      SCOPED_TRACE(::testing::Message() << "r " << c.radii[0] << ", order " << order[0] << order[1] << order[2]);
+      SCOPED_TRACE(::testing::Message() << "r " << c.radii[0] << ", " << c.radii[1] << ", " << c.radii[2]
+                                        << ", order " << order[0] << order[1] << order[2]);
       TearDown();
       SetUp();
       KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
