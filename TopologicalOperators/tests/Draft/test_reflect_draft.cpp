@@ -310,3 +310,50 @@ TEST(ReflectDraftOfTheBarrelRefused, LeavesItAsItWas) {
   }
   PLXCloseRootContainer(f);
 }
+
+// The zone queued twice on the barrel: the first draft splits the zone at
+// its reflect circle and creates the cone's faces from it, the journal
+// telling no information of them; the second finds the zone drafted and is
+// skipped, the body the first draft's (its volume, the checker, one lump,
+// the cone's faces reported created from the zone). The second again by
+// another angle, against the pull, and in the turned frame.
+TEST(ReflectDraftOfTheBarrelQueuedTwice, TheSecondIsSkipped) {
+  struct Second {
+    double sense, angle;
+    bool turned;
+  };
+  for (const Second& second : {Second{1.0, 10.0, false}, Second{-1.0, 5.0, false}, Second{1.0, 5.0, true}}) {
+    SCOPED_TRACE(second.sense * second.angle);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    {
+      KROMathPoint o(0, 0, 0);
+      KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+      if (second.turned) kro_test::TurnedTestFrame(x, y, z, o);
+      const kro_test::Solid barrel = kro_test::BuildBarrel(f, o, z, kRadius, kHalfHeight, 0);
+      KROFace* zone = barrel.faces[2];
+      KROPLXJournalList journal;
+      KROMultiDraft multi(barrel.body, barrel.body, &journal);
+      multi.AppendMonoDraft({zone}, z, 5.0, KRODraft::Reflect, nullptr, nullptr);
+      multi.AppendMonoDraft({zone}, z * second.sense, second.angle, KRODraft::Reflect, nullptr, nullptr);
+      EXPECT_EQ(multi.GetNbQueued(), 2);
+      multi.Run(1);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+      ASSERT_EQ(barrel.body->GetNbDomains(), 1);
+      EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(barrel.body));
+      EXPECT_NEAR(mass->GetVolume(), Barrel(5.0).volume, kCurved * Barrel(5.0).volume);
+      KROBodyChecker checker(barrel.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      int cones = 0;
+      for (int32_t u = 1; u <= barrel.shell->GetNbCellUses(); ++u) {
+        auto* face = static_cast<KROFace*>(barrel.shell->GetCell(u));
+        KROSurface* surface = face->GetSurface();
+        if (surface->IsATypeOf(KROTypePlane) || surface->IsATypeOf(KROTypeSphere)) continue;
+        ++cones;
+        EXPECT_GE(journal.FindFirsts(face).Locate(zone), 1);
+      }
+      EXPECT_GE(cones, 1);
+    }
+    PLXCloseRootContainer(f);
+  }
+}
