@@ -113,8 +113,8 @@ class ReflectDraftOfTheBarrel : public ::testing::TestWithParam<Row> {
 
 }  // namespace
 
-// The closed forms above, by 5 degrees.
-TEST(ReflectDraftOfTheBarrelClosedForms, FiveDegrees) {
+// The closed forms above, by 5 and 30 degrees.
+TEST(ReflectDraftOfTheBarrelClosedForms, FiveAndThirtyDegrees) {
   const Barrel b(5.0);
   EXPECT_NEAR(b.z0, 0.8715574, 1e-7);
   EXPECT_NEAR(b.r0, 9.9619470, 1e-7);
