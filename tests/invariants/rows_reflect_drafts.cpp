@@ -8,7 +8,9 @@
 // far cap at rf = r0 + (z0 + h) tan a: V = pi (R^2 (h - z0) - (h^3 -
 // z0^3) / 3) + pi (z0 + h) / 3 (rf^2 + rf r0 + r0^2). The draft works in
 // place: the barrel's body is the result; it passes the body checker and
-// keeps one lump.
+// keeps one lump. At the angle asin(h / R) the circle is the near cap's
+// edge: the whole zone goes, the cone from that edge to the far cap (the
+// same closed form, z0 = h).
 #include <cmath>
 #include <memory>
 #include <string>
@@ -35,14 +37,15 @@ namespace {
 // closed form's.
 constexpr double kCurvedVolumeRelative = 1e-7;
 
-void CheckBarrelReflectDraft(Case& c) {
+void CheckBarrelReflectDraft(Case& c, bool atTheCapsEdge) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double R = rnd.Uniform(5, 20);
   const double h = rnd.Uniform(0.3, 0.8) * R;
   // The reflect circle well inside the zone: z0 up to 0.8 h.
   const double largest = std::asin(0.8 * h / R) * 180.0 / KROPI;
-  const double degrees = rnd.Uniform(1, std::min(20.0, largest));
+  const double degrees =
+      atTheCapsEdge ? std::asin(h / R) * 180.0 / KROPI : rnd.Uniform(1, std::min(20.0, largest));
   const double sense = rnd.Coin() ? 1.0 : -1.0;
   const bool negative = rnd.Coin();
   const KROMathPoint o = frame.GetOrigin();
@@ -84,8 +87,12 @@ void CheckBarrelReflectDraft(Case& c) {
   c.Near("the segment and the frustum's volume", volume, closed, kCurvedVolumeRelative * closed);
 }
 
+void CheckBarrelReflectDraftInside(Case& c) { CheckBarrelReflectDraft(c, false); }
+void CheckBarrelReflectDraftAtTheCapsEdge(Case& c) { CheckBarrelReflectDraft(c, true); }
+
 const bool registered[] = {
-    Register({"ReflectDraftOfABarrel", "", Seeds(5, 6), CheckBarrelReflectDraft}),
+    Register({"ReflectDraftOfABarrel", "", Seeds(5, 6), CheckBarrelReflectDraftInside}),
+    Register({"ReflectDraftOfABarrelAtItsCapsEdge", "", Seeds(5, 6), CheckBarrelReflectDraftAtTheCapsEdge}),
 };
 
 }  // namespace

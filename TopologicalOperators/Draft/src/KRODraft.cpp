@@ -185,6 +185,25 @@ const KROPLXJournalInfo* InfoThroughHistory(const KROPLXJournalList* journal, co
   return nullptr;
 }
 
+// Whether the object was created in the journal from the face or from what
+// the face became: a creation item (21) between them, the object made by it
+// or cut from what it made (a reflect draft creates its faces from the face
+// it drafts and cuts them along their relimitation).
+bool CreatedSince(const KROPLXJournalList* journal, const KROGeometry* face, const KROGeometry* object) {
+  std::vector<const KROGeometry*> front = {object}, seen;
+  while (!front.empty()) {
+    const KROGeometry* g = front.back();
+    front.pop_back();
+    if (g == face || std::find(seen.begin(), seen.end(), g) != seen.end()) continue;
+    seen.push_back(g);
+    if (journal->TrackObjectCreation(g)) return true;
+    const KROPLXJournalItem* item = LastChangeOf(journal, g);
+    if (!item) continue;
+    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) front.push_back(item->GetOldObjects()[k]);
+  }
+  return false;
+}
+
 }  // namespace
 
 KRODraft::KRODraft(KROBody* resultBody, KROBody* initialBody, const std::vector<KROFace*>& facesToDraft,
@@ -744,7 +763,7 @@ void KRODraft::Update(KROBody* newBody, KROPLXJournalList* journal, const KROCel
       // A face an earlier draft made (a neutral draft reports its faces
       // with the information 1, a reflect draft creates them) is drafted.
       const KROPLXJournalInfo* info = InfoThroughHistory(journal, image);
-      if (_type == Neutral ? (info && info->GetNumber() == 1) : journal->TrackObjectCreation(image) != nullptr) {
+      if (_type == Neutral ? (info && info->GetNumber() == 1) : CreatedSince(journal, face, image)) {
         _canRun = false;
         continue;
       }
@@ -752,7 +771,18 @@ void KRODraft::Update(KROBody* newBody, KROPLXJournalList* journal, const KROCel
     } else if (lasts.Size() == 0) {
       _canRun = false;
     } else {
-      // Split: drafted when the pieces say so, else dropped.
+      // Split: a reflect draft's face an earlier draft made faces from (a
+      // reflect draft splits the zone it drafts at its reflect line and
+      // creates the draft faces from it, all without information) was
+      // drafted; else drafted when the pieces say so, else dropped.
+      if (_type != Neutral) {
+        bool drafted = false;
+        for (int32_t k = 1; k <= lasts.Size() && !drafted; ++k) drafted = CreatedSince(journal, face, lasts[k]);
+        if (drafted) {
+          _canRun = false;
+          continue;
+        }
+      }
       const KROPLXJournalInfo* info = nullptr;
       for (int32_t k = 1; k <= lasts.Size() && !info; ++k) info = InfoThroughHistory(journal, lasts[k]);
       if (!info) RaiseInternal();

@@ -481,6 +481,24 @@ void KROReflectDrftRib::Propagate(std::vector<KRORibMultiInitManager*>& managers
   if (IsClosed() != TypeClosed) CloseRoundASeam();
 }
 
+namespace {
+
+// Whether the cell is an edge the face uses on both sides, or a vertex of
+// one, in the face's body.
+bool SeamAt(KROCell* cell, KROFace* face, KROBody* body) {
+  auto seam = [face](KROEdge* edge) { return edge->IsOnBorder(face) && edge->GetSideOnFace(face) == 2; };
+  if (auto* edge = dynamic_cast<KROEdge*>(cell)) return seam(edge);
+  auto* vertex = dynamic_cast<KROVertex*>(cell);
+  if (!vertex || !body) return false;
+  KROListPtrKROCell edges;
+  vertex->GetBnddCells(body, edges, 1);
+  for (int32_t e = 1; e <= edges.Size(); ++e)
+    if (auto* edge = dynamic_cast<KROEdge*>(edges[e]); edge && seam(edge)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool KROReflectDrftRib::CloseRoundASeam() {
   const int32_t start = GetStartOfRib();
   if (start < 1 || start != GetEndOfRib() || start > GetNbNuplets()) return false;
@@ -493,8 +511,12 @@ bool KROReflectDrftRib::CloseRoundASeam() {
   KROSupContact contacts[2];
   step->GetSupContact(-1, 0, 1, contacts[0]);
   step->GetSupContact(1, 0, 1, contacts[1]);
-  auto* seam = dynamic_cast<KROEdge*>(contacts[0].GetLinkCell());
-  if (!seam || seam != contacts[1].GetLinkCell() || seam->GetSideOnFace(face) != 2) return false;
+  // The seam, or (the reflect line running along the face's boundary, as
+  // the barrel's zone drafted by the angle of its cap's edge) a vertex of
+  // the seam where the line meets it.
+  KROCell* link = contacts[0].GetLinkCell();
+  if (!link || link != contacts[1].GetLinkCell() || !SeamAt(link, face, GetMacroTool()->GetSupportBody(1)))
+    return false;
   KROVertex* ends[2] = {step->GetEndVertex(-1, 1), step->GetEndVertex(1, 1)};
   if (!ends[0] || !ends[1] || ends[0] == ends[1]) return false;
   KROGeoFactory* factory = GetFactory();

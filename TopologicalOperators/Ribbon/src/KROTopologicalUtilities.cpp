@@ -1021,9 +1021,13 @@ bool GetEdgeMiddle(KROEdge* edge, KROMathPoint& middle) {
   KROVertex *a = nullptr, *b = nullptr;
   if (edge) edge->GetVertices(&a, &b);
   if (!curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return false;
+  // The vertices' parameters on the edge's curve, else their points
+  // projected on it (which, on a closed curve, may answer the other end of
+  // its period for a vertex at its closure: the middle of the other piece).
   KROCrvParam p, q;
-  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
-      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+  if (!edge->GetVerticesParamsOnEdgeCurve(&p, &q) &&
+      (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+       !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q)))
     return false;
   curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
   return true;

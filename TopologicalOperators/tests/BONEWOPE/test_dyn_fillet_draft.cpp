@@ -391,22 +391,32 @@ TEST_P(DynBlendDraft, OneSideAndOppositeSidesOfB) {
 // 3093.392703 (the sphere's segment above and the frustum below, see the
 // draft tests); a new body of 5 faces (the discs, the rest of the zone,
 // the cone in two halves), its journal passing the checker against the
-// barrel, the barrel unchanged.
+// barrel, the barrel unchanged. By 30 degrees the reflect circle is the top
+// cap's edge: the whole zone goes, 4 faces, V = 4276.056667 (the frustum
+// from that edge to the bottom cap).
 TEST_P(DynBlendDraft, BarrelFromItsReflectLine) {
-  const kro_test::Solid barrel = kro_test::BuildBarrel(factory, At(0, 0, 0), z, 10.0, 5.0);
-  const Snapshot before = Take(barrel);
-  KRODynDraftAngle zone(Faces({barrel.faces[2]}), 5.0);
-  KROListPtrKRODynDraftAngle angles;
-  angles.Append(&zone);
-  KRODynDraftRibbon ribbon(angles);
-  KROListPtrKRODynDraftRibbon ribbons;
-  ribbons.Append(&ribbon);
-  KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainReflect, nullptr);
-  KROPLXJournalList journal;
-  std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, barrel.body, KRODynDraftDefault, &journal));
-  op->Add(&domain);
-  EXPECT_EQ(op->Run(), 1);
-  ExpectResult(*op, journal, barrel, before, 5, 3093.392703, kCurved);
+  struct Row {
+    double angle;
+    int faces;
+    double volume;
+  };
+  for (const Row& row : {Row{5.0, 5, 3093.392703}, Row{30.0, 4, 4276.056667}}) {
+    SCOPED_TRACE(row.angle);
+    const kro_test::Solid barrel = kro_test::BuildBarrel(factory, At(0, 0, 0), z, 10.0, 5.0);
+    const Snapshot before = Take(barrel);
+    KRODynDraftAngle zone(Faces({barrel.faces[2]}), row.angle);
+    KROListPtrKRODynDraftAngle angles;
+    angles.Append(&zone);
+    KRODynDraftRibbon ribbon(angles);
+    KROListPtrKRODynDraftRibbon ribbons;
+    ribbons.Append(&ribbon);
+    KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainReflect, nullptr);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, barrel.body, KRODynDraftDefault, &journal));
+    op->Add(&domain);
+    EXPECT_EQ(op->Run(), 1);
+    ExpectResult(*op, journal, barrel, before, row.faces, row.volume, kCurved);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, DynBlendDraft, ::testing::Bool(),

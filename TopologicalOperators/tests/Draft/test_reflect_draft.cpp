@@ -11,6 +11,9 @@
 // it: V = pi (R^2 (h - z0) - (h^3 - z0^3) / 3) + pi (z0 + h) / 3 (rf^2 +
 // rf r0 + r0^2). By 5 degrees: z0 = 0.8715574, r0 = 9.9619470, rf =
 // 10.4756417 (8.6602540 before), V = 3093.392703 (the barrel 2879.793266).
+// By 30 degrees the circle is the near cap's edge (z0 = h = 5, r0 =
+// 8.6602540): the whole zone goes, the cone from that edge to the far cap,
+// rf = 14.4337567, V = pi (z0 + h) / 3 (rf^2 + rf r0 + r0^2) = 4276.056667.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,8 +113,8 @@ class ReflectDraftOfTheBarrel : public ::testing::TestWithParam<Row> {
 
 }  // namespace
 
-// The closed forms above, by 5 degrees.
-TEST(ReflectDraftOfTheBarrelClosedForms, FiveDegrees) {
+// The closed forms above, by 5 and 30 degrees.
+TEST(ReflectDraftOfTheBarrelClosedForms, FiveAndThirtyDegrees) {
   const Barrel b(5.0);
   EXPECT_NEAR(b.z0, 0.8715574, 1e-7);
   EXPECT_NEAR(b.r0, 9.9619470, 1e-7);
@@ -120,12 +123,18 @@ TEST(ReflectDraftOfTheBarrelClosedForms, FiveDegrees) {
   EXPECT_NEAR(b.volume, 3093.392703, 1e-6);
   EXPECT_NEAR(KROPI * (kRadius * kRadius * 2.0 * kHalfHeight - 2.0 * std::pow(kHalfHeight, 3) / 3.0), 2879.793266,
               1e-6);
+  const Barrel edge(30.0);
+  EXPECT_NEAR(edge.z0, kHalfHeight, 1e-12);
+  EXPECT_NEAR(edge.r0, 8.6602540, 1e-7);
+  EXPECT_NEAR(edge.rf, 14.4337567, 1e-7);
+  EXPECT_NEAR(edge.volume, 4276.056667, 1e-6);
 }
 
 // The draft in place on the barrel's body: the volume; the body checker;
 // every vertex on the near cap's circle, the reflect circle or the far
-// cap's circle of radius rf, the edges between the zone and the cone on
-// the reflect circle; on a grid of each curved face's parameters, the
+// cap's circle of radius rf, the edges between the zone (the near cap,
+// where the circle is its edge and no zone stays) and the cone on the
+// reflect circle; on a grid of each curved face's parameters, the
 // outer normal leaning at least a towards the pull (the zone's points at R
 // from the centre beyond the circle; the cone's exactly a, each point at
 // the radius r0 + (z0 - height) tan a); the cone's faces made from the
@@ -173,8 +182,10 @@ TEST_P(ReflectDraftOfTheBarrel, ConeBelowTheReflectCircle) {
     for (int32_t e = 1; e <= of.Size(); ++e)
       if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
   }
+  // The reflect circle on the near cap's edge: the zone goes whole.
+  const bool atTheCap = std::fabs(closed.z0 - h) < kOn;
   EXPECT_EQ(planes.size(), 2u);
-  EXPECT_EQ(spheres.size(), 1u);
+  EXPECT_EQ(spheres.size(), atTheCap ? 0u : 1u);
   EXPECT_GE(cones.size(), 1u);
   int onReflectCircle = 0;
   for (int32_t e = 1; e <= edges.Size(); ++e) {
@@ -189,12 +200,15 @@ TEST_P(ReflectDraftOfTheBarrel, ConeBelowTheReflectCircle) {
       const bool far = std::fabs(hv + h) < kOn && std::fabs(rv - closed.rf) < kOn;
       EXPECT_TRUE(near || reflect || far) << hv << " " << rv;
     }
-    // An edge between the zone and the cone runs on the reflect circle.
+    // An edge between the zone (the near cap where the circle is its
+    // edge) and the cone runs on the reflect circle.
     KROListPtrKROCell bounded;
     edge->GetBnddCells(barrel.body, bounded, 2);
+    const bool onNearCap = atTheCap && std::fabs(height(p->GetPoint()->GetMathPoint()) - h) < kOn;
     bool sphere = false, cone = false;
     for (int32_t b = 1; b <= bounded.Size(); ++b) {
-      sphere = sphere || std::find(spheres.begin(), spheres.end(), bounded[b]) != spheres.end();
+      sphere = sphere || std::find(spheres.begin(), spheres.end(), bounded[b]) != spheres.end() ||
+               (onNearCap && std::find(planes.begin(), planes.end(), bounded[b]) != planes.end());
       cone = cone || std::find(cones.begin(), cones.end(), bounded[b]) != cones.end();
     }
     if (!sphere || !cone) continue;
@@ -260,14 +274,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReflectDraftOfTheBarrel,
                                            Row{"NegativeAngle", 1.0, -5.0, 0}, Row{"JustAboveTheMargin", 1.0, 0.6, 0},
                                            Row{"Steep", 1.0, 25.0, 0}, Row{"AlongTheAxisTurned", 1.0, 5.0, 1},
                                            Row{"AgainstTheAxisTurned", -1.0, 5.0, 1},
-                                           Row{"SteepOnALeaningAxis", 1.0, 20.0, 2}),
+                                           Row{"SteepOnALeaningAxis", 1.0, 20.0, 2},
+                                           Row{"AtTheCapsEdge", 1.0, 30.0, 0},
+                                           Row{"AtTheCapsEdgeAgainstTheAxis", -1.0, 30.0, 0},
+                                           Row{"AtTheCapsEdgeNegativeAngle", 1.0, -30.0, 0},
+                                           Row{"AtTheCapsEdgeTurned", 1.0, 30.0, 1},
+                                           Row{"AtTheCapsEdgeOnALeaningAxis", -1.0, 30.0, 2}),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 // Refused with the barrel as it was (its cells, the factory's objects, its
 // volume) and the caller's journal empty: an angle within half a degree of
-// 0 (the ribbon's angle analysis, 39); the reflect line on the near cap's
-// edge (30 degrees: the whole zone would go, the line running along a kept
-// edge, which is not built: 38).
+// 0 (the ribbon's angle analysis, 39); steeper than the zone leans
+// anywhere (31 degrees, beyond its lean of 30 at its caps' edges: the zone
+// has no reflect line, 39).
 TEST(ReflectDraftOfTheBarrelRefused, LeavesItAsItWas) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
@@ -278,7 +297,7 @@ TEST(ReflectDraftOfTheBarrelRefused, LeavesItAsItWas) {
     };
     for (const Refusal& r : {Refusal{0.5, 39, "TopOpIntDraftInitialization"},
                              Refusal{-0.5, 39, "TopOpIntDraftInitialization"},
-                             Refusal{30.0, 38, "TopOpIntDraftRelimitation"}}) {
+                             Refusal{31.0, 39, "TopOpIntDraftInitialization"}}) {
       SCOPED_TRACE(r.angle);
       const kro_test::Solid barrel = kro_test::BuildBarrel(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), kRadius,
                                                            kHalfHeight, 0);
@@ -309,4 +328,51 @@ TEST(ReflectDraftOfTheBarrelRefused, LeavesItAsItWas) {
     }
   }
   PLXCloseRootContainer(f);
+}
+
+// The zone queued twice on the barrel: the first draft splits the zone at
+// its reflect circle and creates the cone's faces from it, the journal
+// telling no information of them; the second finds the zone drafted and is
+// skipped, the body the first draft's (its volume, the checker, one lump,
+// the cone's faces reported created from the zone). The second again by
+// another angle, against the pull, and in the turned frame.
+TEST(ReflectDraftOfTheBarrelQueuedTwice, TheSecondIsSkipped) {
+  struct Second {
+    double sense, angle;
+    bool turned;
+  };
+  for (const Second& second : {Second{1.0, 10.0, false}, Second{-1.0, 5.0, false}, Second{1.0, 5.0, true}}) {
+    SCOPED_TRACE(second.sense * second.angle);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    {
+      KROMathPoint o(0, 0, 0);
+      KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+      if (second.turned) kro_test::TurnedTestFrame(x, y, z, o);
+      const kro_test::Solid barrel = kro_test::BuildBarrel(f, o, z, kRadius, kHalfHeight, 0);
+      KROFace* zone = barrel.faces[2];
+      KROPLXJournalList journal;
+      KROMultiDraft multi(barrel.body, barrel.body, &journal);
+      multi.AppendMonoDraft({zone}, z, 5.0, KRODraft::Reflect, nullptr, nullptr);
+      multi.AppendMonoDraft({zone}, z * second.sense, second.angle, KRODraft::Reflect, nullptr, nullptr);
+      EXPECT_EQ(multi.GetNbQueued(), 2);
+      multi.Run(1);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+      ASSERT_EQ(barrel.body->GetNbDomains(), 1);
+      EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(barrel.body));
+      EXPECT_NEAR(mass->GetVolume(), Barrel(5.0).volume, kCurved * Barrel(5.0).volume);
+      KROBodyChecker checker(barrel.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      int cones = 0;
+      for (int32_t u = 1; u <= barrel.shell->GetNbCellUses(); ++u) {
+        auto* face = static_cast<KROFace*>(barrel.shell->GetCell(u));
+        KROSurface* surface = face->GetSurface();
+        if (surface->IsATypeOf(KROTypePlane) || surface->IsATypeOf(KROTypeSphere)) continue;
+        ++cones;
+        EXPECT_GE(journal.FindFirsts(face).Locate(zone), 1);
+      }
+      EXPECT_GE(cones, 1);
+    }
+    PLXCloseRootContainer(f);
+  }
 }

@@ -288,62 +288,73 @@ TEST_P(ReflectDrftRibbon, SolutionCopiesShareTheComputer) {
 // step across the seam onto the zone again, so the ribbon is closed across
 // it: two steps, each half the circle on a solution of its own, the first
 // starting where the second ends, on the seam, and ending where the second
-// starts.
+// starts. By 30 degrees the circle is the top cap's edge, met at the seam's
+// vertex there: closed the same way, at that vertex.
 TEST_P(ReflectDrftRibbon, ClosedAcrossTheBarrelsSeam) {
-  const kro_test::Solid barrel = kro_test::BuildBarrel(f, o, z, 10.0, 5.0, 0);
-  KROListPtrKROBody bodies;
-  KROListPtrKRODomain domains;
-  bodies.Append(barrel.body);
-  domains.Append(barrel.shell);
-  KROReflectDrftRibMacroTool zone(f->CreateBody(), bodies, &domains, nullptr);
-  zone.SetDirection(z);
-  zone.SetAngle(5.0);
-  zone.AddFaceToDraft(zone.GetSupportImage(barrel.faces[2]));
-  KROReflectDrftRib one;
-  one.SetMacroTool(&zone);
-  one.FindInitialNuplets(managers);
-  one.Propagate(managers);
-  ASSERT_EQ(one.IsClosed(), 1);
-  ASSERT_EQ(one.GetNbNuplets(), 2);
-  EXPECT_EQ(one.GetStartOfRib(), 1);
-  EXPECT_EQ(one.GetEndOfRib(), 2);
-  KROTopRibNuplet* first = one.GetNuplet(1);
-  KROTopRibNuplet* second = one.GetNuplet(2);
-  EXPECT_NE(first->GetGeoNuplet(), second->GetGeoNuplet());
-  EXPECT_NE(first->GetTrack(1), second->GetTrack(1));
-  EXPECT_EQ(first->GetEndVertex(-1, 1), second->GetEndVertex(1, 1));
-  EXPECT_EQ(first->GetEndVertex(1, 1), second->GetEndVertex(-1, 1));
-  EXPECT_NE(first->GetEndVertex(-1, 1), first->GetEndVertex(1, 1));
-  // The closure on the seam: at longitude 0, the seam's.
-  const KROMathVector seam = barrel.vertices[0]->GetPoint()->GetMathPoint() - o;
-  const KROMathVector at = first->GetEndVertex(-1, 1)->GetPoint()->GetMathPoint() - o;
-  EXPECT_NEAR(at * z, kCircleHeight, kDecimals);
-  EXPECT_NEAR((at - z * (at * z)).Normalized() * (seam - z * (seam * z)).Normalized(), 1.0, 1e-12);
-  // Each half on the circle, half its length.
-  for (KROTopRibNuplet* step : {first, second}) {
-    auto* edge = dynamic_cast<KROEdge*>(step->GetTrack(1));
-    ASSERT_NE(edge, nullptr);
-    KROCrvLimits l;
-    edge->GetCurve()->GetLimits(l);
-    KROVertex *a = nullptr, *b = nullptr;
-    edge->GetVertices(&a, &b);
-    KROCrvParam pa, pb;
-    ASSERT_TRUE(a->GetParamOnEdgeCurve(edge, pa));
-    ASSERT_TRUE(b->GetParamOnEdgeCurve(edge, pb));
-    double length = 0.0;
-    KROMathPoint previous = edge->GetCurve()->EvalPoint(pa.GetParam());
-    const int pieces = 256;
-    for (int i = 0; i <= pieces; ++i) {
-      const KROMathPoint p = edge->GetCurve()->EvalPoint(pa.GetParam() + (pb.GetParam() - pa.GetParam()) * i / pieces);
-      const KROMathVector r = p - o;
-      EXPECT_NEAR(r * z, kCircleHeight, kDecimals);
-      EXPECT_NEAR((r - z * (r * z)).Norm(), kCircleRadius, kDecimals);
-      length += p.DistanceTo(previous);
-      previous = p;
+  struct Circle {
+    double angle, height, radius;
+  };
+  // 10 sin 30 degrees and 10 cos 30 degrees.
+  for (const Circle& circle : {Circle{5.0, kCircleHeight, kCircleRadius}, Circle{30.0, 5.0, 8.6602540}}) {
+    SCOPED_TRACE(circle.angle);
+    const kro_test::Solid barrel = kro_test::BuildBarrel(f, o, z, 10.0, 5.0, 0);
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    bodies.Append(barrel.body);
+    domains.Append(barrel.shell);
+    KROReflectDrftRibMacroTool zone(f->CreateBody(), bodies, &domains, nullptr);
+    zone.SetDirection(z);
+    zone.SetAngle(circle.angle);
+    zone.AddFaceToDraft(zone.GetSupportImage(barrel.faces[2]));
+    KROReflectDrftRib one;
+    one.SetMacroTool(&zone);
+    // The last circle's managers go with its ribbon.
+    for (KRORibMultiInitManager* m : managers) delete m;
+    managers.clear();
+    one.FindInitialNuplets(managers);
+    one.Propagate(managers);
+    ASSERT_EQ(one.IsClosed(), 1);
+    ASSERT_EQ(one.GetNbNuplets(), 2);
+    EXPECT_EQ(one.GetStartOfRib(), 1);
+    EXPECT_EQ(one.GetEndOfRib(), 2);
+    KROTopRibNuplet* first = one.GetNuplet(1);
+    KROTopRibNuplet* second = one.GetNuplet(2);
+    EXPECT_NE(first->GetGeoNuplet(), second->GetGeoNuplet());
+    EXPECT_NE(first->GetTrack(1), second->GetTrack(1));
+    EXPECT_EQ(first->GetEndVertex(-1, 1), second->GetEndVertex(1, 1));
+    EXPECT_EQ(first->GetEndVertex(1, 1), second->GetEndVertex(-1, 1));
+    EXPECT_NE(first->GetEndVertex(-1, 1), first->GetEndVertex(1, 1));
+    // The closure on the seam: at longitude 0, the seam's.
+    const KROMathVector seam = barrel.vertices[0]->GetPoint()->GetMathPoint() - o;
+    const KROMathVector at = first->GetEndVertex(-1, 1)->GetPoint()->GetMathPoint() - o;
+    EXPECT_NEAR(at * z, circle.height, kDecimals);
+    EXPECT_NEAR((at - z * (at * z)).Normalized() * (seam - z * (seam * z)).Normalized(), 1.0, 1e-12);
+    // Each half on the circle, half its length.
+    for (KROTopRibNuplet* step : {first, second}) {
+      auto* edge = dynamic_cast<KROEdge*>(step->GetTrack(1));
+      ASSERT_NE(edge, nullptr);
+      KROCrvLimits l;
+      edge->GetCurve()->GetLimits(l);
+      KROVertex *a = nullptr, *b = nullptr;
+      edge->GetVertices(&a, &b);
+      KROCrvParam pa, pb;
+      ASSERT_TRUE(a->GetParamOnEdgeCurve(edge, pa));
+      ASSERT_TRUE(b->GetParamOnEdgeCurve(edge, pb));
+      double length = 0.0;
+      KROMathPoint previous = edge->GetCurve()->EvalPoint(pa.GetParam());
+      const int pieces = 256;
+      for (int i = 0; i <= pieces; ++i) {
+        const KROMathPoint p = edge->GetCurve()->EvalPoint(pa.GetParam() + (pb.GetParam() - pa.GetParam()) * i / pieces);
+        const KROMathVector r = p - o;
+        EXPECT_NEAR(r * z, circle.height, kDecimals);
+        EXPECT_NEAR((r - z * (r * z)).Norm(), circle.radius, kDecimals);
+        length += p.DistanceTo(previous);
+        previous = p;
+      }
+      // The chords of 256 pieces of half the circle fall short of it by
+      // about (pi / 256)^2 / 24 of its length (2e-4 here).
+      EXPECT_NEAR(length, KROPI * circle.radius, 1e-3);
     }
-    // The chords of 256 pieces of half the circle fall short of it by
-    // about (pi / 256)^2 / 24 of its length (2e-4 here).
-    EXPECT_NEAR(length, KROPI * kCircleRadius, 1e-3);
   }
 }
 

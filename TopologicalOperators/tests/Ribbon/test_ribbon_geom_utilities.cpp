@@ -8,6 +8,7 @@
 
 #include "RibbonTestSupport.h"
 #include "KROBezierSurface.h"
+#include "KROCircle.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KROError.h"
@@ -221,4 +222,44 @@ TEST_F(RibbonGeom, WalkOnTheLoopOfAFace) {
   EXPECT_EQ(
       Raised([&] { KROVertexOnFaceIterator bad(b.body, b.shell, b.vertices[0], face, nullptr, 1, 1, 0, 0, 0, 0); }),
       0x20002);
+}
+
+// The middle of an edge on a closed curve: the two halves of a circle of
+// radius 2 about the z axis (its parameter the length along it), each
+// bounded at its parameters on the circle, one of them ending at its
+// closure (2 pi r, where the end's point projects back to 0): each answers
+// the point of its own half, at the angles pi / 2 and 3 pi / 2.
+TEST_F(RibbonGeom, EdgeMiddleOnAClosedCurve) {
+  KROBody* body = f->CreateBody();
+  const double r = 2.0;
+  KROCircle* circle = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0),
+                                                  KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)),
+                                      r, 0.0, 2.0 * KROPI);
+  KROEdgeCurve* curve = f->CreateEdgeCurve(circle, 1);
+  KROVertex* at0 = kro_test::NewVertex(f, body);
+  KROVertex* atPi = kro_test::NewVertex(f, body);
+  struct Half {
+    double from, to;
+    KROVertex *start, *end;
+    double middle;
+  };
+  KROCrvLimits limits;
+  circle->GetLimits(limits);
+  const double low = limits.GetLowValue(), high = limits.GetHighValue();
+  ASSERT_NEAR(high - low, 2.0 * KROPI * r, 1e-12);
+  const double half = 0.5 * (low + high);
+  for (const Half& h : {Half{low, half, at0, atPi, KROPI / 2.0}, Half{half, high, atPi, at0, 1.5 * KROPI}}) {
+    KROEdge* edge = body->CreateEdge();
+    edge->SetCurve(curve, 1);
+    KROPointOnEdgeCurve* start = f->CreatePointOnEdgeCurve(curve, KROCrvParam(h.from, curve), curve);
+    KROPointOnEdgeCurve* end = f->CreatePointOnEdgeCurve(curve, KROCrvParam(h.to, curve), curve);
+    static_cast<KROMacroPoint*>(h.start->GetPoint())->AddPoint(start);
+    static_cast<KROMacroPoint*>(h.end->GetPoint())->AddPoint(end);
+    edge->AddBoundingCell(h.start, 1, nullptr, start);
+    edge->AddBoundingCell(h.end, -1, nullptr, end);
+    KROMathPoint middle;
+    ASSERT_TRUE(GetEdgeMiddle(edge, middle));
+    EXPECT_NEAR(middle.DistanceTo(KROMathPoint(r * std::cos(h.middle), r * std::sin(h.middle), 0.0)), 0.0, 1e-12)
+        << h.from;
+  }
 }
