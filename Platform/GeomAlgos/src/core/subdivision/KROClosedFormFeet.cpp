@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "KROCurve.h"
+#include "KROKindCast.h"
 #include "KROPCurve.h"
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
@@ -72,7 +73,7 @@ void Keep(const ParamObject& b, const KROMathPoint& p, const KROMathPoint& foot,
 // over a straight generator) is a line in space that its parameter runs
 // affinely: the foot is read from the two ends of the span.
 bool PlaneLineFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vector<PairSolution>& feet) {
-  const KROPCurve* pline = dynamic_cast<const KROPCurve*>(b.GetCurve());
+  const KROPCurve* pline = KROKindCast<const KROPCurve>(b.GetCurve());
   if (!pline || !pline->IsATypeOf(KROTypePLine) || !pline->GetSurface()) return false;
   Handle(Geom_Surface) s;
   KROSurfaceMap map;
@@ -102,7 +103,7 @@ bool CurveFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vec
   // (a parameter line of an elementary surface or of a draft surface
   // carried by one, a circle of a plane's parameters) is that line or
   // circle over the span.
-  const KROPCurve* pcurve = dynamic_cast<const KROPCurve*>(b.GetCurve());
+  const KROPCurve* pcurve = KROKindCast<const KROPCurve>(b.GetCurve());
   const bool found = pcurve ? KROGetPCurveConicImage(pcurve, b.Lo(0), b.Hi(0), c, map)
                             : KROGetOCCTCurve(b.GetCurve(), c, map);
   if (!found || c.IsNull() || map.a == 0.0) return false;
