@@ -134,6 +134,15 @@ KRO_KERNEL_EXPORT KROFilletSurface* KROCreateElementaryFilletSurface(
 // The 2D curve behind a pcurve of our kernel, in OUR parameters (u, v) of its
 // surface, and the map of the pcurve's parameter t = a s + b.
 KRO_KERNEL_EXPORT bool KROGetOCCTPCurve(const KROPCurve* pcurve, Handle(Geom2d_Curve)& occt2d, KROParamMap1D& map);
+// The 3D image of a pcurve over [t0, t1] as an OCCT line or circle, with
+// the map of the pcurve's parameter t = a s + b onto it, when that image is
+// a segment or an arc run at a constant speed: a line or a circle of a
+// plane's parameters, a parameter line of a cylinder, cone, sphere or
+// torus, or of a draft surface carried by one, any line of a draft surface
+// carried by a plane. Read from the pcurve's derivatives at the middle and
+// checked at two further points; false for other pcurves.
+KRO_KERNEL_EXPORT bool KROGetPCurveConicImage(const KROPCurve* pcurve, double t0, double t1,
+                                              Handle(Geom_Curve)& occt, KROParamMap1D& map);
 
 // A pcurve seen in OCCT's (U, V) of its surface, parameterised by the
 // pcurve's own parameter t: the surface's inverse map applied to the

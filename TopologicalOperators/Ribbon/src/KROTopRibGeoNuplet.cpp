@@ -9,6 +9,7 @@
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeometry.h"
+#include "KROKindCast.h"
 #include "KROMathConstants.h"
 #include "KROPLXOutput.h"
 #include "KROTopOpIntError.h"
@@ -23,7 +24,7 @@ namespace {
 KROCurve* CurveOf(KROGeometry* g) { return (g && g->IsATypeOf(KROTypeCurve)) ? static_cast<KROCurve*>(g) : nullptr; }
 
 // A curve of any kind (3D curve or pcurve) of a track.
-KROCurve* AnyCurveOf(KROGeometry* g) { return dynamic_cast<KROCurve*>(g); }
+KROCurve* AnyCurveOf(KROGeometry* g) { return KROKindCast<KROCurve>(g); }
 
 }  // namespace
 

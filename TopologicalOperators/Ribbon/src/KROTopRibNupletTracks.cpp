@@ -20,6 +20,7 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKindCast.h"
 #include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
@@ -57,7 +58,7 @@ void CheckDirection(int d) {
   if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
 }
 
-KROCurve* CurveOf(KROGeometry* g) { return dynamic_cast<KROCurve*>(g); }
+KROCurve* CurveOf(KROGeometry* g) { return KROKindCast<KROCurve>(g); }
 
 KROVertex* Bound(KROEdge* e, int side) {
   KROVertex *s = nullptr, *t = nullptr;
@@ -246,14 +247,14 @@ unsigned char KROTopRibNuplet::GetEndParam(int side, int32_t index, KROCrvParam&
       if (!curve) curve = ec;
       return 1;
     }
-    KROMacroPoint* macro = v ? dynamic_cast<KROMacroPoint*>(v->GetPoint()) : nullptr;
+    KROMacroPoint* macro = v ? KROKindCast<KROMacroPoint>(v->GetPoint()) : nullptr;
     KROPointOnEdgeCurve* p = macro && curve ? macro->GetPointOnEdgeCurve(curve) : nullptr;
     if (!p || !p->GetParamOnCurve(curve, param)) KRO_RIB_RAISE(KRORibBadGeometry);
     return 1;
   }
   if (!curve) return 0;
   KROVertex* v = GetEndVertex(side, index);
-  KROMacroPoint* macro = v ? dynamic_cast<KROMacroPoint*>(v->GetPoint()) : nullptr;
+  KROMacroPoint* macro = v ? KROKindCast<KROMacroPoint>(v->GetPoint()) : nullptr;
   if (KROPointOnEdgeCurve* p = macro ? macro->GetPointOnEdgeCurve(curve) : nullptr)
     if (p->GetParamOnCurve(curve, param)) return 1;
   const int end = side * _geo->GetCommonTrackOrientation();
@@ -332,10 +333,10 @@ bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROM
     if (onSupport) {
       uv = static_cast<KROPointOnSurface*>(onSupport)->GetSurParam();
     } else {
-      KROPCurve* pcurve = dynamic_cast<KROPCurve*>(curve);
+      KROPCurve* pcurve = KROKindCast<KROPCurve>(curve);
       KROCrvParam on = param;
       if (!pcurve || pcurve->GetSurface() != surface) {
-        KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
+        KROEdgeCurve* ec = KROKindCast<KROEdgeCurve>(curve);
         pcurve = ec ? ec->GetPCurveOn(surface) : nullptr;
         if (!pcurve) KRO_RIB_RAISE(KRORibBadGeometry);
         on = ec->GetParamOnCurve(param, pcurve);
@@ -412,7 +413,7 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
     const int16_t trackOrientation = _geo->GetTrackOrientation(index - 1);
     const int16_t o =
         static_cast<int16_t>(trackOrientation * _geo->GetCommonTrackOrientation() * static_cast<int16_t>(_orientation));
-    KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
+    KROEdgeCurve* ec = KROKindCast<KROEdgeCurve>(curve);
     if (!ec) ec = f->CreateEdgeCurve(curve, 1);
     e->SetCurve(ec, o);
     KROCrvParam a, b;
@@ -441,7 +442,7 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
     result = e;
   } else if (t == 0) {
     KROVertex* v = GetCreationBody()->CreateVertex();
-    KROPoint* point = dynamic_cast<KROPoint*>(g);
+    KROPoint* point = KROKindCast<KROPoint>(g);
     if (!point) KRO_RIB_RAISE(KRORibBadDimension);
     v->SetPoint(point);
     result = v;
@@ -657,7 +658,7 @@ bool KROTopRibNuplet::PositionVsSE(int d, KROFace* face, KROEdge* piece, KROEdge
 }
 
 void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes) {
-  KROEdge* piece = pieces.Size() == 1 ? dynamic_cast<KROEdge*>(pieces[1]) : nullptr;
+  KROEdge* piece = pieces.Size() == 1 ? KROKindCast<KROEdge>(pieces[1]) : nullptr;
   if (!piece) KRO_RIB_RAISE_INTERNAL();
   KROVertex* a = Bound(piece, 1);
   KROVertex* b = Bound(piece, -1);

@@ -6,6 +6,7 @@
 
 #include "AnalysisTestUtil.h"
 #include "KROCircle.h"
+#include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KRODraftSurface.h"
@@ -119,6 +120,14 @@ TEST_F(DistanceTest, PointToLinesAndCirclesIsTheNearestOfAll) {
   KROSurface* draft = KROCreateDraftSurface(f, plane, 0.8, -10.0, 10.0, KROMathVector(tilted.GetSecondDirection()),
                                             0.1, 1, 1);
   KROPCurve* draftLine = f->CreatePLine(KROSurParam(-2.0, -3.0), KROSurParam(3.5, 4.0), draft);
+  // A circle of the turned plane's parameters, and a parallel and a ruling
+  // of a draft surface carried by a cone: arcs and segments in space.
+  KROPCurve* planeCircle = f->CreatePCircle(2.0, KROSurParam(0.5, 0.25), 0.3, 4.0, plane);
+  KROCone* cone = f->CreateCone(tilted, 2.0, 0.4, 0.0, KRO2PI, -1.0, 3.0);
+  KROSurface* draftCone = KROCreateDraftSurface(f, cone, 0.8, -0.8, 2.4, KROMathVector(tilted.GetThirdDirection()),
+                                                0.4, 1, 1);
+  KROPCurve* draftParallel = f->CreatePLine(KROSurParam(0.5, 0.8), KROSurParam(6.0, 0.8), draftCone);
+  KROPCurve* draftRuling = f->CreatePLine(KROSurParam(1.0, -0.4), KROSurParam(1.0, 2.0), draftCone);
   const struct {
     const char* name;
     KROCurve* curve;
@@ -131,7 +140,12 @@ TEST_F(DistanceTest, PointToLinesAndCirclesIsTheNearestOfAll) {
                 {"edge curve against its segment", f->CreateEdgeCurve(held, -1)},
                 {"line of a turned plane's parameters", planeLine},
                 {"line of a draft surface over a turned plane", draftLine},
-                {"edge curve against a draft surface's line", f->CreateEdgeCurve(draftLine, -1)}};
+                {"edge curve against a draft surface's line", f->CreateEdgeCurve(draftLine, -1)},
+                {"circle of a turned plane's parameters", planeCircle},
+                {"edge curve against a plane's circle", f->CreateEdgeCurve(planeCircle, -1)},
+                {"parallel of a draft surface over a cone", draftParallel},
+                {"edge curve of a drafted cone's parallel", f->CreateEdgeCurve(draftParallel, 1)},
+                {"ruling of a draft surface over a cone", draftRuling}};
   for (const auto& c : curves) {
     KROCrvLimits lim;
     c.curve->GetLimits(lim);

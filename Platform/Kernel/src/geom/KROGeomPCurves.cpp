@@ -13,7 +13,10 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_ElementarySurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <Standard_NotImplemented.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -447,6 +450,16 @@ bool DraftedOverElementary(const KROSurface* surface) {
   return core && !core->Occt().IsNull() && core->Occt()->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
 }
 
+// A draft surface carried by a plane (a draft of a straight generator),
+// each of its parameters an affine map of the plane's: every line of its
+// parameters is a line in space run at a constant speed.
+bool DraftedOverPlane(const KROSurface* surface) {
+  if (!surface->IsATypeOf(KROTypeDraftSurface)) return false;
+  const SurfaceCore* core = SurfaceCoreOf(surface);
+  return core && !core->Occt().IsNull() && core->Occt()->IsKind(STANDARD_TYPE(Geom_Plane)) &&
+         core->Map().mu.a != 0.0 && core->Map().mv.a != 0.0;
+}
+
 // Whether an ellipse of a plane's parameters is a circle in space: the
 // plane's map is affine, so the ellipse's semi-axes a X and b Y go to the
 // conjugate semi-diameters a (X du + ...) and b (Y du + ...), a circle's
@@ -488,7 +501,8 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
                    (kind->IsATypeOf(KROTypeCylinder) || kind->IsATypeOf(KROTypeSphere) ||
                     kind->IsATypeOf(KROTypeCone) || kind->IsATypeOf(KROTypeTorus) ||
                     (drafted && DraftedOverElementary(kind)));
-  if (!(plane && (line2d || circle2d)) && !iso) return false;
+  const bool draftedLine = drafted && line2d && kind == surface && DraftedOverPlane(kind);
+  if (!(plane && (line2d || circle2d)) && !iso && !draftedLine) return false;
   m.tr = 0.5 * (t0 + t1);
   KROMathVector D2;
   self->Evaluate(m.tr, &m.P, &m.D1, &D2);
@@ -545,7 +559,7 @@ int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, K
   consider(t1, self->EvalPoint(t1).DistanceTo(p));
   const KROSurface* surface = self->GetSurface();
   ConicImage image;
-  if (surface && ReadConicImage(self, C2d(), surface, t0, t1, image)) {
+  if (surface && ReadConicImage(self, C2d(), surface, t0, t1, image, true)) {
     NearestOnConicImage(image, t0, t1, p, consider);
   } else if (t1 > t0) {
     Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
@@ -870,3 +884,36 @@ void LinearLawImpl::GetDomain(double& low, double& high) const {
 }
 
 }  // namespace kro_kernel
+
+namespace kro_platform {
+
+bool KROGetPCurveConicImage(const KROPCurve* pcurve, double t0, double t1, Handle(Geom_Curve)& occt,
+                            KROParamMap1D& map) {
+  const kro_kernel::PCurveCore* c = kro_kernel::PCurveCoreOf(pcurve);
+  const KROSurface* surface = pcurve ? pcurve->GetSurface() : nullptr;
+  if (!c || !surface) return false;
+  kro_kernel::ConicImage image;
+  if (!kro_kernel::ReadConicImage(pcurve, c->Occt2d(), surface, t0, t1, image, true)) return false;
+  const gp_Pnt P = ToOCCT(image.P);
+  if (image.segment) {
+    // t = s / |P'| + tr along the line through P(tr) with the direction P'.
+    const double speed = image.D1.Norm();
+    occt = new Geom_Line(P, gp_Dir(image.D1.GetX(), image.D1.GetY(), image.D1.GetZ()));
+    map.a = 1.0 / speed;
+    map.b = image.tr;
+    return true;
+  }
+  // The arc's angle from X is k (t - tr): t = s / k + tr on the circle of
+  // centre C whose x direction is X and whose y direction is Y.
+  const KROMathVector n = image.X ^ image.Y;
+  const double radius = image.X.Norm();
+  if (!(n.Norm() > 0.0) || !(radius > 0.0)) return false;
+  occt = new Geom_Circle(gp_Ax2(ToOCCT(image.C), gp_Dir(n.GetX(), n.GetY(), n.GetZ()),
+                                gp_Dir(image.X.GetX(), image.X.GetY(), image.X.GetZ())),
+                         radius);
+  map.a = 1.0 / image.k;
+  map.b = image.tr;
+  return true;
+}
+
+}  // namespace kro_platform

@@ -2,6 +2,9 @@
 
 #include "KROAddCurveAlong.h"
 
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include "KROCircle.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROGeomOCCT.h"
 #include "KROLine.h"
 #include "KROMathPlane.h"
 #include "KROOffsetSurface.h"
@@ -94,10 +98,23 @@ KROMathPoint CurveEvalOf::Point(double t) const {
 void CurveEvalOf::D1(double t, KROMathPoint& p, KROMathVector& d) const { _c->Evaluate(t, &p, &d); }
 
 namespace {
+// A draft surface carried by a cylinder or a cone (the draft of a circle
+// about its axis), its u the carrier's angle and its v the carrier's height
+// under affine maps: its lines of constant v are the carrier's circles.
+bool DraftedOverCircles(const KROSurface* s) {
+  if (!s || !s->IsATypeOf(KROTypeDraftSurface)) return false;
+  Handle(Geom_Surface) occt;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(s, occt, map) || occt.IsNull() || map.exchange || map.mu.a == 0.0 ||
+      map.mv.a == 0.0)
+    return false;
+  return occt->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) || occt->IsKind(STANDARD_TYPE(Geom_ConicalSurface));
+}
+
 // Surfaces whose lines of constant v are circles, u the angle times a scale.
 bool RevolvesCircles(const KROSurface* s) {
   return KROKindCast<const KROCylinder>(s) || KROKindCast<const KROCone>(s) || KROKindCast<const KROSphere>(s) ||
-         KROKindCast<const KROTorus>(s);
+         KROKindCast<const KROTorus>(s) || DraftedOverCircles(s);
 }
 
 // The trig form of a circle, or of a circle of a plane's parameters, read

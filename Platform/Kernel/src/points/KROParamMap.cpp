@@ -571,11 +571,34 @@ class GapBound {
   bool _bounded = false;
 };
 
+// A table whose pairs lie on the line through its end pairs, to the
+// rounding of the parameters, interpolates that line: the Fritsch-Carlson
+// slopes of collinear data are the common secant's, so each cubic piece is
+// that segment. Answers the affine map of the line; the map itself when it
+// is affine or its pairs bend.
+ParamMap AffineEquivalent(const ParamMap& map) {
+  const int n = map.NbPairs();
+  if (map.GetKind() != ParamMap::Tabulated || n < 2) return map;
+  const double s0 = map.PairS(0), t0 = map.PairT(0), s1 = map.PairS(n - 1), t1 = map.PairT(n - 1);
+  if (!(s1 > s0)) return map;
+  const double a = (t1 - t0) / (s1 - s0);
+  double size = 1.0;
+  for (int i = 0; i < n; ++i) size = std::max(size, std::max(std::fabs(map.PairS(i)), std::fabs(map.PairT(i))));
+  const double rounding = kro_tol::kCoordinateRounding * size;
+  for (int i = 1; i + 1 < n; ++i)
+    if (std::fabs(map.PairT(i) - (t0 + a * (map.PairS(i) - s0))) > rounding) return map;
+  return ParamMap::MakeAffine(a, t0 - a * s0);
+}
+
 }  // namespace
 
-double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
+double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& given, double s0, double s1, bool exact,
               double* where, double slack, bool* proven) {
   if (proven) *proven = true;
+  // The closed forms below ask for an affine map; a table of collinear
+  // pairs is one (the member parameter then needs no projection either).
+  const ParamMap line = exact ? given : AffineEquivalent(given);
+  const ParamMap& map = line.GetKind() == ParamMap::Affine ? line : given;
   double closed = 0.0;
   if (!exact && TrigGap(r, m, map, s0, s1, where, closed)) return closed;
   GapFunction g(r, m, map, exact);

@@ -3,6 +3,7 @@
 // surfaces, knot parameters on NURBS.
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "GeomTestUtil.h"
@@ -11,6 +12,7 @@
 #include "KROCylinder.h"
 #include "KRODraftSurface.h"
 #include "KROEllipse.h"
+#include "KROGeomOCCT.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathBox.h"
@@ -596,6 +598,10 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
   // A draft surface carried by the cone (v the height, the cone's v scaled).
   KROSurface* drafted =
       KROCreateDraftSurface(f, cone, 0.8, -0.8, 2.4, KROMathVector(turned.GetThirdDirection()), 0.4, 1, 1);
+  // A draft surface carried by the plane (its v scaled): every line of its
+  // parameters is straight.
+  KROSurface* draftedPlane =
+      KROCreateDraftSurface(f, plane, 0.8, -10.0, 10.0, KROMathVector(ax.GetSecondDirection()), 0.1, 1, 1);
   auto pline = [&](double u0, double v0, double u1, double v1, KROSurface* s) {
     return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), s);
   };
@@ -633,6 +639,7 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
       {"offset of an offset cone's section", pline(0.5, 1.0, 6.0, 1.0, f->CreateOffsetSurface(f->CreateOffsetSurface(cone, 0.3), 0.2))},
       {"drafted cone ruling", pline(1.0, -0.4, 1.0, 2.0, drafted)},
       {"drafted cone section arc", pline(0.5, 0.8, 6.0, 0.8, drafted)},
+      {"drafted plane's oblique line", pline(-2.0, -3.0, 3.5, 4.0, draftedPlane)},
   };
 }
 
@@ -671,6 +678,30 @@ TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
       EXPECT_GE(box.GetMax(a), hi[a] - 1e-12) << a;
       EXPECT_NEAR(box.GetMin(a), lo[a], 1e-6) << a;
       EXPECT_NEAR(box.GetMax(a), hi[a], 1e-6) << a;
+    }
+  }
+}
+
+// The line or circle a line or arc pcurve is read as runs through the
+// pcurve's own points under the map it answers, all along the pcurve; the
+// ellipses that are not circles in space are not read so.
+TEST_F(GeomTest, LineAndArcPCurvesAreReadAsTheirLinesAndCircles) {
+  for (const NamedPCurve& k : LineAndArcPCurves(f)) {
+    SCOPED_TRACE(k.name);
+    KROCrvLimits lim;
+    k.pc->GetLimits(lim);
+    const double t0 = lim.GetLowValue(), t1 = lim.GetHighValue();
+    Handle(Geom_Curve) image;
+    kro_platform::KROParamMap1D map;
+    const bool read = kro_platform::KROGetPCurveConicImage(k.pc, t0, t1, image, map);
+    const std::string name = k.name;
+    EXPECT_EQ(read, name != "whole ellipse" && name != "ellipse arc past a turn");
+    if (!read) continue;
+    ASSERT_FALSE(image.IsNull());
+    for (int i = 0; i <= 200; ++i) {
+      const double t = t0 + (t1 - t0) * i / 200.0;
+      const gp_Pnt q = image->Value(map.ToOCCT(t));
+      EXPECT_LE(k.pc->EvalPoint(t).DistanceTo(KROMathPoint(q.X(), q.Y(), q.Z())), 1e-9) << t;
     }
   }
 }

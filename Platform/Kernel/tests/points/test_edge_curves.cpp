@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KROCylinder.h"
+#include "KRODraftSurface.h"
 #include "KROMergedCurveMaps.h"
 #include "KROPCircle.h"
 #include "KROSphere.h"
@@ -867,6 +868,61 @@ TEST_F(PointsTest, CirclesAgainstCoaxialCirclesHaveTheirClosedFormGaps) {
       ASSERT_NE(h, nullptr);
       EXPECT_NEAR(h->GetMaxGap(), k.gap, 1e-12);
       EXPECT_EQ(h->GetMapKind(2), KROEdgeCurve::MapAffine);
+    }
+  }
+}
+
+// A map given as a table of pairs lying on one line is that line: a parallel
+// of a cylinder, and of a draft surface carried by a coaxial cylinder,
+// added under such a table have the closed-form gap of their circles (the
+// table kept as given); pairs that bend are measured as a table.
+TEST_F(PointsTest, CollinearTablesHaveTheGapsOfTheirLines) {
+  const double R = 3.0, a0 = 0.4, a1 = 2.9, height = 0.5;
+  const KROMathAxis z;
+  KROCylinder* cylinder = f->CreateCylinder(z, R, -1.0, 1.0, 0.0, KRO2PI);
+  KROSurface* drafted = KROCreateDraftSurface(f, cylinder, 0.8, -0.8, 0.8, KROMathVector(0, 0, 1), 0.4, 1, 1);
+  KROCircle* circle = f->CreateCircle(z, R, a0, a1);
+  struct Case {
+    const char* name;
+    KROSurface* surface;
+  };
+  for (const Case& k : {Case{"parallel of a cylinder", cylinder}, Case{"parallel of a drafted cylinder", drafted}}) {
+    SCOPED_TRACE(k.name);
+    // The member's parameter at the circle's points, read from two of its
+    // own points (its u runs affinely with the angle).
+    KROPLine* member = f->CreatePLine(KROSurParam(0.0, height), KROSurParam(1.0, height), k.surface);
+    KROSurLimits limits;
+    k.surface->GetLimits(limits);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    limits.GetExtremities(u0, u1, v0, v1);
+    member->SetLimits(KROCrvLimits(u0, u1));
+    const double step = 0.1;
+    const KROMathPoint p0 = member->EvalPoint(u0), p1 = member->EvalPoint(u0 + step);
+    const double angle0 = std::atan2(p0.GetY(), p0.GetX());
+    const double rate = std::atan2(p0.GetX() * p1.GetY() - p0.GetY() * p1.GetX(),
+                                   p0.GetX() * p1.GetX() + p0.GetY() * p1.GetY()) / step;
+    ASSERT_GT(rate, 0.0);
+    const double gap = std::hypot(std::hypot(p0.GetX(), p0.GetY()) - R, p0.GetZ());
+    for (const bool bend : {false, true}) {
+      SCOPED_TRACE(bend);
+      std::vector<double> pairs;
+      for (int i = 0; i <= 8; ++i) {
+        const double s = R * (a0 + (a1 - a0) * i / 8.0);
+        pairs.push_back(s);
+        const double turn = std::fmod(s / R - angle0 + 2.0 * KRO2PI, KRO2PI);
+        pairs.push_back(u0 + turn / rate + (bend && i == 4 ? 0.1 : 0.0));
+      }
+      KROEdgeCurve* e = f->CreateEdgeCurve(circle);
+      ASSERT_EQ(KROAddCurveWithMap(e, member, 1, 9, pairs.data(), 0.0), 1);
+      EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapTabulated);
+      if (!bend) {
+        EXPECT_NEAR(e->GetMaxGap(), gap, 1e-12);
+        continue;
+      }
+      // The bent pair moves the member's point there along its circle by
+      // the angle 0.1 rate: the gap reaches the hypotenuse over that chord.
+      const double chord = 2.0 * std::sqrt(R * std::hypot(p0.GetX(), p0.GetY())) * std::sin(0.05 * rate);
+      EXPECT_GE(e->GetMaxGap(), std::hypot(gap, chord) - 1e-9);
     }
   }
 }

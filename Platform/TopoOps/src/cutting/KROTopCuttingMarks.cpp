@@ -21,6 +21,7 @@
 #include "KROCell.h"
 #include "KROFactoryCloseFollower.h"
 #include "KROGeoFactory.h"
+#include "KROKindCast.h"
 #include "KROSmartBodyDuplicator.h"
 
 namespace kro_topoops {
@@ -87,7 +88,7 @@ int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
 // object or another kind).
 template <class T>
 T* Resolve(const KROGeoFactory* f, int32_t tag) {
-  return tag ? dynamic_cast<T*>(f->GetObjectByTag(tag)) : nullptr;
+  return tag ? KROKindCast<T>(f->GetObjectByTag(tag)) : nullptr;
 }
 
 // Whether the entry kept under the tag still describes the live object it

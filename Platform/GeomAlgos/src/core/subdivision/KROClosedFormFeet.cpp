@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "KROCurve.h"
+#include "KROKindCast.h"
 #include "KROPCurve.h"
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
@@ -72,7 +73,7 @@ void Keep(const ParamObject& b, const KROMathPoint& p, const KROMathPoint& foot,
 // over a straight generator) is a line in space that its parameter runs
 // affinely: the foot is read from the two ends of the span.
 bool PlaneLineFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vector<PairSolution>& feet) {
-  const KROPCurve* pline = dynamic_cast<const KROPCurve*>(b.GetCurve());
+  const KROPCurve* pline = KROKindCast<const KROPCurve>(b.GetCurve());
   if (!pline || !pline->IsATypeOf(KROTypePLine) || !pline->GetSurface()) return false;
   Handle(Geom_Surface) s;
   KROSurfaceMap map;
@@ -97,7 +98,15 @@ bool CurveFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vec
   if (PlaneLineFeet(p, b, tol, feet)) return true;
   Handle(Geom_Curve) c;
   KROParamMap1D map;
-  if (!b.GetCurve() || !KROGetOCCTCurve(b.GetCurve(), c, map) || map.a == 0.0) return false;
+  if (!b.GetCurve()) return false;
+  // A pcurve whose image is a segment or an arc run at a constant speed
+  // (a parameter line of an elementary surface or of a draft surface
+  // carried by one, a circle of a plane's parameters) is that line or
+  // circle over the span.
+  const KROPCurve* pcurve = KROKindCast<const KROPCurve>(b.GetCurve());
+  const bool found = pcurve ? KROGetPCurveConicImage(pcurve, b.Lo(0), b.Hi(0), c, map)
+                            : KROGetOCCTCurve(b.GetCurve(), c, map);
+  if (!found || c.IsNull() || map.a == 0.0) return false;
   const gp_Pnt P(p.GetX(), p.GetY(), p.GetZ());
   Extrema_ExtPElC ext;
   double period = 0.0;

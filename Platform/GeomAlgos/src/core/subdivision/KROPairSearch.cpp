@@ -10,6 +10,7 @@
 
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
+#include "KROKindCast.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
@@ -495,11 +496,11 @@ bool PointToConicMinimum(const ParamObject& a, const ParamObject& b, double tol,
   if (a.Dim() != 0 || b.Dim() != 1 || !b.GetCurve()) return false;
   const KROCurve* curve = b.GetCurve();
   double sign = 1.0;
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+  if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve)) {
     if (!ec->IsATypeOf(KROTypeEdgeCurveOneCurve) && !ec->IsATypeOf(KROTypeEdgeCurveMerged)) return false;
     const KROCurve* reference = ec->GetReferenceCurve();
     const int16_t o = reference ? ec->GetOrientation(reference) : 0;
-    if (o == 0 || dynamic_cast<const KROEdgeCurve*>(reference)) return false;
+    if (o == 0 || KROKindCast<const KROEdgeCurve>(reference)) return false;
     sign = o > 0 ? 1.0 : -1.0;
     curve = reference;
   }
