@@ -1536,9 +1536,11 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       curve->GetPCurvesOn(surface, pcurves);
       // A piece made where an edge of X lies on the other body runs on a
       // curve of its own: the edge it lies on has the pcurve on X's surface.
+      // That edge may itself bound the face with a pcurve its curve does not
+      // hold (a face of an earlier cell boolean, along an edge made there).
       for (KROEdge* held : pcurves.Size() == 0 ? Holders(e) : std::vector<KROEdge*>())
         if (pcurves.Size() == 0)
-          if (KROEdgeCurve* heldCurve = held->GetCurve()) heldCurve->GetPCurvesOn(surface, pcurves);
+          for (KROPCurve* lent : KROPCurvesLentOn(held, surface)) pcurves.Append(lent);
       KeepInWindow(surface, p1, p2, pcurves);
       // On a closed surface an edge may carry two pcurves (a seam): the one
       // continuing the loop in the surface's parameters.
