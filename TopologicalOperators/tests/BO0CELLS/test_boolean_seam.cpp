@@ -400,6 +400,50 @@ void RunBallHalvesAndQuarters(bool open) {
 
 TEST(BooleanCellSeam, UnitedHalvesOverlappingAcrossTheSeam) { RunBallHalvesAndQuarters(false); }
 
+// The same pieces of a torus (four tori, each of one face), a cylinder of
+// two halves, a seamed cylinder, a cone and a frustum, their axes along z
+// or turned.
+void RunOtherHalvesAndQuarters(bool open) {
+  const double R = 5.0, m = 2.0, r = 3.0, h = 8.0;
+  const struct {
+    const char* name;
+    std::function<kro_test::Solid(FactoryScope&, const KROMathPoint&, const KROMathPoint&, const KROMathAxis&)> make;
+    double volume;
+  } solids[] = {
+      {"torus", [&](FactoryScope& f, const KROMathPoint&, const KROMathPoint&,
+                    const KROMathAxis& axis) { return kro_test::BuildTorus(f, axis, R, m); },
+       2.0 * KROPI * KROPI * R * m * m},
+      {"cylinder of two halves", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                                     const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r); },
+       KROPI * r * r * h},
+      {"seamed cylinder", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                              const KROMathAxis&) { return kro_test::BuildSeamedCylinder(f, b, t, r); },
+       KROPI * r * r * h},
+      {"cone", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                   const KROMathAxis&) { return kro_test::BuildCone(f, b, t, r); },
+       KROPI * r * r * h / 3.0},
+      {"frustum", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                      const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r, 1, 1.0); },
+       KROPI * h / 3.0 * (r * r + r + 1.0)},
+  };
+  for (const auto& k : solids)
+    for (bool separate : {false, true})
+      for (bool turned : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ", model frame") +
+                     (separate ? ", separate solids" : ", one solid"));
+        RunHalvesAndQuarters(
+            [&](FactoryScope& f) {
+              const KROMathAxis axis = FrameAxis(turned);
+              const KROMathVector z = axis.GetThirdDirection();
+              const KROMathPoint b = axis.GetOrigin() - z * (h / 2.0), t = axis.GetOrigin() + z * (h / 2.0);
+              return FromFirstVertex(k.make(f, b, t, axis), b, z, k.volume);
+            },
+            separate, open);
+      }
+}
+
+TEST(BooleanCellSeam, HalvesAndQuartersOfOtherSolidsOfRevolution) { RunOtherHalvesAndQuarters(false); }
+
 // Rows not passing yet: "TopObIntShellOrientation" where the pieces share
 // the ball's spheres and the quarter beside the half, or the united
 // quarters, come first; "TopObIntPCurveEnds" where the half comes first
