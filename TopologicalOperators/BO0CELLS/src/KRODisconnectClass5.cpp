@@ -77,6 +77,35 @@ bool ParamOnPCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, KROCrvPara
   return KROParamOnEdgePCurve(p, pc, true, t);
 }
 
+// A pcurve borrowed from an edge the piece lies on (between the piece's end
+// points p1 and p2 of its curve) runs on past the piece where that edge is
+// longer (a box's edge a ball's axis was cut from): the face read the
+// piece's ends at the pcurve's own ends. The piece's curve holds it, with
+// the correspondence of the piece's ends and middle and their projections
+// on the pcurve, measured over the piece's range; where the gap exceeds
+// the resolution, or the points do not project, it stays borrowed.
+void HoldBorrowedPCurve(KROEdgeCurve* curve, KROPointOnEdgeCurve* p1, KROPointOnEdgeCurve* p2, KROPCurve* pc) {
+  if (!curve || !p1 || !p2 || !pc || curve->IsHolding(pc)) return;
+  KROCrvParam a(0.0), b(0.0), s1(0.0), s2(0.0), sm(0.0);
+  if (!p1->GetParamOnCurve(curve, a) || !p2->GetParamOnCurve(curve, b) || !(a.GetParam() != b.GetParam())) return;
+  if (!ParamOnPCurve(p1, pc, s1) || !ParamOnPCurve(p2, pc, s2) || !(s1.GetParam() != s2.GetParam())) return;
+  const double res = pc->GetFactory()->GetResolution();
+  const double m = 0.5 * (a.GetParam() + b.GetParam());
+  KROMathPoint mid;
+  curve->Evaluate(m, &mid);
+  KROCrvLimits range(KROCrvParam(std::min(s1.GetParam(), s2.GetParam())),
+                     KROCrvParam(std::max(s1.GetParam(), s2.GetParam())));
+  double dist = 0.0;
+  if (!pc->GetParamOfPoint(mid, sm, &range, &dist) || dist > res) return;
+  const bool up = a.GetParam() < b.GetParam();
+  const double pairs[6] = {up ? a.GetParam() : b.GetParam(), up ? s1.GetParam() : s2.GetParam(), m, sm.GetParam(),
+                           up ? b.GetParam() : a.GetParam(), up ? s2.GetParam() : s1.GetParam()};
+  const int16_t orientation = (b.GetParam() - a.GetParam()) * (s2.GetParam() - s1.GetParam()) > 0.0 ? 1 : -1;
+  KRO_TRY { KROAddCurveWithMap(curve, pc, orientation, 3, pairs, res); }
+  KRO_CATCH(KROError, e) { (void)e; }
+  KRO_ENDTRY
+}
+
 // The periods of a surface closed in u or v, and its window there (zero
 // period when open).
 struct Window {
@@ -1541,6 +1570,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       for (KROEdge* held : pcurves.Size() == 0 ? Holders(e) : std::vector<KROEdge*>())
         if (pcurves.Size() == 0)
           for (KROPCurve* lent : KROPCurvesLentOn(held, surface)) pcurves.Append(lent);
+      for (int i = 1; i <= pcurves.Size(); ++i) HoldBorrowedPCurve(curve, p1, p2, pcurves[i]);
       KeepInWindow(surface, p1, p2, pcurves);
       // On a closed surface an edge may carry two pcurves (a seam): the one
       // continuing the loop in the surface's parameters.

@@ -292,8 +292,10 @@ struct Revolved {
 // about the axis; with the lumps, the body checker and the journal checker.
 // With `separate`, each piece is cut from a solid of its own (equal surfaces
 // of distinct objects), else all from one (the pieces share its surfaces).
-// `open` runs the rows not passing yet instead of the others.
-void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bool separate, bool open) {
+// With `knownOpen` (a solid whose pieces sharing its surfaces do not pass
+// every row yet), `open` runs those rows instead of the others.
+void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bool separate, bool knownOpen,
+                          bool open) {
   FactoryScope f;
   const Revolved s = make(f);
   const auto solid = [&]() { return separate ? make(f).solid.body : s.solid.body; };
@@ -336,25 +338,25 @@ void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bo
     KROBody *a, *b;
     double quarters;
     int lumps;
-    int open;  // 1: not passing yet with pieces of one solid, 2: with either
+    bool open;  // not passing yet with pieces sharing the surfaces
   } cases[] = {
-      {"half and the quarter inside it united", 1, up, q1, 2, 1, 0},
-      {"half and the quarter inside it intersected", 2, q1, up, 1, 1, 0},
-      {"half less the quarter inside it", 3, up, q1, 1, 1, 0},
-      {"quarter less the half around it", 3, q1, up, 0, 0, 0},
-      {"half and the quarter beside it united", 1, q4, up, 3, 1, 1},
-      {"half and the quarter beside it intersected", 2, up, q4, 0, 0, 0},
-      {"half less the quarter beside it", 3, up, q4, 2, 1, 0},
-      {"quarter less the half beside it", 3, q4, up, 1, 1, 1},
-      {"united quarters and the half across them united", 1, half, up, 3, 1, 1},
-      {"half and the united quarters across it united", 1, up, half, 3, 1, 2},
-      {"united quarters and the half across them intersected", 2, half, up, 1, 1, 0},
-      {"half and the united quarters across it intersected", 2, up, half, 1, 1, 2},
-      {"united quarters less the half across them", 3, half, up, 1, 1, 1},
-      {"half less the united quarters across it", 3, up, half, 1, 1, 2},
+      {"half and the quarter inside it united", 1, up, q1, 2, 1, false},
+      {"half and the quarter inside it intersected", 2, q1, up, 1, 1, false},
+      {"half less the quarter inside it", 3, up, q1, 1, 1, false},
+      {"quarter less the half around it", 3, q1, up, 0, 0, false},
+      {"half and the quarter beside it united", 1, q4, up, 3, 1, true},
+      {"half and the quarter beside it intersected", 2, up, q4, 0, 0, false},
+      {"half less the quarter beside it", 3, up, q4, 2, 1, false},
+      {"quarter less the half beside it", 3, q4, up, 1, 1, true},
+      {"united quarters and the half across them united", 1, half, up, 3, 1, true},
+      {"half and the united quarters across it united", 1, up, half, 3, 1, true},
+      {"united quarters and the half across them intersected", 2, half, up, 1, 1, false},
+      {"half and the united quarters across it intersected", 2, up, half, 1, 1, false},
+      {"united quarters less the half across them", 3, half, up, 1, 1, true},
+      {"half less the united quarters across it", 3, up, half, 1, 1, false},
   };
   for (const auto& c : cases) {
-    if ((c.open == 2 || (c.open == 1 && !separate)) != open) continue;
+    if ((knownOpen && c.open && !separate) != open) continue;
     SCOPED_TRACE(c.name);
     run(c.type, c.a, c.b, c.quarters * v / 4, c.lumps);
   }
@@ -394,7 +396,7 @@ void RunBallHalvesAndQuarters(bool open) {
             return FromFirstVertex(kro_test::BuildSphere(f, axis, r), axis.GetOrigin(), axis.GetThirdDirection(),
                                    4.0 * KROPI * r * r * r / 3.0);
           },
-          separate, open);
+          separate, true, open);
     }
 }
 
@@ -409,26 +411,28 @@ void RunOtherHalvesAndQuarters(bool open) {
     const char* name;
     std::function<kro_test::Solid(FactoryScope&, const KROMathPoint&, const KROMathPoint&, const KROMathAxis&)> make;
     double volume;
+    bool knownOpen;
   } solids[] = {
       {"torus", [&](FactoryScope& f, const KROMathPoint&, const KROMathPoint&,
                     const KROMathAxis& axis) { return kro_test::BuildTorus(f, axis, R, m); },
-       2.0 * KROPI * KROPI * R * m * m},
+       2.0 * KROPI * KROPI * R * m * m, false},
       {"cylinder of two halves", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                                      const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r); },
-       KROPI * r * r * h},
+       KROPI * r * r * h, true},
       {"seamed cylinder", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                               const KROMathAxis&) { return kro_test::BuildSeamedCylinder(f, b, t, r); },
-       KROPI * r * r * h},
+       KROPI * r * r * h, true},
       {"cone", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                    const KROMathAxis&) { return kro_test::BuildCone(f, b, t, r); },
-       KROPI * r * r * h / 3.0},
+       KROPI * r * r * h / 3.0, true},
       {"frustum", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                       const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r, 1, 1.0); },
-       KROPI * h / 3.0 * (r * r + r + 1.0)},
+       KROPI * h / 3.0 * (r * r + r + 1.0), true},
   };
   for (const auto& k : solids)
     for (bool separate : {false, true})
       for (bool turned : {false, true}) {
+        if (open && !(k.knownOpen && !separate)) continue;
         SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ", model frame") +
                      (separate ? ", separate solids" : ", one solid"));
         RunHalvesAndQuarters(
@@ -438,16 +442,19 @@ void RunOtherHalvesAndQuarters(bool open) {
               const KROMathPoint b = axis.GetOrigin() - z * (h / 2.0), t = axis.GetOrigin() + z * (h / 2.0);
               return FromFirstVertex(k.make(f, b, t, axis), b, z, k.volume);
             },
-            separate, open);
+            separate, k.knownOpen, open);
       }
 }
 
 TEST(BooleanCellSeam, HalvesAndQuartersOfOtherSolidsOfRevolution) { RunOtherHalvesAndQuarters(false); }
 
-// Rows not passing yet: "TopObIntShellOrientation" where the pieces share
-// the ball's spheres and the quarter beside the half, or the united
-// quarters, come first; "TopObIntPCurveEnds" where the half comes first
-// before the united quarters.
+TEST(BooleanCellSeam, DISABLED_NotYetHalvesAndQuartersOfOtherSolidsOfRevolution) { RunOtherHalvesAndQuarters(true); }
+
+// Rows not passing yet, where the pieces share the ball's spheres: the
+// unions of the half with the quarter beside it or with the united quarters
+// across it, and the differences of the quarter or the united quarters
+// less the half, raise "TopObIntShellOrientation" (the same rows of the
+// cylinders and cones above; the torus passes them).
 TEST(BooleanCellSeam, DISABLED_NotYetUnitedHalvesOverlappingAcrossTheSeam) { RunBallHalvesAndQuarters(true); }
 
 }  // namespace
