@@ -1575,17 +1575,45 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       // On a closed surface an edge may carry two pcurves (a seam): the one
       // continuing the loop in the surface's parameters.
       double best = -1;
-      for (int i = 1; i <= pcurves.Size(); ++i) {
-        KROCrvParam t(0.0);
-        KROMathPoint2D at;
-        if (!p1 || !p2 || !ParamOnPCurve(a == 1 ? p1 : p2, pcurves[i], t)) continue;
-        pcurves[i]->EvaluateUV(t.GetParam(), &at);
-        const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
-                                      (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
-                                : 0.0;
-        if (best < 0 || d < best) {
-          best = d;
-          pc = pcurves[i];
+      KROMathPoint2D bestAt;
+      const auto nearest = [&](const KROListPtr<KROPCurve>& list) {
+        for (int i = 1; i <= list.Size(); ++i) {
+          KROCrvParam t(0.0);
+          KROMathPoint2D at;
+          if (!p1 || !p2 || !ParamOnPCurve(a == 1 ? p1 : p2, list[i], t)) continue;
+          list[i]->EvaluateUV(t.GetParam(), &at);
+          const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
+                                        (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
+                                  : 0.0;
+          if (best < 0 || d < best) {
+            best = d;
+            bestAt = at;
+            pc = list[i];
+          }
+        }
+      };
+      nearest(pcurves);
+      // Every pcurve the edge's curve holds may lie a period away from the
+      // loop (an edge made where the edges of two pieces of one solid lie
+      // on each other along the surface's closing line, its curve holding
+      // pcurves of one side of the window only): the edges it lies on lend
+      // theirs, the other side's among them, and the nearest is held.
+      const auto across = [&](int k, double from, double to) {
+        const Window window(surface);
+        return window.period[k] > 0.0 && std::fabs(to - from) > 0.5 * window.period[k];
+      };
+      if (periodic && pc && haveUV &&
+          (across(0, lastUV.GetX(), bestAt.GetX()) || across(1, lastUV.GetY(), bestAt.GetY()))) {
+        KROListPtr<KROPCurve> lent;
+        for (KROEdge* held : Holders(e))
+          for (KROPCurve* other : KROPCurvesLentOn(held, surface))
+            if (pcurves.Locate(other) == 0 && lent.Locate(other) == 0) lent.Append(other);
+        KeepInWindow(surface, p1, p2, lent);
+        KROPCurve* before = pc;
+        nearest(lent);
+        if (pc != before) {
+          HoldBorrowedPCurve(curve, p1, p2, pc);
+          pcurves.Append(pc);
         }
       }
       if (!pc && pcurves.Size() > 0) pc = pcurves[1];

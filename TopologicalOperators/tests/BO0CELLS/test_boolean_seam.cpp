@@ -292,10 +292,7 @@ struct Revolved {
 // about the axis; with the lumps, the body checker and the journal checker.
 // With `separate`, each piece is cut from a solid of its own (equal surfaces
 // of distinct objects), else all from one (the pieces share its surfaces).
-// With `knownOpen` (a solid whose pieces sharing its surfaces do not pass
-// every row yet), `open` runs those rows instead of the others.
-void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bool separate, bool knownOpen,
-                          bool open) {
+void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bool separate) {
   FactoryScope f;
   const Revolved s = make(f);
   const auto solid = [&]() { return separate ? make(f).solid.body : s.solid.body; };
@@ -338,25 +335,23 @@ void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bo
     KROBody *a, *b;
     double quarters;
     int lumps;
-    bool open;  // not passing yet with pieces sharing the surfaces
   } cases[] = {
-      {"half and the quarter inside it united", 1, up, q1, 2, 1, false},
-      {"half and the quarter inside it intersected", 2, q1, up, 1, 1, false},
-      {"half less the quarter inside it", 3, up, q1, 1, 1, false},
-      {"quarter less the half around it", 3, q1, up, 0, 0, false},
-      {"half and the quarter beside it united", 1, q4, up, 3, 1, true},
-      {"half and the quarter beside it intersected", 2, up, q4, 0, 0, false},
-      {"half less the quarter beside it", 3, up, q4, 2, 1, false},
-      {"quarter less the half beside it", 3, q4, up, 1, 1, true},
-      {"united quarters and the half across them united", 1, half, up, 3, 1, true},
-      {"half and the united quarters across it united", 1, up, half, 3, 1, true},
-      {"united quarters and the half across them intersected", 2, half, up, 1, 1, false},
-      {"half and the united quarters across it intersected", 2, up, half, 1, 1, false},
-      {"united quarters less the half across them", 3, half, up, 1, 1, true},
-      {"half less the united quarters across it", 3, up, half, 1, 1, false},
+      {"half and the quarter inside it united", 1, up, q1, 2, 1},
+      {"half and the quarter inside it intersected", 2, q1, up, 1, 1},
+      {"half less the quarter inside it", 3, up, q1, 1, 1},
+      {"quarter less the half around it", 3, q1, up, 0, 0},
+      {"half and the quarter beside it united", 1, q4, up, 3, 1},
+      {"half and the quarter beside it intersected", 2, up, q4, 0, 0},
+      {"half less the quarter beside it", 3, up, q4, 2, 1},
+      {"quarter less the half beside it", 3, q4, up, 1, 1},
+      {"united quarters and the half across them united", 1, half, up, 3, 1},
+      {"half and the united quarters across it united", 1, up, half, 3, 1},
+      {"united quarters and the half across them intersected", 2, half, up, 1, 1},
+      {"half and the united quarters across it intersected", 2, up, half, 1, 1},
+      {"united quarters less the half across them", 3, half, up, 1, 1},
+      {"half less the united quarters across it", 3, up, half, 1, 1},
   };
   for (const auto& c : cases) {
-    if ((knownOpen && c.open && !separate) != open) continue;
     SCOPED_TRACE(c.name);
     run(c.type, c.a, c.b, c.quarters * v / 4, c.lumps);
   }
@@ -367,7 +362,9 @@ void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bo
 KROMathAxis FrameAxis(bool turned) {
   if (!turned) return KROMathAxis(KROMathPoint(0, 0, 0));
   const KROMathPoint o = Turned(KROMathPoint(0, 0, 0), true);
-  const auto dir = [&](double x, double y, double z) { return KROMathDirection(Turned(KROMathPoint(x, y, z), true) - o); };
+  const auto dir = [&](double x, double y, double z) {
+    return KROMathDirection(Turned(KROMathPoint(x, y, z), true) - o);
+  };
   return KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1));
 }
 
@@ -385,7 +382,7 @@ Revolved FromFirstVertex(const kro_test::Solid& s, const KROMathPoint& o, const 
 // A ball of radius 5 (two spheres, each of two faces, one closing along the
 // meridian of angle 0): the united quarters x >= 0 meet along that meridian's
 // half plane, where the half y >= 0 crosses them.
-void RunBallHalvesAndQuarters(bool open) {
+TEST(BooleanCellSeam, UnitedHalvesOverlappingAcrossTheSeam) {
   for (bool separate : {false, true})
     for (bool turned : {false, true}) {
       SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + (separate ? ", separate balls" : ", one ball"));
@@ -396,43 +393,39 @@ void RunBallHalvesAndQuarters(bool open) {
             return FromFirstVertex(kro_test::BuildSphere(f, axis, r), axis.GetOrigin(), axis.GetThirdDirection(),
                                    4.0 * KROPI * r * r * r / 3.0);
           },
-          separate, true, open);
+          separate);
     }
 }
-
-TEST(BooleanCellSeam, UnitedHalvesOverlappingAcrossTheSeam) { RunBallHalvesAndQuarters(false); }
 
 // The same pieces of a torus (four tori, each of one face), a cylinder of
 // two halves, a seamed cylinder, a cone and a frustum, their axes along z
 // or turned.
-void RunOtherHalvesAndQuarters(bool open) {
+TEST(BooleanCellSeam, HalvesAndQuartersOfOtherSolidsOfRevolution) {
   const double R = 5.0, m = 2.0, r = 3.0, h = 8.0;
   const struct {
     const char* name;
     std::function<kro_test::Solid(FactoryScope&, const KROMathPoint&, const KROMathPoint&, const KROMathAxis&)> make;
     double volume;
-    bool knownOpen;
   } solids[] = {
       {"torus", [&](FactoryScope& f, const KROMathPoint&, const KROMathPoint&,
                     const KROMathAxis& axis) { return kro_test::BuildTorus(f, axis, R, m); },
-       2.0 * KROPI * KROPI * R * m * m, false},
+       2.0 * KROPI * KROPI * R * m * m},
       {"cylinder of two halves", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                                      const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r); },
-       KROPI * r * r * h, true},
+       KROPI * r * r * h},
       {"seamed cylinder", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                               const KROMathAxis&) { return kro_test::BuildSeamedCylinder(f, b, t, r); },
-       KROPI * r * r * h, true},
+       KROPI * r * r * h},
       {"cone", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                    const KROMathAxis&) { return kro_test::BuildCone(f, b, t, r); },
-       KROPI * r * r * h / 3.0, true},
+       KROPI * r * r * h / 3.0},
       {"frustum", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
                       const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r, 1, 1.0); },
-       KROPI * h / 3.0 * (r * r + r + 1.0), true},
+       KROPI * h / 3.0 * (r * r + r + 1.0)},
   };
   for (const auto& k : solids)
     for (bool separate : {false, true})
       for (bool turned : {false, true}) {
-        if (open && !(k.knownOpen && !separate)) continue;
         SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ", model frame") +
                      (separate ? ", separate solids" : ", one solid"));
         RunHalvesAndQuarters(
@@ -442,19 +435,8 @@ void RunOtherHalvesAndQuarters(bool open) {
               const KROMathPoint b = axis.GetOrigin() - z * (h / 2.0), t = axis.GetOrigin() + z * (h / 2.0);
               return FromFirstVertex(k.make(f, b, t, axis), b, z, k.volume);
             },
-            separate, k.knownOpen, open);
+            separate);
       }
 }
-
-TEST(BooleanCellSeam, HalvesAndQuartersOfOtherSolidsOfRevolution) { RunOtherHalvesAndQuarters(false); }
-
-TEST(BooleanCellSeam, DISABLED_NotYetHalvesAndQuartersOfOtherSolidsOfRevolution) { RunOtherHalvesAndQuarters(true); }
-
-// Rows not passing yet, where the pieces share the ball's spheres: the
-// unions of the half with the quarter beside it or with the united quarters
-// across it, and the differences of the quarter or the united quarters
-// less the half, raise "TopObIntShellOrientation" (the same rows of the
-// cylinders and cones above; the torus passes them).
-TEST(BooleanCellSeam, DISABLED_NotYetUnitedHalvesOverlappingAcrossTheSeam) { RunBallHalvesAndQuarters(true); }
 
 }  // namespace
