@@ -292,13 +292,19 @@ struct Revolved {
 // about the axis; with the lumps, the body checker and the journal checker.
 // With `separate`, each piece is cut from a solid of its own (equal surfaces
 // of distinct objects), else all from one (the pieces share its surfaces).
-void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bool separate) {
+// With `turn`, the half covers the angles [turn, turn + pi] (its border
+// crossing the quarters' faces inside): each volume is the solid's times
+// the share of the turn its angles cover, and the half and the quarter
+// x >= 0 >= y no longer touch.
+void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bool separate, double turn = 0.0) {
   FactoryScope f;
   const Revolved s = make(f);
   const auto solid = [&]() { return separate ? make(f).solid.body : s.solid.body; };
   const double v = s.volume, far = 100.0;
-  const auto box = [&](double x0, double y0, double x1, double y1) {
-    const auto at = [&](double x, double y, double z) { return s.o + s.x * x + s.y * y + s.z * z; };
+  // A box of the frame turned about its axis by the angle given.
+  const auto box = [&](double x0, double y0, double x1, double y1, double angle) {
+    const KROMathVector ex = s.x * std::cos(angle) + s.y * std::sin(angle), ey = s.z ^ ex;
+    const auto at = [&](double x, double y, double z) { return s.o + ex * x + ey * y + s.z * z; };
     return kro_test::BuildCuboid(f, at(x0, y0, -far), at(x1, y0, -far), at(x0, y1, -far), at(x0, y0, far)).body;
   };
   const auto run = [&](int type, KROBody* a, KROBody* b, double volume, int lumps) -> KROBody* {
@@ -323,12 +329,16 @@ void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bo
     EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
     return result;
   };
-  KROBody* up = run(2, solid(), box(-far, 0, far, far), v / 2, 1);
-  KROBody* q1 = run(2, solid(), box(0, 0, far, far), v / 4, 1);
-  KROBody* q4 = run(2, solid(), box(0, -far, far, 0), v / 4, 1);
+  KROBody* up = run(2, solid(), box(-far, 0, far, far, turn), v / 2, 1);
+  KROBody* q1 = run(2, solid(), box(0, 0, far, far, 0.0), v / 4, 1);
+  KROBody* q4 = run(2, solid(), box(0, -far, far, 0, 0.0), v / 4, 1);
   ASSERT_TRUE(up && q1 && q4);
   KROBody* half = run(1, q1, q4, v / 2, 1);
   ASSERT_TRUE(half);
+  // The angles each result covers, as the share of a quarter turn it adds
+  // to or takes from a whole number of quarters: t the turn's share.
+  const double t = turn / (KROPI / 2.0);
+  const int apart = turn > 0.0 ? 2 : 1;
   const struct {
     const char* name;
     int type;
@@ -336,20 +346,20 @@ void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bo
     double quarters;
     int lumps;
   } cases[] = {
-      {"half and the quarter inside it united", 1, up, q1, 2, 1},
-      {"half and the quarter inside it intersected", 2, q1, up, 1, 1},
-      {"half less the quarter inside it", 3, up, q1, 1, 1},
-      {"quarter less the half around it", 3, q1, up, 0, 0},
-      {"half and the quarter beside it united", 1, q4, up, 3, 1},
+      {"half and the quarter inside it united", 1, up, q1, 2 + t, 1},
+      {"half and the quarter inside it intersected", 2, q1, up, 1 - t, 1},
+      {"half less the quarter inside it", 3, up, q1, 1 + t, 1},
+      {"quarter less the half around it", 3, q1, up, t, turn > 0.0 ? 1 : 0},
+      {"half and the quarter beside it united", 1, q4, up, 3, apart},
       {"half and the quarter beside it intersected", 2, up, q4, 0, 0},
       {"half less the quarter beside it", 3, up, q4, 2, 1},
       {"quarter less the half beside it", 3, q4, up, 1, 1},
-      {"united quarters and the half across them united", 1, half, up, 3, 1},
-      {"half and the united quarters across it united", 1, up, half, 3, 1},
-      {"united quarters and the half across them intersected", 2, half, up, 1, 1},
-      {"half and the united quarters across it intersected", 2, up, half, 1, 1},
-      {"united quarters less the half across them", 3, half, up, 1, 1},
-      {"half less the united quarters across it", 3, up, half, 1, 1},
+      {"united quarters and the half across them united", 1, half, up, 3 + t, 1},
+      {"half and the united quarters across it united", 1, up, half, 3 + t, 1},
+      {"united quarters and the half across them intersected", 2, half, up, 1 - t, 1},
+      {"half and the united quarters across it intersected", 2, up, half, 1 - t, 1},
+      {"united quarters less the half across them", 3, half, up, 1 + t, 1},
+      {"half less the united quarters across it", 3, up, half, 1 + t, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,18 +393,20 @@ Revolved FromFirstVertex(const kro_test::Solid& s, const KROMathPoint& o, const 
 // meridian of angle 0): the united quarters x >= 0 meet along that meridian's
 // half plane, where the half y >= 0 crosses them.
 TEST(BooleanCellSeam, UnitedHalvesOverlappingAcrossTheSeam) {
-  for (bool separate : {false, true})
-    for (bool turned : {false, true}) {
-      SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + (separate ? ", separate balls" : ", one ball"));
-      RunHalvesAndQuarters(
-          [&](FactoryScope& f) {
-            const KROMathAxis axis = FrameAxis(turned);
-            const double r = 5.0;
-            return FromFirstVertex(kro_test::BuildSphere(f, axis, r), axis.GetOrigin(), axis.GetThirdDirection(),
-                                   4.0 * KROPI * r * r * r / 3.0);
-          },
-          separate);
-    }
+  for (double turn : {0.0, 0.4})
+    for (bool separate : {false, true})
+      for (bool turned : {false, true}) {
+        SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + (separate ? ", separate balls" : ", one ball") +
+                     ", half turned by " + std::to_string(turn));
+        RunHalvesAndQuarters(
+            [&](FactoryScope& f) {
+              const KROMathAxis axis = FrameAxis(turned);
+              const double r = 5.0;
+              return FromFirstVertex(kro_test::BuildSphere(f, axis, r), axis.GetOrigin(), axis.GetThirdDirection(),
+                                     4.0 * KROPI * r * r * r / 3.0);
+            },
+            separate, turn);
+      }
 }
 
 // The same pieces of a torus (four tori, each of one face), a cylinder of
@@ -423,20 +435,23 @@ TEST(BooleanCellSeam, HalvesAndQuartersOfOtherSolidsOfRevolution) {
                       const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r, 1, 1.0); },
        KROPI * h / 3.0 * (r * r + r + 1.0)},
   };
+  // The half turned about the axis in the turned placement only.
   for (const auto& k : solids)
     for (bool separate : {false, true})
-      for (bool turned : {false, true}) {
-        SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ", model frame") +
-                     (separate ? ", separate solids" : ", one solid"));
-        RunHalvesAndQuarters(
-            [&](FactoryScope& f) {
-              const KROMathAxis axis = FrameAxis(turned);
-              const KROMathVector z = axis.GetThirdDirection();
-              const KROMathPoint b = axis.GetOrigin() - z * (h / 2.0), t = axis.GetOrigin() + z * (h / 2.0);
-              return FromFirstVertex(k.make(f, b, t, axis), b, z, k.volume);
-            },
-            separate);
-      }
+      for (double turn : {0.0, 0.4})
+        for (bool turned : {false, true}) {
+          if (turn > 0.0 && !turned) continue;
+          SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ", model frame") +
+                       (separate ? ", separate solids" : ", one solid") + ", half turned by " + std::to_string(turn));
+          RunHalvesAndQuarters(
+              [&](FactoryScope& f) {
+                const KROMathAxis axis = FrameAxis(turned);
+                const KROMathVector z = axis.GetThirdDirection();
+                const KROMathPoint b = axis.GetOrigin() - z * (h / 2.0), t = axis.GetOrigin() + z * (h / 2.0);
+                return FromFirstVertex(k.make(f, b, t, axis), b, z, k.volume);
+              },
+              separate, turn);
+        }
 }
 
 }  // namespace
