@@ -77,6 +77,35 @@ bool ParamOnPCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, KROCrvPara
   return KROParamOnEdgePCurve(p, pc, true, t);
 }
 
+// A pcurve borrowed from an edge the piece lies on (between the piece's end
+// points p1 and p2 of its curve) runs on past the piece where that edge is
+// longer (a box's edge a ball's axis was cut from): the face read the
+// piece's ends at the pcurve's own ends. The piece's curve holds it, with
+// the correspondence of the piece's ends and middle and their projections
+// on the pcurve, measured over the piece's range; where the gap exceeds
+// the resolution, or the points do not project, it stays borrowed.
+void HoldBorrowedPCurve(KROEdgeCurve* curve, KROPointOnEdgeCurve* p1, KROPointOnEdgeCurve* p2, KROPCurve* pc) {
+  if (!curve || !p1 || !p2 || !pc || curve->IsHolding(pc)) return;
+  KROCrvParam a(0.0), b(0.0), s1(0.0), s2(0.0), sm(0.0);
+  if (!p1->GetParamOnCurve(curve, a) || !p2->GetParamOnCurve(curve, b) || !(a.GetParam() != b.GetParam())) return;
+  if (!ParamOnPCurve(p1, pc, s1) || !ParamOnPCurve(p2, pc, s2) || !(s1.GetParam() != s2.GetParam())) return;
+  const double res = pc->GetFactory()->GetResolution();
+  const double m = 0.5 * (a.GetParam() + b.GetParam());
+  KROMathPoint mid;
+  curve->Evaluate(m, &mid);
+  KROCrvLimits range(KROCrvParam(std::min(s1.GetParam(), s2.GetParam())),
+                     KROCrvParam(std::max(s1.GetParam(), s2.GetParam())));
+  double dist = 0.0;
+  if (!pc->GetParamOfPoint(mid, sm, &range, &dist) || dist > res) return;
+  const bool up = a.GetParam() < b.GetParam();
+  const double pairs[6] = {up ? a.GetParam() : b.GetParam(), up ? s1.GetParam() : s2.GetParam(), m, sm.GetParam(),
+                           up ? b.GetParam() : a.GetParam(), up ? s2.GetParam() : s1.GetParam()};
+  const int16_t orientation = (b.GetParam() - a.GetParam()) * (s2.GetParam() - s1.GetParam()) > 0.0 ? 1 : -1;
+  KRO_TRY { KROAddCurveWithMap(curve, pc, orientation, 3, pairs, res); }
+  KRO_CATCH(KROError, e) { (void)e; }
+  KRO_ENDTRY
+}
+
 // The periods of a surface closed in u or v, and its window there (zero
 // period when open).
 struct Window {
@@ -1536,24 +1565,55 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       curve->GetPCurvesOn(surface, pcurves);
       // A piece made where an edge of X lies on the other body runs on a
       // curve of its own: the edge it lies on has the pcurve on X's surface.
+      // That edge may itself bound the face with a pcurve its curve does not
+      // hold (a face of an earlier cell boolean, along an edge made there).
       for (KROEdge* held : pcurves.Size() == 0 ? Holders(e) : std::vector<KROEdge*>())
         if (pcurves.Size() == 0)
-          if (KROEdgeCurve* heldCurve = held->GetCurve()) heldCurve->GetPCurvesOn(surface, pcurves);
+          for (KROPCurve* lent : KROPCurvesLentOn(held, surface)) pcurves.Append(lent);
+      for (int i = 1; i <= pcurves.Size(); ++i) HoldBorrowedPCurve(curve, p1, p2, pcurves[i]);
       KeepInWindow(surface, p1, p2, pcurves);
       // On a closed surface an edge may carry two pcurves (a seam): the one
       // continuing the loop in the surface's parameters.
       double best = -1;
-      for (int i = 1; i <= pcurves.Size(); ++i) {
-        KROCrvParam t(0.0);
-        KROMathPoint2D at;
-        if (!p1 || !p2 || !ParamOnPCurve(a == 1 ? p1 : p2, pcurves[i], t)) continue;
-        pcurves[i]->EvaluateUV(t.GetParam(), &at);
-        const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
-                                      (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
-                                : 0.0;
-        if (best < 0 || d < best) {
-          best = d;
-          pc = pcurves[i];
+      KROMathPoint2D bestAt;
+      const auto nearest = [&](const KROListPtr<KROPCurve>& list) {
+        for (int i = 1; i <= list.Size(); ++i) {
+          KROCrvParam t(0.0);
+          KROMathPoint2D at;
+          if (!p1 || !p2 || !ParamOnPCurve(a == 1 ? p1 : p2, list[i], t)) continue;
+          list[i]->EvaluateUV(t.GetParam(), &at);
+          const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
+                                        (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
+                                  : 0.0;
+          if (best < 0 || d < best) {
+            best = d;
+            bestAt = at;
+            pc = list[i];
+          }
+        }
+      };
+      nearest(pcurves);
+      // Every pcurve the edge's curve holds may lie a period away from the
+      // loop (an edge made where the edges of two pieces of one solid lie
+      // on each other along the surface's closing line, its curve holding
+      // pcurves of one side of the window only): the edges it lies on lend
+      // theirs, the other side's among them, and the nearest is held.
+      const auto across = [&](int k, double from, double to) {
+        const Window window(surface);
+        return window.period[k] > 0.0 && std::fabs(to - from) > 0.5 * window.period[k];
+      };
+      if (periodic && pc && haveUV &&
+          (across(0, lastUV.GetX(), bestAt.GetX()) || across(1, lastUV.GetY(), bestAt.GetY()))) {
+        KROListPtr<KROPCurve> lent;
+        for (KROEdge* held : Holders(e))
+          for (KROPCurve* other : KROPCurvesLentOn(held, surface))
+            if (pcurves.Locate(other) == 0 && lent.Locate(other) == 0) lent.Append(other);
+        KeepInWindow(surface, p1, p2, lent);
+        KROPCurve* before = pc;
+        nearest(lent);
+        if (pc != before) {
+          HoldBorrowedPCurve(curve, p1, p2, pc);
+          pcurves.Append(pc);
         }
       }
       if (!pc && pcurves.Size() > 0) pc = pcurves[1];

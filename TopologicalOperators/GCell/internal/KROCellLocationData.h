@@ -43,6 +43,12 @@ using KROEdgeHolders = std::function<std::vector<KROEdge*>(KROEdge*)>;
 KRO_BREPOPS_EXPORT bool KROParamOnEdgePCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, bool project,
                                              KROCrvParam& t);
 
+// The pcurves on the surface an edge lends to an edge lying on it: those
+// its curve holds, and those of its uses in faces on that surface (a face
+// of a cell boolean's result may bound it with a pcurve its curve does not
+// hold: one borrowed in turn from an operand's edge), each once.
+KRO_BREPOPS_EXPORT std::vector<KROPCurve*> KROPCurvesLentOn(KROEdge* held, const KROSurface* surface);
+
 class KRO_BREPOPS_EXPORT CellLocationData {
  public:
   CellLocationData(KROGeoFactory* factory, KROBody* body) : _factory(factory), _body(body) {}

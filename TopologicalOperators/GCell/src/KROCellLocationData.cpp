@@ -1,6 +1,8 @@
 // Location of points and cells against faces, shells and volumes.
 #include "KROCellLocationData.h"
 
+#include <algorithm>
+
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
@@ -65,6 +67,32 @@ bool KROParamOnEdgePCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, boo
   if (low.DistanceTo(high) <= res && low.DistanceTo(at) <= res) return false;
   double dist = 0.0;
   return pc->GetParamOfPoint(at, t, &l, &dist) && dist <= res;
+}
+
+std::vector<KROPCurve*> KROPCurvesLentOn(KROEdge* held, const KROSurface* surface) {
+  std::vector<KROPCurve*> out;
+  const auto add = [&out](KROPCurve* pc) {
+    if (pc && std::find(out.begin(), out.end(), pc) == out.end()) out.push_back(pc);
+  };
+  KROEdgeCurve* curve = held ? held->GetCurve() : nullptr;
+  if (!curve || !surface) return out;
+  KROListPtr<KROPCurve> own;
+  curve->GetPCurvesOn(surface, own);
+  for (int k = 1; k <= own.Size(); ++k) add(own[k]);
+  std::unique_ptr<KROBoundedCellsIterator> it(held->CreateBoundedCellsIterator(nullptr));
+  int16_t o = 1;
+  while (KROCell* c = it->Next(&o)) {
+    if (c->GetDimension() != 2) continue;
+    auto* face = static_cast<KROFace*>(c);
+    if (face->GetSurface() != surface) continue;
+    if (o == 0) {
+      add(held->GetGeometryOnFace(face, 1));
+      add(held->GetGeometryOnFace(face, -1));
+    } else {
+      add(held->GetGeometryOnFace(face, o));
+    }
+  }
+  return out;
 }
 
 CellLocationData::~CellLocationData() = default;
@@ -151,11 +179,7 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
     // carry it, its ends read on them by projection.
     if (use.pcurves.empty() && holders)
       for (KROEdge* held : holders(current))
-        if (KROEdgeCurve* curve = held ? held->GetCurve() : nullptr) {
-          KROListPtr<KROPCurve> borrowed;
-          curve->GetPCurvesOn(_surface, borrowed);
-          for (int k = 1; k <= borrowed.Size(); ++k) take(borrowed[k], true);
-        }
+        for (KROPCurve* borrowed : KROPCurvesLentOn(held, _surface)) take(borrowed, true);
     if (use.pcurves.empty()) RaiseDisconnect(__LINE__);
     uses.push_back(std::move(use));
     KROVertex* endVertex = orientation == 1 ? second : first;

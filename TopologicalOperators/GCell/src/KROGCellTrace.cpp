@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "KROCellLocationData.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
@@ -96,7 +97,11 @@ void KROGCellEBF::SetSide(int16_t side) {
 }
 
 int KROGCellEBF::GetParamOn(const KROPointOnEdgeCurve* point, KROCrvParam& t) const {
-  return KROParamOnHeldCurve(_holder, point, _pcurve, t);
+  if (KROParamOnHeldCurve(_holder, point, _pcurve, t)) return 1;
+  // A face of a cell boolean's result may bound an edge made along an edge
+  // of an operand with that edge's pcurve, held by neither the edge's curve
+  // nor a use's own edge curve: the point is read on it by projection.
+  return point && _pcurve && KROParamOnEdgePCurve(point, _pcurve, true, t) ? 1 : 0;
 }
 
 void KROGCellEBF::GetSurParam(const KROCrvParam& t, KROSurParam& uv) const { uv = EvalUV(_pcurve, t); }

@@ -187,8 +187,7 @@ TEST(BooleanCellSeam, SeamOnAPlaneThroughTheAxis) {
 // differences take those edges as the pieces of both bodies' edges, and the
 // flat faces lying on each other leave one face between the two. The ball
 // and the boxes in the model frame and turned together.
-// The union with a half overlapping it waits under DISABLED_ below.
-void RunPiecesOfABall(bool turned, bool openRows) {
+void RunPiecesOfABall(bool turned) {
   const double r = 5.0, h = 2.0;
   const double ball = 4.0 * KROPI * r * r * r / 3.0, cap = KROPI * h * h * (3.0 * r - h) / 3.0;
   const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
@@ -252,40 +251,207 @@ void RunPiecesOfABall(bool turned, bool openRows) {
       {"quarter less the other", 3, q4, q1, ball / 4, 1},
       {"half and the cap's box", 2, up, box(r - h, -10, -10, 10, 10, 10), cap / 2, 1},
   };
-  if (!openRows) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      run(c.type, c.a, c.b, c.volume, c.lumps);
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c.type, c.a, c.b, c.volume, c.lumps);
   }
   // The united quarters, a half made of two faces on each side of the
   // seam, cut again across the seam.
   SCOPED_TRACE("the united quarters");
   KROBody* half = run(1, q1, q4, ball / 2, 1);
   ASSERT_TRUE(half);
-  if (!openRows) {
-    run(2, half, box(r - h, -10, -10, 10, 10, 10), cap, 1);
-    run(3, half, box(r - h, -10, -10, 10, 10, 10), ball / 2 - cap, 1);
-  } else {
-    run(1, half, up, 0.75 * ball, 1);
-  }
+  run(2, half, box(r - h, -10, -10, 10, 10, 10), cap, 1);
+  run(3, half, box(r - h, -10, -10, 10, 10, 10), ball / 2 - cap, 1);
 }
 
 TEST(BooleanCellSeam, PiecesOfABallMeetingAlongItsSeam) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "model frame");
-    RunPiecesOfABall(turned, false);
+    RunPiecesOfABall(turned);
   }
 }
 
-// The union of the united quarters with the half y >= 0, sphere faces of one
-// surface overlapping over a quarter of the ball, raises
-// "TopOpIntNotImplemented".
-TEST(BooleanCellSeam, DISABLED_UnitedHalvesOverlappingAcrossTheSeam) {
-  for (bool turned : {false, true}) {
-    SCOPED_TRACE(turned ? "turned" : "model frame");
-    RunPiecesOfABall(turned, true);
+// A solid of revolution about the z axis of a frame (its angle 0 along the
+// frame's x axis, where a seamed surface closes), the frame and the solid's
+// volume in closed form.
+struct Revolved {
+  kro_test::Solid solid;
+  KROMathPoint o;
+  KROMathVector x, y, z;
+  double volume;
+};
+
+// Pieces of one solid of revolution cut by the cell booleans with boxes
+// through its axis: the half y >= 0, the quarters x, y >= 0 and
+// x >= 0 >= y, and the half x >= 0 made by uniting those quarters (two
+// faces of each surface, meeting along the half plane of angle 0). Their
+// faces on one surface overlap over part of each (the half and a quarter
+// inside it, the united quarters and the half across them) or meet along
+// the half plane (the half and the quarter beside it): each boolean's
+// volume is a quarter of the solid's a whole number of times, by symmetry
+// about the axis; with the lumps, the body checker and the journal checker.
+// With `separate`, each piece is cut from a solid of its own (equal surfaces
+// of distinct objects), else all from one (the pieces share its surfaces).
+// With `turn`, the half covers the angles [turn, turn + pi] (its border
+// crossing the quarters' faces inside): each volume is the solid's times
+// the share of the turn its angles cover, and the half and the quarter
+// x >= 0 >= y no longer touch.
+void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bool separate, double turn = 0.0) {
+  FactoryScope f;
+  const Revolved s = make(f);
+  const auto solid = [&]() { return separate ? make(f).solid.body : s.solid.body; };
+  const double v = s.volume, far = 100.0;
+  // A box of the frame turned about its axis by the angle given.
+  const auto box = [&](double x0, double y0, double x1, double y1, double angle) {
+    const KROMathVector ex = s.x * std::cos(angle) + s.y * std::sin(angle), ey = s.z ^ ex;
+    const auto at = [&](double x, double y, double z) { return s.o + ex * x + ey * y + s.z * z; };
+    return kro_test::BuildCuboid(f, at(x0, y0, -far), at(x1, y0, -far), at(x0, y1, -far), at(x0, y0, far)).body;
+  };
+  const auto run = [&](int type, KROBody* a, KROBody* b, double volume, int lumps) -> KROBody* {
+    KROPLXJournalList journal;
+    CapturedStreams quiet;
+    KROBooleanCell op(f, a, b, type, &journal);
+    const CaughtError e = CatchError([&] { op.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.key, "");
+    KROBody* result = op.GetResult();
+    if (!result) {
+      EXPECT_EQ(lumps, 0) << "no result";
+      return nullptr;
+    }
+    EXPECT_EQ(CountTopology(result).volumes, lumps);
+    if (lumps == 0) return result;
+    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
+    EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * v);
+    EXPECT_EQ(Defect(result), "");
+    KROTopCheckJournal checker(&journal, result, a, 1);
+    checker.AddInputBody(b, 1);
+    EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
+    return result;
+  };
+  KROBody* up = run(2, solid(), box(-far, 0, far, far, turn), v / 2, 1);
+  KROBody* q1 = run(2, solid(), box(0, 0, far, far, 0.0), v / 4, 1);
+  KROBody* q4 = run(2, solid(), box(0, -far, far, 0, 0.0), v / 4, 1);
+  ASSERT_TRUE(up && q1 && q4);
+  KROBody* half = run(1, q1, q4, v / 2, 1);
+  ASSERT_TRUE(half);
+  // The angles each result covers, as the share of a quarter turn it adds
+  // to or takes from a whole number of quarters: t the turn's share.
+  const double t = turn / (KROPI / 2.0);
+  const int apart = turn > 0.0 ? 2 : 1;
+  const struct {
+    const char* name;
+    int type;
+    KROBody *a, *b;
+    double quarters;
+    int lumps;
+  } cases[] = {
+      {"half and the quarter inside it united", 1, up, q1, 2 + t, 1},
+      {"half and the quarter inside it intersected", 2, q1, up, 1 - t, 1},
+      {"half less the quarter inside it", 3, up, q1, 1 + t, 1},
+      {"quarter less the half around it", 3, q1, up, t, turn > 0.0 ? 1 : 0},
+      {"half and the quarter beside it united", 1, q4, up, 3, apart},
+      {"half and the quarter beside it intersected", 2, up, q4, 0, 0},
+      {"half less the quarter beside it", 3, up, q4, 2, 1},
+      {"quarter less the half beside it", 3, q4, up, 1, 1},
+      {"united quarters and the half across them united", 1, half, up, 3 + t, 1},
+      {"half and the united quarters across it united", 1, up, half, 3 + t, 1},
+      {"united quarters and the half across them intersected", 2, half, up, 1 - t, 1},
+      {"half and the united quarters across it intersected", 2, up, half, 1 - t, 1},
+      {"united quarters less the half across them", 3, half, up, 1 + t, 1},
+      {"half less the united quarters across it", 3, up, half, 1 + t, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c.type, c.a, c.b, c.quarters * v / 4, c.lumps);
   }
+}
+
+// The frame of a turned placement: the model frame turned about (1, 2, 3)
+// by 0.7 rad and moved by (3, -2, 5), or the model frame itself.
+KROMathAxis FrameAxis(bool turned) {
+  if (!turned) return KROMathAxis(KROMathPoint(0, 0, 0));
+  const KROMathPoint o = Turned(KROMathPoint(0, 0, 0), true);
+  const auto dir = [&](double x, double y, double z) {
+    return KROMathDirection(Turned(KROMathPoint(x, y, z), true) - o);
+  };
+  return KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1));
+}
+
+// The axis frame of a solid whose first vertex lies at angle 0 on the
+// circle of centre o about the axis along z.
+Revolved FromFirstVertex(const kro_test::Solid& s, const KROMathPoint& o, const KROMathVector& z, double volume) {
+  Revolved r{s, o, KROMathVector(), KROMathVector(), z * (1.0 / z.Norm()), volume};
+  const KROMathVector to = s.vertices[0]->GetPoint()->GetMathPoint() - o;
+  r.x = to - r.z * (to * r.z);
+  r.x = r.x * (1.0 / r.x.Norm());
+  r.y = r.z ^ r.x;
+  return r;
+}
+
+// A ball of radius 5 (two spheres, each of two faces, one closing along the
+// meridian of angle 0): the united quarters x >= 0 meet along that meridian's
+// half plane, where the half y >= 0 crosses them.
+TEST(BooleanCellSeam, UnitedHalvesOverlappingAcrossTheSeam) {
+  for (double turn : {0.0, 0.4})
+    for (bool separate : {false, true})
+      for (bool turned : {false, true}) {
+        SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + (separate ? ", separate balls" : ", one ball") +
+                     ", half turned by " + std::to_string(turn));
+        RunHalvesAndQuarters(
+            [&](FactoryScope& f) {
+              const KROMathAxis axis = FrameAxis(turned);
+              const double r = 5.0;
+              return FromFirstVertex(kro_test::BuildSphere(f, axis, r), axis.GetOrigin(), axis.GetThirdDirection(),
+                                     4.0 * KROPI * r * r * r / 3.0);
+            },
+            separate, turn);
+      }
+}
+
+// The same pieces of a torus (four tori, each of one face), a cylinder of
+// two halves, a seamed cylinder, a cone and a frustum, their axes along z
+// or turned.
+TEST(BooleanCellSeam, HalvesAndQuartersOfOtherSolidsOfRevolution) {
+  const double R = 5.0, m = 2.0, r = 3.0, h = 8.0;
+  const struct {
+    const char* name;
+    std::function<kro_test::Solid(FactoryScope&, const KROMathPoint&, const KROMathPoint&, const KROMathAxis&)> make;
+    double volume;
+  } solids[] = {
+      {"torus", [&](FactoryScope& f, const KROMathPoint&, const KROMathPoint&,
+                    const KROMathAxis& axis) { return kro_test::BuildTorus(f, axis, R, m); },
+       2.0 * KROPI * KROPI * R * m * m},
+      {"cylinder of two halves", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                                     const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r); },
+       KROPI * r * r * h},
+      {"seamed cylinder", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                              const KROMathAxis&) { return kro_test::BuildSeamedCylinder(f, b, t, r); },
+       KROPI * r * r * h},
+      {"cone", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                   const KROMathAxis&) { return kro_test::BuildCone(f, b, t, r); },
+       KROPI * r * r * h / 3.0},
+      {"frustum", [&](FactoryScope& f, const KROMathPoint& b, const KROMathPoint& t,
+                      const KROMathAxis&) { return kro_test::BuildCylinder(f, b, t, r, 1, 1.0); },
+       KROPI * h / 3.0 * (r * r + r + 1.0)},
+  };
+  // The half turned about the axis in the turned placement only.
+  for (const auto& k : solids)
+    for (bool separate : {false, true})
+      for (double turn : {0.0, 0.4})
+        for (bool turned : {false, true}) {
+          if (turn > 0.0 && !turned) continue;
+          SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ", model frame") +
+                       (separate ? ", separate solids" : ", one solid") + ", half turned by " + std::to_string(turn));
+          RunHalvesAndQuarters(
+              [&](FactoryScope& f) {
+                const KROMathAxis axis = FrameAxis(turned);
+                const KROMathVector z = axis.GetThirdDirection();
+                const KROMathPoint b = axis.GetOrigin() - z * (h / 2.0), t = axis.GetOrigin() + z * (h / 2.0);
+                return FromFirstVertex(k.make(f, b, t, axis), b, z, k.volume);
+              },
+              separate, turn);
+        }
 }
 
 }  // namespace
