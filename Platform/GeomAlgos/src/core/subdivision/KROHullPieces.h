@@ -185,6 +185,19 @@ void SplitLarger(const PiecesA& pa, const PiecesB& pb, Job&& j, double diagonalA
 // the resolution on any sensible model.
 const int kMaxSplitDepth = 48;
 
+// The proof that one object lies within a tolerance of another splits at
+// most this many pieces; past it the answer is "not proven".
+const int kWithinPieceBudget = 1 << 17;
+// A piece whose box's diagonal is below this share of the tolerance, with
+// its middle within the tolerance, lies within tol (1 + this share).
+const double kSettledPieceShare = 0.05;
+// A bound that bounds nothing (a point whose distance is unknown, a
+// curvature with no bound).
+const double kUnboundedBound = 1.0e300;
+// A polynomial span whose first differences still fit in no cone after
+// this many halvings gets no curvature bound.
+const int kBendingSplitDepth = 10;
+
 }  // namespace ga
 }  // namespace kro_platform
 #endif
