@@ -156,10 +156,11 @@ namespace {
 // the piece so small that its middle, checked within the tolerance, keeps
 // all of it within tol (1 + kSettledPieceShare). A piece still unsettled at
 // the depth limit, or pieces left when the budget is spent, leave the
-// answer unproven: false, as when a point farther than tol is met.
+// answer unproven: false, as when a point farther than tol is met. At most
+// `budget` pieces are split.
 template <class Pieces, class Piece, class MiddleOf>
 bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, double bending,
-            double tol, const std::function<double(const KROMathPoint&)>& dist, double* largest) {
+            double tol, const std::function<double(const KROMathPoint&)>& dist, int budget, double* largest) {
   struct Item {
     double bound;
     Piece piece;
@@ -200,7 +201,6 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
     }
     push(p);
   }
-  int budget = kWithinPieceBudget;
   while (ok && !unsettled && !queue.empty()) {
     if (budget-- <= 0) {
       unsettled = true;
@@ -238,7 +238,8 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
     return d;
   };
   return Within<SurfacePieces, SurfacePiece>(
-      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist, largest);
+      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist,
+      kSurfaceWithinPieceBudget, largest);
 }
 
 bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
@@ -256,7 +257,8 @@ bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve*
     return d;
   };
   return Within<CurvePieces, CurvePiece>(
-      pieces, pieces.Spans(), [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist, largest);
+      pieces, pieces.Spans(), [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist,
+      kCurveWithinPieceBudget, largest);
 }
 
 bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
@@ -267,7 +269,7 @@ bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const Curv
   std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) { return b.DistanceWithin(q, tol, t); };
   return Within<CurvePieces, CurvePiece>(
       pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      nullptr);
+      kCurveWithinPieceBudget, nullptr);
 }
 
 bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
@@ -283,7 +285,7 @@ bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KR
   };
   return Within<CurvePieces, CurvePiece>(
       pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      nullptr);
+      kCurveWithinPieceBudget, nullptr);
 }
 
 }  // namespace ga

@@ -21,8 +21,9 @@ namespace ga {
 
 // Every point of A over la lies within tol of B over lb, proven (within
 // tol (1 + kSettledPieceShare) on the smallest pieces); false when a point
-// farther is met, and also when the proof is not reached within
-// kWithinPieceBudget pieces or kMaxSplitDepth halvings: callers read false
+// farther is met, and also when the proof is not reached within its budget
+// of pieces (kCurveWithinPieceBudget, kSurfaceWithinPieceBudget for a
+// surface) or kMaxSplitDepth halvings: callers read false
 // as "not shown coincident". `largest`, when given, receives the largest
 // distance of a point of A met on the way (a lower bound of the true one,
 // within tol of it when the answer is true).
