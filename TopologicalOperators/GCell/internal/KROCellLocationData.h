@@ -26,6 +26,7 @@ class KROGeoFactory;
 class KROPCurve;
 class KROPointOnEdgeCurve;
 class KROPositionPtLoop;
+class KROPositionPtVol;
 class KROSurface;
 class KROVolume;
 class KROPLXOutput;
@@ -113,6 +114,9 @@ class KRO_BREPOPS_EXPORT ShellLocationData : public CellLocationData {
   std::vector<KROPCurve*> _pcurves;
   std::vector<KROCrvParam> _starts, _ends;
   std::vector<KROSurLimits> _faceBoxes;
+  // Made on the first query inside the box (the faces' outlines and
+  // boxes), then moved from point to point.
+  std::unique_ptr<KROPositionPtVol> _op;
 };
 
 // A volume: its shells, the outer one first.

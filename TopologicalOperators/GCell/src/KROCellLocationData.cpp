@@ -363,10 +363,15 @@ void ShellLocationData::InitOperator() {
 int16_t ShellLocationData::GetLocation(const KROMathPoint& point) {
   if (!_box.IsContaining(point, KROEpsilon)) return 1;
   InitOperator();
-  KROPositionPtVol op(_factory, static_cast<int>(_faces.size()), _edgeCounts.data(), _pcurves.data(), _starts.data(),
-                      _ends.data(), _faceBoxes.data(), point, KROEpsilon);
-  op.Run();
-  const int p = op.GetPosition();
+  if (_op) {
+    _op->SetPoint(point);
+  } else {
+    _op = std::make_unique<KROPositionPtVol>(_factory, static_cast<int>(_faces.size()), _edgeCounts.data(),
+                                             _pcurves.data(), _starts.data(), _ends.data(), _faceBoxes.data(), point,
+                                             KROEpsilon);
+  }
+  _op->Run();
+  const int p = _op->GetPosition();
   return p == 0 ? 2 : p == -1 ? 1 : -1;
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "KROPrimitiveFixtures.h"
 #include "KROCellLocationData.h"
@@ -50,6 +52,51 @@ TEST(CellLocationData, CuboidPoints) {
     KROListPtrKROCell cells;
     box->GetAllCells(cells, dim);
     for (int i = 1; i <= cells.Size(); ++i) EXPECT_EQ(data->GetLocation(cells[i]), 2) << "dim " << dim;
+  }
+}
+
+// One location data per solid, asked a table of points forward and then
+// backward (the shell's operator, made on the first question, moves from
+// point to point): each answer is the closed form's, inside (-1), outside
+// (1) or on (2), whatever was asked before; a fresh location data for the
+// point alone answers the same. Points on seams and poles, and in the
+// torus's hole (inside the shell's box).
+TEST(CellLocationData, CurvedSolidsAskedInAnyOrder) {
+  FactoryScope f;
+  const struct {
+    const char* name;
+    KROBody* body;
+    std::vector<std::pair<KROMathPoint, int16_t>> points;
+  } solids[] = {
+      {"sphere of radius 5",
+       MakeSphere(f, KROMathPoint(0, 0, 0), 5.0),
+       {{{0, 0, 0}, -1}, {{4.9, 0, 0}, -1}, {{5, 0, 0}, 2}, {{0, 0, 5}, 2}, {{0, 0, -5}, 2},
+        {{6, 0, 0}, 1}, {{3, 3, 3}, 1}, {{2.8, 2.8, 2.8}, -1}, {{-5, 0, 0}, 2}}},
+      {"cylinder of radius 3",
+       MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 3.0),
+       {{{0, 0, 5}, -1}, {{3, 0, 5}, 2}, {{2.9, 0, 5}, -1}, {{3.1, 0, 5}, 1}, {{0, 0, 10}, 2},
+        {{2, 2, 5}, -1}, {{2.2, 2.2, 5}, 1}, {{-3, 0, 0}, 2}, {{0, 0, 10.5}, 1}}},
+      {"torus of radii 5 and 1",
+       MakeTorus(f, KROMathPoint(0, 0, 0), 5.0, 1.0),
+       {{{5, 0, 0}, -1}, {{0, 5, 0}, -1}, {{6, 0, 0}, 2}, {{0, 0, 0}, 1}, {{5.5, 0, 0.5}, -1},
+        {{5, 0, 1.2}, 1}, {{0, -4, 0}, 2}, {{3, 3, 0.9}, 1}}},
+  };
+  for (const auto& solid : solids) {
+    SCOPED_TRACE(solid.name);
+    ASSERT_NE(solid.body, nullptr);
+    KROCell* volume = OnlyCell(solid.body, 3);
+    std::unique_ptr<CellLocationData> data(BuildCellLocationData(f, volume));
+    ASSERT_TRUE(data);
+    const size_t n = solid.points.size();
+    for (size_t k = 0; k < 2 * n; ++k) {
+      const auto& c = solid.points[k < n ? k : 2 * n - 1 - k];
+      SCOPED_TRACE(testing::Message() << c.first.GetX() << " " << c.first.GetY() << " " << c.first.GetZ());
+      EXPECT_EQ(data->GetLocation(c.first), c.second);
+      if (k < n) {
+        std::unique_ptr<CellLocationData> fresh(BuildCellLocationData(f, volume));
+        EXPECT_EQ(fresh->GetLocation(c.first), c.second);
+      }
+    }
   }
 }
 

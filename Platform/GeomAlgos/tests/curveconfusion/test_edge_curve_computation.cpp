@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROCircle.h"
 #include "KROEdgeCurve.h"
@@ -15,8 +16,11 @@
 #include "KROEdgeCurveComputation.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KROMathPlane.h"
 #include "KROMathTransformation.h"
+#include "KRONurbsCurve.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
@@ -141,6 +145,38 @@ TEST_F(EdgeCurveComputationTest, ClosedCurvesJoinInTheSenseOfTheirTangents) {
         }
       }
     }
+  }
+}
+
+// Exact quarter arcs of radius r + s res about the centre of a quarter
+// circle of radius r: every point of an arc keeps s res from the circle.
+// Half a resolution out, the control hulls prove the arc on the circle
+// after a few splits, and the two join. A hair inside the resolution, the
+// arc runs along the border of the circle's tolerance over its whole length:
+// no piece settles by its bound, only pieces a twentieth of the resolution
+// long settle by their middles, some six hundred thousand of them; the proof
+// stops at its budget and, unproven, the curves are kept apart, as they are
+// half a resolution beyond it.
+TEST_F(EdgeCurveComputationTest, ArcAlongTheBorderOfTheToleranceIsNotProvenOn) {
+  constexpr double kHalfPi = 1.57079632679489661923;
+  const double r = 20.0;
+  KROCircle* circle = f->CreateCircle(r, KROMathPlane(), 0.0, 4.0 * kHalfPi);
+  const struct {
+    double share;
+    bool joined;
+  } rows[] = {{0.5, true}, {1.0 - 1.0e-9, false}, {1.5, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.share);
+    const double a = r + row.share * Res();
+    KROKnotVector knots(2, 0, {0.0, 1.0}, {3, 3});
+    std::vector<KROMathPoint> poles = {{a, 0.0, 0.0}, {a, a, 0.0}, {0.0, a, 0.0}};
+    std::vector<double> weights = {1.0, std::sqrt(0.5), 1.0};
+    KRONurbsCurve* arc = f->CreateNurbsCurve(knots, poles, &weights);
+    std::unique_ptr<KROEdgeCurveComputation> op(CreateEdgeCurveComputation(f, arc, circle, 1));
+    op->SetLimits(KROCrvParam(0.0, arc), KROCrvParam(1.0, arc), KROCrvParam(0.0, circle),
+                  KROCrvParam(r * kHalfPi, circle));
+    op->Run();
+    EXPECT_EQ(op->GetResult() != nullptr, row.joined);
   }
 }
 

@@ -185,6 +185,22 @@ void SplitLarger(const PiecesA& pa, const PiecesB& pb, Job&& j, double diagonalA
 // the resolution on any sensible model.
 const int kMaxSplitDepth = 48;
 
+// The proof that a curve lies within a tolerance of another object splits
+// at most this many pieces, that a surface does at most the second (each of
+// its pieces projects nine points or more on a surface, some milliseconds
+// in a sanitised build); past it the answer is "not proven".
+const int kCurveWithinPieceBudget = 1 << 17;
+const int kSurfaceWithinPieceBudget = 1 << 14;
+// A piece whose box's diagonal is below this share of the tolerance, with
+// its middle within the tolerance, lies within tol (1 + this share).
+const double kSettledPieceShare = 0.05;
+// A bound that bounds nothing (a point whose distance is unknown, a
+// curvature with no bound).
+const double kUnboundedBound = 1.0e300;
+// A polynomial span whose first differences still fit in no cone after
+// this many halvings gets no curvature bound.
+const int kBendingSplitDepth = 10;
+
 }  // namespace ga
 }  // namespace kro_platform
 #endif

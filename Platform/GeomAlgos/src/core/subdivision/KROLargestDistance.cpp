@@ -113,7 +113,8 @@ double CurveBending(const KROCurve* c, double lo, double hi) {
   if (c->IsATypeOf(KROTypeCircle)) return 1.0 / static_cast<const KROCircle*>(c)->GetRadius();
   if (!(hi > lo)) return 0.0;
   // Per span: the hull bound of polynomial spans, halved (a few times)
-  // until their first differences fit in a cone; samples elsewhere.
+  // until their first differences fit in a cone; samples for rational and
+  // sampled pieces.
   const CurvePieces pieces(c, lo, hi, ResolutionOf(c));
   double k = 0.0;
   std::vector<CurvePiece> stack(pieces.Spans().begin(), pieces.Spans().end());
@@ -133,9 +134,10 @@ double CurveBending(const KROCurve* c, double lo, double hi) {
       k = std::max(k, b);
       continue;
     }
-    if (p.depth >= 10) {
-      k = std::max(k, SampledBending(c, p.a, p.b));
-      continue;
+    if (p.depth >= kBendingSplitDepth) {
+      // Its derivative may vanish there (a cusp, a doubled pole), where the
+      // curvature has no bound: none is claimed.
+      return kUnboundedBound;
     }
     CurvePiece l, r;
     pieces.Split(p, l, r);
@@ -150,28 +152,42 @@ namespace {
 // The branch and bound shared by curves and surfaces: `dist(p)` is the
 // distance of a point to the target, `bending` the target's curvature.
 // Pieces are taken worst bound first, so that a far point shows at once.
+// True only when every piece is settled: its bound within the tolerance, or
+// the piece so small that its middle, checked within the tolerance, keeps
+// all of it within tol (1 + kSettledPieceShare). A piece still unsettled at
+// the depth limit, or pieces left when the budget is spent, leave the
+// answer unproven: false, as when a point farther than tol is met. At most
+// `budget` pieces are split.
 template <class Pieces, class Piece, class MiddleOf>
 bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, double bending,
-            double tol, const std::function<double(const KROMathPoint&)>& dist, double* largest) {
+            double tol, const std::function<double(const KROMathPoint&)>& dist, int budget, double* largest) {
   struct Item {
     double bound;
     Piece piece;
     bool operator<(const Item& o) const { return bound < o.bound; }
   };
   std::priority_queue<Item> queue;
+  bool unsettled = false;
   // The bound of a piece: its control points' distances plus the target's
-  // bending over the piece; zero when it is settled.
+  // bending over the piece; zero when it is settled. (An unbounded bending,
+  // from a target whose curvature has no bound, bounds nothing.)
   auto push = [&](Piece p) {
     HullBox box = pieces.Box(p);
     double far = 0.0;
     for (const KROMathPoint& q : pieces.Points(p)) {
       double d = dist(q);
-      far = std::max(far, d < 0.0 ? 1.0e300 : d);
+      far = std::max(far, d < 0.0 ? kUnboundedBound : d);
     }
     const double span = box.Diagonal() + 2.0 * std::min(far, box.Diagonal() + tol);
-    const double bound = far + 0.125 * bending * span * span;
+    const double sag =
+        bending >= kUnboundedBound ? kUnboundedBound : span > 0.0 ? 0.125 * bending * span * span : 0.0;
+    const double bound = std::min(far + sag, kUnboundedBound);
     if (bound <= tol) return;
-    if (p.depth >= kMaxSplitDepth || box.Diagonal() <= 0.05 * tol) return;
+    if (box.Diagonal() <= kSettledPieceShare * tol) return;
+    if (p.depth >= kMaxSplitDepth) {
+      unsettled = true;
+      return;
+    }
     queue.push({bound, std::move(p)});
   };
   double seen = 0.0;
@@ -185,7 +201,11 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
     }
     push(p);
   }
-  while (ok && !queue.empty()) {
+  while (ok && !unsettled && !queue.empty()) {
+    if (budget-- <= 0) {
+      unsettled = true;
+      break;
+    }
     Piece p = queue.top().piece;
     queue.pop();
     Piece a, b;
@@ -201,7 +221,7 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
     }
   }
   if (largest) *largest = seen;
-  return ok;
+  return ok && !unsettled;
 }
 
 }  // namespace
@@ -218,7 +238,8 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
     return d;
   };
   return Within<SurfacePieces, SurfacePiece>(
-      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist, largest);
+      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist,
+      kSurfaceWithinPieceBudget, largest);
 }
 
 bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
@@ -236,7 +257,8 @@ bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve*
     return d;
   };
   return Within<CurvePieces, CurvePiece>(
-      pieces, pieces.Spans(), [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist, largest);
+      pieces, pieces.Spans(), [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist,
+      kCurveWithinPieceBudget, largest);
 }
 
 bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
@@ -247,7 +269,7 @@ bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const Curv
   std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) { return b.DistanceWithin(q, tol, t); };
   return Within<CurvePieces, CurvePiece>(
       pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      nullptr);
+      kCurveWithinPieceBudget, nullptr);
 }
 
 bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
@@ -263,7 +285,7 @@ bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KR
   };
   return Within<CurvePieces, CurvePiece>(
       pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      nullptr);
+      kCurveWithinPieceBudget, nullptr);
 }
 
 }  // namespace ga

@@ -4,8 +4,9 @@
 // decided by subdivision: a piece is on when the distances of its control
 // points, plus the bending of the target over the piece, stay within the
 // tolerance; off as soon as one of its own points is farther; otherwise
-// halved (down to a fraction of the tolerance). One displaced control point
-// is therefore always seen, wherever it lies.
+// halved (down to a fraction of the tolerance, within a budget of pieces;
+// what is still unsettled then leaves the answer false). One displaced
+// control point is therefore always seen, wherever it lies.
 #include <functional>
 
 #include "KROCrvLimits.h"
@@ -18,9 +19,14 @@ class KROSurface;
 namespace kro_platform {
 namespace ga {
 
-// Every point of A over la lies within tol of B over lb; `largest`, when
-// given, receives the largest distance of a point of A met on the way (a
-// lower bound of the true one, within tol of it when the answer is true).
+// Every point of A over la lies within tol of B over lb, proven (within
+// tol (1 + kSettledPieceShare) on the smallest pieces); false when a point
+// farther is met, and also when the proof is not reached within its budget
+// of pieces (kCurveWithinPieceBudget, kSurfaceWithinPieceBudget for a
+// surface) or kMaxSplitDepth halvings: callers read false
+// as "not shown coincident". `largest`, when given, receives the largest
+// distance of a point of A met on the way (a lower bound of the true one,
+// within tol of it when the answer is true).
 bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb,
                    double tol, double* largest = nullptr);
 bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
@@ -37,6 +43,10 @@ bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KR
 // closed form for the elementary surfaces and from a sampling (doubled) for
 // the others.
 double SurfaceBending(const KROSurface* s, const KROSurLimits& box);
+// The largest curvature of the curve over [lo, hi]: closed form for lines
+// and circles, the control-point bound of polynomial spans, a sampling
+// (doubled) for rational and sampled pieces; kUnboundedBound when a
+// polynomial span's derivative may vanish (no bound exists).
 double CurveBending(const KROCurve* c, double lo, double hi);
 
 }  // namespace ga
