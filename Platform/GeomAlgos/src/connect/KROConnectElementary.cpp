@@ -335,7 +335,9 @@ KROFilletSurface* KROConnectPiece::Data::TorusSurface(double w0, double w1) cons
     // The plane's circle from its first contact, its own angle 0 there and
     // turning as the contact does: s = turn (w - w0) / (w1 - w0).
     const gp_Ax22d circleFrame(gp_Pnt2d(centreUV[0], centreUV[1]), gp_Dir2d(du, dv), sense > 0.0);
-    tracks[plane] = new Geom2d_TrimmedCurve(new Geom2d_Circle(circleFrame, contactRadius), 0.0, turn);
+    // (A whole turn trimmed at most at one period: beyond, the trim would
+    // wrap round to a sliver.)
+    tracks[plane] = new Geom2d_TrimmedCurve(new Geom2d_Circle(circleFrame, contactRadius), 0.0, std::min(turn, KRO2PI));
     trackMaps[plane].a = (w1 - w0) / turn;
     trackMaps[plane].b = w0;
     tracks[side] = StraightContactTrack(sideUV.front(), sideUV.back(), w0, w1);
