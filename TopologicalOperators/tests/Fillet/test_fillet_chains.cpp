@@ -887,7 +887,10 @@ Meridian Along(double x, double rho) {
 // shell passing the body checker, the journal accounting for every face.
 // The rims on an inner loop of the block's top face (the hole's mouth, the
 // boss's foot) are refused (23), the solid, the journal and the factory as
-// they were, as they are with the approximated blend.
+// they were, as they are with the approximated blend. After a fillet of
+// one of the block's vertical edges in the same run, the hole's mouth holds
+// (both sections taken off) and the boss's foot is refused, the run rolled
+// back whole.
 TEST_P(Chains, RimsOnTheirTorus) {
   enum Shape { kCylinder, kSeamed, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
   struct Row {
@@ -968,6 +971,30 @@ TEST_P(Chains, RimsOnTheirTorus) {
       EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
       EXPECT_EQ(journal.Next(), nullptr);
       ExpectUnchanged(before);
+      // With a fillet of the block's edge x = y = 15 (r = 2) first in the
+      // same run: the hole's mouth holds then (the block less both
+      // sections, the mouth's on its torus, to 1e-9); the boss's foot is
+      // refused still and the run rolls back whole, the corner's fillet
+      // sewn before included.
+      std::vector<KROEdge*> corner = EdgesWhere([](const KROMathPoint& p) {
+        return std::fabs(p.GetX() - 15) < kResolution && std::fabs(p.GetY() - 15) < kResolution;
+      });
+      ASSERT_EQ(corner.size(), 1u);
+      KROPLXJournalList second;
+      const auto again = RunDriver(b.body, second, [&](KROMultiRibbonFillet& driver) {
+        driver.AppendEdgeFilletLazy(2.0, corner[0], KROBody::KROPropagationTangent);
+        driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+      });
+      if (row.shape == kThroughHole) {
+        ASSERT_EQ(again, std::make_pair(std::string(), -1));
+        const double both = full - 10 * 4 * (1 - KROPI / 4) - section.volume;
+        ExpectClosedSolid(both, section.area);
+        EXPECT_NEAR(Volume(b.body), both, 1e-9 * both);
+      } else {
+        EXPECT_EQ(again, std::make_pair(std::string("KROTopOpIntError"), 23));
+        EXPECT_EQ(second.Next(), nullptr);
+        ExpectUnchanged(before);
+      }
       continue;
     }
     ASSERT_EQ(raised, std::make_pair(std::string(), -1));
