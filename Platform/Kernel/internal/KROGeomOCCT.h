@@ -123,14 +123,17 @@ KRO_KERNEL_EXPORT bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_
 // surface in the given map, over our box [u0, u1] x [v0, v1] (its maximal
 // and current limits, neither direction periodic): the exact surface of a
 // blend whose sections are known in closed form (a ball between two planes
-// sweeps a circular cylinder, a chamfer between two planes a plane). The
-// contact tracks (null when there are none) are curves in the supports'
-// parameters along our u. Bad supports, values or boxes raise
-// KROGeometricObjectsInputError, as CreateFilletSurface does.
+// sweeps a circular cylinder, a chamfer between two planes a plane, a ball
+// between a plane and a cylinder or cone standing square on it a torus).
+// The contact tracks (null when there are none) are curves in the
+// supports' parameters along our u: u = a s + b of the track's own
+// parameter s by its map (the identity when no maps are given). Bad
+// supports, values, boxes or maps raise KROGeometricObjectsInputError, as
+// CreateFilletSurface does.
 KRO_KERNEL_EXPORT KROFilletSurface* KROCreateElementaryFilletSurface(
     KROGeoFactory* factory, const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, double u0, double u1,
     double v0, double v1, KROSurface* support0, double value0, KROSurface* support1, double value1,
-    int circularIsos, const Handle(Geom2d_Curve) tracks[2]);
+    int circularIsos, const Handle(Geom2d_Curve) tracks[2], const KROParamMap1D* trackMaps = nullptr);
 // The 2D curve behind a pcurve of our kernel, in OUR parameters (u, v) of its
 // surface, and the map of the pcurve's parameter t = a s + b.
 KRO_KERNEL_EXPORT bool KROGetOCCTPCurve(const KROPCurve* pcurve, Handle(Geom2d_Curve)& occt2d, KROParamMap1D& map);

@@ -819,6 +819,188 @@ TEST_P(Chains, RimOfADrilledSphere) {
   }
 }
 
+// The fillet of radius r at the corner k of a meridian section whose two
+// faces leave k along the unit directions d1 and d2 (in (x, rho)): the
+// ball's centre on the bisector, the region between the corner, the two
+// contacts and the ball's arc (the kite less the ball's sector), swept
+// round the axis, and the arc swept (Pappus).
+struct RimSection {
+  Meridian centre;
+  double volume, area;
+};
+RimSection FilletAtCorner(const Meridian& k, const Meridian& d1, const Meridian& d2, double r) {
+  const double angle = std::acos(d1.x * d2.x + d1.rho * d2.rho);
+  const double bx = d1.x + d2.x, brho = d1.rho + d2.rho, bn = std::hypot(bx, brho);
+  const double toCentre = r / std::sin(angle / 2), toContact = r / std::tan(angle / 2);
+  const Meridian c{k.x + toCentre * bx / bn, k.rho + toCentre * brho / bn};
+  const Meridian t1{k.x + toContact * d1.x, k.rho + toContact * d1.rho};
+  const Meridian t2{k.x + toContact * d2.x, k.rho + toContact * d2.rho};
+  const double a0 = std::atan2(t1.rho - c.rho, t1.x - c.x);
+  double a1 = std::atan2(t2.rho - c.rho, t2.x - c.x);
+  a1 -= 2 * KROPI * std::round((a1 - a0) / (2 * KROPI));
+  MeridianRegion region;
+  region.Line(k, t1);
+  region.Arc(c, r, a0, a1, true);
+  region.Line(t2, k);
+  return {c, std::fabs(region.Volume()), region.SideArea()};
+}
+
+Meridian Along(double x, double rho) {
+  const double n = std::hypot(x, rho);
+  return {x / n, rho / n};
+}
+
+// Rims of solids of revolution about the placement's z between a plane and
+// a cylinder or cone standing square on it: the ball of constant radius
+// rolls round the axis and its blend is a torus, made exactly (the
+// piece's parameter the arc length of the centres' circle). Convex rims
+// (the material's corner, the region taken off) and concave ones (the
+// empty corner, the region added): the cylinder R = 10, H = 20 (the
+// primitive's two lateral halves, and one lateral face closing on a seam)
+// at its top and bottom rims, r from 0.5 to 9 (the torus a spindle one for
+// r > 5); the cone of base radius 10 and height 15 at its base; the
+// frustum from 10 to 6 over 12 at both rims (obtuse at the top, acute at
+// the bottom); the block [-15, 15]^2 x [0, 10] drilled through by the
+// radius 4 (the hole's mouth, convex), drilled down to z = 4 (the floor's
+// rim, concave) and with a boss of radius 4 up to z = 16 (its foot,
+// concave). The volume is the solid's less (or plus) the section swept, to
+// 1e-9 of it; each blend face lies on the torus of the ball's centre circle
+// and its radius to 1e-9, their areas the arc swept to 1e-9; one closed
+// shell passing the body checker, the journal accounting for every face.
+// The rims on an inner loop of the block's top face (the hole's mouth, the
+// boss's foot) are refused (23), the solid, the journal and the factory as
+// they were, as they are with the approximated blend. After a fillet of
+// one of the block's vertical edges in the same run, the hole's mouth holds
+// (both sections taken off) and the boss's foot is refused, the run rolled
+// back whole.
+TEST_P(Chains, RimsOnTheirTorus) {
+  enum Shape { kCylinder, kSeamed, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
+  struct Row {
+    const char* name;
+    Shape shape;
+    double r;
+    Meridian corner, d1, d2;  // the rim's corner, the faces' directions from it
+    double sign;              // -1 a convex rim (taken off), +1 a concave one (added)
+    bool refused;             // the rim's relimitation does not close: 23, the solid as it was
+  };
+  const Row rows[] = {
+      {"cylinder's top rim, r = 2", kCylinder, 2, {20, 10}, {0, -1}, {-1, 0}, -1, false},
+      {"cylinder's top rim, r = 0.5", kCylinder, 0.5, {20, 10}, {0, -1}, {-1, 0}, -1, false},
+      {"cylinder's top rim, r = 9", kCylinder, 9, {20, 10}, {0, -1}, {-1, 0}, -1, false},
+      {"cylinder's bottom rim, r = 2", kCylinder, 2, {0, 10}, {0, -1}, {1, 0}, -1, false},
+      {"seamed cylinder's top rim, r = 2", kSeamed, 2, {20, 10}, {0, -1}, {-1, 0}, -1, false},
+      {"cone's base rim, r = 2", kCone, 2, {0, 10}, {0, -1}, Along(15, -10), -1, false},
+      {"frustum's top rim (obtuse), r = 2", kFrustum, 2, {12, 6}, {0, -1}, Along(-12, 4), -1, false},
+      {"frustum's bottom rim (acute), r = 1.5", kFrustum, 1.5, {0, 10}, {0, -1}, Along(12, -4), -1, false},
+      {"blind hole's floor, r = 1", kBlindHole, 1, {4, 4}, {0, -1}, {1, 0}, 1, false},
+      // The rim an inner loop of the block's top face: the relimitation
+      // ribbons along the blend's borders do not close round it.
+      {"hole's mouth, r = 1.5", kThroughHole, 1.5, {10, 4}, {0, 1}, {-1, 0}, -1, true},
+      {"boss's foot, r = 2", kBoss, 2, {10, 4}, {0, 1}, {1, 0}, 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    double full = 0;
+    switch (row.shape) {
+      case kCylinder:
+      case kSeamed:
+        b = row.shape == kSeamed ? kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0)
+                                 : kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+        full = 2000 * KROPI;
+        break;
+      case kCone:
+        b = kro_test::BuildCone(f, place.At(0, 0, 0), place.At(0, 0, 15), 10.0, 0);
+        full = 500 * KROPI;
+        break;
+      case kFrustum:
+        b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 12), 10.0, 0, 6.0);
+        full = 784 * KROPI;
+        break;
+      case kThroughHole:
+      case kBlindHole:
+      case kBoss: {
+        const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                            place.At(-15, 15, 0), place.At(-15, -15, 10), 0);
+        const double bottom = row.shape == kThroughHole ? -1 : row.shape == kBlindHole ? 4 : 5;
+        const double top = row.shape == kBoss ? 16 : 11;
+        const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, bottom), place.At(0, 0, top), 4.0, 0);
+        std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, row.shape == kBoss ? KROBoolUnion : KROBoolRemoval,
+                                                              block.body, pin.body, nullptr));
+        op->Run();
+        ASSERT_NE(op->GetResult(), nullptr);
+        b = Gather(op->GetResult());
+        full = row.shape == kThroughHole ? 9000 - 160 * KROPI : row.shape == kBlindHole ? 9000 - 96 * KROPI
+                                                                                       : 9000 + 96 * KROPI;
+        break;
+      }
+    }
+    ASSERT_NE(b.shell, nullptr);
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    const RimSection section = FilletAtCorner(row.corner, row.d1, row.d2, row.r);
+    const double volume = full + row.sign * section.volume;
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
+      return std::fabs(p.GetZ() - row.corner.x) < kResolution &&
+             std::fabs(std::hypot(p.GetX(), p.GetY()) - row.corner.rho) < kResolution;
+    });
+    ASSERT_FALSE(rim.empty());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+    });
+    if (row.refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      // With a fillet of the block's edge x = y = 15 (r = 2) first in the
+      // same run: the hole's mouth holds then (the block less both
+      // sections, the mouth's on its torus, to 1e-9); the boss's foot is
+      // refused still and the run rolls back whole, the corner's fillet
+      // sewn before included.
+      std::vector<KROEdge*> corner = EdgesWhere([](const KROMathPoint& p) {
+        return std::fabs(p.GetX() - 15) < kResolution && std::fabs(p.GetY() - 15) < kResolution;
+      });
+      ASSERT_EQ(corner.size(), 1u);
+      KROPLXJournalList second;
+      const auto again = RunDriver(b.body, second, [&](KROMultiRibbonFillet& driver) {
+        driver.AppendEdgeFilletLazy(2.0, corner[0], KROBody::KROPropagationTangent);
+        driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+      });
+      if (row.shape == kThroughHole) {
+        ASSERT_EQ(again, std::make_pair(std::string(), -1));
+        const double both = full - 10 * 4 * (1 - KROPI / 4) - section.volume;
+        ExpectClosedSolid(both, section.area);
+        EXPECT_NEAR(Volume(b.body), both, 1e-9 * both);
+      } else {
+        EXPECT_EQ(again, std::make_pair(std::string("KROTopOpIntError"), 23));
+        EXPECT_EQ(second.Next(), nullptr);
+        ExpectUnchanged(before);
+      }
+      continue;
+    }
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ExpectClosedSolid(volume, section.area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& p) {
+                      const double d = std::hypot(p.GetX(), p.GetY()) - section.centre.rho;
+                      return std::hypot(p.GetZ() - section.centre.x, d) - row.r;
+                    },
+                    [this](const KROMathPoint& p) { return Local(p); }),
+                1e-9);
+    }
+    EXPECT_NEAR(area, section.area, 1e-9 * section.area);
+  }
+}
+
 // The three edges at B's corner (10, 20, 30) with radii 1, 2 and 3 (along
 // x, y and z), in every order: the ribbons close round the vertex with no
 // one ball and the corner filler builds no face, refused (26), B, the

@@ -883,12 +883,11 @@ TEST_P(Driver, BottomRimOfACylinder) {
   ExpectJournalAccounts(journal, 2, 3);
 }
 
-// Both rims of the same cylinder, r = 2, the top first: two operators. In
-// place both hold (twice the rim's volume and blend). Turned, the bottom's
-// operator is refused (23) after the top's sewing has cut the top's disc
-// and lateral halves and removed the pieces cut away with the rim's edges:
-// the run's rollback puts back every cell, the factory's objects and the
-// volume, and the journal stays empty.
+// Both rims of the same cylinder, r = 2, the top first: two operators,
+// both holding in place and turned (twice the rim's volume and blend; each
+// blend on its exact torus, the volume the closed form's to 1e-9). (Turned,
+// with the approximated blend, the bottom's operator was refused, 23, and
+// the run rolled back.)
 TEST_P(Driver, BothRimsOfACylinderHoldOrLeaveItWhole) {
   PLXCloseRootContainer(f);
   f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
@@ -899,7 +898,6 @@ TEST_P(Driver, BothRimsOfACylinderHoldOrLeaveItWhole) {
   const double R = 10, r = 2;
   const double removed = 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6);
   const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
-  const Snapshot before = Take();
   KROPLXJournalList journal;
   std::pair<std::string, int> raised;
   {
@@ -908,18 +906,9 @@ TEST_P(Driver, BothRimsOfACylinderHoldOrLeaveItWhole) {
     driver.AppendEdgeFilletLazy(r, bottom, KROBody::KROPropagationTangent);
     raised = Kind([&] { driver.Run(false); });
   }
-  if (GetParam()) {
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-    ExpectUnchanged(before);
-    EXPECT_EQ(journal.GetNbChildren(), 0);
-    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
-    EXPECT_NEAR(mp->GetVolume(), 2000 * KROPI, 1e-6);
-    KROBodyChecker checker(b.body);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
-    return;
-  }
   ASSERT_EQ(raised.second, -1) << raised.first;
   ExpectClosedSolid(8, 2000 * KROPI - 2 * removed, 2 * blend);
+  ExpectExactVolume(2000 * KROPI - 2 * removed);
   ExpectJournalAccounts(journal, 4, 4);
 }
 

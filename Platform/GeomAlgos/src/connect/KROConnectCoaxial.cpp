@@ -130,7 +130,8 @@ bool KROConnect::SolveCoaxial() {
     if (!(rho > res)) return false;
     // Chords of the centres' circle within half the resolution (the pieces'
     // parameter is the length of the centres' polyline, within half the
-    // resolution of the circle's over half a turn).
+    // resolution of the circle's over half a turn; between a plane and a
+    // cylinder or cone, the circle's own arc length).
     const double chord = kChordShare * res;
     const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - chord / rho));
     const int n = std::max(8, static_cast<int>(std::ceil(KRO2PI / step)));

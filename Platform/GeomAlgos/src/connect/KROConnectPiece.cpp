@@ -262,10 +262,25 @@ void KROConnectPiece::Data::Parametrise() {
   onUnknown = false;
   unknownRate = 1.0;
   w.assign(points.size(), 0.0);
+  // Round an axis each chord is the arc of the centres' circle it spans
+  // (2 rho asin(chord / 2 rho)): the parameter is the circle's arc length,
+  // at one rate along the angle about the axis.
+  KROMathPoint origin;
+  KROMathVector axis;
+  const bool round = RollsRoundAxis(origin, axis);
+  auto offAxis = [&](const KROMathPoint& p) {
+    const KROMathVector d = p - origin;
+    return (d - axis * (d * axis)).Norm();
+  };
   KROMathPoint prev = CentreOf(points[0]);
   for (size_t i = 1; i < points.size(); ++i) {
     const KROMathPoint c = CentreOf(points[i]);
-    w[i] = w[i - 1] + c.DistanceTo(prev);
+    double step = c.DistanceTo(prev);
+    if (round) {
+      const double rho = 0.5 * (offAxis(c) + offAxis(prev));
+      if (rho > 0.0 && step < 2.0 * rho) step = 2.0 * rho * std::asin(0.5 * step / rho);
+    }
+    w[i] = w[i - 1] + step;
     prev = c;
   }
   lo = w.front();

@@ -101,8 +101,14 @@ struct KROConnectPiece::Data {
   bool Section(double w, std::vector<double>& x) const;
   // The section at w: centre, contacts and their parameters.
   bool SectionAt(double w, kro_platform::KROFilletSection& s) const;
-  // The parameter w of each point: the length of the centres' polyline.
+  // The parameter w of each point: the length of the centres' path, the
+  // polyline's (on a ball rolling round the axis of a cylinder or cone
+  // standing square on a plane, the centres' circle's arcs between them).
   void Parametrise();
+  // The axis a ball of constant radius rolls round between a plane and a
+  // cylinder or cone standing square on it: its centres lie on a circle
+  // about it. False for any other tool or supports.
+  bool RollsRoundAxis(KROMathPoint& origin, KROMathVector& axis) const;
   // The drift of the section at w along the solution: with N = (P0 - C) x
   // (P1 - C) the section's normal (through a middle contact M, (P0 - C) x
   // (M - C) + (M - C) x (P1 - C)), centre = C'.N and track[k] = Pk'.N for
@@ -126,18 +132,23 @@ struct KROConnectPiece::Data {
   // The sections' surface when it is an elementary one, known from the
   // tool and its supports: a ball of constant radius between two planes
   // sweeps a circular cylinder about the line where the planes' offsets
-  // meet, a chamfer between two planes a plane. 0 for any other tool or
-  // support, or a piece whose ends were moved.
-  enum ElementaryKind { kNoElementary = 0, kCylinderBlend = 1, kPlaneBlend = 2 };
+  // meet, a chamfer between two planes a plane, a ball of constant radius
+  // between a plane and a cylinder or cone whose axis stands square on the
+  // plane a torus about that axis. 0 for any other tool or support, or a
+  // piece whose ends were moved.
+  enum ElementaryKind { kNoElementary = 0, kCylinderBlend = 1, kPlaneBlend = 2, kTorusBlend = 3 };
   ElementaryKind Elementary() const;
   // That surface over [w0, w1] with its contact tracks (lines in the
-  // planes' parameters), made in the factory with the blend surface's
+  // planes' parameters; on a torus a circle in the plane's and a line in the
+  // cylinder's or cone's), made in the factory with the blend surface's
   // parametrisation (u the piece's parameter, v from 0 on support 0 to 1 on
   // support 1, at a constant rate along the arc or the segment); null, and
   // nothing made, when the sections at the ends and the middle of the range
-  // do not lie on it within a fine share of the resolution at their own
-  // parameters (the surface is then approximated).
+  // (on a torus, at most an eighth of a turn apart along it) do not lie on
+  // it within a fine share of the resolution at their own parameters (the
+  // surface is then approximated).
   KROFilletSurface* ElementarySurface(double w0, double w1) const;
+  KROFilletSurface* TorusSurface(double w0, double w1) const;
   const kro_platform::KROFilletPatch& Whole() const;
 };
 #endif

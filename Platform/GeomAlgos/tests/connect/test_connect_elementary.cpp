@@ -5,6 +5,7 @@
 // closed forms in the wedge's own frame, carried by the same turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,10 +13,16 @@
 #include "KROConnect.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
+#include "KROCone.h"
 #include "KROConnectTool.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
+#include "KROCylinder.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
@@ -140,3 +147,162 @@ INSTANTIATE_TEST_SUITE_P(Wedges, ElementaryBlendTest,
                                            BlendCase{90.0, 0.7, -0.4, true}, BlendCase{60.0, 2.5, 1.1, true}));
 
 }  // namespace
+
+// A ball of constant radius rolling between a plane and a cylinder or cone
+// standing square on it turns about the axis: its centre runs round a
+// circle and the blend is the torus of that circle and the ball's radius.
+// The plane is the frame's (e1, e2) plane, the ball above it (along e3);
+// the cylinder (radius 10) or the cone (radius 10 at the plane, widening
+// away from it by the angle lean) stands on the frame's origin along e3,
+// the ball inside or outside it. The truths are the closed forms in
+// the frame's meridian half-plane (rho from the axis, z along it): the
+// centre at height r, at rho_c from the axis where the ball touches the
+// side's generatrix; each contact the foot of the centre on its support.
+struct TorusCase {
+  bool cone;      // the side a cone widening away from the plane by 20 degrees
+  bool outside;   // the ball outside the side (a concave rim: a boss's foot)
+  bool whole;     // the side's angle range a whole turn (else half of one)
+  bool swapped;   // the side given first
+  double r;       // the ball's radius
+  double turnA, turnB;
+};
+
+using TorusBlendTest = FactoryTest<TorusCase>;
+
+TEST_P(TorusBlendTest, ClosedForms) {
+  const TorusCase c = GetParam();
+  const double R = 10.0, r = c.r, lean = c.cone ? 20.0 * KROPI / 180.0 : 0.0;
+  const Frame fr = Turned(c.turnA, c.turnB);
+  const KROMathAxis axis(fr.o, KROMathDirection(fr.e1), KROMathDirection(fr.e2), KROMathDirection(fr.e3));
+  KROSurface* plane = g.f->CreatePlane(fr.o, fr.e1, fr.e2);
+  const double span = c.whole ? KRO2PI : KROPI;
+  KROSurface* side = nullptr;
+  if (c.cone)
+    side = g.f->CreateCone(axis, R, KROPI / 2 - lean, 0.0, span, -2.0, 12.0);
+  else
+    side = g.f->CreateCylinder(axis, R, -2.0, 12.0, 0.0, span);
+  // The side's generatrix through (R, 0): rho = R + z tan(lean), its unit
+  // normal away from the axis (cos(lean), -sin(lean)). The centre at
+  // height r and at r from it on the ball's side.
+  const double out = c.outside ? 1.0 : -1.0;
+  const double rho = R + r * std::tan(lean) + out * r / std::cos(lean);
+  // The contacts in the meridian half-plane: the plane's below the centre,
+  // the side's the centre's foot on the generatrix.
+  const double plane0[2] = {rho, 0.0};
+  const double side0[2] = {rho - out * r * std::cos(lean), r + out * r * std::sin(lean)};
+  // Which way a meridian point lies, at the angle t about the axis.
+  auto at = [&](double rh, double z, double t) {
+    return fr.At(rh * std::cos(t), rh * std::sin(t), z);
+  };
+  const int oSide = SideOf(side, at(R, 0.0, 0.5), at(0.0, 0.0, 0.5), c.outside);
+  KROSurface* s[2] = {plane, side};
+  int o[2] = {1, oSide};
+  if (c.swapped) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+  }
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], o[0], s[1], o[1], &tool, 1));
+  connect->SetLimits(c.swapped ? 1 : 0, KROSurLimits(-20.0, 20.0, -20.0, 20.0));
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  const SurfaceRun run = WholeSurface(*piece);
+  KROFilletSurface* b = run.surface;
+  ASSERT_TRUE(b->IsATypeOf(KROTypeFilletSurface));
+  EXPECT_EQ(b->IsVClosed(), 0);
+  ASSERT_EQ(b->HasContactTracks(), 1);
+  // The meridian coordinates of a point and its angle about the axis.
+  auto meridian = [&](const KROMathPoint& p, double& rh, double& z, double& t) {
+    const KROMathVector d = p - fr.o;
+    const double x = d * fr.e1, y = d * fr.e2;
+    rh = std::hypot(x, y);
+    z = d * fr.e3;
+    t = std::atan2(y, x);
+  };
+  // The piece's parameter is the arc length of the centres' circle.
+  double rh0, z0, t0, rh1, z1, t1;
+  meridian(piece->GetCentre(run.w0), rh0, z0, t0);
+  meridian(piece->GetCentre(run.w1), rh1, z1, t1);
+  EXPECT_NEAR(rh0, rho, kExact);
+  EXPECT_NEAR(z0, r, kExact);
+  double turn = (run.w1 - run.w0) / rho;
+  if (c.whole) {
+    EXPECT_NEAR(turn, KRO2PI, kExact);
+  } else {
+    double swept = std::fabs(t1 - t0);
+    swept = std::min(swept, KRO2PI - swept);
+    EXPECT_NEAR(turn, swept, kExact);
+  }
+  EXPECT_EQ(b->IsUClosed(), c.whole ? 1 : 0);
+  const int supportPlane = c.swapped ? 1 : 0;
+  for (double f : {0.0, 0.1, 0.37, 0.5, 0.8, 1.0}) {
+    const double u = run.w0 + f * (run.w1 - run.w0);
+    double rc, zc, tc;
+    meridian(piece->GetCentre(u), rc, zc, tc);
+    EXPECT_NEAR(rc, rho, kExact) << f;
+    EXPECT_NEAR(zc, r, kExact) << f;
+    KROMathPoint contact[2];
+    for (int k = 0; k < 2; ++k) {
+      const KROSurParam q = piece->GetPointOnTrack(k, u);
+      contact[k] = s[k]->EvalPoint(q.GetU(), q.GetV());
+      EXPECT_NEAR(b->EvalPoint(u, k).DistanceTo(contact[k]), 0.0, kExact) << f;
+      const KROSurParam track = b->GetContactParam(k, u);
+      EXPECT_NEAR(s[k]->EvalPoint(track.GetU(), track.GetV()).DistanceTo(contact[k]), 0.0, kExact) << f;
+      // The contact in the meridian half-plane of the centre.
+      const double* truth = k == supportPlane ? plane0 : side0;
+      EXPECT_NEAR(contact[k].DistanceTo(at(truth[0], truth[1], tc)), 0.0, kExact) << f << " " << k;
+    }
+    const KROMathPoint centre = at(rho, r, tc);
+    const KROMathVector from = contact[0] - centre;
+    const double arc = std::atan2((from ^ (contact[1] - centre)).Norm(), from * (contact[1] - centre));
+    for (double v : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+      const KROMathPoint p = b->EvalPoint(u, v);
+      EXPECT_NEAR(p.DistanceTo(centre), r, kExact) << f << " " << v;
+      const KROMathVector to = p - centre;
+      EXPECT_NEAR(std::atan2((from ^ to).Norm(), from * to), v * arc, kExact) << f << " " << v;
+      KROSurParam back;
+      double distance = -1.0;
+      ASSERT_EQ(b->GetParamOfPoint(p, back, nullptr, &distance), 1);
+      EXPECT_NEAR(distance, 0.0, kExact);
+      // (A whole turn's ends are one meridian: either is its parameter.)
+      double du = back.GetU() - u;
+      if (c.whole) du -= (run.w1 - run.w0) * std::round(du / (run.w1 - run.w0));
+      EXPECT_NEAR(du, 0.0, kExact) << f << " " << v;
+      EXPECT_NEAR(back.GetV(), v, kExact) << f << " " << v;
+    }
+  }
+  // The area: the turn times the first moment of the arc about the axis
+  // (Pappus), the arc from the plane's contact to the side's about the
+  // centre at the angles a0, a1 from the rho direction.
+  const double a0 = std::atan2(plane0[1] - r, plane0[0] - rho), a1 = std::atan2(side0[1] - r, side0[0] - rho);
+  double da = a1 - a0;
+  da -= KRO2PI * std::round(da / KRO2PI);
+  const double moment = std::fabs(r * (rho * da + r * (std::sin(a0 + da) - std::sin(a0))));
+  const double area = turn * moment;
+  EXPECT_NEAR(Area(b, run.w0, run.w1, 0.0, 1.0), area, kExact * area);
+  // Each contact track is a circle about the axis: its 3D curve's points
+  // at the height of the contact, at its distance from the axis.
+  for (int k = 0; k < 2; ++k) {
+    const double* truth = k == supportPlane ? plane0 : side0;
+    KROGeometry* made = piece->BuildTrack(k);
+    ASSERT_NE(made, nullptr);
+    auto* curve = dynamic_cast<KROCurve*>(made);
+    ASSERT_NE(curve, nullptr);
+    KROCrvLimits l;
+    curve->GetLimits(l);
+    for (double f : {0.0, 0.3, 0.6, 1.0}) {
+      double rk, zk, tk;
+      meridian(curve->EvalPoint(l.GetLowValue() + f * (l.GetHighValue() - l.GetLowValue())), rk, zk, tk);
+      EXPECT_NEAR(rk, truth[0], kExact) << k << " " << f;
+      EXPECT_NEAR(zk, truth[1], kExact) << k << " " << f;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rims, TorusBlendTest,
+    ::testing::Values(TorusCase{false, false, false, false, 2.0, 0.0, 0.0}, TorusCase{false, false, true, false, 2.0, 0.7, -0.4},
+                      TorusCase{false, true, false, true, 2.0, 1.9, 0.3}, TorusCase{false, true, true, false, 0.5, -0.5, 2.2},
+                      TorusCase{false, false, false, true, 7.0, 0.7, -0.4}, TorusCase{true, false, false, false, 2.0, 0.0, 0.0},
+                      TorusCase{true, true, false, false, 2.0, 2.5, 1.1}, TorusCase{true, false, true, true, 1.0, 0.7, -0.4}));

@@ -751,7 +751,7 @@ KRONurbsSurface* KROCreatePocketBorderSurface(KROGeoFactory* factory, const KROK
 KROFilletSurface* kro_platform::KROCreateElementaryFilletSurface(
     KROGeoFactory* factory, const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, double u0, double u1,
     double v0, double v1, KROSurface* support0, double value0, KROSurface* support1, double value1,
-    int circularIsos, const Handle(Geom2d_Curve) tracks[2]) {
+    int circularIsos, const Handle(Geom2d_Curve) tracks[2], const KROParamMap1D* trackMaps) {
   using namespace kro_kernel;
   if (!factory) Bad("GeoObInNull", "the factory is null");
   FactoryImpl* f = dynamic_cast<FactoryImpl*>(factory->GetImpl(0));
@@ -771,8 +771,16 @@ KROFilletSurface* kro_platform::KROCreateElementaryFilletSurface(
       !std::isfinite(map.mu.b) || !std::isfinite(map.mv.b))
     Bad("GeoObInValue", "the parameter map is not invertible");
   Handle(Geom2d_Curve) kept[2];
+  KROParamMap1D keptMaps[2];
   if (tracks && !tracks[0].IsNull() && !tracks[1].IsNull())
-    for (int i = 0; i < 2; ++i) kept[i] = tracks[i];
+    for (int i = 0; i < 2; ++i) {
+      kept[i] = tracks[i];
+      if (!trackMaps) continue;
+      const KROParamMap1D& m = trackMaps[i];
+      if (!(m.a != 0.0) || !std::isfinite(m.a) || !std::isfinite(m.b))
+        Bad("GeoObInValue", "a track's parameter map is not invertible");
+      keptMaps[i] = m;
+    }
   return new (f) FilletSurfaceImpl(f, SurfaceCore(occt, map, Span(u0, u1, u0, u1), Span(v0, v1, v0, v1)), support0,
-                                   value0, support1, value1, circularIsos, kept);
+                                   value0, support1, value1, circularIsos, kept, keptMaps);
 }

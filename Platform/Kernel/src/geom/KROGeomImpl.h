@@ -619,27 +619,33 @@ class OffsetSurfaceImpl : public SurfaceImpl<KROOffsetSurface> {
 class FilletSurfaceImpl : public SurfaceImpl<KROFilletSurface> {
   KRO_DECLARE_CLASS(FilletSurfaceImpl)
  public:
-  // The tracks are null when the surface keeps none.
+  // The tracks are null when the surface keeps none; their parameter maps
+  // (our u = a s + b, s the track curve's own parameter) the identity when
+  // none are given.
   FilletSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurface* support0, double value0,
-                    KROSurface* support1, double value1, int circularIsos, const Handle(Geom2d_Curve) tracks[2]);
+                    KROSurface* support1, double value1, int circularIsos, const Handle(Geom2d_Curve) tracks[2],
+                    const KROParamMap1D* trackMaps = nullptr);
   KROSurface* GetSupport(int i) const override;
   double GetSupportValue(int i) const override;
   int GetCircularIsos() const override { return _circular; }
   int HasContactTracks() const override { return _track[0].IsNull() ? 0 : 1; }
   KROSurParam GetContactParam(int i, double u) const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override;
-  // A blend carried by an elementary surface (a cylinder, a plane) spans
-  // less than a turn across and runs along a line: it closes in neither
-  // direction, whatever its carrier does beyond our box.
-  int IsUClosed() const override { return Elementary() ? 0 : CoreUClosed(); }
+  // A blend carried by an elementary surface (a cylinder, a plane, a torus)
+  // spans less than a turn across: it closes across in no case, and along
+  // only on a torus whose box runs a whole turn round its axis, whatever
+  // its carrier does beyond our box.
+  int IsUClosed() const override { return Elementary() ? (WholeTurnAlong() ? 1 : 0) : CoreUClosed(); }
   int IsVClosed() const override { return Elementary() ? 0 : CoreVClosed(); }
   KROMathCircle GetIsoCircle(double u) const override;
 
  private:
   bool Elementary() const;
+  bool WholeTurnAlong() const;
   double _value[2];
   int _circular;
   Handle(Geom2d_Curve) _track[2];
+  KROParamMap1D _trackMap[2];
 };
 
 // ------------------------------------------------------------ pcurves

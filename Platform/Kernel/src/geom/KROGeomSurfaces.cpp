@@ -751,20 +751,31 @@ KRO_IMPLEMENT_KERNEL_CLASS(FilletSurfaceImpl, KROFilletSurface)
 
 FilletSurfaceImpl::FilletSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurface* support0, double value0,
                                      KROSurface* support1, double value1, int circularIsos,
-                                     const Handle(Geom2d_Curve) tracks[2])
+                                     const Handle(Geom2d_Curve) tracks[2], const KROParamMap1D* trackMaps)
     : SurfaceImpl(f, KROTypeFilletSurface, std::move(core)), _value{value0, value1}, _circular(circularIsos) {
   if (tracks && !tracks[0].IsNull() && !tracks[1].IsNull())
-    for (int i = 0; i < 2; ++i) _track[i] = tracks[i];
+    for (int i = 0; i < 2; ++i) {
+      _track[i] = tracks[i];
+      if (trackMaps) _trackMap[i] = trackMaps[i];
+    }
   HoldDeps({support0, support1});
 }
 bool FilletSurfaceImpl::Elementary() const {
   return !_occt->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) && !_occt->IsKind(STANDARD_TYPE(Geom_BezierSurface));
 }
+// A torus's box along its axis (our u, the torus's angle about its axis)
+// covering a whole turn within the resolution along its centre circle.
+bool FilletSurfaceImpl::WholeTurnAlong() const {
+  if (_occt->DynamicType() != STANDARD_TYPE(Geom_ToroidalSurface) || _map.exchange) return false;
+  const double major = static_cast<const Geom_ToroidalSurface&>(*_occt).MajorRadius();
+  const double turn = std::fabs((_u.max1 - _u.max0) / _map.mu.a);
+  return major > 0.0 && turn * major >= KRO2PI * major - ResolutionOf(ObjectNode::Of(this));
+}
 KROSurParam FilletSurfaceImpl::GetContactParam(int i, double u) const {
   if (i != 0 && i != 1) KRORaiseGeoObIn("GeoObInIndex", "a fillet surface has supports 0 and 1");
   if (_track[i].IsNull()) KRORaiseGeoObIn("GeoObInNoTrack", "this fillet surface keeps no contact tracks");
   if (!std::isfinite(u)) KRORaiseGeoObIn("GeoObInValue", "the parameter is not finite");
-  const double t = std::min(std::max(u, _track[i]->FirstParameter()), _track[i]->LastParameter());
+  const double t = std::min(std::max(_trackMap[i].ToOCCT(u), _track[i]->FirstParameter()), _track[i]->LastParameter());
   const gp_Pnt2d q = _track[i]->Value(t);
   return KROSurParam(q.X(), q.Y());
 }
@@ -797,7 +808,8 @@ KROGeometry* FilletSurfaceImpl::CopyInto(CopyContext& ctx) const {
   Handle(Geom2d_Curve) tracks[2];
   for (int i = 0; i < 2; ++i)
     if (!_track[i].IsNull()) tracks[i] = Handle(Geom2d_Curve)::DownCast(_track[i]->Copy());
-  return new (ctx.Target()) FilletSurfaceImpl(ctx.Target(), CopyCore(ctx), s0, _value[0], s1, _value[1], _circular, tracks);
+  return new (ctx.Target())
+      FilletSurfaceImpl(ctx.Target(), CopyCore(ctx), s0, _value[0], s1, _value[1], _circular, tracks, _trackMap);
 }
 
 }  // namespace kro_kernel

@@ -4,6 +4,7 @@
 
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "KROCircle.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROFilletSurface.h"
 #include "KROGeomOCCT.h"
 #include "KROLine.h"
 #include "KROMathPlane.h"
@@ -111,10 +113,26 @@ bool DraftedOverCircles(const KROSurface* s) {
   return occt->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) || occt->IsKind(STANDARD_TYPE(Geom_ConicalSurface));
 }
 
-// Surfaces whose lines of constant v are circles, u the angle times a scale.
-bool RevolvesCircles(const KROSurface* s) {
-  return KROKindCast<const KROCylinder>(s) || KROKindCast<const KROCone>(s) || KROKindCast<const KROSphere>(s) ||
-         KROKindCast<const KROTorus>(s) || DraftedOverCircles(s);
+// Surfaces whose lines of constant v are circles, u = k angle + u0: the
+// surfaces of revolution and the draft surfaces over cylinders and cones
+// (u the angle times a scale), and a blend surface carried by a torus
+// turning about its axis along u (see KROCreateElementaryFilletSurface).
+bool CirclesAlongU(const KROSurface* s, double& k, double& u0) {
+  if (KROKindCast<const KROCylinder>(s) || KROKindCast<const KROCone>(s) || KROKindCast<const KROSphere>(s) ||
+      KROKindCast<const KROTorus>(s) || DraftedOverCircles(s)) {
+    k = s->GetUPeriod() / KRO2PI;
+    u0 = 0.0;
+    return k > 0.0;
+  }
+  if (!KROKindCast<const KROFilletSurface>(s)) return false;
+  Handle(Geom_Surface) occt;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(s, occt, map) || occt.IsNull() ||
+      occt->DynamicType() != STANDARD_TYPE(Geom_ToroidalSurface) || map.exchange)
+    return false;
+  k = map.mu.a;
+  u0 = map.mu.b;
+  return std::isfinite(k) && k != 0.0;
 }
 
 // The trig form of a circle, or of a circle of a plane's parameters, read
@@ -149,22 +167,22 @@ bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
   } else if (const auto* pline = KROKindCast<const KROPLine>(curve)) {
     // A parallel of a surface about an axis: u runs along it at a constant v.
     const KROSurface* surface = pline->GetSurface();
-    if (!RevolvesCircles(surface)) return false;
-    const double period = surface->GetUPeriod();
+    double k = 0.0, u0 = 0.0;
+    if (!CirclesAlongU(surface, k, u0)) return false;
     KROMathPoint2D uv;
     KROMathVector2D d;
     pline->EvaluateUV(0.0, &uv, &d);
-    if (!(period > 0.0) || std::fabs(d.GetY()) > kro_tol::kCoordinateRounding * std::fabs(d.GetX())) return false;
-    const double k = period / KRO2PI, v = uv.GetY();
+    if (std::fabs(d.GetY()) > kro_tol::kCoordinateRounding * std::fabs(d.GetX())) return false;
+    const double v = uv.GetY();
     KROMathPoint p0, p1, p2;
-    surface->Evaluate(0.0, v, &p0);
-    surface->Evaluate(0.5 * period, v, &p1);
-    surface->Evaluate(0.25 * period, v, &p2);
+    surface->Evaluate(u0, v, &p0);
+    surface->Evaluate(u0 + KROPI * k, v, &p1);
+    surface->Evaluate(u0 + 0.5 * KROPI * k, v, &p2);
     f.c = KROMathPoint::FromVector(0.5 * (p0.ToVector() + p1.ToVector()));
     f.x = p0 - f.c;
     f.y = p2 - f.c;
     f.rate = d.GetX() / k;
-    f.phase = uv.GetX() / k;
+    f.phase = (uv.GetX() - u0) / k;
   } else {
     return false;
   }
