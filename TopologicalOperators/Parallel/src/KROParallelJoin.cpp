@@ -25,6 +25,7 @@
 #include "KROPLine.h"
 #include "KROMassProperties1D.h"
 #include "KROMacroPoint.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
@@ -37,6 +38,7 @@
 #include "KROSurface.h"
 #include "KROTopBodyTools.h"
 #include "KROTopOpErrors.h"
+#include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
@@ -360,14 +362,31 @@ KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* 
   edge->AddBoundingCell(second, -1);
   first->SetGeometryOnEdge(edge, 1, start);
   second->SetGeometryOnEdge(edge, -1, end);
-  topo.SetBody(body);
-  topo.SetCreationBody(body);
-  int count = 0;
-  int16_t* positions = nullptr;
-  KROEdge** pieces = topo.SplitEdge(edge, face, count, positions);
-  const bool inside = count == 1 && pieces[0] == edge && (positions[0] == -1 || positions[0] == 0);
-  delete[] pieces;
-  delete[] positions;
+  // A segment whose box keeps off every edge of the face and whose middle
+  // lies inside it is inside whole (the face would not cut it); else the
+  // face cuts it.
+  KROMathBox box;
+  edge->GetBoundingBox(box);
+  KROListPtrKROCell borders;
+  KROTopTools::GetAllEdges(face, borders);
+  bool apart = !box.IsEmpty() && borders.Size() > 0;
+  for (int32_t i = 1; i <= borders.Size() && apart; ++i) {
+    KROMathBox around;
+    borders[i]->GetBoundingBox(around);
+    apart = !around.IsEmpty() && !box.IsIntersecting(around, 2.0 * res);
+  }
+  const KROSurParam uvMiddle(0.5 * (uvP.GetU() + uvM.GetU()), 0.5 * (uvP.GetV() + uvM.GetV()));
+  bool inside = apart && topo.CalculatePosition(face, uvMiddle) == -1;
+  if (!inside) {
+    topo.SetBody(body);
+    topo.SetCreationBody(body);
+    int count = 0;
+    int16_t* positions = nullptr;
+    KROEdge** pieces = topo.SplitEdge(edge, face, count, positions);
+    inside = count == 1 && pieces[0] == edge && (positions[0] == -1 || positions[0] == 0);
+    delete[] pieces;
+    delete[] positions;
+  }
   if (!inside) return nullptr;
   KRODomain* extension = body->CreateWire();
   extension->AddCell(edge, atEnd ? 1 : -1);
