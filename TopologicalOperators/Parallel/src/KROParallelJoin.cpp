@@ -25,6 +25,7 @@
 #include "KROPLine.h"
 #include "KROMassProperties1D.h"
 #include "KROMacroPoint.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
@@ -37,6 +38,7 @@
 #include "KROSurface.h"
 #include "KROTopBodyTools.h"
 #include "KROTopOpErrors.h"
+#include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
@@ -154,14 +156,17 @@ bool Segments(KROBody* body, std::vector<std::pair<KROMathPoint, KROMathPoint>>&
   return body != nullptr;
 }
 
-// The number of points where the wires of two bodies of straight edges
-// meet (within the resolution), in closed form, as CountPoints of their
-// intersection counts them; -1 when it does not apply (an edge that is not
-// straight, two edges overlapping along more than a point): the caller
-// then intersects.
-int StraightMeetingCount(KROGeoFactory* factory, KROBody* a, KROBody* b) {
+// The number of points where the wires of two sets of bodies of straight
+// edges meet (within the resolution), in closed form, as CountPoints of
+// the intersection of the two sets' unions counts them; -1 when it does not
+// apply (an edge that is not straight, two edges overlapping along more
+// than a point): the caller then intersects.
+int StraightMeetingCount(KROGeoFactory* factory, const std::vector<KROBody*>& a, const std::vector<KROBody*>& b) {
   std::vector<std::pair<KROMathPoint, KROMathPoint>> sa, sb;
-  if (!Segments(a, sa) || !Segments(b, sb)) return -1;
+  for (KROBody* body : a)
+    if (!Segments(body, sa)) return -1;
+  for (KROBody* body : b)
+    if (!Segments(body, sb)) return -1;
   const double res = factory->GetResolution(0);
   std::vector<KROMathPoint> found;
   auto add = [&](const KROMathPoint& p) {
@@ -208,7 +213,7 @@ int StraightMeetingCount(KROGeoFactory* factory, KROBody* a, KROBody* b) {
 // The number of points where two bodies meet: in closed form when both
 // are straight, else by their intersection.
 int MeetingCount(KROGeoFactory* factory, KROBody* a, KROBody* b, Scratch& scratch) {
-  const int n = StraightMeetingCount(factory, a, b);
+  const int n = StraightMeetingCount(factory, {a}, {b});
   return n >= 0 ? n : CountPoints(Intersect(factory, a, b, scratch));
 }
 
@@ -357,14 +362,31 @@ KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* 
   edge->AddBoundingCell(second, -1);
   first->SetGeometryOnEdge(edge, 1, start);
   second->SetGeometryOnEdge(edge, -1, end);
-  topo.SetBody(body);
-  topo.SetCreationBody(body);
-  int count = 0;
-  int16_t* positions = nullptr;
-  KROEdge** pieces = topo.SplitEdge(edge, face, count, positions);
-  const bool inside = count == 1 && pieces[0] == edge && (positions[0] == -1 || positions[0] == 0);
-  delete[] pieces;
-  delete[] positions;
+  // A segment whose box keeps off every edge of the face and whose middle
+  // lies inside it is inside whole (the face would not cut it); else the
+  // face cuts it.
+  KROMathBox box;
+  edge->GetBoundingBox(box);
+  KROListPtrKROCell borders;
+  KROTopTools::GetAllEdges(face, borders);
+  bool apart = !box.IsEmpty() && borders.Size() > 0;
+  for (int32_t i = 1; i <= borders.Size() && apart; ++i) {
+    KROMathBox around;
+    borders[i]->GetBoundingBox(around);
+    apart = !around.IsEmpty() && !box.IsIntersecting(around, 2.0 * res);
+  }
+  const KROSurParam uvMiddle(0.5 * (uvP.GetU() + uvM.GetU()), 0.5 * (uvP.GetV() + uvM.GetV()));
+  bool inside = apart && topo.CalculatePosition(face, uvMiddle) == -1;
+  if (!inside) {
+    topo.SetBody(body);
+    topo.SetCreationBody(body);
+    int count = 0;
+    int16_t* positions = nullptr;
+    KROEdge** pieces = topo.SplitEdge(edge, face, count, positions);
+    inside = count == 1 && pieces[0] == edge && (positions[0] == -1 || positions[0] == 0);
+    delete[] pieces;
+    delete[] positions;
+  }
   if (!inside) return nullptr;
   KRODomain* extension = body->CreateWire();
   extension->AddCell(edge, atEnd ? 1 : -1);
@@ -736,4 +758,71 @@ void TrimParallel(KROGeoFactory* factory, KROBody*, KROBody*, KROBody*, KROLaw*,
     scratch.Add(trimmed);
   }
   RaiseLoop();
+}
+
+KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody*>& starts,
+                               const std::vector<KROBody*>& parallels, const std::vector<KROBody*>& ends, bool closed,
+                               KROPLXJournalList* journal) {
+  const size_t n = parallels.size();
+  if (n < 2 || starts.size() != n || ends.size() != n) return nullptr;
+  const double res = factory->GetResolution(0);
+  // Each piece's parts along the result: its start extension, its
+  // parallel, its end extension; each one open wire.
+  std::vector<std::vector<KROBody*>> parts(n);
+  for (size_t l = 0; l < n; ++l)
+    for (KROBody* part : {starts[l], parallels[l], ends[l]}) {
+      if (!part) continue;
+      KROWire* w = FirstWire(part);
+      if (part->GetNbDomains() != 1 || !w || w->IsClosed() || w->GetNbCellUses() < 1) return nullptr;
+      parts[l].push_back(part);
+    }
+  auto startOf = [](KROBody* part) {
+    KROMathPoint s, e;
+    GetMathWireExtremity(FirstWire(part), 3, s, e);
+    return s;
+  };
+  auto endOf = [](KROBody* part) {
+    KROMathPoint s, e;
+    GetMathWireExtremity(FirstWire(part), 3, s, e);
+    return e;
+  };
+  // The checks of the assembly of each parallel with its extensions.
+  for (size_t l = 0; l < n; ++l) {
+    if (!starts[l]) continue;
+    const int crossings = StraightMeetingCount(factory, {starts[l]}, {parallels[l]});
+    if (crossings < 0 || crossings > 1) return nullptr;
+    if (ends[l] && StraightMeetingCount(factory, {starts[l]}, {ends[l]}) != 0) return nullptr;
+  }
+  // The checks of the trims: each piece meets the ones before it once, where
+  // they join end to start; the last of a closed wire twice, at both ends.
+  std::vector<KROBody*> before(parts[0]);
+  for (size_t l = 1; l < n; ++l) {
+    const bool closing = closed && l == n - 1;
+    if (StraightMeetingCount(factory, before, parts[l]) != (closing ? 2 : 1)) return nullptr;
+    if (endOf(parts[l - 1].back()).DistanceTo(startOf(parts[l].front())) > res) return nullptr;
+    if (closing && endOf(parts[l].back()).DistanceTo(startOf(parts[0].front())) > res) return nullptr;
+    before.insert(before.end(), parts[l].begin(), parts[l].end());
+  }
+  // One assembly of all parts in order: the chain starts at the first
+  // part's first edge and runs its way, as the corner by corner joining
+  // runs.
+  Scratch scratch(factory, nullptr);
+  KROBody* all = scratch.Add(factory->CreateBody());
+  for (const std::vector<KROBody*>& piece : parts)
+    for (KROBody* part : piece) DuplicateReported(part, all, FirstWire(part), journal);
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, all, 1, journal));
+  op->Run();
+  KROBody* result = op->GetResult();
+  KROWire* wire = FirstWire(result);
+  bool whole = result && result->GetNbDomains() == 1 && wire && (wire->IsClosed() != 0) == closed;
+  if (whole && !closed) {
+    KROMathPoint s, e;
+    GetMathWireExtremity(wire, 3, s, e);
+    whole = s.DistanceTo(startOf(parts[0].front())) <= res && e.DistanceTo(endOf(parts[n - 1].back())) <= res;
+  }
+  if (!whole) {
+    scratch.Add(result);
+    return nullptr;
+  }
+  return result;
 }

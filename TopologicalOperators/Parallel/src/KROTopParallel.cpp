@@ -24,6 +24,7 @@
 #include "KROParallelRibbon.h"
 #include "KROPoint.h"
 #include "KROShell.h"
+#include "KROTopClassifierScope.h"
 #include "KROTopOpErrors.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
@@ -114,6 +115,9 @@ int KROTopParallelCx2::Run() {
   std::vector<std::unique_ptr<KROPLXJournalList>> steps;
   std::unique_ptr<KROPLXJournalList> laidJournal(GetJournal() ? new KROPLXJournalList : nullptr);
   KRO_TRY {
+    // The classifiers of the run's faces (the shell's, the ribbons' copies)
+    // share their loops' outlines: each outlined once.
+    const KROTopClassifierScope outlines;
     // The wire laid onto the shell.
     KROLayDownOperator layDown(_factory, _wire, _shell, laidJournal.get());
     layDown.Run();
@@ -225,6 +229,15 @@ KROBody* KROTopParallelCx2::Parallels(KROWire* laidWire, std::vector<KROBody*>& 
   if (closed)
     ComputeExtrapol(_factory, _shell, pieces[n - 1], pieces[0], _law, side, parallels[n - 1], parallels[0],
                     ends[n - 1], starts[0], journal);
+  // Straight parallels meeting end to start at every corner are chained
+  // at once; else corner by corner.
+  if (KROBody* joined = JoinStraightParallels(_factory, starts, parallels, ends, closed, journal)) {
+    for (size_t l = 0; l < n; ++l) {
+      scratch.push_back(starts[l]);
+      scratch.push_back(ends[l]);
+    }
+    return joined;
+  }
   for (size_t l = 0; l < n; ++l) {
     scratch.push_back(starts[l]);
     scratch.push_back(ends[l]);

@@ -988,6 +988,100 @@ TEST(TopParallel, ClosedSquare) {
   }
 }
 
+// Polygons' parallels outward at d = 1, mitred, on the floor and on a
+// turned plane: a closed square, a closed triangle, an open three-sided
+// wire (each corner closed by straight extensions meeting at the mitre
+// point), and a closed L-shaped hexagon (its one concave corner trimmed).
+// The result is one wire, closed as the guide is, running the guide's way;
+// its corners, the vertices where it turns, are the mitre points (the
+// meetings of consecutive offset lines) in the guide's order: a closed
+// wire's first is the mitre point at the guide's start, an open wire's
+// ends are the offsets of the guide's ends. The journal is whole.
+TEST(TopParallel, OutwardPolygonsRunTheGuidesWayThroughTheMitrePoints) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> points;  // in the plane's frame; closed when first == last
+    bool turned;
+  };
+  const std::vector<Case> cases = {
+      {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, false},
+      {"triangle", {{0, 0}, {12, 0}, {0, 9}, {0, 0}}, true},
+      {"open", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
+      {"hexagon", {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}, {0, 0}}, false},
+  };
+  const double d = 1.0;
+  for (const Case& c : cases) {
+    FactoryScope f;
+    const KROMathPoint o = c.turned ? KROMathPoint(1, 2, 3) : KROMathPoint(0, 0, 0);
+    const KROMathVector d1 = c.turned ? KROMathVector(1, -1, 0).Normalized() : KROMathVector(1, 0, 0);
+    const KROMathVector d2 = c.turned ? KROMathVector(1, 1, -2).Normalized() : KROMathVector(0, 1, 0);
+    const KROMathVector n = d1 ^ d2;
+    auto at = [&](double x, double y) { return o + x * d1 + y * d2; };
+    KROBody* skin =
+        kro_fixtures::MakePlanarSkin(f, o, n, KROMathBox(o - KROMathVector(40, 40, 40), o + KROMathVector(40, 40, 40)));
+    std::vector<KROMathPoint> guide;
+    for (const auto& p : c.points) guide.push_back(at(p.first, p.second));
+    KROBody* wire = kro_fixtures::MakePolyline(f, guide);
+    const size_t sides = guide.size() - 1;
+    const bool closed = guide.front().DistanceTo(guide.back()) < kPointTol;
+    // Side i's offset line: through guide[i] + d * right, along its way
+    // (right of a counter-clockwise guide is outward).
+    auto offset = [&](size_t i, double t) {
+      const KROMathVector way = guide[i + 1] - guide[i];
+      const KROMathVector right = (way ^ n).Normalized();
+      return guide[i] + right * d + way * t;
+    };
+    // The meeting of offset lines i and j (consecutive, not parallel).
+    auto mitre = [&](size_t i, size_t j) {
+      const KROMathVector u = guide[i + 1] - guide[i], v = guide[j + 1] - guide[j];
+      const KROMathVector w = offset(j, 0) - offset(i, 0);
+      const double s = ((w ^ v) * n) / ((u ^ v) * n);
+      return offset(i, s);
+    };
+    std::vector<KROMathPoint> expected;
+    expected.push_back(closed ? mitre(sides - 1, 0) : offset(0, 0));
+    for (size_t i = 1; i < sides; ++i) expected.push_back(mitre(i - 1, i));
+    if (!closed) expected.push_back(offset(sides - 1, 1));
+
+    KROBody* result = JournaledParallel(f, wire, skin, f.Get()->CreateConstantLaw(d), -1);
+    ASSERT_NE(result, nullptr) << c.name;
+    ASSERT_EQ(result->GetNbDomains(), 1) << c.name;
+    KRODomain* w = result->GetDomain(1);
+    EXPECT_EQ(w->IsClosed() != 0, closed) << c.name;
+    // The wire's vertices in its order, each edge run its way; then the
+    // ones where it turns.
+    std::vector<KROMathPoint> ends;
+    std::vector<KROMathVector> ways;
+    for (int32_t i = 1; i <= w->GetNbCellUses(); ++i) {
+      int16_t orientation = 1;
+      KROEdge* e = static_cast<KROEdge*>(w->GetCell(i, &orientation));
+      KROCrvParam a, b;
+      e->GetVerticesParamsOnEdgeCurve(&a, &b);
+      const KROMathPoint from = e->GetCurve()->EvalPoint(orientation == 1 ? a : b);
+      const KROMathPoint to = e->GetCurve()->EvalPoint(orientation == 1 ? b : a);
+      if (i > 1) EXPECT_LT(ends.back().DistanceTo(from), kPointTol) << c.name << " edge " << i;
+      if (i == 1) ends.push_back(from);
+      ends.push_back(to);
+      ways.push_back((to - from).Normalized());
+    }
+    std::vector<KROMathPoint> corners;
+    const size_t edges = ways.size();
+    for (size_t k = 0; k < edges; ++k) {
+      const bool first = k == 0;
+      const KROMathVector before = first ? (closed ? ways[edges - 1] : KROMathVector(0, 0, 0)) : ways[k - 1];
+      if (first && !closed) {
+        corners.push_back(ends[0]);
+        continue;
+      }
+      if ((before ^ ways[k]).Norm() > kPointTol) corners.push_back(ends[k]);
+    }
+    if (!closed) corners.push_back(ends.back());
+    ASSERT_EQ(corners.size(), expected.size()) << c.name;
+    for (size_t k = 0; k < expected.size(); ++k)
+      EXPECT_LT(corners[k].DistanceTo(expected[k]), kPointTol) << c.name << " corner " << k;
+  }
+}
+
 // A tangent-continuous wire (0,0)-(10,0), a quarter arc of radius 2 about
 // (10,2) to (12,2), then to (12,12): one piece; inside the arc of radius 1,
 // 20 + pi/2; outside of radius 3, 20 + 3 pi/2.
