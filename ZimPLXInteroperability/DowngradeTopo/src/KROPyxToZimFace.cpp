@@ -1023,10 +1023,9 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
 // leaves the period; a hole that stays within one period goes to the
 // older face there that holds it. Refused as a face that cannot be built
 // (0x20007), with nothing left in the older model, where that does not
-// hold: a face split in both directions, a hole no copy or several copies
-// of which the outer loop holds, a piece along a seam line that lies on
-// the wrong side of the older surface, a piece across one, crossings that
-// do not pair.
+// hold (a face split in both directions goes to SplitBothWays, above): a
+// hole no copy or several copies of which the outer loop holds, a piece
+// across a seam line, crossings that do not pair.
 void PyxToZimFace::ConvertSplit(int support, int supportType) {
   const int model = ModelNumber();
   NOVRAModel* m = NOVRAModel::FromNumber(model);
