@@ -517,6 +517,60 @@ int32_t MakeOlderFace(NOVRAModel* m, const std::vector<int32_t>& outer,
   return built;
 }
 
+// A loop of a split face traced within one period (one cell when split
+// both ways; split one way, the period in cells[0]): its older edge uses,
+// the stretches and cuts it runs along. One that runs along a cut is the
+// outer loop of an older face, its holes after it; one along no cut, a
+// hole.
+struct Traced {
+  double cells[2] = {0, 0};
+  bool cut = false;
+  std::vector<int32_t> uses;
+  std::vector<size_t> stretches;
+  std::vector<size_t> cuts;
+  std::vector<std::vector<int32_t>> holes;
+};
+
+// Each hole given to the older face of its period that holds it: the only
+// one there, else the one whose outer loop holds the hole's first point by
+// the parity of the crossings of a ray from it in direction d (increasing)
+// with its stretches and its cuts; crosses(cut, along, across) tells
+// whether a cut crosses the ray from (along, across). Refused (0x20007)
+// where none or several do, a crossing is not told, or the face's outer
+// loop closes within a period.
+template <class Crosses>
+void PlaceHoles(std::vector<Traced>& traced, const std::vector<Stretch>& loop, size_t outer, int d, int& budget,
+                Crosses crosses) {
+  const int other = 1 - d;
+  for (const Traced& hole : traced) {
+    if (hole.cut) continue;
+    if (loop[hole.stretches.front()].loop == outer) Refuse();
+    std::vector<size_t> candidates;
+    for (size_t t = 0; t < traced.size(); ++t)
+      if (traced[t].cut && traced[t].cells[0] == hole.cells[0] && traced[t].cells[1] == hole.cells[1])
+        candidates.push_back(t);
+    if (candidates.size() > 1) {
+      const KROSurParam q = loop[hole.stretches.front()].start;
+      const double along = Coord(q, d), across = Coord(q, other);
+      std::vector<size_t> holding;
+      for (size_t t : candidates) {
+        int parity = 0;
+        for (size_t i : traced[t].stretches) {
+          const int crossing = RayParity(loop[i], along, across, d, budget);
+          if (crossing < 0) Refuse();
+          parity ^= crossing;
+        }
+        for (size_t c : traced[t].cuts)
+          if (crosses(c, along, across)) parity ^= 1;
+        if (parity) holding.push_back(t);
+      }
+      candidates = holding;
+    }
+    if (candidates.size() != 1) Refuse();
+    traced[candidates.front()].holes.push_back(hole.uses);
+  }
+}
+
 // What the split of a face both ways writes with: the newer factory, the
 // older model (its number and itself), the build mode and the key of the
 // translation's erasable elements.
@@ -886,14 +940,6 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
     if (crossings[x].exit != kNone) crossingAfter[crossings[x].exit] = x;
   // The crossings into a cell passed at a grid corner the walks reached.
   std::vector<bool> reached(crossings.size(), false);
-  struct Traced {
-    double cells[2];
-    bool cut = false;
-    std::vector<int32_t> uses;
-    std::vector<size_t> stretches;
-    std::vector<size_t> cuts;
-    std::vector<std::vector<int32_t>> holes;
-  };
   std::vector<Traced> traced;
   std::vector<bool> visited(loop.size(), false);
   for (size_t start = 0; start < loop.size(); ++start) {
@@ -970,37 +1016,13 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
           Refuse();
       }
   }
-  // Each hole goes to the older face of its cell that holds it.
-  for (const Traced& hole : traced) {
-    if (hole.cut) continue;
-    if (loop[hole.stretches.front()].loop == outer) Refuse();
-    std::vector<size_t> candidates;
-    for (size_t t = 0; t < traced.size(); ++t)
-      if (traced[t].cut && traced[t].cells[0] == hole.cells[0] && traced[t].cells[1] == hole.cells[1])
-        candidates.push_back(t);
-    if (candidates.size() > 1) {
-      const KROSurParam q = loop[hole.stretches.front()].start;
-      std::vector<size_t> holding;
-      for (size_t t : candidates) {
-        int parity = 0;
-        for (size_t i : traced[t].stretches) {
-          const int crossing = RayParity(loop[i], q.GetU(), q.GetV(), 0, budget);
-          if (crossing < 0) Refuse();
-          parity ^= crossing;
-        }
-        // The ray runs along u: the cuts along u lines beyond q whose ends
-        // lie on either side of it cross it.
-        for (size_t c : traced[t].cuts)
-          if (cuts[c].c == 0 && line(0, cuts[c].line) > q.GetU() &&
-              (cuts[c].along[0] >= q.GetV()) != (cuts[c].along[1] >= q.GetV()))
-            parity ^= 1;
-        if (parity) holding.push_back(t);
-      }
-      candidates = holding;
-    }
-    if (candidates.size() != 1) Refuse();
-    traced[candidates.front()].holes.push_back(hole.uses);
-  }
+  // Each hole goes to the older face of its cell that holds it. The ray
+  // runs along u: the cuts along u lines beyond the point whose ends lie
+  // on either side of it cross it.
+  PlaceHoles(traced, loop, outer, 0, budget, [&](size_t c, double along, double across) {
+    return cuts[c].c == 0 && line(0, cuts[c].line) > along &&
+           (cuts[c].along[0] >= across) != (cuts[c].along[1] >= across);
+  });
   for (const Traced& t : traced)
     if (t.cut) faces.push_back(MakeOlderFace(ctx.m, t.uses, t.holes, support, supportType));
 }
@@ -1288,20 +1310,12 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   for (size_t c = 0; c < crossings.size(); ++c) crossingAfter[crossings[c].after] = c;
   // The loops traced within a period: those that run along a cut are the
   // outer loops of the older faces; the others, holes inside one period.
-  struct Traced {
-    double cell;
-    bool cut = false;
-    std::vector<int32_t> uses;
-    std::vector<size_t> stretches;  // for the holes' classification
-    std::vector<size_t> cuts;
-    std::vector<std::vector<int32_t>> holes;
-  };
   std::vector<Traced> traced;
   std::vector<bool> visited(loop.size(), false);
   for (size_t start = 0; start < loop.size(); ++start) {
     if (visited[start]) continue;
     Traced t;
-    t.cell = loop[start].cell;
+    t.cells[0] = loop[start].cell;
     size_t i = start;
     for (size_t guard = 0;; ++guard) {
       if (guard > loop.size() + crossings.size() || visited[i]) Refuse();
@@ -1325,36 +1339,12 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
     }
     traced.push_back(std::move(t));
   }
-  // Each hole goes to the older face of its period that holds it.
-  for (const Traced& hole : traced) {
-    if (hole.cut) continue;
-    if (loop[hole.stretches.front()].loop == outer) Refuse();
-    std::vector<size_t> candidates;
-    for (size_t t = 0; t < traced.size(); ++t)
-      if (traced[t].cut && traced[t].cell == hole.cell) candidates.push_back(t);
-    if (candidates.size() > 1) {
-      const KROSurParam q = loop[hole.stretches.front()].start;
-      std::vector<size_t> holding;
-      for (size_t t : candidates) {
-        int parity = 0;
-        for (size_t i : traced[t].stretches) {
-          const int crossing = RayParity(loop[i], Coord(q, d), Coord(q, other), d, budget);
-          if (crossing < 0) Refuse();
-          parity ^= crossing;
-        }
-        // The cuts lie along seam lines: they cross the ray beyond q where
-        // their ends lie on either side of it.
-        for (size_t c : traced[t].cuts)
-          if (min + cuts[c].line * p > Coord(q, d) &&
-              (cuts[c].w[0] >= Coord(q, other)) != (cuts[c].w[1] >= Coord(q, other)))
-            parity ^= 1;
-        if (parity) holding.push_back(t);
-      }
-      candidates = holding;
-    }
-    if (candidates.size() != 1) Refuse();
-    traced[candidates.front()].holes.push_back(hole.uses);
-  }
+  // Each hole goes to the older face of its period that holds it. The
+  // cuts lie along seam lines: they cross the ray beyond the point where
+  // their ends lie on either side of it.
+  PlaceHoles(traced, loop, outer, d, budget, [&](size_t c, double along, double across) {
+    return min + cuts[c].line * p > along && (cuts[c].w[0] >= across) != (cuts[c].w[1] >= across);
+  });
   // One older face per outer loop, its holes after it.
   for (const Traced& t : traced)
     if (t.cut) made.faces.push_back(MakeOlderFace(m, t.uses, t.holes, support, supportType));
