@@ -599,7 +599,8 @@ double TorusPolygonArea(const std::vector<KROMathPoint2D>& polygon) {
 
 // Bands on a torus winding round both directions that start on a seam line
 // (their end along a u seam line, along a v seam line, from a grid corner,
-// from a seam line to the next a whole turn on) or whose loop passes
+// along a u seam line across a grid corner, from a seam line to the one
+// two turns on) or whose loop passes
 // through a grid corner (their lower or upper helix), in place and turned,
 // either way round: one older face per cell (a period of u by a period of
 // v) the band covers, each face's area that of the band clipped to its
@@ -625,6 +626,10 @@ TEST_F(SplitFaces, BandsOnSeamLinesAndThroughGridCornersRoundATorusBecomeOneOlde
       {"from a v seam line", false, {{0.2, 0}, {0.2 + wu, 0}, {1.45 + wu, 1.5}, {1.45, 1.5}}},
       {"from a v seam line, turned", true, {{0.2, 1}, {0.2 + wu, 1}, {1.45 + wu, 2.5}, {1.45, 2.5}}},
       {"from a grid corner", false, {{0, 0}, {1.5, 1.25}, {1.5, 1.25 + w}, {0, w}}},
+      {"from a u seam line across a grid corner", false,
+       {{0, -w / 2}, {1.5, 1.25 - w / 2}, {1.5, 1.25 + w / 2}, {0, w / 2}}},
+      {"the same turned, the other way round", true,
+       {{1, -w / 2}, {-0.5, 1.25 - w / 2}, {-0.5, 1.25 + w / 2}, {1, w / 2}}},
       {"from a u seam line to the one two turns on", true, {{0, 0.2}, {2, 1.5}, {2, 1.5 + w}, {0, 0.2 + w}}},
       {"the lower helix through a grid corner", false,
        {{0.1, 1 - 0.9 * slope}, {1.6, 2 - 0.9 * slope + 0.25}, {1.6, 2.25 - 0.9 * slope + w}, {0.1, 1 - 0.9 * slope + w}}},
