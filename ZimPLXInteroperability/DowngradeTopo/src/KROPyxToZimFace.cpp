@@ -665,10 +665,11 @@ struct GridCrossing {
 // loop through a grid corner passes by the cell beside the corner on the
 // face's side: its crossings there are ordered by the loop's own
 // direction on the two seam lines. Holes within one cell go to the older
-// face there that holds them. Refused (0x20007, nothing left) where a
-// border walk meets a loop leaving where one should come back, a cell
-// passed at a grid corner is walked by no loop, or a seam line's stretch
-// inside the face is not used by the cells on both sides.
+// face there that holds them. Refused (0x20007, nothing left) where the
+// face lies over itself (its parts in two cells meet once moved into one
+// cell), a border walk meets a loop leaving where one should come back, a
+// cell passed at a grid corner is walked by no loop, or a seam line's
+// stretch inside the face is not used by the cells on both sides.
 void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSurface* surface,
                    PyxToZimSurface* converter, std::vector<Stretch>& loop, const std::vector<size_t>& first,
                    const std::vector<size_t>& next, size_t outer, int turn, int& budget,
