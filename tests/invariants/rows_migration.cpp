@@ -325,21 +325,40 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
   const double coneRadius = 3, coneAngle = 1.2, major = 5, minor = 1.5;
   // A third of the bands on a torus also wind round its tube, 1.05 to 2.5
   // turns: they are cut along the seam lines of both directions. Their
-  // ends are kept off the seam lines, and their slope keeps every copy of
-  // the band moved by whole periods of both directions off it by a
-  // thousandth of a period (a band lying over itself is no face).
-  const double pv = 2 * KROPI * minor, v0 = 1.0, apart = 1e-3;
+  // ends are kept off the seam lines (but where drawn on them, below), and
+  // their slope keeps every copy of the band moved by whole periods of both
+  // directions off it by a thousandth of a period (a band lying over itself
+  // is no face).
+  const double pv = 2 * KROPI * minor, apart = 1e-3;
+  double v0 = 1.0;
   auto offLines = [&](double x) { return std::fabs(x - std::round(x)) > apart; };
   bool both = false;
   const bool tube = kind == 2 && (roundTheTube || r.Pick(3) == 0);
-  // Bands made to wind round the tube start a quarter of a period on from
-  // a seam line, and may try a few windings.
-  if (tube && roundTheTube && !(offLines(start) && offLines(start + turns))) start += 0.25;
-  for (int tries = 0; tube && !both && tries < (roundTheTube ? 8 : 1) && offLines(start) && offLines(start + turns);
-       ++tries) {
+  // A quarter of the bands wound round the tube start on a u seam line (an
+  // eighth from a grid corner), a quarter have a helix run through a grid
+  // corner (placed below, once the way round is drawn); the others start
+  // off the seam lines.
+  enum Special { kOffTheLines, kOnASeamLine, kFromAGridCorner, kThroughAGridCorner };
+  const int drawnSpecial = tube ? r.Pick(8) : -1;
+  Special special = drawnSpecial < 0    ? kOffTheLines
+                          : drawnSpecial == 0 ? kOnASeamLine
+                          : drawnSpecial == 1 ? kFromAGridCorner
+                          : drawnSpecial < 4  ? kThroughAGridCorner
+                                              : kOffTheLines;
+  const bool onLine = special == kOnASeamLine || special == kFromAGridCorner;
+  if (onLine) start = 0.0;
+  if (special == kFromAGridCorner) v0 = 0.0;
+  // Bands made to wind round the tube off the seam lines start a quarter
+  // of a period on from one, and may try a few windings.
+  auto endsFit = [&] { return onLine ? offLines(start + turns) || start + turns == std::round(start + turns)
+                                     : offLines(start) && offLines(start + turns); };
+  if (tube && roundTheTube && !onLine && !endsFit()) start += 0.25;
+  for (int tries = 0; tube && !both && tries < (roundTheTube ? 8 : 1) && endsFit(); ++tries) {
     const double round = r.Uniform(1.05, 2.5);
     both = offLines((v0 + round * pv) / pv) && offLines((v0 + round * pv + w) / pv);
-    for (int a = 1; both && a < turns; ++a) {
+    // Its copies moved by whole turns round the axis, up to one whose
+    // start lies on the band's end line, off it.
+    for (int a = 1; both && a <= turns; ++a) {
       const double b = a * round / turns;
       both = std::fabs(b - std::round(b)) * pv > w + apart * pv;
     }
@@ -350,9 +369,10 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
     return;
   }
   const char* names[] = {"cylinder", "cone", "torus"};
+  const char* specials[] = {"", ", from a seam line", ", from a grid corner", ", a helix through a grid corner"};
   c.Describe(std::string("// a band of ") + Code(turns) + " turns from " + Code(start) + " of a period on a " +
              names[kind] + ", " + Code(w) + " wide, rising " + Code(rise) + " in all" +
-             (both ? ", round the tube too" : ""));
+             (both ? std::string(", round the tube too") + specials[special] : ""));
   kro_fixtures::FactoryScope f;
   kro_fixtures::FactoryScope back;
   KROSurface* surface = nullptr;
@@ -363,6 +383,27 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
   surface->GetMaxLimits(max);
   const double p = surface->GetUPeriod(), U = turns * p, k = rise / U;
   const double u0 = max.GetLow().GetU() + start * p;
+  // Half the bands run the other way round the axis: their loop turns
+  // clockwise in the parameters, the face against the surface's normal.
+  const int way = r.Coin() ? 1 : -1;
+  if (way < 0) c.Describe("// run the other way round the axis, against the surface's normal");
+  // A helix through a grid corner: the lower one, or the upper one, passes
+  // the first seam line in u the band crosses on a seam line in v (the
+  // band's corners kept off the seam lines in v).
+  if (both && special == kThroughAGridCorner) {
+    const bool upper = r.Coin();
+    const double d = way > 0 ? std::floor(start) + 1 - start : start - (std::ceil(start) - 1);
+    const double up = k * d * p;
+    const double moved = (std::ceil(up / pv) + 1) * pv - up - (upper ? w : 0);
+    if (offLines(moved / pv) && offLines((moved + w) / pv) && offLines((moved + rise) / pv) &&
+        offLines((moved + rise + w) / pv)) {
+      v0 = moved;
+      c.Describe(std::string("// the ") + (upper ? "upper" : "lower") + " helix through a grid corner, from v " +
+                 Code(v0));
+    } else {
+      special = kOffTheLines;
+    }
+  }
   // The band's area: |Su x Sv|, a function of v alone, over the band.
   double expected = U * w;
   if (kind == 1) {
@@ -373,10 +414,6 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
     expected += minor / major * (minor * minor / k) *
                 (std::cos((v0 + w) / minor) - std::cos((v0 + w + rise) / minor) + std::cos((v0 + rise) / minor) -
                  std::cos(v0 / minor));
-  // Half the bands run the other way round the axis: their loop turns
-  // clockwise in the parameters, the face against the surface's normal.
-  const int way = r.Coin() ? 1 : -1;
-  if (way < 0) c.Describe("// run the other way round the axis, against the surface's normal");
   const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u0 + way * U, v0 + rise),
                                   KROSurParam(u0 + way * U, v0 + rise + w), KROSurParam(u0, v0 + w)};
   KROBody* body = f.Get()->CreateBody();
@@ -447,8 +484,9 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
     for (double column = std::floor(from); column < to; ++column) {
       const double a = std::fmax(column, from), b = std::fmin(column + 1, to);
       const double enter = way > 0 ? a - start : start - b, leave = way > 0 ? b - start : start - a;
-      const double lowest = v0 + k * enter * p, highest = v0 + k * leave * p + w;
-      pieces += static_cast<int>(std::floor(highest / pv) - std::floor(lowest / pv)) + 1;
+      // A cell the band touches at a grid corner only is none of them.
+      const double lowest = v0 + k * enter * p, highest = v0 + k * leave * p + w, touch = apart * apart;
+      pieces += static_cast<int>(std::floor(highest / pv - touch) - std::floor(lowest / pv + touch)) + 1;
     }
   }
   OlderModel older;
@@ -469,7 +507,7 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
   c.Near("faces back, one per period", CellsOf(migrated).faces, pieces, 0);
   const double area = Area(migrated);
   c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces" +
-         (both ? ", round the tube too" : ""));
+         (both ? std::string(", round the tube too") + specials[special] : ""));
   c.Near("area within A t", area, expected, expected * curve);
   ExpectSavesToTheSameBytes(c, older);
 }

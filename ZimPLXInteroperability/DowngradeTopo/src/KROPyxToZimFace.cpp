@@ -352,6 +352,9 @@ void PyxToZimFace::Convert() {
 
 namespace {
 
+// No stretch (a loop passing a cell at a grid corner has none in it).
+constexpr size_t kNone = static_cast<size_t>(-1);
+
 // A stretch of a split face's loop: a piece of one of its edges, or a cut
 // along a seam line. Its older edge, and for an edge's piece its pcurve
 // run from a to b, carried by offset (whole periods) into the loop's
@@ -370,6 +373,7 @@ struct Stretch {
   double cell = 0;
   double cells[2] = {0, 0};  // split both ways: the period in u and in v
   bool onLine = false;
+  int seam = -1;  // split both ways: the direction of the seam line it lies along, if any
   size_t loop = 0;  // the face's loop it belongs to
 };
 
@@ -441,6 +445,56 @@ int RayParity(const Stretch& s, double along, double across, int d, int& budget)
   return parity;
 }
 
+// Most pairs of pieces the check that a face split both ways does not lie
+// over itself looks at: two stretches whose pieces have not parted by then
+// are taken to meet.
+constexpr int kMostOverlapPieces = 1 << 18;
+
+// The box of a stretch between its parameters s and t, moved by the whole
+// periods `move` from the loop's unwrapped parameters.
+KROSurLimits MovedBox(const Stretch& x, double s, double t, const double move[2]) {
+  KROSurLimits box;
+  const KROCrvLimits range{KROCrvParam(std::fmin(s, t), x.pcurve), KROCrvParam(std::fmax(s, t), x.pcurve)};
+  x.pcurve->GetParamBox(box, &range);
+  const double dx = x.offset[0] + move[0], dy = x.offset[1] + move[1];
+  return KROSurLimits(box.GetLow().GetU() + dx, box.GetHigh().GetU() + dx, box.GetLow().GetV() + dy,
+                      box.GetHigh().GetV() + dy, nullptr);
+}
+
+// Whether two stretches, moved by mx and my, stay apart: halved, the
+// larger piece first, until the boxes of every two pieces lie more than
+// slack apart in u or v. False where budget pieces do not tell (they meet,
+// or come nearer than that).
+bool Apart(const Stretch& x, const double mx[2], const Stretch& y, const double my[2], const double slack[2],
+           int& budget) {
+  std::vector<std::array<double, 4>> pending{{x.a, x.b, y.a, y.b}};
+  while (!pending.empty()) {
+    const std::array<double, 4> p = pending.back();
+    pending.pop_back();
+    const KROSurLimits bx = MovedBox(x, p[0], p[1], mx), by = MovedBox(y, p[2], p[3], my);
+    bool parted = false;
+    double size[2] = {0, 0};
+    for (int c : {0, 1}) {
+      const double xl = Coord(bx.GetLow(), c), xh = Coord(bx.GetHigh(), c);
+      const double yl = Coord(by.GetLow(), c), yh = Coord(by.GetHigh(), c);
+      if (xl > yh + slack[c] || yl > xh + slack[c]) parted = true;
+      size[0] = std::fmax(size[0], (xh - xl) / slack[c]);
+      size[1] = std::fmax(size[1], (yh - yl) / slack[c]);
+    }
+    if (parted) continue;
+    if (--budget < 0) return false;
+    const int half = size[0] >= size[1] ? 0 : 2;
+    const double middle = 0.5 * (p[half] + p[half + 1]);
+    if (!(middle > std::fmin(p[half], p[half + 1]) && middle < std::fmax(p[half], p[half + 1]))) return false;
+    std::array<double, 4> one = p, two = p;
+    one[half + 1] = middle;
+    two[half] = middle;
+    pending.push_back(one);
+    pending.push_back(two);
+  }
+  return true;
+}
+
 [[noreturn]] void Refuse(int diagnostic = 0) {
   PyxToZimRaiseInternal(PyxToZimFaceCreation, __FILE__, __LINE__, diagnostic);
 }
@@ -463,6 +517,60 @@ int32_t MakeOlderFace(NOVRAModel* m, const std::vector<int32_t>& outer,
   return built;
 }
 
+// A loop of a split face traced within one period (one cell when split
+// both ways; split one way, the period in cells[0]): its older edge uses,
+// the stretches and cuts it runs along. One that runs along a cut is the
+// outer loop of an older face, its holes after it; one along no cut, a
+// hole.
+struct Traced {
+  double cells[2] = {0, 0};
+  bool cut = false;
+  std::vector<int32_t> uses;
+  std::vector<size_t> stretches;
+  std::vector<size_t> cuts;
+  std::vector<std::vector<int32_t>> holes;
+};
+
+// Each hole given to the older face of its period that holds it: the only
+// one there, else the one whose outer loop holds the hole's first point by
+// the parity of the crossings of a ray from it in direction d (increasing)
+// with its stretches and its cuts; crosses(cut, along, across) tells
+// whether a cut crosses the ray from (along, across). Refused (0x20007)
+// where none or several do, a crossing is not told, or the face's outer
+// loop closes within a period.
+template <class Crosses>
+void PlaceHoles(std::vector<Traced>& traced, const std::vector<Stretch>& loop, size_t outer, int d, int& budget,
+                Crosses crosses) {
+  const int other = 1 - d;
+  for (const Traced& hole : traced) {
+    if (hole.cut) continue;
+    if (loop[hole.stretches.front()].loop == outer) Refuse();
+    std::vector<size_t> candidates;
+    for (size_t t = 0; t < traced.size(); ++t)
+      if (traced[t].cut && traced[t].cells[0] == hole.cells[0] && traced[t].cells[1] == hole.cells[1])
+        candidates.push_back(t);
+    if (candidates.size() > 1) {
+      const KROSurParam q = loop[hole.stretches.front()].start;
+      const double along = Coord(q, d), across = Coord(q, other);
+      std::vector<size_t> holding;
+      for (size_t t : candidates) {
+        int parity = 0;
+        for (size_t i : traced[t].stretches) {
+          const int crossing = RayParity(loop[i], along, across, d, budget);
+          if (crossing < 0) Refuse();
+          parity ^= crossing;
+        }
+        for (size_t c : traced[t].cuts)
+          if (crosses(c, along, across)) parity ^= 1;
+        if (parity) holding.push_back(t);
+      }
+      candidates = holding;
+    }
+    if (candidates.size() != 1) Refuse();
+    traced[candidates.front()].holes.push_back(hole.uses);
+  }
+}
+
 // What the split of a face both ways writes with: the newer factory, the
 // older model (its number and itself), the build mode and the key of the
 // translation's erasable elements.
@@ -472,7 +580,34 @@ struct SplitContext {
   NOVRAModel* m;
   int buildMode;
   int key;
+  KROFace* face;
 };
+
+// A piece along a seam line is written by the edge on the older
+// surface's first seam line, which bounds the period (or cell) on the
+// line's far side; where its face lies on the near side it is written
+// again by the whole periods `shift` (on the older surface's last seam
+// line) and merged onto the curve of the first writing, whose use goes
+// (the edge's other face sides keep theirs). made: the uses made for the
+// face, kept up to date.
+void RewriteAlongSeam(const SplitContext& ctx, int support, PyxToZimSurface* converter, Stretch& s,
+                      const double shift[2], std::vector<int32_t>& made) {
+  KROMathTransformation1D tu(1.0, shift[0]), tv(1.0, shift[1]);
+  PyxToZimPCurveConvert convert(ctx.factory, ctx.model, s.pcurve, s.sense, KROCrvParam(s.from, s.pcurve),
+                                KROCrvParam(s.to, s.pcurve), support, converter->GetFittedSurface(), &tu, &tv);
+  convert.EdgeConvert();
+  const int replacement = convert.GetZimEdge();
+  made.push_back(replacement);
+  int32_t merged = 0, error = 0;
+  if (int32_t code = klumer(ctx.m, replacement, s.use, merged, error, PyxToZimErasable(ctx.key)))
+    PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  if (!merged) Refuse();
+  // The first use left alone on the curve goes.
+  gieras(ctx.m, s.use, error);
+  made.erase(std::remove(made.begin(), made.end(), s.use), made.end());
+  s.edge->ReplacePiece(ctx.face, s.side, s.use, replacement);
+  s.use = replacement;
+}
 
 // A point where a cell's boundary is passed along a cut: a crossing of a
 // loop (its index) or a corner of the grid (its seam lines in u and v).
@@ -500,10 +635,17 @@ struct GridCut {
 
 // Where a loop passes from one cell to the next: after stretch `exit`,
 // before `entry`, across seam line `line` of direction c, at `along` on it.
+// Through a grid corner (corner set, grid its seam lines in u and v) the
+// loop passes from a cell to the one diagonally across by the cell beside
+// both on the face's side: two crossings at the corner, the first with no
+// entry stretch, `then` the second (which has no exit stretch).
 struct GridCrossing {
   size_t exit, entry;
   int c;
   double line, along;
+  bool corner = false;
+  double grid[2] = {0, 0};
+  size_t then = kNone;
 };
 
 // A face that runs more than a period round its surface in both
@@ -517,10 +659,16 @@ struct GridCrossing {
 // the cell and, where a loop leaves it, the cell's border the way the
 // face's outer loop turns in the parameters (its geometry orientation)
 // to the next point where a loop comes back in, round the cell's corners
-// where the border turns there. Holes within one cell go to the older face
-// there that holds them. Refused (0x20007, nothing left) where a stretch
-// lies along a seam line, a loop passes through a grid corner, a border
-// walk meets a loop leaving where one should come back, or a seam line's
+// where the border turns there. A piece along a seam line belongs to the
+// cell on the face's side of it (the left of the way the loop runs when
+// the loop turns counterclockwise), written on that cell's border line. A
+// loop through a grid corner passes by the cell beside the corner on the
+// face's side: its crossings there are ordered by the loop's own
+// direction on the two seam lines. Holes within one cell go to the older
+// face there that holds them. Refused (0x20007, nothing left) where the
+// face lies over itself (its parts in two cells meet once moved into one
+// cell), a border walk meets a loop leaving where one should come back, a
+// cell passed at a grid corner is walked by no loop, or a seam line's
 // stretch inside the face is not used by the cells on both sides.
 void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSurface* surface,
                    PyxToZimSurface* converter, std::vector<Stretch>& loop, const std::vector<size_t>& first,
@@ -534,59 +682,153 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
   const double low[2] = {window.GetLow().GetU(), window.GetLow().GetV()};
   const double slack[2] = {KROEpsg * std::fmax(1.0, period[0]), KROEpsg * std::fmax(1.0, period[1])};
   auto line = [&](int c, double k) { return min[c] + k * period[c]; };
-  // Each stretch within its cell, none along a seam line.
+  // Each stretch within its cell; one along a seam line in the cell on the
+  // face's side of it.
   for (Stretch& s : loop) {
     const KROSurParam a = s.pcurve->EvalSurParam(s.a), b = s.pcurve->EvalSurParam(s.b);
     s.start = KROSurParam(a.GetU() + s.offset[0], a.GetV() + s.offset[1]);
     s.end = KROSurParam(b.GetU() + s.offset[0], b.GetV() + s.offset[1]);
     const KROSurLimits box = BoxOf(s);
+    int along = -1;  // the direction of the seam line it lies along
     for (int c : {0, 1}) {
       const double l = Coord(box.GetLow(), c), h = Coord(box.GetHigh(), c);
-      if (h - l <= slack[c] && std::fabs(l - line(c, std::round((l - min[c]) / period[c]))) <= slack[c]) Refuse();
+      const double k = std::round((l - min[c]) / period[c]);
+      if (h - l <= slack[c] && std::fabs(l - line(c, k)) <= slack[c]) {
+        // Along a seam line (both: no length).
+        if (along >= 0) Refuse();
+        along = c;
+        const double run = Coord(s.end, 1 - c) - Coord(s.start, 1 - c);
+        if (!(std::fabs(run) > slack[1 - c])) Refuse();
+        // The face lies on the left of the way the loop runs (turning
+        // counterclockwise): the lower u of a run up a u line, the higher v
+        // of a run along a v line towards the higher u.
+        const bool left = run * turn > 0;
+        s.cells[c] = c == 0 ? (left ? k - 1 : k) : (left ? k : k - 1);
+        s.seam = c;
+        continue;
+      }
       s.cells[c] = std::floor((0.5 * (l + h) - min[c]) / period[c]);
       if (l < line(c, s.cells[c]) - slack[c] || h > line(c, s.cells[c] + 1) + slack[c]) Refuse();
     }
     // Written on the older surface by the whole periods that place its cell
-    // there.
+    // there; a piece along a seam line written on the line bounding the
+    // other cell is written again.
     const KROCrvParam from(s.a, s.pcurve), to(s.b, s.pcurve);
     double shift[2] = {0, 0};
     converter->GetPeriodShift(s.pcurve, &from, &to, shift[0], shift[1]);
-    for (int c : {0, 1})
-      if (std::fabs(shift[c] - (s.offset[c] + low[c] - min[c] - s.cells[c] * period[c])) > slack[c]) Refuse();
+    bool again = false;
+    for (int c : {0, 1}) {
+      const double wanted = s.offset[c] + low[c] - min[c] - s.cells[c] * period[c];
+      if (std::fabs(shift[c] - wanted) <= slack[c]) continue;
+      if (c != along) Refuse();
+      shift[c] = wanted;
+      again = true;
+    }
+    if (again) RewriteAlongSeam(ctx, support, converter, s, shift, made);
+  }
+  // Moved into one cell, the parts of the face in two cells must not meet
+  // (a face lying over itself, a band running onto its own copy moved by
+  // whole periods, is no face): their stretches kept apart by halving; the
+  // cuts and the stretches along seam lines on each border line of the
+  // cell are checked below.
+  {
+    int pieces = kMostOverlapPieces;
+    for (size_t i = 0; i < loop.size(); ++i)
+      for (size_t j = i + 1; j < loop.size(); ++j) {
+        const Stretch &x = loop[i], &y = loop[j];
+        if (x.cells[0] == y.cells[0] && x.cells[1] == y.cells[1]) continue;
+        const double mx[2] = {-x.cells[0] * period[0], -x.cells[1] * period[1]};
+        const double my[2] = {-y.cells[0] * period[0], -y.cells[1] * period[1]};
+        if (!Apart(x, mx, y, my, slack, pieces)) Refuse();
+      }
   }
   // The crossings, and each cell's border events: where a loop leaves it
   // and where one comes back in, at their place round the border
   // (counterclockwise from its corner at the lowest u and v).
   const double perimeter = 2 * (period[0] + period[1]);
-  auto round = [&](const double cells[2], int c, double k, double along) {
+  // The corners round a cell's border: at 0, period u, period u + period v
+  // and 2 period u + period v, the grid corner each is (its u and v
+  // offsets from the cell's).
+  const double cornerAt[4] = {0, period[0], period[0] + period[1], 2 * period[0] + period[1]};
+  const int cornerOffset[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  std::vector<GridCrossing> crossings;
+  auto round = [&](const double cells[2], const GridCrossing& x) {
+    if (x.corner) {
+      for (int q = 0; q < 4; ++q)
+        if (x.grid[0] == cells[0] + cornerOffset[q][0] && x.grid[1] == cells[1] + cornerOffset[q][1])
+          return cornerAt[q];
+      Refuse();
+    }
     const double u0 = line(0, cells[0]), v0 = line(1, cells[1]);
-    if (c == 0) return k == cells[0] ? 2 * period[0] + period[1] + (v0 + period[1] - along) : period[0] + (along - v0);
-    return k == cells[1] ? along - u0 : period[0] + period[1] + (u0 + period[0] - along);
+    if (x.c == 0)
+      return x.line == cells[0] ? 2 * period[0] + period[1] + (v0 + period[1] - x.along)
+                                : period[0] + (x.along - v0);
+    return x.line == cells[1] ? x.along - u0 : period[0] + period[1] + (u0 + period[0] - x.along);
   };
   struct Event {
     double at;
     bool entry;
     size_t crossing;
   };
-  std::vector<GridCrossing> crossings;
   std::map<std::pair<double, double>, std::vector<Event>> borders;
+  // A crossing from the cell `from` to its neighbour `to` across a seam
+  // line of direction c at along on it: a grid corner where it lies on a
+  // seam line of the other direction.
+  auto cross = [&](size_t exit, size_t entry, const double from[2], const double to[2], int c, double along) {
+    if (std::fabs(from[c] - to[c]) != 1 || from[1 - c] != to[1 - c]) Refuse();
+    GridCrossing x{exit, entry, c, std::fmax(from[c], to[c]), along};
+    const double j = std::round((along - min[1 - c]) / period[1 - c]);
+    if (std::fabs(along - line(1 - c, j)) <= slack[1 - c]) {
+      x.corner = true;
+      x.along = line(1 - c, j);
+      x.grid[c] = x.line;
+      x.grid[1 - c] = j;
+    }
+    const size_t index = crossings.size();
+    crossings.push_back(x);
+    borders[{from[0], from[1]}].push_back(Event{round(from, x), false, index});
+    borders[{to[0], to[1]}].push_back(Event{round(to, x), true, index});
+    return index;
+  };
   for (size_t i = 0; i < loop.size(); ++i) {
     const Stretch& s = loop[i];
     const Stretch& t = loop[next[i]];
     const bool acrossU = s.cells[0] != t.cells[0], acrossV = s.cells[1] != t.cells[1];
     if (!acrossU && !acrossV) continue;
-    // Through a grid corner.
-    if (acrossU && acrossV) Refuse();
-    const int c = acrossU ? 0 : 1;
-    if (std::fabs(s.cells[c] - t.cells[c]) != 1) Refuse();
-    const double k = std::fmax(s.cells[c], t.cells[c]), along = Coord(s.end, 1 - c);
-    const size_t x = crossings.size();
-    crossings.push_back(GridCrossing{i, next[i], c, k, along});
-    borders[{s.cells[0], s.cells[1]}].push_back(Event{round(s.cells, c, k, along), false, x});
-    borders[{t.cells[0], t.cells[1]}].push_back(Event{round(t.cells, c, k, along), true, x});
+    if (!(acrossU && acrossV)) {
+      const int c = acrossU ? 0 : 1;
+      cross(i, next[i], s.cells, t.cells, c, Coord(s.end, 1 - c));
+      continue;
+    }
+    // Through a grid corner, to the cell diagonally across: by the cell
+    // beside both on the face's side. Running up and to the higher u (or
+    // down and to the lower), that is the one across the v line first when
+    // the face lies on the loop's left.
+    const double corner[2] = {std::fmax(s.cells[0], t.cells[0]), std::fmax(s.cells[1], t.cells[1])};
+    for (int c : {0, 1})
+      if (std::fabs(s.cells[c] - t.cells[c]) != 1 || std::fabs(Coord(s.end, c) - line(c, corner[c])) > slack[c])
+        Refuse();
+    const bool alike = (t.cells[0] - s.cells[0]) == (t.cells[1] - s.cells[1]);
+    const int firstLine = alike == (turn > 0) ? 1 : 0;
+    double beside[2];
+    beside[firstLine] = t.cells[firstLine];
+    beside[1 - firstLine] = s.cells[1 - firstLine];
+    const size_t in = cross(i, kNone, s.cells, beside, firstLine, line(1 - firstLine, corner[1 - firstLine]));
+    const size_t out = cross(kNone, next[i], beside, t.cells, 1 - firstLine, line(firstLine, corner[firstLine]));
+    crossings[in].then = out;
   }
+  // Round each border; at one place (a loop passing a grid corner by the
+  // cell), the walk's way meets the loop coming in before it leaves.
   for (auto& b : borders)
-    std::sort(b.second.begin(), b.second.end(), [](const Event& x, const Event& y) { return x.at < y.at; });
+    std::sort(b.second.begin(), b.second.end(), [turn](const Event& x, const Event& y) {
+      if (x.at != y.at) return x.at < y.at;
+      return turn > 0 ? (x.entry && !y.entry) : (!x.entry && y.entry);
+    });
+  // A crossing's end of a cut: the grid corner it lies at, else itself.
+  auto endOf = [&](size_t x) {
+    const GridCrossing& g = crossings[x];
+    return g.corner ? CutEnd{true, g.grid[0], g.grid[1]} : CutEnd{false, static_cast<double>(x), 0};
+  };
   // The cuts, made once each, with their older edge for either side.
   std::map<std::tuple<int, double, double, CutEnd, CutEnd>, size_t> cutIndex;
   std::vector<GridCut> cuts;
@@ -634,11 +876,6 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
     cuts.push_back(cut);
     return cuts.size() - 1;
   };
-  // The corners round a cell's border: at 0, period u, period u + period v
-  // and 2 period u + period v, the grid corner each is (its u and v
-  // offsets from the cell's).
-  const double cornerAt[4] = {0, period[0], period[0] + period[1], 2 * period[0] + period[1]};
-  const int cornerOffset[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   // The walk round a cell's border from the crossing where a loop leaves
   // it to the next where one comes back in: the cuts it runs along (each
   // with the side of its line the cell lies on) and that crossing.
@@ -660,7 +897,7 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
       double at;
       CutEnd end;
     };
-    std::vector<Stop> stops{{start, CutEnd{false, static_cast<double>(exitCrossing), 0}}};
+    std::vector<Stop> stops{{start, endOf(exitCrossing)}};
     std::vector<std::pair<double, int>> corners;
     for (int q = 0; q < 4; ++q) {
       double gone = turn > 0 ? cornerAt[q] - start : start - cornerAt[q];
@@ -671,7 +908,7 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
     for (const auto& q : corners)
       stops.push_back(Stop{cornerAt[q.second], CutEnd{true, cells[0] + cornerOffset[q.second][0],
                                                        cells[1] + cornerOffset[q.second][1]}});
-    stops.push_back(Stop{events[to].at, CutEnd{false, static_cast<double>(events[to].crossing), 0}});
+    stops.push_back(Stop{events[to].at, endOf(events[to].crossing)});
     auto alongOf = [&](const CutEnd& e, int c) {
       return e.corner ? line(1 - c, c == 0 ? e.b : e.a) : crossings[static_cast<size_t>(e.a)].along;
     };
@@ -700,15 +937,10 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
     return events[to].crossing;
   };
   std::vector<size_t> crossingAfter(loop.size(), crossings.size());
-  for (size_t x = 0; x < crossings.size(); ++x) crossingAfter[crossings[x].exit] = x;
-  struct Traced {
-    double cells[2];
-    bool cut = false;
-    std::vector<int32_t> uses;
-    std::vector<size_t> stretches;
-    std::vector<size_t> cuts;
-    std::vector<std::vector<int32_t>> holes;
-  };
+  for (size_t x = 0; x < crossings.size(); ++x)
+    if (crossings[x].exit != kNone) crossingAfter[crossings[x].exit] = x;
+  // The crossings into a cell passed at a grid corner the walks reached.
+  std::vector<bool> reached(crossings.size(), false);
   std::vector<Traced> traced;
   std::vector<bool> visited(loop.size(), false);
   for (size_t start = 0; start < loop.size(); ++start) {
@@ -723,9 +955,12 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
       t.uses.push_back(loop[i].use);
       t.stretches.push_back(i);
       size_t following = next[i];
-      if (crossingAfter[i] < crossings.size()) {
+      // Round the border from each crossing out to the next one in; where
+      // a loop passes the cell at a grid corner, out again at once.
+      for (size_t x = crossingAfter[i], passes = 0; x < crossings.size(); ++passes) {
+        if (passes > crossings.size()) Refuse();
         std::vector<std::pair<size_t, int>> along;
-        const size_t back = walk(t.cells, crossingAfter[i], along);
+        const size_t back = walk(t.cells, x, along);
         for (const auto& a : along) {
           GridCut& cut = cuts[a.first];
           if (cut.used[a.second]++) Refuse();
@@ -733,48 +968,62 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
           t.cuts.push_back(a.first);
         }
         t.cut = true;
-        following = crossings[back].entry;
+        x = crossings.size();
+        if (crossings[back].then == kNone) {
+          following = crossings[back].entry;
+        } else {
+          if (reached[back]) Refuse();
+          reached[back] = true;
+          x = crossings[back].then;
+        }
       }
       if (following == start) break;
       i = following;
     }
     traced.push_back(std::move(t));
   }
-  // Every stretch of a seam line inside the face bounds the cells on both
-  // of its sides.
+  // Every cell passed at a grid corner is walked, and every stretch of a
+  // seam line inside the face bounds the cells on both of its sides.
+  for (size_t x = 0; x < crossings.size(); ++x)
+    if (crossings[x].then != kNone && !reached[x]) Refuse();
   for (const GridCut& cut : cuts)
     if (cut.used[0] != 1 || cut.used[1] != 1) Refuse();
-  // Each hole goes to the older face of its cell that holds it.
-  for (const Traced& hole : traced) {
-    if (hole.cut) continue;
-    if (loop[hole.stretches.front()].loop == outer) Refuse();
-    std::vector<size_t> candidates;
-    for (size_t t = 0; t < traced.size(); ++t)
-      if (traced[t].cut && traced[t].cells[0] == hole.cells[0] && traced[t].cells[1] == hole.cells[1])
-        candidates.push_back(t);
-    if (candidates.size() > 1) {
-      const KROSurParam q = loop[hole.stretches.front()].start;
-      std::vector<size_t> holding;
-      for (size_t t : candidates) {
-        int parity = 0;
-        for (size_t i : traced[t].stretches) {
-          const int crossing = RayParity(loop[i], q.GetU(), q.GetV(), 0, budget);
-          if (crossing < 0) Refuse();
-          parity ^= crossing;
-        }
-        // The ray runs along u: the cuts along u lines beyond q whose ends
-        // lie on either side of it cross it.
-        for (size_t c : traced[t].cuts)
-          if (cuts[c].c == 0 && line(0, cuts[c].line) > q.GetU() &&
-              (cuts[c].along[0] >= q.GetV()) != (cuts[c].along[1] >= q.GetV()))
-            parity ^= 1;
-        if (parity) holding.push_back(t);
+  // Moved into one cell, what lies along each of its border lines with the
+  // face on the cell's side (each cut for the cells on both sides of its
+  // line, each stretch along a seam line) does not overlap: the border
+  // line (direction, 0 the cell's own, 1 the next) and the stretch along
+  // it.
+  {
+    std::vector<std::tuple<int, int, double, double>> alongBorders;
+    for (const GridCut& cut : cuts)
+      for (int side : {0, 1}) {
+        const double move = cut.across * period[1 - cut.c];
+        alongBorders.emplace_back(cut.c, 1 - side, cut.along[0] - move, cut.along[1] - move);
       }
-      candidates = holding;
+    for (const Stretch& s : loop) {
+      if (s.seam < 0) continue;
+      const int c = s.seam, o = 1 - c;
+      const double move = s.cells[o] * period[o];
+      const double k = std::round((Coord(s.start, c) - min[c]) / period[c]);
+      const double a = Coord(s.start, o) - move, b = Coord(s.end, o) - move;
+      alongBorders.emplace_back(c, k == s.cells[c] ? 0 : 1, std::fmin(a, b), std::fmax(a, b));
     }
-    if (candidates.size() != 1) Refuse();
-    traced[candidates.front()].holes.push_back(hole.uses);
+    for (size_t i = 0; i < alongBorders.size(); ++i)
+      for (size_t j = i + 1; j < alongBorders.size(); ++j) {
+        const auto &x = alongBorders[i], &y = alongBorders[j];
+        if (std::get<0>(x) != std::get<0>(y) || std::get<1>(x) != std::get<1>(y)) continue;
+        const int o = 1 - std::get<0>(x);
+        if (std::fmin(std::get<3>(x), std::get<3>(y)) - std::fmax(std::get<2>(x), std::get<2>(y)) > slack[o])
+          Refuse();
+      }
   }
+  // Each hole goes to the older face of its cell that holds it. The ray
+  // runs along u: the cuts along u lines beyond the point whose ends lie
+  // on either side of it cross it.
+  PlaceHoles(traced, loop, outer, 0, budget, [&](size_t c, double along, double across) {
+    return cuts[c].c == 0 && line(0, cuts[c].line) > along &&
+           (cuts[c].along[0] >= across) != (cuts[c].along[1] >= across);
+  });
   for (const Traced& t : traced)
     if (t.cut) faces.push_back(MakeOlderFace(ctx.m, t.uses, t.holes, support, supportType));
 }
@@ -797,10 +1046,9 @@ void SplitBothWays(const SplitContext& ctx, int support, int supportType, KROSur
 // leaves the period; a hole that stays within one period goes to the
 // older face there that holds it. Refused as a face that cannot be built
 // (0x20007), with nothing left in the older model, where that does not
-// hold: a face split in both directions, a hole no copy or several copies
-// of which the outer loop holds, a piece along a seam line that lies on
-// the wrong side of the older surface, a piece across one, crossings that
-// do not pair.
+// hold (a face split in both directions goes to SplitBothWays, above): a
+// hole no copy or several copies of which the outer loop holds, a piece
+// across a seam line, crossings that do not pair.
 void PyxToZimFace::ConvertSplit(int support, int supportType) {
   const int model = ModelNumber();
   NOVRAModel* m = NOVRAModel::FromNumber(model);
@@ -946,7 +1194,7 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   if (both) {
     int16_t orientation = 1;
     face->GetSurface(&orientation);
-    SplitBothWays(SplitContext{_factory, model, m, _buildMode, _key}, support, supportType, surface, converter, loop,
+    SplitBothWays(SplitContext{_factory, model, m, _buildMode, _key, face}, support, supportType, surface, converter, loop,
                   first, next, outer, orientation, budget, made.uses, made.faces);
     made.kept = true;
     for (int32_t f : made.faces) {
@@ -994,21 +1242,8 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
     if (std::fabs(shift[d] - wanted) <= slack) continue;
     if (!s.onLine) Refuse();
     shift[d] = wanted;
-    KROMathTransformation1D tu(1.0, shift[0]), tv(1.0, shift[1]);
-    PyxToZimPCurveConvert convert(_factory, model, s.pcurve, s.sense, KROCrvParam(s.from, s.pcurve),
-                                  KROCrvParam(s.to, s.pcurve), support, converter->GetFittedSurface(), &tu, &tv);
-    convert.EdgeConvert();
-    const int replacement = convert.GetZimEdge();
-    made.uses.push_back(replacement);
-    int32_t merged = 0, error = 0;
-    if (int32_t code = klumer(m, replacement, s.use, merged, error, PyxToZimErasable(_key)))
-      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
-    if (!merged) Refuse();
-    // The first use left alone on the curve goes.
-    gieras(m, s.use, error);
-    made.uses.erase(std::remove(made.uses.begin(), made.uses.end(), s.use), made.uses.end());
-    s.edge->ReplacePiece(face, s.side, s.use, replacement);
-    s.use = replacement;
+    RewriteAlongSeam(SplitContext{_factory, model, m, _buildMode, _key, face}, support,
+                     converter, s, shift, made.uses);
   }
   // The crossings, paired in order along each seam line.
   std::vector<Crossing> crossings;
@@ -1076,20 +1311,12 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
   for (size_t c = 0; c < crossings.size(); ++c) crossingAfter[crossings[c].after] = c;
   // The loops traced within a period: those that run along a cut are the
   // outer loops of the older faces; the others, holes inside one period.
-  struct Traced {
-    double cell;
-    bool cut = false;
-    std::vector<int32_t> uses;
-    std::vector<size_t> stretches;  // for the holes' classification
-    std::vector<size_t> cuts;
-    std::vector<std::vector<int32_t>> holes;
-  };
   std::vector<Traced> traced;
   std::vector<bool> visited(loop.size(), false);
   for (size_t start = 0; start < loop.size(); ++start) {
     if (visited[start]) continue;
     Traced t;
-    t.cell = loop[start].cell;
+    t.cells[0] = loop[start].cell;
     size_t i = start;
     for (size_t guard = 0;; ++guard) {
       if (guard > loop.size() + crossings.size() || visited[i]) Refuse();
@@ -1113,36 +1340,12 @@ void PyxToZimFace::ConvertSplit(int support, int supportType) {
     }
     traced.push_back(std::move(t));
   }
-  // Each hole goes to the older face of its period that holds it.
-  for (const Traced& hole : traced) {
-    if (hole.cut) continue;
-    if (loop[hole.stretches.front()].loop == outer) Refuse();
-    std::vector<size_t> candidates;
-    for (size_t t = 0; t < traced.size(); ++t)
-      if (traced[t].cut && traced[t].cell == hole.cell) candidates.push_back(t);
-    if (candidates.size() > 1) {
-      const KROSurParam q = loop[hole.stretches.front()].start;
-      std::vector<size_t> holding;
-      for (size_t t : candidates) {
-        int parity = 0;
-        for (size_t i : traced[t].stretches) {
-          const int crossing = RayParity(loop[i], Coord(q, d), Coord(q, other), d, budget);
-          if (crossing < 0) Refuse();
-          parity ^= crossing;
-        }
-        // The cuts lie along seam lines: they cross the ray beyond q where
-        // their ends lie on either side of it.
-        for (size_t c : traced[t].cuts)
-          if (min + cuts[c].line * p > Coord(q, d) &&
-              (cuts[c].w[0] >= Coord(q, other)) != (cuts[c].w[1] >= Coord(q, other)))
-            parity ^= 1;
-        if (parity) holding.push_back(t);
-      }
-      candidates = holding;
-    }
-    if (candidates.size() != 1) Refuse();
-    traced[candidates.front()].holes.push_back(hole.uses);
-  }
+  // Each hole goes to the older face of its period that holds it. The
+  // cuts lie along seam lines: they cross the ray beyond the point where
+  // their ends lie on either side of it.
+  PlaceHoles(traced, loop, outer, d, budget, [&](size_t c, double along, double across) {
+    return min + cuts[c].line * p > along && (cuts[c].w[0] >= across) != (cuts[c].w[1] >= across);
+  });
   // One older face per outer loop, its holes after it.
   for (const Traced& t : traced)
     if (t.cut) made.faces.push_back(MakeOlderFace(m, t.uses, t.holes, support, supportType));

@@ -8,6 +8,7 @@
 // lying over itself is refused with nothing left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <set>
@@ -528,44 +529,230 @@ TEST_F(SplitFaces, BandWindingBothWaysRoundATorusBecomesOneOlderFacePerCell) {
   ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
+namespace {
+
+// A polygon of the torus's parameters (straight sides) clipped to the
+// rectangle [u0, u1] x [v0, v1] (one side at a time).
+std::vector<KROMathPoint2D> Clip(std::vector<KROMathPoint2D> polygon, double u0, double u1, double v0, double v1) {
+  for (int side = 0; side < 4; ++side) {
+    auto inside = [&](const KROMathPoint2D& p) {
+      switch (side) {
+        case 0: return p.GetX() >= u0;
+        case 1: return p.GetX() <= u1;
+        case 2: return p.GetY() >= v0;
+        default: return p.GetY() <= v1;
+      }
+    };
+    auto meet = [&](const KROMathPoint2D& p, const KROMathPoint2D& q) {
+      const double at = side < 2 ? (side == 0 ? u0 : u1) : (side == 2 ? v0 : v1);
+      const double t = side < 2 ? (at - p.GetX()) / (q.GetX() - p.GetX()) : (at - p.GetY()) / (q.GetY() - p.GetY());
+      return KROMathPoint2D(p.GetX() + t * (q.GetX() - p.GetX()), p.GetY() + t * (q.GetY() - p.GetY()));
+    };
+    std::vector<KROMathPoint2D> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const KROMathPoint2D &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
+      if (inside(p)) kept.push_back(p);
+      if (inside(p) != inside(q)) kept.push_back(meet(p, q));
+    }
+    polygon = kept;
+  }
+  return polygon;
+}
+
+// The torus's area over a polygon of its parameters, in closed form: by
+// Green, the sum over its sides of the integral of u density(v) dv, u
+// linear in v along each side (signed: positive counterclockwise).
+double TorusPolygonArea(const std::vector<KROMathPoint2D>& polygon) {
+  const double m = kMinor, c = kMinor / kMajor;
+  double sum = 0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const KROMathPoint2D &p = polygon[i], &q = polygon[(i + 1) % polygon.size()];
+    const double v1 = p.GetY(), v2 = q.GetY();
+    if (v1 == v2) continue;
+    const double beta = (q.GetX() - p.GetX()) / (v2 - v1), alpha = p.GetX() - beta * v1;
+    auto primitive = [&](double v) {
+      return alpha * v + beta * v * v / 2 +
+             c * (alpha * m * std::sin(v / m) + beta * (m * v * std::sin(v / m) + m * m * std::cos(v / m)));
+    };
+    sum += primitive(v2) - primitive(v1);
+  }
+  return sum;
+}
+
+}  // namespace
+
+// Bands on a torus winding round both directions that start on a seam line
+// (their end along a u seam line, along a v seam line, from a grid corner,
+// along a u seam line across a grid corner, from a seam line to the one
+// two turns on) or whose loop passes
+// through a grid corner (their lower or upper helix), in place and turned,
+// either way round: one older face per cell (a period of u by a period of
+// v) the band covers, each face's area that of the band clipped to its
+// cell in closed form (the band's straight sides in the parameters, the
+// torus's area density integrated round them), the skin sound, the model
+// saving to the same bytes. A piece along a seam line is written once, as
+// the border of the cell on the face's side; a loop through a grid corner
+// meets the cuts along both seam lines there.
+TEST_F(SplitFaces, BandsOnSeamLinesAndThroughGridCornersRoundATorusBecomeOneOlderFacePerCell) {
+  KROSurface* probe = Support(factory, kTorus, false);
+  const double pu = probe->GetUPeriod(), pv = probe->GetVPeriod(), slope = 1.25 / 1.5;
+  struct Row {
+    const char* name;
+    bool turned;
+    // The corners, in periods of u and v from the start of the maximal
+    // limits; clockwise, the face goes against the surface's normal.
+    double corners[4][2];
+  };
+  const double w = 0.5 / pv, wu = 0.5 / pu;  // the bands' widths, in periods
+  const Row rows[] = {
+      {"from a u seam line", false, {{0, 0.3}, {1.5, 1.55}, {1.5, 1.55 + w}, {0, 0.3 + w}}},
+      {"from a u seam line, turned, the other way round", true, {{1, 0.3}, {-0.5, 1.55}, {-0.5, 1.55 + w}, {1, 0.3 + w}}},
+      {"from a v seam line", false, {{0.2, 0}, {0.2 + wu, 0}, {1.45 + wu, 1.5}, {1.45, 1.5}}},
+      {"from a v seam line, turned", true, {{0.2, 1}, {0.2 + wu, 1}, {1.45 + wu, 2.5}, {1.45, 2.5}}},
+      {"from a grid corner", false, {{0, 0}, {1.5, 1.25}, {1.5, 1.25 + w}, {0, w}}},
+      {"from a u seam line across a grid corner", false,
+       {{0, -w / 2}, {1.5, 1.25 - w / 2}, {1.5, 1.25 + w / 2}, {0, w / 2}}},
+      {"the same turned, the other way round", true,
+       {{1, -w / 2}, {-0.5, 1.25 - w / 2}, {-0.5, 1.25 + w / 2}, {1, w / 2}}},
+      {"from a u seam line to the one two turns on", true, {{0, 0.2}, {2, 1.5}, {2, 1.5 + w}, {0, 0.2 + w}}},
+      {"the lower helix through a grid corner", false,
+       {{0.1, 1 - 0.9 * slope}, {1.6, 2 - 0.9 * slope + 0.25}, {1.6, 2.25 - 0.9 * slope + w}, {0.1, 1 - 0.9 * slope + w}}},
+      {"the upper helix through a grid corner, turned, the other way round", true,
+       {{0.1, 1 - 0.1 * slope - w}, {-1.4, 2.25 - 0.1 * slope - w}, {-1.4, 2.25 - 0.1 * slope}, {0.1, 1 - 0.1 * slope}}},
+  };
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  ASSERT_EQ(girtol(model, point, curve, t3, t4, t5, err), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROSurface* torus = Support(factory, kTorus, row.turned);
+    KROSurLimits max;
+    torus->GetMaxLimits(max);
+    const double umin = max.GetLow().GetU(), vmin = max.GetLow().GetV();
+    KROSurParam corners[4];
+    std::vector<KROMathPoint2D> polygon;
+    for (int i = 0; i < 4; ++i) {
+      corners[i] = KROSurParam(umin + row.corners[i][0] * pu, vmin + row.corners[i][1] * pv);
+      polygon.emplace_back(corners[i].GetU(), corners[i].GetV());
+    }
+    const double signedArea = TorusPolygonArea(polygon);
+    // Each cell's share of the band.
+    std::vector<double> cells;
+    for (int i = -2; i < 3; ++i)
+      for (int j = -1; j < 4; ++j) {
+        const double share = std::fabs(TorusPolygonArea(
+            Clip(polygon, umin + i * pu, umin + (i + 1) * pu, vmin + j * pv, vmin + (j + 1) * pv)));
+        if (share > 1e-9 * std::fabs(signedArea)) cells.push_back(share);
+      }
+    std::sort(cells.begin(), cells.end());
+    KROBody* body = factory->CreateBody();
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = MakeBand(factory, body, shell, torus, corners);
+    if (signedArea < 0) face->SetSurface(torus, -1);
+    const int objectsBefore = factory->GetNbObjects();
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(face);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t skin = GetNOVRAJele(r[1]);
+    model->EntityFromJele(skin)->MakeCurrent();
+    std::vector<int32_t> perShell, faces, senses;
+    ASSERT_EQ(expfr2(model, skin, perShell, faces, senses, err), 0);
+    std::vector<double> areas;
+    std::multiset<int32_t> used;
+    std::set<int32_t> curves;
+    for (int32_t f : faces) {
+      areas.push_back(Area(f, kTorus));
+      for (int32_t loop : Links(f))
+        for (int32_t use : Links(loop)) {
+          int32_t c = 0, existing = 0;
+          EXPECT_EQ(gscted(model, use, c, existing, err), 0);
+          curves.insert(c);
+          used.insert(c);
+        }
+    }
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), cells.size());
+    const double total = std::fabs(signedArea);
+    for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], cells[i], total * curve);
+    for (int32_t c : curves) EXPECT_LE(used.count(c), 2u);
+    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
+    ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(gaps[4], 0);
+    EXPECT_EQ(merges[4], 0);
+    EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
+    r[1]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+  std::vector<std::vector<unsigned char>> first, second;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}
+
 // A band winding 1.5 turns round both directions of a torus, as many of
 // each, lies over itself (moved a period each way, its helices run on
-// themselves): its edges cannot be cut in order at the seam lines, and it
-// is refused as a face that cannot be built (a null entry, code 5), no
-// older face nor edge left; the band after it is translated.
+// themselves), its helices through grid corners or not; so does one 1.2
+// of a period wide round the tube (moved a period round the tube, it
+// overlaps itself by a fifth of a period): each is refused as a face
+// that cannot be built (a null entry, code 5), no older face nor edge
+// left; the band after it is translated.
 TEST_F(SplitFaces, BandLyingOverItselfRoundATorusIsRefused) {
-  KROSurface* torus = Support(factory, kTorus, false);
-  KROSurLimits max;
-  torus->GetMaxLimits(max);
-  const double pu = torus->GetUPeriod(), pv = torus->GetVPeriod();
-  const double su = max.GetLow().GetU() + 0.1 * pu, sv = max.GetLow().GetV() + 0.1 * pv;
-  KROBody* body = factory->CreateBody();
-  KROShell* shell = body->CreateShell(3);
-  body->AddDomain(shell);
-  const KROSurParam both[4] = {KROSurParam(su, sv), KROSurParam(su + 1.5 * pu, sv + 1.5 * pv),
-                               KROSurParam(su + 1.5 * pu, sv + 1.5 * pv + 0.5), KROSurParam(su, sv + 0.5)};
-  KROFace* refused = MakeBand(factory, body, shell, torus, both);
-  KROSurface* cylinder = Support(factory, kCylinder, false);
-  const double p = cylinder->GetUPeriod();
-  const KROSurParam band[4] = {KROSurParam(0.2 * p, 0.0), KROSurParam(1.7 * p, 4.5), KROSurParam(1.7 * p, 5.5),
-                               KROSurParam(0.2 * p, 1.0)};
-  KROBody* other = factory->CreateBody();
-  KROShell* otherShell = other->CreateShell(3);
-  other->AddDomain(otherShell);
-  KROFace* kept = MakeBand(factory, other, otherShell, cylinder, band);
-  KROListPtrKROBaseUnknown objects;
-  objects.Append(refused);
-  objects.Append(kept);
-  int code = -1;
-  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
-  ASSERT_EQ(r.Size(), 2);
-  EXPECT_EQ(r[1], nullptr);
-  ASSERT_NE(r[2], nullptr);
-  EXPECT_EQ(code, 5);
-  // Only the kept band's two faces and eight edge uses.
-  EXPECT_EQ(Live(KROLegacyFace), 2);
-  EXPECT_EQ(Live(KROLegacyEdgeUse), 8);
-  r[2]->Release();
+  struct Row {
+    const char* name;
+    double u0, v0, turns, risen, w;  // in periods (w in v periods)
+  };
+  const Row rows[] = {
+      {"its helices through grid corners", 0.1, 0.1, 1.5, 1.5, 0.08},
+      {"its helices off the grid corners", 0.1, 0.15, 1.5, 1.5, 0.08},
+      {"wider than the gap to its copy", 0.1, 0.15, 1.5, 0.75, 1.2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int facesBefore = Live(KROLegacyFace), usesBefore = Live(KROLegacyEdgeUse);
+    KROSurface* torus = Support(factory, kTorus, false);
+    KROSurLimits max;
+    torus->GetMaxLimits(max);
+    const double pu = torus->GetUPeriod(), pv = torus->GetVPeriod();
+    const double su = max.GetLow().GetU() + row.u0 * pu, sv = max.GetLow().GetV() + row.v0 * pv;
+    const double U = row.turns * pu, R = row.risen * pv, w = row.w * pv;
+    KROBody* body = factory->CreateBody();
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    const KROSurParam both[4] = {KROSurParam(su, sv), KROSurParam(su + U, sv + R), KROSurParam(su + U, sv + R + w),
+                                 KROSurParam(su, sv + w)};
+    KROFace* refused = MakeBand(factory, body, shell, torus, both);
+    KROSurface* cylinder = Support(factory, kCylinder, false);
+    const double p = cylinder->GetUPeriod();
+    const KROSurParam band[4] = {KROSurParam(0.2 * p, 0.0), KROSurParam(1.7 * p, 4.5), KROSurParam(1.7 * p, 5.5),
+                                 KROSurParam(0.2 * p, 1.0)};
+    KROBody* other = factory->CreateBody();
+    KROShell* otherShell = other->CreateShell(3);
+    other->AddDomain(otherShell);
+    KROFace* kept = MakeBand(factory, other, otherShell, cylinder, band);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(refused);
+    objects.Append(kept);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 2);
+    EXPECT_EQ(r[1], nullptr);
+    ASSERT_NE(r[2], nullptr);
+    EXPECT_EQ(code, 5);
+    // Only the kept band's two faces and eight edge uses.
+    EXPECT_EQ(Live(KROLegacyFace) - facesBefore, 2);
+    EXPECT_EQ(Live(KROLegacyEdgeUse) - usesBefore, 8);
+    r[2]->Release();
+  }
 }
 
 
