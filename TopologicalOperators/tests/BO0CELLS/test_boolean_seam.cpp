@@ -166,6 +166,31 @@ TEST(BooleanCellSeam, FrustumOnACircleOfTheFace) {
     }
 }
 
+// One cell boolean: its volume (to 1e-9 of the scale given), lumps, body
+// checker and journal checker; its result (null when it made none).
+KROBody* RunChecked(KROGeoFactory* f, int type, KROBody* a, KROBody* b, double volume, int lumps, double scale) {
+  KROPLXJournalList journal;
+  CapturedStreams quiet;
+  KROBooleanCell op(f, a, b, type, &journal);
+  const CaughtError e = CatchError([&] { op.Run(); });
+  quiet.End();
+  EXPECT_EQ(e.key, "");
+  KROBody* result = op.GetResult();
+  if (!result) {
+    EXPECT_EQ(lumps, 0) << "no result";
+    return nullptr;
+  }
+  EXPECT_EQ(CountTopology(result).volumes, lumps);
+  if (lumps == 0) return result;
+  std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
+  EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * scale);
+  EXPECT_EQ(Defect(result), "");
+  KROTopCheckJournal checker(&journal, result, a, 1);
+  checker.AddInputBody(b, 1);
+  EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
+  return result;
+}
+
 // B a box with a face on the plane y = 0 through A's axis and seam, holding
 // the half of A at y >= 0 between heights 2 and 8.
 TEST(BooleanCellSeam, SeamOnAPlaneThroughTheAxis) {
@@ -204,27 +229,8 @@ void RunPiecesOfABall(bool turned) {
                                                 KROMathDirection(turn(KROMathVector(0, 0, 1))))
                                   : KROMathAxis(KROMathPoint(0, 0, 0));
   // One boolean: its volume, lumps, body checker and journal checker.
-  const auto run = [&](int type, KROBody* a, KROBody* b, double volume, int lumps) -> KROBody* {
-    KROPLXJournalList journal;
-    CapturedStreams quiet;
-    KROBooleanCell op(f, a, b, type, &journal);
-    const CaughtError e = CatchError([&] { op.Run(); });
-    quiet.End();
-    EXPECT_EQ(e.key, "");
-    KROBody* result = op.GetResult();
-    if (!result) {
-      EXPECT_EQ(lumps, 0) << "no result";
-      return nullptr;
-    }
-    EXPECT_EQ(CountTopology(result).volumes, lumps);
-    if (lumps == 0) return result;
-    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
-    EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * ball);
-    EXPECT_EQ(Defect(result), "");
-    KROTopCheckJournal checker(&journal, result, a, 1);
-    checker.AddInputBody(b, 1);
-    EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
-    return result;
+  const auto run = [&](int type, KROBody* a, KROBody* b, double volume, int lumps) {
+    return RunChecked(f, type, a, b, volume, lumps, ball);
   };
   const auto piece = [&](double x0, double y0, double x1, double y1, double volume) {
     const kro_test::Solid whole = kro_test::BuildSphere(f, axis, r);
@@ -263,7 +269,6 @@ void RunPiecesOfABall(bool turned) {
   run(2, half, box(r - h, -10, -10, 10, 10, 10), cap, 1);
   run(3, half, box(r - h, -10, -10, 10, 10, 10), ball / 2 - cap, 1);
 }
-
 TEST(BooleanCellSeam, PiecesOfABallMeetingAlongItsSeam) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "model frame");
@@ -307,27 +312,8 @@ void RunHalvesAndQuarters(const std::function<Revolved(FactoryScope&)>& make, bo
     const auto at = [&](double x, double y, double z) { return s.o + ex * x + ey * y + s.z * z; };
     return kro_test::BuildCuboid(f, at(x0, y0, -far), at(x1, y0, -far), at(x0, y1, -far), at(x0, y0, far)).body;
   };
-  const auto run = [&](int type, KROBody* a, KROBody* b, double volume, int lumps) -> KROBody* {
-    KROPLXJournalList journal;
-    CapturedStreams quiet;
-    KROBooleanCell op(f, a, b, type, &journal);
-    const CaughtError e = CatchError([&] { op.Run(); });
-    quiet.End();
-    EXPECT_EQ(e.key, "");
-    KROBody* result = op.GetResult();
-    if (!result) {
-      EXPECT_EQ(lumps, 0) << "no result";
-      return nullptr;
-    }
-    EXPECT_EQ(CountTopology(result).volumes, lumps);
-    if (lumps == 0) return result;
-    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
-    EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * v);
-    EXPECT_EQ(Defect(result), "");
-    KROTopCheckJournal checker(&journal, result, a, 1);
-    checker.AddInputBody(b, 1);
-    EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
-    return result;
+  const auto run = [&](int type, KROBody* a, KROBody* b, double volume, int lumps) {
+    return RunChecked(f, type, a, b, volume, lumps, v);
   };
   KROBody* up = run(2, solid(), box(-far, 0, far, far, turn), v / 2, 1);
   KROBody* q1 = run(2, solid(), box(0, 0, far, far, 0.0), v / 4, 1);

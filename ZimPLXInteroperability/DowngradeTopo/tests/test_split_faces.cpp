@@ -149,6 +149,44 @@ KROFace* MakeBand(KROGeoFactory* f, KROBody* body, KROShell* shell, KROSurface* 
 class SplitFaces : public OlderModelTest {
  protected:
   SplitFaces() : OlderModelTest("split faces") {}
+  // The face translated alone: one older skin (code 0) whose faces' areas
+  // go to `areas` in the skin's order; no older curve used more than
+  // twice, the skin valid, nothing newer left in the factory.
+  void TranslateAlone(KROFace* face, Kind kind, std::vector<double>& areas) {
+    const int objectsBefore = factory->GetNbObjects();
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(face);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t skin = GetNOVRAJele(r[1]);
+    model->EntityFromJele(skin)->MakeCurrent();
+    std::vector<int32_t> perShell, faces, senses;
+    int32_t err = 0;
+    ASSERT_EQ(expfr2(model, skin, perShell, faces, senses, err), 0);
+    std::multiset<int32_t> used;
+    std::set<int32_t> curves;
+    for (int32_t f : faces) {
+      areas.push_back(Area(f, kind));
+      for (int32_t loop : Links(f))
+        for (int32_t use : Links(loop)) {
+          int32_t c = 0, existing = 0;
+          EXPECT_EQ(gscted(model, use, c, existing, err), 0);
+          curves.insert(c);
+          used.insert(c);
+        }
+    }
+    for (int32_t c : curves) EXPECT_LE(used.count(c), 2u);
+    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
+    ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(gaps[4], 0);
+    EXPECT_EQ(merges[4], 0);
+    EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
+    r[1]->Release();
+  }
   // The area of an older face: the density times du dv over its region,
   // its outer loop's less its holes', each the integral of u density(v) dv
   // round the loop (Green),
@@ -486,44 +524,17 @@ TEST_F(SplitFaces, BandWindingBothWaysRoundATorusBecomesOneOlderFacePerCell) {
     body->AddDomain(shell);
     KROFace* face = MakeBand(factory, body, shell, torus, corners);
     if (row.way < 0) face->SetSurface(torus, -1);
-    const int objectsBefore = factory->GetNbObjects();
-    KROListPtrKROBaseUnknown objects;
-    objects.Append(face);
-    int code = -1;
-    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
-    ASSERT_EQ(r.Size(), 1);
-    ASSERT_NE(r[1], nullptr);
-    EXPECT_EQ(code, 0);
-    const int32_t skin = GetNOVRAJele(r[1]);
-    model->EntityFromJele(skin)->MakeCurrent();
-    std::vector<int32_t> perShell, faces, senses;
-    ASSERT_EQ(expfr2(model, skin, perShell, faces, senses, err), 0);
-    EXPECT_EQ(static_cast<int>(faces.size()), row.faces);
+    std::vector<double> areas;
+    TranslateAlone(face, kTorus, areas);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(static_cast<int>(areas.size()), row.faces);
     double total = 0;
-    std::multiset<int32_t> used;
-    std::set<int32_t> curves;
-    for (int32_t f : faces) {
-      const double area = Area(f, kTorus);
+    for (double area : areas) {
       EXPECT_GT(area, 0);
       total += area;
-      for (int32_t loop : Links(f))
-        for (int32_t use : Links(loop)) {
-          int32_t c = 0, existing = 0;
-          EXPECT_EQ(gscted(model, use, c, existing, err), 0);
-          curves.insert(c);
-          used.insert(c);
-        }
     }
     const double expected = BandArea(kTorus, U, sv, rise, row.w);
     EXPECT_NEAR(total, expected, expected * curve);
-    for (int32_t c : curves) EXPECT_LE(used.count(c), 2u);
-    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
-    ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(gaps[4], 0);
-    EXPECT_EQ(merges[4], 0);
-    EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
-    r[1]->Release();
   }
   KROZimReleaseViews(model->GetNumber());
   ExpectSavesAndReadsBackToTheSameBytes(model);
@@ -650,53 +661,16 @@ TEST_F(SplitFaces, BandsOnSeamLinesAndThroughGridCornersRoundATorusBecomeOneOlde
     body->AddDomain(shell);
     KROFace* face = MakeBand(factory, body, shell, torus, corners);
     if (signedArea < 0) face->SetSurface(torus, -1);
-    const int objectsBefore = factory->GetNbObjects();
-    KROListPtrKROBaseUnknown objects;
-    objects.Append(face);
-    int code = -1;
-    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
-    ASSERT_EQ(r.Size(), 1);
-    ASSERT_NE(r[1], nullptr);
-    EXPECT_EQ(code, 0);
-    const int32_t skin = GetNOVRAJele(r[1]);
-    model->EntityFromJele(skin)->MakeCurrent();
-    std::vector<int32_t> perShell, faces, senses;
-    ASSERT_EQ(expfr2(model, skin, perShell, faces, senses, err), 0);
     std::vector<double> areas;
-    std::multiset<int32_t> used;
-    std::set<int32_t> curves;
-    for (int32_t f : faces) {
-      areas.push_back(Area(f, kTorus));
-      for (int32_t loop : Links(f))
-        for (int32_t use : Links(loop)) {
-          int32_t c = 0, existing = 0;
-          EXPECT_EQ(gscted(model, use, c, existing, err), 0);
-          curves.insert(c);
-          used.insert(c);
-        }
-    }
+    TranslateAlone(face, kTorus, areas);
+    if (HasFatalFailure()) return;
     std::sort(areas.begin(), areas.end());
     ASSERT_EQ(areas.size(), cells.size());
     const double total = std::fabs(signedArea);
     for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], cells[i], total * curve);
-    for (int32_t c : curves) EXPECT_LE(used.count(c), 2u);
-    int32_t gaps[5] = {0, 0, 0, 0, 0}, merges[5] = {0, 0, 0, 0, 0}, status = -1;
-    ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(gaps[4], 0);
-    EXPECT_EQ(merges[4], 0);
-    EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
-    r[1]->Release();
   }
   KROZimReleaseViews(model->GetNumber());
-  std::vector<std::vector<unsigned char>> first, second;
-  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
-  NOVRAModel* read = nullptr;
-  ASSERT_EQ(gimreadRecords(first, read, err), 0);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
-  EXPECT_EQ(first, second);
-  NOVRAModel::Close(read);
+  ExpectSavesAndReadsBackToTheSameBytes(model);
 }
 
 // A band winding 1.5 turns round both directions of a torus, as many of
