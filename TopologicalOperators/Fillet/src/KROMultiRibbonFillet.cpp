@@ -18,6 +18,7 @@
 #include "KROGeoFactory.h"
 #include "KROFilletEdge.h"
 #include "KROFilletFaceFace.h"
+#include "KROTopClassifierScope.h"
 #include "KROTopTools.h"
 #include "KROFilletErrors.h"
 #include "KROFilletTraces.h"
@@ -665,6 +666,11 @@ void KROMultiRibbonFillet::Run(bool preview) {
       }
     }
   } failure{this, made, layout};
+  // The classifiers of the run (positions on the faces, splits, lying-on
+  // checks) share their faces' outlines: no surface is moved in place
+  // meanwhile, so each loop is outlined once. The scope ends before a
+  // failed run is undone.
+  const KROTopClassifierScope outlines;
   if (preview) _segmented = true;
   std::vector<KRORibInit*> edgeInits, otherInits;
   Sort(edgeInits, otherInits);
