@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundedCellsIterator.h"
@@ -37,14 +39,6 @@ double ParamOn(const KROPointOnEdgeCurve* p, const KROCurve* curve) {
   KROCrvParam t(0.0);
   if (p) p->GetParamOnCurve(curve, t);
   return t.GetParam();
-}
-
-// The parameter on an edge's pcurve in a face of a point of the edge's
-// curve (0 when not known).
-KROCrvParam ParamOn(const KROPointOnEdgeCurve* p, const KROGCellEBF& ebf) {
-  KROCrvParam t(0.0);
-  ebf.GetParamOn(p, t);
-  return t;
 }
 
 bool HasInitOnPair(const KROGCellTrace* trace, const KROCell* a, const KROCell* b) {
@@ -371,16 +365,22 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
     KROGCellTrace* trace = VertexOrImage(p1, p2, {e1, e2});
     madeOnC1.push_back({t1.GetParam(), trace->GetResult()});
     if (KROPLXDebug::TraceOn >= 4) Out() << "KROGCellIntersect::X11() isolated geometric solution found.\n";
-    for (const KROGCellEBF& a : ebf1) {
-      for (const KROGCellEBF& b : ebf2)
-        new KROGCellInitEBF2(trace, a, ParamOn(p1, a), b, ParamOn(p2, b));
-    }
+    // A start on a face's pcurve whose parameter at the point is not known
+    // is not made (it would sit at the pcurve's parameter 0).
+    std::vector<std::pair<bool, KROCrvParam>> on1(ebf1.size(), {false, KROCrvParam(0.0)}),
+        on2(ebf2.size(), {false, KROCrvParam(0.0)});
+    for (size_t i = 0; i < ebf1.size(); ++i) on1[i].first = ebf1[i].GetParamOn(p1, on1[i].second) != 0;
+    for (size_t j = 0; j < ebf2.size(); ++j) on2[j].first = ebf2[j].GetParamOn(p2, on2[j].second) != 0;
+    for (size_t i = 0; i < ebf1.size(); ++i)
+      for (size_t j = 0; j < ebf2.size(); ++j)
+        if (on1[i].first && on2[j].first)
+          new KROGCellInitEBF2(trace, ebf1[i], on1[i].second, ebf2[j], on2[j].second);
     if (!ebf2.empty())
-      for (const KROGCellEBF& a : ebf1)
-        new KROGCellInitEBFE(trace, a, ParamOn(p1, a), e2, ebf2[0].GetPCurve(), p2);
+      for (size_t i = 0; i < ebf1.size(); ++i)
+        if (on1[i].first) new KROGCellInitEBFE(trace, ebf1[i], on1[i].second, e2, ebf2[0].GetPCurve(), p2);
     if (!ebf1.empty())
-      for (const KROGCellEBF& b : ebf2)
-        new KROGCellInitEBFE(trace, b, ParamOn(p2, b), e1, ebf1[0].GetPCurve(), p1);
+      for (size_t j = 0; j < ebf2.size(); ++j)
+        if (on2[j].first) new KROGCellInitEBFE(trace, ebf2[j], on2[j].second, e1, ebf1[0].GetPCurve(), p1);
   }
   if (!op.HasCurveSolutions()) return;
   if (!ebf1.empty() || !ebf2.empty()) {
