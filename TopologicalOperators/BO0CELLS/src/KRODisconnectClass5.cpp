@@ -1567,9 +1567,11 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       // curve of its own: the edge it lies on has the pcurve on X's surface.
       // That edge may itself bound the face with a pcurve its curve does not
       // hold (a face of an earlier cell boolean, along an edge made there).
-      for (KROEdge* held : pcurves.Size() == 0 ? Holders(e) : std::vector<KROEdge*>())
-        if (pcurves.Size() == 0)
+      if (pcurves.Size() == 0)
+        for (KROEdge* held : Holders(e)) {
           for (KROPCurve* lent : KROPCurvesLentOn(held, surface)) pcurves.Append(lent);
+          if (pcurves.Size() > 0) break;
+        }
       for (int i = 1; i <= pcurves.Size(); ++i) HoldBorrowedPCurve(curve, p1, p2, pcurves[i]);
       KeepInWindow(surface, p1, p2, pcurves);
       // On a closed surface an edge may carry two pcurves (a seam): the one
