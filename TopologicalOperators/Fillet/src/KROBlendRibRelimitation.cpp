@@ -61,6 +61,7 @@ void KROBlendRib::GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int
   const int surfaces = macro->GetNbSurface();
   if (surfaces < 1) return;
   BorderSlots slots(surfaces);
+  std::vector<KRORlmRib*> ribsMade;
   const int first = GetBestDirection() ? GetBestDirection() : -1;
   for (int direction : {first, -first}) {
     int32_t from = 0, to = -1;
@@ -121,6 +122,10 @@ void KROBlendRib::GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int
                 rib->SetTypeOfRlmRib(4);
                 rib->SetNumScar(border + 2 * (s - 1));
                 rlm->Append(rib);
+                // Its first step is exported; the steps appended follow
+                // below, exported once the ribbon's ends are known.
+                rib->UpdateExportedPart(1, rib->GetStartOfRib(), rib->GetEndOfRib(), false);
+                ribsMade.push_back(rib);
                 slots.current[slot] = rib;
                 if (slots.closed[slot] && Connectable(rlm, slots.closed[slot], rib))
                   rlm->SetConnexion(slots.closed[slot], rib);
@@ -130,7 +135,6 @@ void KROBlendRib::GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int
                 rib->InsertAt(rib->GetEndNupletIndex(at), at, nullptr, list, 1, 1);
                 rib->UnsetDirection(at);
               }
-              rib->UpdateExportedPart(1, rib->GetStartOfRib(), rib->GetEndOfRib(), false);
             } else if (flags & KROBlendNuplet::SolOut) {
               int32_t values[3] = {IsVertexIn(k, b, -1) ? 4 : 16, 16, IsVertexIn(k, b, 1) ? 4 : 16};
               if (border == 2) std::swap(values[0], values[2]);
@@ -190,6 +194,16 @@ void KROBlendRib::GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int
       }
     }
   }
+  // A ribbon with an end to propagate keeps its first step alone exported,
+  // on either border, so that it can rewind over the others (a ring whose
+  // ends cross an edge of its support closes round it that way, whichever
+  // border it runs along); one with none exports all its steps (they are
+  // the blend's borders, and cut nothing off the skin).
+  for (KRORlmRib* rib : ribsMade)
+    if (!rib->HasToPropag(-1) && !rib->HasToPropag(1)) {
+      rib->UpdateExportedPart(-1, rib->GetStartOfRib(), rib->GetEndOfRib(), false);
+      rib->UpdateExportedPart(1, rib->GetStartOfRib(), rib->GetEndOfRib(), false);
+    }
 }
 
 // The exported part's end at e crosses a seam of its support b where its

@@ -893,10 +893,14 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"frustum's top rim (obtuse), r = 2", kFrustum, 2, {12, 6}, {0, -1}, Along(-12, 4), -1, false},
       {"frustum's bottom rim (acute), r = 1.5", kFrustum, 1.5, {0, 10}, {0, -1}, Along(12, -4), -1, false},
       {"blind hole's floor, r = 1", kBlindHole, 1, {4, 4}, {0, -1}, {1, 0}, 1, false},
-      // The rim an inner loop of the block's top face: the relimitation
-      // ribbons along the blend's borders do not close round it.
-      {"hole's mouth, r = 1.5", kThroughHole, 1.5, {10, 4}, {0, 1}, {-1, 0}, -1, true},
-      {"boss's foot, r = 2", kBoss, 2, {10, 4}, {0, 1}, {1, 0}, 1, true},
+      // The rim an inner loop of the block's top face (the blend's supports
+      // in the other order: the wall first, then the top).
+      {"hole's mouth, r = 1.5", kThroughHole, 1.5, {10, 4}, {0, 1}, {-1, 0}, -1, false},
+      {"hole's mouth, r = 0.5", kThroughHole, 0.5, {10, 4}, {0, 1}, {-1, 0}, -1, false},
+      {"hole's mouth, r = 3", kThroughHole, 3, {10, 4}, {0, 1}, {-1, 0}, -1, false},
+      {"boss's foot, r = 2", kBoss, 2, {10, 4}, {0, 1}, {1, 0}, 1, false},
+      {"boss's foot, r = 0.5", kBoss, 0.5, {10, 4}, {0, 1}, {1, 0}, 1, false},
+      {"boss's foot, r = 5", kBoss, 5, {10, 4}, {0, 1}, {1, 0}, 1, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
