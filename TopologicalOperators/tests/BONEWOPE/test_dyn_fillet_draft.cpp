@@ -855,11 +855,9 @@ TEST_P(DynBlendDraft, RimsOfSolidsOfRevolution) {
 // right angles: the ball of radius r touching both stands at r above the
 // disc and Rs - r from the centre, rho_c = sqrt((Rs - r)^2 - r^2) from the
 // axis; the section between the disc, the ball and the sphere swept round
-// the axis is what the fillet takes (Pappus). The driver seeds the ribbon
-// there but its computation fails further on: refused (23), the
-// hemisphere, the journal and the factory as they were.
+// the axis is what the fillet takes (Pappus), r = 1 and 2: the result
+// passing the checkers, its volume the closed form.
 TEST_P(DynBlendDraft, EquatorOfAHemisphere) {
-  const char* const refused = "KROTopOpIntError:TopOpIntRibbonInternalError";
   const double Rs = 10.0;
   const kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathAxis(At(0, 0, 0), x, y, z), Rs);
   KROPlane* plane = factory->CreatePlane(At(0, 0, 0), z);
@@ -907,13 +905,6 @@ TEST_P(DynBlendDraft, EquatorOfAHemisphere) {
     std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(factory, half.body, &journal));
     op->Append(&record);
     const std::string raised = Outcome([&] { op->Run(); });
-    if (refused) {
-      EXPECT_EQ(raised, refused);
-      EXPECT_EQ(op->GetResult(), nullptr);
-      EXPECT_EQ(journal.GetNbChildren(), 0);
-      EXPECT_TRUE(Take(half) == before);
-      continue;
-    }
     ASSERT_EQ(raised, "");
     ExpectResult(*op, journal, half, before, static_cast<int>(half.faces.size()) + 2, full - sweep.Volume(), kCurved);
   }
