@@ -107,6 +107,47 @@ TEST_F(ClassifyTest, CylinderSeamFromBothParameterWindows) {
   EXPECT_EQ(op.CalculatePosition(cyl.faces[2], KROSurParam(tr - 0.1, 5)), 1);
 }
 
+// Points of a sphere's meridians lie on the boundary of a face they bound,
+// whatever way the sphere is turned: a meridian's pcurve is a straight line
+// of the parameter plane, while in space its arc bulges out of the box of
+// the points that outline it. The sphere R = 10 of the fixture (four
+// quarters, the first one's loop the equator and the meridians u = 0 and
+// u = pi R), about its own axes and turned by 30 degrees about (1, 2, 3);
+// points all along both meridians, from either parameter window.
+TEST_F(ClassifyTest, SphereMeridiansOfATurnedSphereAreOnTheBoundary) {
+  const double R = 10.0, top = KROPI * R / 2.0, period = 2.0 * KROPI * R;
+  const KROMathVector w = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const double c = std::cos(KROPI / 6.0), sn = std::sin(KROPI / 6.0);
+  // Rodrigues' rotation about w.
+  auto turn = [&](const KROMathVector& v) { return v * c + (w ^ v) * sn + w * ((w * v) * (1.0 - c)); };
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "in place");
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const KROMathAxis axis(KROMathPoint(7, -4, 2), KROMathDirection(turned ? turn(x) : x),
+                           KROMathDirection(turned ? turn(y) : y), KROMathDirection(turned ? turn(z) : z));
+    kro_test::Solid s = kro_test::BuildSphere(f, axis, R);
+    KROFace* face = s.faces[0];
+    KROTopologicalOperator op(f);
+    const int steps = 64;
+    for (int k = 1; k < steps; ++k) {
+      const double v = top * k / steps;
+      struct Meridian {
+        double u;
+        KROEdge* edge;
+      } meridians[] = {{0.0, s.edges[0]}, {period, s.edges[0]}, {KROPI * R, s.edges[1]}};
+      for (const Meridian& m : meridians) {
+        KROEdge* e = nullptr;
+        KROCrvParam t;
+        EXPECT_EQ(op.CalculatePosition(face, KROSurParam(m.u, v), e, t), 0) << m.u << " " << v;
+        EXPECT_EQ(e, m.edge) << m.u << " " << v;
+      }
+      // Just inside and just outside the quarter, by a tenth of a unit.
+      EXPECT_EQ(op.CalculatePosition(face, KROSurParam(0.1, v)), -1) << v;
+      EXPECT_EQ(op.CalculatePosition(face, KROSurParam(-0.1, v)), 1) << v;
+    }
+  }
+}
+
 // A wire body of one edge along a PLine of the plane z = 0.
 struct WireEdge {
   KROBody* body;

@@ -8,6 +8,7 @@
 
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
+#include "KROCrvLimits.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -17,6 +18,7 @@
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "core/KROTolerances.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
@@ -199,6 +201,15 @@ std::shared_ptr<const ElementPoly> KROClassifier2D::Data::Outline(const KROBound
   poly->pts.reserve(out.count);
   for (const std::vector<PolyVertex>& b : out.blocks) poly->pts.insert(poly->pts.end(), b.begin(), b.end());
   for (const PolyVertex& v : poly->pts) poly->box3d.AddInside(v.p);
+  // A straight pcurve's chords lie on its image in the parameter plane
+  // only: in space its image bulges between the vertices (a meridian of a
+  // sphere), so its box is the pcurve's own over the run.
+  if (straight && !surface->IsATypeOf(KROTypePlane)) {
+    KROMathBox image;
+    const KROCrvLimits run(std::min(el.start, el.end), std::max(el.start, el.end));
+    el.pcurve->GetBoundingBox(image, &run);
+    poly->box3d.AddInside(image);
+  }
   poly->box3d.Inflate(2.0 * tol);
   return poly;
 }
