@@ -2,7 +2,6 @@
 #include "KROMultiRibbonFillet.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 #include "KROBlendTopOp.h"
@@ -16,6 +15,7 @@
 #include "KROExtendedSuperEdge.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
+#include "KROKindCast.h"
 #include "KROFilletEdge.h"
 #include "KROFilletFaceFace.h"
 #include "KROTopClassifierScope.h"
@@ -28,6 +28,8 @@
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROPropagationEdge.h"
 #include "KRORibTopoCleanUp.h"
 #include "KRORibInit.h"
@@ -536,11 +538,20 @@ struct BodyLayout {
     }
   }
   // A face's loop or an edge's vertex domain: its cells with their sides
-  // and their geometry on the owner; an edge's vertices in turn.
+  // and their geometry on the owner (an edge's pcurve on a face with the
+  // points of that use on an edge curve, which tell which of the edge's
+  // curves holds the pcurve); an edge's vertices in turn.
+  struct Use {
+    KROCell* cell;
+    int16_t side;
+    KROGeometry* geometry;
+    KROPointOnEdgeCurve* start;
+    KROPointOnEdgeCurve* end;
+  };
   struct Border {
     KROCell* owner;
     KRODomain* domain;
-    std::vector<std::tuple<KROCell*, int16_t, KROGeometry*>> uses;
+    std::vector<Use> uses;
   };
   std::vector<Border> borders;
   void RecordBorder(KROCell* owner, KRODomain* domain) {
@@ -551,12 +562,15 @@ struct BodyLayout {
     for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
       int16_t side = 1;
       KROCell* cell = domain->GetCell(i, &side);
-      border.uses.emplace_back(cell, side, cell ? cell->GetGeometryOnCell(owner, side) : nullptr);
+      Use use{cell, side, cell ? cell->GetGeometryOnCell(owner, side) : nullptr, nullptr, nullptr};
+      if (cell && cell->GetDimension() == 1 && owner->GetDimension() == 2)
+        static_cast<KROEdge*>(cell)->GetPointsOnFace(static_cast<KROFace*>(owner), side, &use.start, &use.end);
+      border.uses.push_back(use);
     }
     borders.push_back(std::move(border));
     const size_t at = borders.size() - 1;
     for (size_t i = 0; i < borders[at].uses.size(); ++i) {
-      KROCell* cell = std::get<0>(borders[at].uses[i]);
+      KROCell* cell = borders[at].uses[i].cell;
       if (!cell || cell->GetDimension() != 1) continue;
       for (int32_t j = 1; j <= cell->GetNbDomains(); ++j) RecordBorder(cell, cell->GetDomain(j));
     }
@@ -568,18 +582,28 @@ struct BodyLayout {
       bool same = b.domain->GetNbCellUses() == static_cast<int32_t>(b.uses.size());
       for (int32_t i = 1; same && i <= b.domain->GetNbCellUses(); ++i) {
         int16_t side = 1;
-        same = b.domain->GetCell(i, &side) == std::get<0>(b.uses[static_cast<size_t>(i - 1)]) &&
-               side == std::get<1>(b.uses[static_cast<size_t>(i - 1)]);
+        same = b.domain->GetCell(i, &side) == b.uses[static_cast<size_t>(i - 1)].cell &&
+               side == b.uses[static_cast<size_t>(i - 1)].side;
       }
       if (same) continue;
       while (b.domain->GetNbCellUses() > 0) {
         KROCell* cell = b.domain->GetCell(1);
         if (b.owner->RemoveBoundingCell(cell, b.domain) == 0) b.domain->RemoveCell(cell);
       }
-      for (const auto& [cell, side, geometry] : b.uses)
-        if (factory->IsValidObject(cell))
-          b.owner->AddBoundingCell(cell, side, b.domain,
-                                   geometry && factory->IsValidObject(geometry) ? geometry : nullptr);
+      auto alive = [factory](auto* object) { return object && factory->IsValidObject(object) ? object : nullptr; };
+      for (const Use& use : b.uses) {
+        if (!alive(use.cell)) continue;
+        KROGeometry* geometry = alive(use.geometry);
+        b.owner->AddBoundingCell(use.cell, use.side, b.domain, geometry);
+        // The use's points come back with its pcurve: without them the
+        // pcurve is read on the edge's own curve, and one that an edge curve
+        // of the use holds runs the wrong way or between the wrong ends.
+        KROPointOnEdgeCurve *start = alive(use.start), *end = alive(use.end);
+        if (KROPCurve* pcurve = KROKindCast<KROPCurve>(geometry))
+          if (start || end)
+            static_cast<KROEdge*>(use.cell)->SetGeometryOnFace(static_cast<KROFace*>(b.owner), use.side, pcurve,
+                                                               start, end);
+      }
       if (!b.domain->IsDone()) b.domain->Done();
     }
   }
