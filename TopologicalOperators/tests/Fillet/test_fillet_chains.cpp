@@ -292,16 +292,40 @@ class Chains : public ::testing::TestWithParam<bool> {
     }
     return made;
   }
+  // The body's cells, the factory's size, the volume and each face's area
+  // (a face's geometry put back wrong shows in its area), and whether the
+  // body passes the checker.
   struct Snapshot {
     KRODomain* domain;
     KROListPtrKROCell cells;
     int objects;
     double volume;
+    std::vector<double> areas;
+    bool checked;
   };
+  std::vector<double> FaceAreas(const KROListPtrKROCell& cells) const {
+    std::vector<double> areas;
+    for (int32_t i = 1; i <= cells.Size(); ++i)
+      if (cells[i]->GetDimension() == 2) areas.push_back(Area(static_cast<KROFace*>(cells[i])));
+    return areas;
+  }
   Snapshot Take() const {
-    Snapshot s{b.body->GetDomain(1), KROListPtrKROCell(), f->GetNbObjects(), Volume(b.body)};
+    KROBodyChecker checker(b.body);
+    Snapshot s{b.body->GetDomain(1), KROListPtrKROCell(), f->GetNbObjects(), Volume(b.body), {}, checker.Run() == 0};
     s.domain->GetAllCells(s.cells, -1);
+    s.areas = FaceAreas(s.cells);
     return s;
+  }
+  // b: the sphere of radius Rs about the origin less the hole of radius a
+  // along x.
+  void DrillSphere(double Rs, double a) {
+    const kro_test::Solid sphere = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), Rs);
+    const kro_test::Solid drill = kro_test::BuildCylinder(f, place.At(-12, 0, 0), place.At(12, 0, 0), a);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, sphere.body, drill.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
   }
   void ExpectUnchanged(const Snapshot& s) const {
     EXPECT_EQ(f->GetNbObjects(), s.objects);
@@ -312,6 +336,11 @@ class Chains : public ::testing::TestWithParam<bool> {
     ASSERT_EQ(cells.Size(), s.cells.Size());
     for (int32_t i = 1; i <= cells.Size(); ++i) EXPECT_EQ(cells[i], s.cells[i]) << i;
     EXPECT_NEAR(Volume(b.body), s.volume, 1e-9 * s.volume);
+    const std::vector<double> areas = FaceAreas(cells);
+    ASSERT_EQ(areas.size(), s.areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], s.areas[i], 1e-9 * s.areas[i]) << "face " << i;
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run() == 0, s.checked) << checker.GetKey() << " " << checker.GetMessage();
   }
 
   KROGeoFactory* f = nullptr;
@@ -653,10 +682,11 @@ TEST_P(Chains, VariableLawsRoundClosedChainsRefused) {
 // split makes (the sphere, poles on z, split by the plane x = 0) keeps the
 // sphere's part in one face or in two, its halves about the equator (which
 // of the sphere's faces its merge meets first follows where they lie in
-// memory): on one face, the seam cut away, it holds (the volume); on two,
-// and with the seam kept, the ring's relimitation ribbons do not close
-// across them, refused (23), the half ball, the journal and the factory as
-// they were.
+// memory): on one face, the seam cut away, and on two with the seam kept
+// (the ring crossing both halves of the seam), in place and turned, it
+// holds (the volume, the blend's area, the checker, the journal). (Two
+// faces with the seam cut away are not met here; where they are, they hold
+// or are refused, 23, the half ball as it was.)
 TEST_P(Chains, RimOfAHalfBall) {
   const double Rs = 10, r = 2, rho = std::sqrt((Rs - r) * (Rs - r) - r * r);
   const Meridian corner{0, Rs}, disc{0, rho}, centre{r, rho};
@@ -739,14 +769,18 @@ TEST_P(Chains, RimOfAHalfBall) {
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
     });
-    if (!seamKept && b.faces.size() == 2) {
-      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
-      ExpectClosedSolid(2000 * KROPI / 3 - removed, blend);
+    if (!seamKept && b.faces.size() == 3 && !raised.first.empty()) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
       continue;
     }
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-    EXPECT_EQ(journal.Next(), nullptr);
-    ExpectUnchanged(before);
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ExpectClosedSolid(2000 * KROPI / 3 - removed, blend);
+    int cut = 0;
+    double area = 0;
+    for (KROFace* face : ExpectJournalAccounts(journal, cut)) area += Area(face);
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
   }
 }
 
@@ -771,13 +805,7 @@ TEST_P(Chains, RimOfADrilledSphere) {
   EXPECT_NEAR(blend, 62.628636, 1e-6);
   const double ring = KROPI / 6 * std::pow(2 * xr, 3);
   EXPECT_NEAR(ring - removed, 3205.809408, 1e-6);
-  const kro_test::Solid sphere = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), Rs);
-  const kro_test::Solid drill = kro_test::BuildCylinder(f, place.At(-12, 0, 0), place.At(12, 0, 0), a);
-  std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, sphere.body, drill.body, nullptr));
-  op->Run();
-  ASSERT_NE(op->GetResult(), nullptr);
-  b = Gather(op->GetResult());
-  ASSERT_NE(b.shell, nullptr);
+  ASSERT_NO_FATAL_FAILURE(DrillSphere(Rs, a));
   ASSERT_NEAR(Volume(b.body), ring, 1e-6 * ring);
   std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetX() - xr) < kResolution; });
   ASSERT_FALSE(rim.empty());
@@ -817,6 +845,36 @@ TEST_P(Chains, RimOfADrilledSphere) {
     const bool pole = std::fabs(p.GetX()) < kResolution && std::fabs(std::fabs(p.GetZ()) - Rs) < kResolution;
     EXPECT_TRUE(onHole || onSphere || otherRim || pole) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
   }
+}
+
+// A refusal after a fillet has been sewn rolls the run back whole: both
+// rims of the drilled sphere (R = 10, hole of radius 4 along x) in one
+// driver, r = 1 at x = sqrt(84) (which holds alone) and r = 6 at x =
+// -sqrt(84), where no ball touches both the hole and the sphere (its centre
+// would stand 10 from the axis and 4 from the centre): refused (28), the
+// drilled sphere's cells, volume, each face's area and its checker, the
+// journal and the factory as they were. The first fillet's sewing changes
+// the loops of the faces the boolean cut, whose edges' pcurves edge curves
+// of their uses hold.
+TEST_P(Chains, RefusalAfterARimOfADrilledSphereLeavesItWhole) {
+  const double Rs = 10, a = 4, xr = std::sqrt(Rs * Rs - a * a);
+  ASSERT_NO_FATAL_FAILURE(DrillSphere(Rs, a));
+  std::vector<KROEdge*> rims[2];
+  for (int k = 0; k < 2; ++k) {
+    const double at = k == 0 ? xr : -xr;
+    rims[k] = EdgesWhere([&](const KROMathPoint& p) { return std::fabs(p.GetX() - at) < kResolution; });
+    ASSERT_FALSE(rims[k].empty());
+  }
+  const Snapshot before = Take();
+  ASSERT_TRUE(before.checked);
+  KROPLXJournalList journal;
+  const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+    driver.AppendEdgeFilletLazy(1, rims[0][0], KROBody::KROPropagationTangent);
+    driver.AppendEdgeFilletLazy(6, rims[1][0], KROBody::KROPropagationTangent);
+  });
+  EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 28));
+  EXPECT_EQ(journal.Next(), nullptr);
+  ExpectUnchanged(before);
 }
 
 // The fillet of radius r at the corner k of a meridian section whose two
