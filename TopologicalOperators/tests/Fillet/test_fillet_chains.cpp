@@ -926,11 +926,9 @@ Meridian Along(double x, double rho) {
 // and its radius to 1e-9, their areas the arc swept to 1e-9; one closed
 // shell passing the body checker, the journal accounting for every face.
 // The rims on an inner loop of the block's top face (the hole's mouth, the
-// boss's foot) are refused (23), the solid, the journal and the factory as
-// they were, as they are with the approximated blend. After a fillet of
-// one of the block's vertical edges in the same run, the hole's mouth holds
-// (both sections taken off) and the boss's foot is refused, the run rolled
-// back whole.
+// boss's foot) hold the same way, alone and after a fillet of one of the
+// block's vertical edges in the same run (both sections taken off or
+// added).
 TEST_P(Chains, RimsOnTheirTorus) {
   enum Shape { kCylinder, kSeamed, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
   struct Row {
@@ -939,7 +937,7 @@ TEST_P(Chains, RimsOnTheirTorus) {
     double r;
     Meridian corner, d1, d2;  // the rim's corner, the faces' directions from it
     double sign;              // -1 a convex rim (taken off), +1 a concave one (added)
-    bool refused;             // the rim's relimitation does not close: 23, the solid as it was
+    bool withCorner;          // run again after the block's edge x = y = 15, r = 2
   };
   const Row rows[] = {
       {"cylinder's top rim, r = 2", kCylinder, 2, {20, 10}, {0, -1}, {-1, 0}, -1, false},
@@ -953,113 +951,104 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"blind hole's floor, r = 1", kBlindHole, 1, {4, 4}, {0, -1}, {1, 0}, 1, false},
       // The rim an inner loop of the block's top face (the blend's supports
       // in the other order: the wall first, then the top).
-      {"hole's mouth, r = 1.5", kThroughHole, 1.5, {10, 4}, {0, 1}, {-1, 0}, -1, false},
+      {"hole's mouth, r = 1.5", kThroughHole, 1.5, {10, 4}, {0, 1}, {-1, 0}, -1, true},
       {"hole's mouth, r = 0.5", kThroughHole, 0.5, {10, 4}, {0, 1}, {-1, 0}, -1, false},
       {"hole's mouth, r = 3", kThroughHole, 3, {10, 4}, {0, 1}, {-1, 0}, -1, false},
-      {"boss's foot, r = 2", kBoss, 2, {10, 4}, {0, 1}, {1, 0}, 1, false},
+      {"boss's foot, r = 2", kBoss, 2, {10, 4}, {0, 1}, {1, 0}, 1, true},
       {"boss's foot, r = 0.5", kBoss, 0.5, {10, 4}, {0, 1}, {1, 0}, 1, false},
       {"boss's foot, r = 5", kBoss, 5, {10, 4}, {0, 1}, {1, 0}, 1, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Fresh();
-    double full = 0;
-    switch (row.shape) {
-      case kCylinder:
-      case kSeamed:
-        b = row.shape == kSeamed ? kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0)
-                                 : kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
-        full = 2000 * KROPI;
-        break;
-      case kCone:
-        b = kro_test::BuildCone(f, place.At(0, 0, 0), place.At(0, 0, 15), 10.0, 0);
-        full = 500 * KROPI;
-        break;
-      case kFrustum:
-        b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 12), 10.0, 0, 6.0);
-        full = 784 * KROPI;
-        break;
-      case kThroughHole:
-      case kBlindHole:
-      case kBoss: {
-        const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
-                                                            place.At(-15, 15, 0), place.At(-15, -15, 10), 0);
-        const double bottom = row.shape == kThroughHole ? -1 : row.shape == kBlindHole ? 4 : 5;
-        const double top = row.shape == kBoss ? 16 : 11;
-        const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, bottom), place.At(0, 0, top), 4.0, 0);
-        std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, row.shape == kBoss ? KROBoolUnion : KROBoolRemoval,
-                                                              block.body, pin.body, nullptr));
-        op->Run();
-        ASSERT_NE(op->GetResult(), nullptr);
-        b = Gather(op->GetResult());
-        full = row.shape == kThroughHole ? 9000 - 160 * KROPI : row.shape == kBlindHole ? 9000 - 96 * KROPI
-                                                                                       : 9000 + 96 * KROPI;
-        break;
+    for (const bool corner : {false, true}) {
+      if (corner && !row.withCorner) continue;
+      SCOPED_TRACE(corner ? "after the block's edge in the same run" : "alone");
+      Fresh();
+      double full = 0;
+      switch (row.shape) {
+        case kCylinder:
+        case kSeamed:
+          b = row.shape == kSeamed ? kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0)
+                                   : kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+          full = 2000 * KROPI;
+          break;
+        case kCone:
+          b = kro_test::BuildCone(f, place.At(0, 0, 0), place.At(0, 0, 15), 10.0, 0);
+          full = 500 * KROPI;
+          break;
+        case kFrustum:
+          b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 12), 10.0, 0, 6.0);
+          full = 784 * KROPI;
+          break;
+        case kThroughHole:
+        case kBlindHole:
+        case kBoss: {
+          const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                              place.At(-15, 15, 0), place.At(-15, -15, 10), 0);
+          const double bottom = row.shape == kThroughHole ? -1 : row.shape == kBlindHole ? 4 : 5;
+          const double top = row.shape == kBoss ? 16 : 11;
+          const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, bottom), place.At(0, 0, top), 4.0, 0);
+          std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, row.shape == kBoss ? KROBoolUnion : KROBoolRemoval,
+                                                                block.body, pin.body, nullptr));
+          op->Run();
+          ASSERT_NE(op->GetResult(), nullptr);
+          b = Gather(op->GetResult());
+          full = row.shape == kThroughHole ? 9000 - 160 * KROPI : row.shape == kBlindHole ? 9000 - 96 * KROPI
+                                                                                         : 9000 + 96 * KROPI;
+          break;
+        }
       }
-    }
-    ASSERT_NE(b.shell, nullptr);
-    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
-    const RimSection section = FilletAtCorner(row.corner, row.d1, row.d2, row.r);
-    const double volume = full + row.sign * section.volume;
-    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
-      return std::fabs(p.GetZ() - row.corner.x) < kResolution &&
-             std::fabs(std::hypot(p.GetX(), p.GetY()) - row.corner.rho) < kResolution;
-    });
-    ASSERT_FALSE(rim.empty());
-    const Snapshot before = Take();
-    KROPLXJournalList journal;
-    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
-      driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
-    });
-    if (row.refused) {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-      EXPECT_EQ(journal.Next(), nullptr);
-      ExpectUnchanged(before);
-      // With a fillet of the block's edge x = y = 15 (r = 2) first in the
-      // same run: the hole's mouth holds then (the block less both
-      // sections, the mouth's on its torus, to 1e-9); the boss's foot is
-      // refused still and the run rolls back whole, the corner's fillet
-      // sewn before included.
-      std::vector<KROEdge*> corner = EdgesWhere([](const KROMathPoint& p) {
-        return std::fabs(p.GetX() - 15) < kResolution && std::fabs(p.GetY() - 15) < kResolution;
+      ASSERT_NE(b.shell, nullptr);
+      ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+      const RimSection section = FilletAtCorner(row.corner, row.d1, row.d2, row.r);
+      const double volume = full + row.sign * section.volume;
+      std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
+        return std::fabs(p.GetZ() - row.corner.x) < kResolution &&
+               std::fabs(std::hypot(p.GetX(), p.GetY()) - row.corner.rho) < kResolution;
       });
-      ASSERT_EQ(corner.size(), 1u);
-      KROPLXJournalList second;
-      const auto again = RunDriver(b.body, second, [&](KROMultiRibbonFillet& driver) {
-        driver.AppendEdgeFilletLazy(2.0, corner[0], KROBody::KROPropagationTangent);
-        driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
-      });
-      if (row.shape == kThroughHole) {
-        ASSERT_EQ(again, std::make_pair(std::string(), -1));
-        const double both = full - 10 * 4 * (1 - KROPI / 4) - section.volume;
+      ASSERT_FALSE(rim.empty());
+      if (corner) {
+        // The block's edge x = y = 15 filleted first in the same run: its
+        // section r^2 (1 - pi/4) along the block's height 10 taken off too.
+        std::vector<KROEdge*> edge = EdgesWhere([](const KROMathPoint& p) {
+          return std::fabs(p.GetX() - 15) < kResolution && std::fabs(p.GetY() - 15) < kResolution;
+        });
+        ASSERT_EQ(edge.size(), 1u);
+        KROPLXJournalList journal;
+        const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+          driver.AppendEdgeFilletLazy(2.0, edge[0], KROBody::KROPropagationTangent);
+          driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+        });
+        ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+        const double both = volume - 10 * 4 * (1 - KROPI / 4);
         ExpectClosedSolid(both, section.area);
         EXPECT_NEAR(Volume(b.body), both, 1e-9 * both);
-      } else {
-        EXPECT_EQ(again, std::make_pair(std::string("KROTopOpIntError"), 23));
-        EXPECT_EQ(second.Next(), nullptr);
-        ExpectUnchanged(before);
+        continue;
       }
-      continue;
+      KROPLXJournalList journal;
+      const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+        driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+      });
+      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+      ExpectClosedSolid(volume, section.area);
+      EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+      int cut = 0;
+      const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+      ASSERT_FALSE(made.empty());
+      double area = 0;
+      for (KROFace* face : made) {
+        area += Area(face);
+        EXPECT_LE(fillet_test::WorstOnSurface(
+                      face,
+                      [&](const KROMathPoint& p) {
+                        const double d = std::hypot(p.GetX(), p.GetY()) - section.centre.rho;
+                        return std::hypot(p.GetZ() - section.centre.x, d) - row.r;
+                      },
+                      [this](const KROMathPoint& p) { return Local(p); }),
+                  1e-9);
+      }
+      EXPECT_NEAR(area, section.area, 1e-9 * section.area);
     }
-    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
-    ExpectClosedSolid(volume, section.area);
-    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
-    int cut = 0;
-    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
-    ASSERT_FALSE(made.empty());
-    double area = 0;
-    for (KROFace* face : made) {
-      area += Area(face);
-      EXPECT_LE(fillet_test::WorstOnSurface(
-                    face,
-                    [&](const KROMathPoint& p) {
-                      const double d = std::hypot(p.GetX(), p.GetY()) - section.centre.rho;
-                      return std::hypot(p.GetZ() - section.centre.x, d) - row.r;
-                    },
-                    [this](const KROMathPoint& p) { return Local(p); }),
-                1e-9);
-    }
-    EXPECT_NEAR(area, section.area, 1e-9 * section.area);
   }
 }
 
