@@ -1,6 +1,7 @@
 // Fillets through the driver beside the single straight edge: variable
 // radii round closed chains and on several edges, the rims of a half ball
-// and of a drilled sphere, unequal radii at a box's corner. In place and
+// and of a drilled sphere, rims where a ball or a ring meets a plane,
+// unequal radii at a box's corner. In place and
 // turned 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
 //
 // Solids of revolution: where the blend's sections lie in the meridian
@@ -979,7 +980,8 @@ TEST_P(Chains, RimsOnTheirTorus) {
       }
       continue;
     }
-    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    EXPECT_EQ(raised, std::make_pair(std::string(), -1));
+    if (raised.second != -1) continue;
     ExpectClosedSolid(volume, section.area);
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
     int cut = 0;
@@ -995,6 +997,265 @@ TEST_P(Chains, RimsOnTheirTorus) {
                       return std::hypot(p.GetZ() - section.centre.x, d) - row.r;
                     },
                     [this](const KROMathPoint& p) { return Local(p); }),
+                1e-9);
+    }
+    EXPECT_NEAR(area, section.area, 1e-9 * section.area);
+  }
+}
+
+// Where a plane meets a sphere the rim is a circle about the line through
+// the sphere's centre along the plane's normal, and the ball rolling on both
+// keeps its centre on a circle about that line: in the meridian half-plane
+// (x along the axis, rho from it) the plane is x = p, the sphere the circle
+// of radius R about (s, 0), and the ball of radius r stands on the plane's
+// side e (its centre at x = p + e r) touching the sphere from outside
+// (q = 1, the ball in the sphere's empty side) or from inside (q = -1):
+// |C - (s, 0)| = R + q r. A torus about the axis is the circle of its minor
+// radius R about (s, m), m its major radius, the rim on its far side from
+// the axis (w = 1) or its near side (w = -1). The region between the rim's
+// corner, the plane's contact, the ball's arc and the side's contact swept
+// round the axis is what the fillet takes off a convex rim or adds to a
+// concave one (Pappus), the ball's arc swept so its blend, on the torus of
+// the centres' circle.
+struct BallPlaneRim {
+  Meridian corner, centre;
+  double volume, area;
+};
+BallPlaneRim FilletWhereABallMeetsAPlane(double p, const Meridian& sc, double R, double r, int e, int q, int w = 1) {
+  const double cx = p + e * r, rc = sc.rho + w * std::sqrt((R + q * r) * (R + q * r) - (cx - sc.x) * (cx - sc.x));
+  const Meridian corner{p, sc.rho + w * std::sqrt(R * R - (p - sc.x) * (p - sc.x))}, centre{cx, rc}, onPlane{p, rc};
+  const double k = R / (R + q * r);
+  const Meridian onSide{sc.x + (cx - sc.x) * k, sc.rho + (rc - sc.rho) * k};
+  auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
+  // Each arc the short way round from its first point.
+  auto shortWay = [](double a0, double a1) { return a1 - 2 * KROPI * std::round((a1 - a0) / (2 * KROPI)); };
+  MeridianRegion region;
+  region.Line(corner, onPlane);
+  const double b0 = angle(centre, onPlane);
+  region.Arc(centre, r, b0, shortWay(b0, angle(centre, onSide)), true);
+  const double s0 = angle(sc, onSide);
+  region.Arc(sc, R, s0, shortWay(s0, angle(sc, corner)), false);
+  return {corner, centre, std::fabs(region.Volume()), region.SideArea()};
+}
+
+// The volume of the cap of height h of the ball of radius R.
+double Cap(double R, double h) { return KROPI * h * h * (3 * R - h) / 3; }
+
+// Rims where a ball meets a plane, through the driver, r small and larger:
+// the ball R = 8 about (0, 0, 16) united with the block [-15, 15]^2 x
+// [0, 20] (a cap standing out of the top face, the rim concave, its corner
+// obtuse) and about (0, 0, 22) (more than half the ball standing out, the
+// corner an undercut); the block less the ball about (0, 0, 24) (a
+// dimple, the rim convex) and about (0, 0, 18) (a dimple deeper than half
+// the ball); the ball R = 10 about the origin cut by the plane z = 4 (the
+// larger part, z <= 4, and the smaller one). The spheres' poles lie on z,
+// the rims' axis: the blend is the exact torus. The same ball cut by the
+// plane x = 4 (its poles off the rim's axis) keeps the approximated blend
+// (its contact on the sphere runs along no parameter line). The volume is
+// the solid's plus or minus the region swept (to 1e-9 of it on the torus,
+// else to the blend's area times a tenth of the resolution), each blend face
+// lies on the torus of the centres' circle (to 1e-9, else a tenth of the
+// resolution) and their areas are the arc swept; one closed shell passing
+// the body checker, the journal accounting for every face. Refused today
+// (23, the solid, the journal and the factory as they were): the ring's
+// relimitation ribbons do not close round these rims (its steps all marked
+// exported along border 1, see the README).
+TEST_P(Chains, RimsWhereABallMeetsAPlane) {
+  enum Shape { kBallOnBlock, kDimple, kLargerPart, kSmallerPart };
+  struct Row {
+    const char* name;
+    Shape shape;
+    double at;       // the sphere's centre (on the block) or the cutting plane along the rim's axis
+    double r;
+    bool polesOff;   // the cut ball's poles off the rim's axis: the plane x = at
+    bool refused;    // the ring's relimitation does not close: 23, the solid as it was
+  };
+  const Row rows[] = {
+      {"a cap standing out, r = 1", kBallOnBlock, 16, 1, false, true},
+      {"a cap standing out, r = 3", kBallOnBlock, 16, 3, false, true},
+      {"more than half a ball standing out, r = 1", kBallOnBlock, 22, 1, false, true},
+      {"a dimple, r = 1", kDimple, 24, 1, false, true},
+      {"a dimple, r = 3", kDimple, 24, 3, false, true},
+      {"a dimple deeper than half the ball, r = 1", kDimple, 18, 1, false, true},
+      {"the larger part, r = 1", kLargerPart, 4, 1, false, true},
+      {"the larger part, r = 3", kLargerPart, 4, 3, false, true},
+      {"the smaller part, r = 1", kSmallerPart, 4, 1, false, true},
+      {"the smaller part, r = 2.5", kSmallerPart, 4, 2.5, false, true},
+      {"the larger part, its poles off the axis, r = 2", kLargerPart, 4, 2, true, true},
+      {"the smaller part, its poles off the axis, r = 1", kSmallerPart, 4, 1, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    const bool block = row.shape == kBallOnBlock || row.shape == kDimple;
+    // The rim's plane along its axis, the sphere's centre and radius, the
+    // side of the plane the ball stands on, the sphere touched from outside
+    // or inside, material added or taken off.
+    const double p = block ? 20 : row.at, s = block ? row.at : 0, R = block ? 8 : 10;
+    const int e = row.shape == kBallOnBlock || row.shape == kSmallerPart ? 1 : -1;
+    const int q = block ? 1 : -1;
+    const double sign = row.shape == kBallOnBlock ? 1 : -1;
+    const kro_test::Solid sphere = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, s)), R);
+    kro_test::Solid other;
+    if (block)
+      other = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0), place.At(-15, 15, 0),
+                                    place.At(-15, -15, 20), 0);
+    else if (row.polesOff)
+      other = kro_test::BuildCuboid(f, place.At(p, -20, -20), place.At(20, -20, -20), place.At(p, 20, -20),
+                                    place.At(p, -20, 20), 0);
+    else
+      other = kro_test::BuildCuboid(f, place.At(-20, -20, p), place.At(20, -20, p), place.At(-20, 20, p),
+                                    place.At(-20, -20, 20), 0);
+    // The ball's caps above and below the plane.
+    const double above = Cap(R, R + s - p), below = Cap(R, R - s + p);
+    struct Boolean {
+      KROBoolType type;
+      bool sphereFirst;
+      double full;
+    };
+    const Boolean run = row.shape == kBallOnBlock  ? Boolean{KROBoolUnion, false, 18000 + above}
+                        : row.shape == kDimple     ? Boolean{KROBoolRemoval, false, 18000 - below}
+                        : row.shape == kLargerPart ? Boolean{KROBoolRemoval, true, below}
+                                                   : Boolean{KROBoolIntersection, true, above};
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, run.type, run.sphereFirst ? sphere.body : other.body,
+                                                          run.sphereFirst ? other.body : sphere.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    ASSERT_NEAR(Volume(b.body), run.full, 1e-9 * run.full);
+    const BallPlaneRim section = FilletWhereABallMeetsAPlane(p, Meridian{s, 0}, R, row.r, e, q);
+    // In the rim's meridian frame: along the axis, from it.
+    auto meridian = [&](const KROMathPoint& l) {
+      return row.polesOff ? Meridian{l.GetX(), std::hypot(l.GetY(), l.GetZ())}
+                          : Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())};
+    };
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& l) {
+      const Meridian m = meridian(l);
+      return std::fabs(m.x - p) < kResolution && std::fabs(m.rho - section.corner.rho) < kResolution;
+    });
+    ASSERT_FALSE(rim.empty());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+    });
+    if (row.refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const double volume = run.full + sign * section.volume;
+    ExpectClosedSolid(volume, section.area);
+    if (!row.polesOff) EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& l) {
+                      const Meridian m = meridian(l);
+                      return std::hypot(m.x - section.centre.x, m.rho - section.centre.rho) - row.r;
+                    },
+                    [this](const KROMathPoint& l) { return Local(l); }),
+                row.polesOff ? kResolution / 10 : 1e-9);
+    }
+    EXPECT_NEAR(area, section.area, (row.polesOff ? kAreaRelative : 1e-9) * section.area);
+  }
+}
+
+// The area of the segment of height h of the disc of radius R.
+double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R - h) * std::sqrt(2 * R * h - h * h); }
+
+// Rims where a ring meets a plane off its middle plane, through the driver:
+// the torus of major radius 10 and minor 3 about z, its middle circle at
+// z = 21, united with the block [-15, 15]^2 x [0, 20] (a ring sitting in a
+// slot, its two rims on the top face concave) or taken out of it (a
+// groove, the rims convex), the ball on the far rim from the axis or the
+// near one. The volume is the solid's plus or minus the region swept to
+// 1e-9 of it, each blend face lies on the torus of the centres' circle to
+// 1e-9 and their areas are the arc swept to 1e-9; one closed shell passing
+// the body checker, the journal accounting for every face. Refused today
+// (23, the solid, the journal and the factory as they were), as the
+// ball's rims on the block are; where the ball touches the tube beyond the
+// rim's face, refused at its initialisation (28).
+TEST_P(Chains, RimsWhereARingMeetsAPlane) {
+  struct Row {
+    const char* name;
+    bool groove;
+    int w;  // the far rim (1) or the near one (-1)
+    double r;
+    int refused;  // what the driver raises (the solid as it was), 0 when it holds
+  };
+  const Row rows[] = {
+      {"a ring in a slot, its far rim, r = 0.5", false, 1, 0.5, 23},
+      {"a ring in a slot, its near rim, r = 0.5", false, -1, 0.5, 23},
+      // The ball touches the tube above its equator, on the face beyond the
+      // rim's face across their tangent edge: no step between the edge's
+      // two faces.
+      {"a ring in a slot, its far rim, r = 2", false, 1, 2, 28},
+      {"a groove, its far rim, r = 1", true, 1, 1, 23},
+      {"a groove, its far rim, r = 2", true, 1, 2, 23},
+      {"a groove, its near rim, r = 0.5", true, -1, 0.5, 23},
+  };
+  const double p = 20, R = 3;
+  const Meridian tube{21, 10};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    const kro_test::Solid ring = kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R);
+    const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                        place.At(-15, 15, 0), place.At(-15, -15, p), 0);
+    // The tube's segments above and below the plane swept round the axis.
+    const double full = row.groove ? 18000 - 2 * KROPI * tube.rho * Segment(R, R - (tube.x - p))
+                                   : 18000 + 2 * KROPI * tube.rho * Segment(R, R + (tube.x - p));
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, row.groove ? KROBoolRemoval : KROBoolUnion,
+                                                          block.body, ring.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    const BallPlaneRim section = FilletWhereABallMeetsAPlane(p, tube, R, row.r, row.groove ? -1 : 1, 1, row.w);
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& l) {
+      return std::fabs(l.GetZ() - p) < kResolution &&
+             std::fabs(std::hypot(l.GetX(), l.GetY()) - section.corner.rho) < kResolution;
+    });
+    ASSERT_FALSE(rim.empty());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+    });
+    if (row.refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), row.refused));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const double volume = full + (row.groove ? -1 : 1) * section.volume;
+    ExpectClosedSolid(volume, section.area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& l) {
+                      return std::hypot(l.GetZ() - section.centre.x,
+                                        std::hypot(l.GetX(), l.GetY()) - section.centre.rho) -
+                             row.r;
+                    },
+                    [this](const KROMathPoint& l) { return Local(l); }),
                 1e-9);
     }
     EXPECT_NEAR(area, section.area, 1e-9 * section.area);
