@@ -1175,53 +1175,67 @@ double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R 
 // Rims where a ring meets a plane off its middle plane, through the driver:
 // the torus of major radius 10 and minor 3 about z, its middle circle at
 // z = 21, united with the block [-15, 15]^2 x [0, 20] (a ring sitting in a
-// slot, its two rims on the top face concave) or taken out of it (a
-// groove, the rims convex), the ball on the far rim from the axis or the
-// near one. The volume is the solid's plus or minus the region swept to
+// slot, its two rims on the top face concave), taken out of it (a groove,
+// the rims convex) or cut by the plane z = 22 (its part above, the ball
+// inside the tube), the ball on the far rim from the axis or the near one. The volume is the solid's plus or minus the region swept to
 // 1e-9 of it, each blend face lies on the torus of the centres' circle to
 // 1e-9 and their areas are the arc swept to 1e-9; one closed shell passing
-// the body checker, the journal accounting for every face. Refused today
-// (23, the solid, the journal and the factory as they were), as the
-// ball's rims on the block are; where the ball touches the tube beyond the
-// rim's face, refused at its initialisation (28).
+// the body checker, the journal accounting for every face: the cut ring's
+// rims hold. The slot's and the groove's are refused today (23, the solid,
+// the journal and the factory as they were), as the ball's rims on the
+// block are; where the ball touches the tube beyond the rim's face,
+// refused at its initialisation (28).
 TEST_P(Chains, RimsWhereARingMeetsAPlane) {
+  enum Kind { kSlot, kGroove, kCut };
   struct Row {
     const char* name;
-    bool groove;
+    Kind kind;
     int w;  // the far rim (1) or the near one (-1)
     double r;
     int refused;  // what the driver raises (the solid as it was), 0 when it holds
   };
   const Row rows[] = {
-      {"a ring in a slot, its far rim, r = 0.5", false, 1, 0.5, 23},
-      {"a ring in a slot, its near rim, r = 0.5", false, -1, 0.5, 23},
+      {"a ring in a slot, its far rim, r = 0.5", kSlot, 1, 0.5, 23},
+      {"a ring in a slot, its near rim, r = 0.5", kSlot, -1, 0.5, 23},
       // The ball touches the tube above its equator, on the face beyond the
       // rim's face across their tangent edge: no step between the edge's
       // two faces.
-      {"a ring in a slot, its far rim, r = 2", false, 1, 2, 28},
-      {"a groove, its far rim, r = 1", true, 1, 1, 23},
-      {"a groove, its far rim, r = 2", true, 1, 2, 23},
-      {"a groove, its near rim, r = 0.5", true, -1, 0.5, 23},
+      {"a ring in a slot, its far rim, r = 2", kSlot, 1, 2, 28},
+      {"a groove, its far rim, r = 1", kGroove, 1, 1, 23},
+      {"a groove, its far rim, r = 2", kGroove, 1, 2, 23},
+      {"a groove, its near rim, r = 0.5", kGroove, -1, 0.5, 23},
+      {"a ring cut by a plane, its far rim, r = 0.5", kCut, 1, 0.5, 0},
+      {"a ring cut by a plane, its far rim, r = 0.8", kCut, 1, 0.8, 0},
+      {"a ring cut by a plane, its near rim, r = 0.5", kCut, -1, 0.5, 0},
   };
-  const double p = 20, R = 3;
+  const double R = 3;
   const Meridian tube{21, 10};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Fresh();
     const kro_test::Solid ring = kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R);
-    const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
-                                                        place.At(-15, 15, 0), place.At(-15, -15, p), 0);
+    const bool cutRing = row.kind == kCut;
+    // The plane, the side of it the ball stands on, the ball outside the
+    // tube or inside it, material added or taken off.
+    const double p = cutRing ? 22 : 20;
+    const int e = row.kind == kGroove ? -1 : 1, q = cutRing ? -1 : 1, sign = row.kind == kSlot ? 1 : -1;
+    const kro_test::Solid block =
+        cutRing ? kro_test::BuildCuboid(f, place.At(-15, -15, p), place.At(15, -15, p), place.At(-15, 15, p),
+                                    place.At(-15, -15, 30), 0)
+            : kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0), place.At(-15, 15, 0),
+                                    place.At(-15, -15, p), 0);
     // The tube's segments above and below the plane swept round the axis.
-    const double full = row.groove ? 18000 - 2 * KROPI * tube.rho * Segment(R, R - (tube.x - p))
-                                   : 18000 + 2 * KROPI * tube.rho * Segment(R, R + (tube.x - p));
-    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, row.groove ? KROBoolRemoval : KROBoolUnion,
-                                                          block.body, ring.body, nullptr));
+    const double above = 2 * KROPI * tube.rho * Segment(R, R + tube.x - p);
+    const double below = 2 * KROPI * tube.rho * Segment(R, R - tube.x + p);
+    const double full = row.kind == kSlot ? 18000 + above : row.kind == kGroove ? 18000 - below : above;
+    const KROBoolType type = row.kind == kSlot ? KROBoolUnion : row.kind == kGroove ? KROBoolRemoval : KROBoolIntersection;
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, type, block.body, ring.body, nullptr));
     op->Run();
     ASSERT_NE(op->GetResult(), nullptr);
     b = Gather(op->GetResult());
     ASSERT_NE(b.shell, nullptr);
     ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
-    const BallPlaneRim section = FilletWhereABallMeetsAPlane(p, tube, R, row.r, row.groove ? -1 : 1, 1, row.w);
+    const BallPlaneRim section = FilletWhereABallMeetsAPlane(p, tube, R, row.r, e, q, row.w);
     std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& l) {
       return std::fabs(l.GetZ() - p) < kResolution &&
              std::fabs(std::hypot(l.GetX(), l.GetY()) - section.corner.rho) < kResolution;
@@ -1239,7 +1253,7 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
       continue;
     }
     ASSERT_EQ(raised, std::make_pair(std::string(), -1));
-    const double volume = full + (row.groove ? -1 : 1) * section.volume;
+    const double volume = full + sign * section.volume;
     ExpectClosedSolid(volume, section.area);
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
     int cut = 0;
