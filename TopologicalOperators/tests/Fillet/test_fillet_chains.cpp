@@ -1048,7 +1048,8 @@ double Cap(double R, double h) { return KROPI * h * h * (3 * R - h) / 3; }
 // corner an undercut); the block less the ball about (0, 0, 24) (a
 // dimple, the rim convex) and about (0, 0, 18) (a dimple deeper than half
 // the ball); the ball R = 10 about the origin cut by the plane z = 4 (the
-// larger part, z <= 4, and the smaller one). The spheres' poles lie on z,
+// larger part, z <= 4, and the smaller one: the box on the kept side
+// intersected with the ball). The spheres' poles lie on z,
 // the rims' axis: the blend is the exact torus. The same ball cut by the
 // plane x = 4 (its poles off the rim's axis) keeps the approximated blend
 // (its contact on the sphere runs along no parameter line). The volume is
@@ -1056,10 +1057,13 @@ double Cap(double R, double h) { return KROPI * h * h * (3 * R - h) / 3; }
 // else to the blend's area times a tenth of the resolution), each blend face
 // lies on the torus of the centres' circle (to 1e-9, else a tenth of the
 // resolution) and their areas are the arc swept; one closed shell passing
-// the body checker, the journal accounting for every face. Refused today
-// (23, the solid, the journal and the factory as they were): the ring's
-// relimitation ribbons do not close round these rims (its steps all marked
-// exported along border 1, see the README).
+// the body checker, the journal accounting for every face: the cut ball's
+// rims hold. The block's are refused today (23, the solid, the journal and
+// the factory as they were), and so are the cut ball's when the boolean
+// takes the sphere first: the rim edge then gives the sphere's face before
+// the plane's, and the ring's relimitation ribbon on the sphere runs along
+// border 1, where its steps are all marked exported and it cannot rewind
+// round the rim (see the README).
 TEST_P(Chains, RimsWhereABallMeetsAPlane) {
   enum Shape { kBallOnBlock, kDimple, kLargerPart, kSmallerPart };
   struct Row {
@@ -1067,22 +1071,27 @@ TEST_P(Chains, RimsWhereABallMeetsAPlane) {
     Shape shape;
     double at;       // the sphere's centre (on the block) or the cutting plane along the rim's axis
     double r;
-    bool polesOff;   // the cut ball's poles off the rim's axis: the plane x = at
-    bool refused;    // the ring's relimitation does not close: 23, the solid as it was
+    bool polesOff;     // the cut ball's poles off the rim's axis: the plane x = at
+    bool sphereFirst;  // the cut ball: the sphere the boolean's first body, the box its second
+    bool refused;      // the ring's relimitation does not close: 23, the solid as it was
   };
   const Row rows[] = {
-      {"a cap standing out, r = 1", kBallOnBlock, 16, 1, false, true},
-      {"a cap standing out, r = 3", kBallOnBlock, 16, 3, false, true},
-      {"more than half a ball standing out, r = 1", kBallOnBlock, 22, 1, false, true},
-      {"a dimple, r = 1", kDimple, 24, 1, false, true},
-      {"a dimple, r = 3", kDimple, 24, 3, false, true},
-      {"a dimple deeper than half the ball, r = 1", kDimple, 18, 1, false, true},
-      {"the larger part, r = 1", kLargerPart, 4, 1, false, true},
-      {"the larger part, r = 3", kLargerPart, 4, 3, false, true},
-      {"the smaller part, r = 1", kSmallerPart, 4, 1, false, true},
-      {"the smaller part, r = 2.5", kSmallerPart, 4, 2.5, false, true},
-      {"the larger part, its poles off the axis, r = 2", kLargerPart, 4, 2, true, true},
-      {"the smaller part, its poles off the axis, r = 1", kSmallerPart, 4, 1, true, true},
+      {"a cap standing out, r = 1", kBallOnBlock, 16, 1, false, false, true},
+      {"a cap standing out, r = 3", kBallOnBlock, 16, 3, false, false, true},
+      {"more than half a ball standing out, r = 1", kBallOnBlock, 22, 1, false, false, true},
+      {"a dimple, r = 1", kDimple, 24, 1, false, false, true},
+      {"a dimple, r = 3", kDimple, 24, 3, false, false, true},
+      {"a dimple deeper than half the ball, r = 1", kDimple, 18, 1, false, false, true},
+      {"the larger part, r = 1", kLargerPart, 4, 1, false, false, false},
+      {"the larger part, r = 3", kLargerPart, 4, 3, false, false, false},
+      {"the smaller part, r = 1", kSmallerPart, 4, 1, false, false, false},
+      {"the smaller part, r = 2.5", kSmallerPart, 4, 2.5, false, false, false},
+      {"the larger part, its poles off the axis, r = 2", kLargerPart, 4, 2, true, false, false},
+      {"the smaller part, its poles off the axis, r = 1", kSmallerPart, 4, 1, true, false, false},
+      // The same solids from the boolean of the sphere with the box: the
+      // rim's faces come the other way round.
+      {"the larger part, the sphere first, r = 1", kLargerPart, 4, 1, false, true, true},
+      {"the smaller part, the sphere first, r = 1", kSmallerPart, 4, 1, false, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1100,12 +1109,14 @@ TEST_P(Chains, RimsWhereABallMeetsAPlane) {
     if (block)
       other = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0), place.At(-15, 15, 0),
                                     place.At(-15, -15, 20), 0);
-    else if (row.polesOff)
-      other = kro_test::BuildCuboid(f, place.At(p, -20, -20), place.At(20, -20, -20), place.At(p, 20, -20),
-                                    place.At(p, -20, 20), 0);
-    else
-      other = kro_test::BuildCuboid(f, place.At(-20, -20, p), place.At(20, -20, p), place.At(-20, 20, p),
-                                    place.At(-20, -20, 20), 0);
+    else {
+      // The box on the kept side of the plane.
+      const double lo = row.shape == kLargerPart ? -20 : p, hi = row.shape == kLargerPart ? p : 20;
+      other = row.polesOff ? kro_test::BuildCuboid(f, place.At(lo, -20, -20), place.At(hi, -20, -20),
+                                                   place.At(lo, 20, -20), place.At(lo, -20, 20), 0)
+                           : kro_test::BuildCuboid(f, place.At(-20, -20, lo), place.At(20, -20, lo),
+                                                   place.At(-20, 20, lo), place.At(-20, -20, hi), 0);
+    }
     // The ball's caps above and below the plane.
     const double above = Cap(R, R + s - p), below = Cap(R, R - s + p);
     struct Boolean {
@@ -1115,8 +1126,8 @@ TEST_P(Chains, RimsWhereABallMeetsAPlane) {
     };
     const Boolean run = row.shape == kBallOnBlock  ? Boolean{KROBoolUnion, false, 18000 + above}
                         : row.shape == kDimple     ? Boolean{KROBoolRemoval, false, 18000 - below}
-                        : row.shape == kLargerPart ? Boolean{KROBoolRemoval, true, below}
-                                                   : Boolean{KROBoolIntersection, true, above};
+                        : row.shape == kLargerPart ? Boolean{KROBoolIntersection, row.sphereFirst, below}
+                                                   : Boolean{KROBoolIntersection, row.sphereFirst, above};
     std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, run.type, run.sphereFirst ? sphere.body : other.body,
                                                           run.sphereFirst ? other.body : sphere.body, nullptr));
     op->Run();
