@@ -330,6 +330,7 @@ struct RoundSideCase {
   bool nearSide;  // the ball on the side of the tube towards the axis
   bool whole;   // the side's angle range a whole turn (else half of one)
   bool swapped;  // the side given first
+  bool flipped;  // the side's axis against the plane's normal (its poles, its angle, turned over)
   double r, c;
   double turnA, turnB;
 };
@@ -346,8 +347,9 @@ TEST_P(RoundSideBlendTest, ClosedForms) {
   const RoundSideCase c = GetParam();
   const double r = c.r, a = c.torus ? 3.0 : 10.0, m = c.torus ? 10.0 : 0.0, q = c.inside ? -1.0 : 1.0;
   const Frame fr = Turned(c.turnA, c.turnB);
-  const KROMathAxis axis(fr.o + fr.e3 * c.c, KROMathDirection(fr.e1), KROMathDirection(fr.e2),
-                         KROMathDirection(fr.e3));
+  const double turnOver = c.flipped ? -1.0 : 1.0;
+  const KROMathAxis axis(fr.o + fr.e3 * c.c, KROMathDirection(fr.e1), KROMathDirection(fr.e2 * turnOver),
+                         KROMathDirection(fr.e3 * turnOver));
   KROSurface* plane = g.f->CreatePlane(fr.o, fr.e1, fr.e2);
   const double span = c.whole ? KRO2PI : KROPI;
   KROSurface* side = c.torus ? static_cast<KROSurface*>(g.f->CreateTorus(axis, m, 0.0, span, a, 0.0, KRO2PI))
@@ -463,16 +465,17 @@ TEST_P(RoundSideBlendTest, ClosedForms) {
 
 // Spheres: a cap standing on the plane (the centre below it), the centre
 // above it (an undercut), the ball inside the sphere (its part above the
-// plane); tori crossing the plane off their middle plane: the ring sitting
-// on it from outside on its far and near sides, the ball inside the tube.
+// plane, the sphere turned over); tori crossing the plane off their middle
+// plane: the ring sitting on it from outside on its far side and on its
+// near side (turned over), the ball inside the tube.
 INSTANTIATE_TEST_SUITE_P(
     RoundSides, RoundSideBlendTest,
-    ::testing::Values(RoundSideCase{false, false, false, true, false, 2.0, -4.0, 0.7, -0.4},
-                      RoundSideCase{false, false, false, false, true, 1.0, 3.0, 1.9, 0.3},
-                      RoundSideCase{false, true, false, true, false, 3.0, 4.0, -0.5, 2.2},
-                      RoundSideCase{false, true, false, false, false, 1.0, -2.0, 0.0, 0.0},
-                      RoundSideCase{true, false, false, true, false, 1.0, 1.0, 0.7, -0.4},
-                      RoundSideCase{true, false, true, false, true, 1.5, -1.0, 2.5, 1.1},
-                      RoundSideCase{true, true, false, true, false, 1.0, 1.5, 1.9, 0.3}));
+    ::testing::Values(RoundSideCase{false, false, false, true, false, false, 2.0, -4.0, 0.7, -0.4},
+                      RoundSideCase{false, false, false, false, true, false, 1.0, 3.0, 1.9, 0.3},
+                      RoundSideCase{false, true, false, true, false, true, 3.0, 4.0, -0.5, 2.2},
+                      RoundSideCase{false, true, false, false, false, false, 1.0, -2.0, 0.0, 0.0},
+                      RoundSideCase{true, false, false, true, false, false, 1.0, 1.0, 0.7, -0.4},
+                      RoundSideCase{true, false, true, false, true, true, 1.5, -1.0, 2.5, 1.1},
+                      RoundSideCase{true, true, false, true, false, false, 1.0, 1.5, 1.9, 0.3}));
 
 }  // namespace
