@@ -124,7 +124,8 @@ KRO_KERNEL_EXPORT bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_
 // and current limits, neither direction periodic): the exact surface of a
 // blend whose sections are known in closed form (a ball between two planes
 // sweeps a circular cylinder, a chamfer between two planes a plane, a ball
-// between a plane and a cylinder or cone standing square on it a torus).
+// between a plane and a cylinder, cone, sphere or torus standing square on
+// it a torus).
 // The contact tracks (null when there are none) are curves in the
 // supports' parameters along our u: u = a s + b of the track's own
 // parameter s by its map (the identity when no maps are given). Bad

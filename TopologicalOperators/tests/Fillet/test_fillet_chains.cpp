@@ -1,6 +1,7 @@
 // Fillets through the driver beside the single straight edge: variable
 // radii round closed chains and on several edges, the rims of a half ball
-// and of a drilled sphere, unequal radii at a box's corner. In place and
+// and of a drilled sphere, rims where a ball or a ring meets a plane,
+// unequal radii at a box's corner. In place and
 // turned 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
 //
 // Solids of revolution: where the blend's sections lie in the meridian
@@ -1049,6 +1050,287 @@ TEST_P(Chains, RimsOnTheirTorus) {
       }
       EXPECT_NEAR(area, section.area, 1e-9 * section.area);
     }
+  }
+}
+
+// Where a plane meets a sphere the rim is a circle about the line through
+// the sphere's centre along the plane's normal, and the ball rolling on both
+// keeps its centre on a circle about that line: in the meridian half-plane
+// (x along the axis, rho from it) the plane is x = p, the sphere the circle
+// of radius R about (s, 0), and the ball of radius r stands on the plane's
+// side e (its centre at x = p + e r) touching the sphere from outside
+// (q = 1, the ball in the sphere's empty side) or from inside (q = -1):
+// |C - (s, 0)| = R + q r. A torus about the axis is the circle of its minor
+// radius R about (s, m), m its major radius, the rim on its far side from
+// the axis (w = 1) or its near side (w = -1). The region between the rim's
+// corner, the plane's contact, the ball's arc and the side's contact swept
+// round the axis is what the fillet takes off a convex rim or adds to a
+// concave one (Pappus), the ball's arc swept so its blend, on the torus of
+// the centres' circle.
+struct BallPlaneRim {
+  Meridian corner, centre;
+  double volume, area;
+};
+BallPlaneRim FilletWhereABallMeetsAPlane(double p, const Meridian& sc, double R, double r, int e, int q, int w = 1) {
+  const double cx = p + e * r, rc = sc.rho + w * std::sqrt((R + q * r) * (R + q * r) - (cx - sc.x) * (cx - sc.x));
+  const Meridian corner{p, sc.rho + w * std::sqrt(R * R - (p - sc.x) * (p - sc.x))}, centre{cx, rc}, onPlane{p, rc};
+  const double k = R / (R + q * r);
+  const Meridian onSide{sc.x + (cx - sc.x) * k, sc.rho + (rc - sc.rho) * k};
+  auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
+  // Each arc the short way round from its first point.
+  auto shortWay = [](double a0, double a1) { return a1 - 2 * KROPI * std::round((a1 - a0) / (2 * KROPI)); };
+  MeridianRegion region;
+  region.Line(corner, onPlane);
+  const double b0 = angle(centre, onPlane);
+  region.Arc(centre, r, b0, shortWay(b0, angle(centre, onSide)), true);
+  const double s0 = angle(sc, onSide);
+  region.Arc(sc, R, s0, shortWay(s0, angle(sc, corner)), false);
+  return {corner, centre, std::fabs(region.Volume()), region.SideArea()};
+}
+
+// The volume of the cap of height h of the ball of radius R.
+double Cap(double R, double h) { return KROPI * h * h * (3 * R - h) / 3; }
+
+// Rims where a ball meets a plane, through the driver, r small and larger:
+// the ball R = 8 about (0, 0, 16) united with the block [-15, 15]^2 x
+// [0, 20] (a cap standing out of the top face, the rim concave, its corner
+// obtuse) and about (0, 0, 22) (more than half the ball standing out, the
+// corner an undercut); the block less the ball about (0, 0, 24) (a
+// dimple, the rim convex) and about (0, 0, 18) (a dimple deeper than half
+// the ball); the ball R = 10 about the origin cut by the plane z = 4 (the
+// larger part, z <= 4, and the smaller one: the box on the kept side
+// intersected with the ball). The spheres' poles lie on z,
+// the rims' axis: the blend is the exact torus. The same ball cut by the
+// plane x = 4 (its poles off the rim's axis) keeps the approximated blend
+// (its contact on the sphere runs along no parameter line). The volume is
+// the solid's plus or minus the region swept (to 1e-9 of it on the torus,
+// else to the blend's area times a tenth of the resolution), each blend face
+// lies on the torus of the centres' circle (to 1e-9, else a tenth of the
+// resolution) and their areas are the arc swept; one closed shell passing
+// the body checker, the journal accounting for every face. The block's
+// rims, and the cut ball's when the boolean takes the sphere first, give
+// the sphere's face before the plane's: the ring's relimitation ribbon on
+// the sphere then runs along border 1 and closes round the rim by
+// rewinding over its steps past the first (see the README).
+TEST_P(Chains, RimsWhereABallMeetsAPlane) {
+  enum Shape { kBallOnBlock, kDimple, kLargerPart, kSmallerPart };
+  struct Row {
+    const char* name;
+    Shape shape;
+    double at;       // the sphere's centre (on the block) or the cutting plane along the rim's axis
+    double r;
+    bool polesOff;     // the cut ball's poles off the rim's axis: the plane x = at
+    bool sphereFirst;  // the cut ball: the sphere the boolean's first body, the box its second
+    bool refused;      // 23, the solid as it was (no row now)
+  };
+  const Row rows[] = {
+      {"a cap standing out, r = 1", kBallOnBlock, 16, 1, false, false, false},
+      {"a cap standing out, r = 3", kBallOnBlock, 16, 3, false, false, false},
+      {"more than half a ball standing out, r = 1", kBallOnBlock, 22, 1, false, false, false},
+      {"a dimple, r = 1", kDimple, 24, 1, false, false, false},
+      {"a dimple, r = 3", kDimple, 24, 3, false, false, false},
+      {"a dimple deeper than half the ball, r = 1", kDimple, 18, 1, false, false, false},
+      {"the larger part, r = 1", kLargerPart, 4, 1, false, false, false},
+      {"the larger part, r = 3", kLargerPart, 4, 3, false, false, false},
+      {"the smaller part, r = 1", kSmallerPart, 4, 1, false, false, false},
+      {"the smaller part, r = 2.5", kSmallerPart, 4, 2.5, false, false, false},
+      {"the larger part, its poles off the axis, r = 2", kLargerPart, 4, 2, true, false, false},
+      {"the smaller part, its poles off the axis, r = 1", kSmallerPart, 4, 1, true, false, false},
+      // The same solids from the boolean of the sphere with the box: the
+      // rim's faces come the other way round.
+      {"the larger part, the sphere first, r = 1", kLargerPart, 4, 1, false, true, false},
+      {"the smaller part, the sphere first, r = 1", kSmallerPart, 4, 1, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    const bool block = row.shape == kBallOnBlock || row.shape == kDimple;
+    // The rim's plane along its axis, the sphere's centre and radius, the
+    // side of the plane the ball stands on, the sphere touched from outside
+    // or inside, material added or taken off.
+    const double p = block ? 20 : row.at, s = block ? row.at : 0, R = block ? 8 : 10;
+    const int e = row.shape == kBallOnBlock || row.shape == kSmallerPart ? 1 : -1;
+    const int q = block ? 1 : -1;
+    const double sign = row.shape == kBallOnBlock ? 1 : -1;
+    const kro_test::Solid sphere = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, s)), R);
+    kro_test::Solid other;
+    if (block)
+      other = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0), place.At(-15, 15, 0),
+                                    place.At(-15, -15, 20), 0);
+    else {
+      // The box on the kept side of the plane.
+      const double lo = row.shape == kLargerPart ? -20 : p, hi = row.shape == kLargerPart ? p : 20;
+      other = row.polesOff ? kro_test::BuildCuboid(f, place.At(lo, -20, -20), place.At(hi, -20, -20),
+                                                   place.At(lo, 20, -20), place.At(lo, -20, 20), 0)
+                           : kro_test::BuildCuboid(f, place.At(-20, -20, lo), place.At(20, -20, lo),
+                                                   place.At(-20, 20, lo), place.At(-20, -20, hi), 0);
+    }
+    // The ball's caps above and below the plane.
+    const double above = Cap(R, R + s - p), below = Cap(R, R - s + p);
+    struct Boolean {
+      KROBoolType type;
+      bool sphereFirst;
+      double full;
+    };
+    const Boolean run = row.shape == kBallOnBlock  ? Boolean{KROBoolUnion, false, 18000 + above}
+                        : row.shape == kDimple     ? Boolean{KROBoolRemoval, false, 18000 - below}
+                        : row.shape == kLargerPart ? Boolean{KROBoolIntersection, row.sphereFirst, below}
+                                                   : Boolean{KROBoolIntersection, row.sphereFirst, above};
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, run.type, run.sphereFirst ? sphere.body : other.body,
+                                                          run.sphereFirst ? other.body : sphere.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    ASSERT_NEAR(Volume(b.body), run.full, 1e-9 * run.full);
+    const BallPlaneRim section = FilletWhereABallMeetsAPlane(p, Meridian{s, 0}, R, row.r, e, q);
+    // In the rim's meridian frame: along the axis, from it.
+    auto meridian = [&](const KROMathPoint& l) {
+      return row.polesOff ? Meridian{l.GetX(), std::hypot(l.GetY(), l.GetZ())}
+                          : Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())};
+    };
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& l) {
+      const Meridian m = meridian(l);
+      return std::fabs(m.x - p) < kResolution && std::fabs(m.rho - section.corner.rho) < kResolution;
+    });
+    ASSERT_FALSE(rim.empty());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+    });
+    if (row.refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const double volume = run.full + sign * section.volume;
+    ExpectClosedSolid(volume, section.area);
+    if (!row.polesOff) EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& l) {
+                      const Meridian m = meridian(l);
+                      return std::hypot(m.x - section.centre.x, m.rho - section.centre.rho) - row.r;
+                    },
+                    [this](const KROMathPoint& l) { return Local(l); }),
+                row.polesOff ? kResolution / 10 : 1e-9);
+    }
+    EXPECT_NEAR(area, section.area, (row.polesOff ? kAreaRelative : 1e-9) * section.area);
+  }
+}
+
+// The area of the segment of height h of the disc of radius R.
+double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R - h) * std::sqrt(2 * R * h - h * h); }
+
+// Rims where a ring meets a plane off its middle plane, through the driver:
+// the torus of major radius 10 and minor 3 about z, its middle circle at
+// z = 21, united with the block [-15, 15]^2 x [0, 20] (a ring sitting in a
+// slot, its two rims on the top face concave), taken out of it (a groove,
+// the rims convex) or cut by the plane z = 22 (its part above, the ball
+// inside the tube), the ball on the far rim from the axis or the near one. The volume is the solid's plus or minus the region swept to
+// 1e-9 of it, each blend face lies on the torus of the centres' circle to
+// 1e-9 and their areas are the arc swept to 1e-9; one closed shell passing
+// the body checker, the journal accounting for every face, on the slot's,
+// the groove's and the cut ring's rims alike; where the ball touches the
+// tube beyond the rim's face, refused at its initialisation (28, the
+// solid, the journal and the factory as they were).
+TEST_P(Chains, RimsWhereARingMeetsAPlane) {
+  enum Kind { kSlot, kGroove, kCut };
+  struct Row {
+    const char* name;
+    Kind kind;
+    int w;  // the far rim (1) or the near one (-1)
+    double r;
+    int refused;  // what the driver raises (the solid as it was), 0 when it holds
+  };
+  const Row rows[] = {
+      {"a ring in a slot, its far rim, r = 0.5", kSlot, 1, 0.5, 0},
+      {"a ring in a slot, its near rim, r = 0.5", kSlot, -1, 0.5, 0},
+      // The ball touches the tube above its equator, on the face beyond the
+      // rim's face across their tangent edge: no step between the edge's
+      // two faces.
+      {"a ring in a slot, its far rim, r = 2", kSlot, 1, 2, 28},
+      {"a groove, its far rim, r = 1", kGroove, 1, 1, 0},
+      {"a groove, its far rim, r = 2", kGroove, 1, 2, 0},
+      {"a groove, its near rim, r = 0.5", kGroove, -1, 0.5, 0},
+      {"a ring cut by a plane, its far rim, r = 0.5", kCut, 1, 0.5, 0},
+      {"a ring cut by a plane, its far rim, r = 0.8", kCut, 1, 0.8, 0},
+      {"a ring cut by a plane, its near rim, r = 0.5", kCut, -1, 0.5, 0},
+  };
+  const double R = 3;
+  const Meridian tube{21, 10};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    const kro_test::Solid ring = kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R);
+    const bool cutRing = row.kind == kCut;
+    // The plane, the side of it the ball stands on, the ball outside the
+    // tube or inside it, material added or taken off.
+    const double p = cutRing ? 22 : 20;
+    const int e = row.kind == kGroove ? -1 : 1, q = cutRing ? -1 : 1, sign = row.kind == kSlot ? 1 : -1;
+    const kro_test::Solid block =
+        cutRing ? kro_test::BuildCuboid(f, place.At(-15, -15, p), place.At(15, -15, p), place.At(-15, 15, p),
+                                    place.At(-15, -15, 30), 0)
+            : kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0), place.At(-15, 15, 0),
+                                    place.At(-15, -15, p), 0);
+    // The tube's segments above and below the plane swept round the axis.
+    const double above = 2 * KROPI * tube.rho * Segment(R, R + tube.x - p);
+    const double below = 2 * KROPI * tube.rho * Segment(R, R - tube.x + p);
+    const double full = row.kind == kSlot ? 18000 + above : row.kind == kGroove ? 18000 - below : above;
+    const KROBoolType type = row.kind == kSlot ? KROBoolUnion : row.kind == kGroove ? KROBoolRemoval : KROBoolIntersection;
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, type, block.body, ring.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    const BallPlaneRim section = FilletWhereABallMeetsAPlane(p, tube, R, row.r, e, q, row.w);
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& l) {
+      return std::fabs(l.GetZ() - p) < kResolution &&
+             std::fabs(std::hypot(l.GetX(), l.GetY()) - section.corner.rho) < kResolution;
+    });
+    ASSERT_FALSE(rim.empty());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+    });
+    if (row.refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), row.refused));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const double volume = full + sign * section.volume;
+    ExpectClosedSolid(volume, section.area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& l) {
+                      return std::hypot(l.GetZ() - section.centre.x,
+                                        std::hypot(l.GetX(), l.GetY()) - section.centre.rho) -
+                             row.r;
+                    },
+                    [this](const KROMathPoint& l) { return Local(l); }),
+                1e-9);
+    }
+    EXPECT_NEAR(area, section.area, 1e-9 * section.area);
   }
 }
 

@@ -4,12 +4,12 @@
 // meet and its sections are arcs of one radius normal to that line (a
 // circular cylinder); a chamfer between two planes has its two contacts on
 // lines parallel to the planes' common line (a plane); a ball of constant
-// radius rolling between a plane and a cylinder or cone whose axis stands
-// square on the plane turns about that axis, its centre on a circle and
-// its sections arcs in the meridian half-planes (a torus). The surface
-// keeps the approximated blend's parametrisation: u the piece's parameter,
-// v from 0 on support 0 to 1 on support 1, here at a constant rate along
-// the arc or the segment.
+// radius rolling between a plane and a cylinder, cone, sphere or torus
+// whose axis stands square on the plane turns about that axis, its centre
+// on a circle and its sections arcs in the meridian half-planes (a torus).
+// The surface keeps the approximated blend's parametrisation: u the piece's
+// parameter, v from 0 on support 0 to 1 on support 1, here at a constant
+// rate along the arc or the segment.
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
@@ -58,13 +58,16 @@ Handle(Geom2d_Curve) StraightContactTrack(const KROMathPoint2D& a, const KROMath
 }
 
 
-// The axis of a cylinder or cone standing square on a plane (its axis
-// along the plane's normal within the angular resolution): true with the
-// plane's number among the supports.
+// The axis of a cylinder, cone, sphere or torus standing square on a plane
+// (its axis along the plane's normal within the angular resolution): true
+// with the plane's number among the supports. A sphere's axis is its poles'
+// line: the contact then runs along a parallel, straight in its parameters
+// (a sphere turned otherwise keeps the approximated blend).
 bool CoaxialRim(const KROSurface* s[2], double angular, int& plane) {
   for (int k = 0; k < 2; ++k) {
     const KROSurface* other = s[1 - k];
-    if (!s[k]->IsATypeOf(KROTypePlane) || !(other->IsATypeOf(KROTypeCylinder) || other->IsATypeOf(KROTypeCone)))
+    if (!s[k]->IsATypeOf(KROTypePlane) || !(other->IsATypeOf(KROTypeCylinder) || other->IsATypeOf(KROTypeCone) ||
+                                            other->IsATypeOf(KROTypeSphere) || other->IsATypeOf(KROTypeTorus)))
       continue;
     const auto* axial = dynamic_cast<const KROAxialSurface*>(other);
     if (!axial) return false;
@@ -218,8 +221,9 @@ KROFilletSurface* KROConnectPiece::Data::ElementarySurface(double w0, double w1)
 // turn, signed): v = (V - V0) / a. The contact tracks: on the plane the
 // circle about the axis's foot in the plane's parameters (orthonormal),
 // its angle turning with U, kept with the map from its own angle to our u;
-// on the cylinder or cone the segment between the first and the last
-// contacts' parameters (the angle unwrapped along the range).
+// on the cylinder, cone, sphere or torus the segment between the first and
+// the last contacts' parameters (the angle unwrapped along the range: the
+// contact runs along a parameter line about the axis).
 KROFilletSurface* KROConnectPiece::Data::TorusSurface(double w0, double w1) const {
   using namespace kro_platform;
   const double res = ga::LengthResolution(factory);
@@ -314,14 +318,17 @@ KROFilletSurface* KROConnectPiece::Data::TorusSurface(double w0, double w1) cons
     const double phi = phi0 + sense * turn * (w - w0) / (w1 - w0);
     return KROMathPoint2D(centreUV[0] + contactRadius * std::cos(phi), centreUV[1] + contactRadius * std::sin(phi));
   };
-  // The cylinder's or cone's track: its contact's parameters, the periodic
+  // The side's track: its contact's parameters, the periodic
   // angle unwrapped along the sections.
   std::vector<KROMathPoint2D> sideUV(at.size());
   const double period = support[side]->IsUPeriodic() ? support[side]->GetUPeriod() : 0.0;
+  const double vPeriod = support[side]->IsVPeriodic() ? support[side]->GetVPeriod() : 0.0;
   for (size_t i = 0; i < at.size(); ++i) {
-    double u = at[i].param[side].GetX();
+    double u = at[i].param[side].GetX(), v = at[i].param[side].GetY();
     if (i > 0 && period > 0.0) u -= period * std::round((u - sideUV[i - 1].GetX()) / period);
-    sideUV[i] = KROMathPoint2D(u, at[i].param[side].GetY());
+    // (A torus's meridian angle stays; it may read either side of its seam.)
+    if (i > 0 && vPeriod > 0.0) v -= vPeriod * std::round((v - sideUV[i - 1].GetY()) / vPeriod);
+    sideUV[i] = KROMathPoint2D(u, v);
   }
   auto sideTrack = [&](double w) {
     const double t = (w - w0) / (w1 - w0);

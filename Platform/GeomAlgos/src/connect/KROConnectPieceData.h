@@ -102,12 +102,13 @@ struct KROConnectPiece::Data {
   // The section at w: centre, contacts and their parameters.
   bool SectionAt(double w, kro_platform::KROFilletSection& s) const;
   // The parameter w of each point: the length of the centres' path, the
-  // polyline's (on a ball rolling round the axis of a cylinder or cone
-  // standing square on a plane, the centres' circle's arcs between them).
+  // polyline's (on a ball rolling round the axis of a cylinder, cone,
+  // sphere or torus standing square on a plane, the centres' circle's arcs
+  // between them).
   void Parametrise();
   // The axis a ball of constant radius rolls round between a plane and a
-  // cylinder or cone standing square on it: its centres lie on a circle
-  // about it. False for any other tool or supports.
+  // cylinder, cone, sphere or torus standing square on it: its centres lie
+  // on a circle about it. False for any other tool or supports.
   bool RollsRoundAxis(KROMathPoint& origin, KROMathVector& axis) const;
   // The drift of the section at w along the solution: with N = (P0 - C) x
   // (P1 - C) the section's normal (through a middle contact M, (P0 - C) x
@@ -133,8 +134,8 @@ struct KROConnectPiece::Data {
   // tool and its supports: a ball of constant radius between two planes
   // sweeps a circular cylinder about the line where the planes' offsets
   // meet, a chamfer between two planes a plane, a ball of constant radius
-  // between a plane and a cylinder or cone whose axis stands square on the
-  // plane a torus about that axis. 0 for any other tool or support, or a
+  // between a plane and a cylinder, cone, sphere or torus whose axis stands
+  // square on the plane a torus about that axis. 0 for any other tool or support, or a
   // piece whose ends were moved.
   enum ElementaryKind { kNoElementary = 0, kCylinderBlend = 1, kPlaneBlend = 2, kTorusBlend = 3 };
   ElementaryKind Elementary() const;

@@ -27,7 +27,9 @@
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
+#include "KROSphere.h"
 #include "KROSurface.h"
+#include "KROTorus.h"
 #include "KROTypeCodes.h"
 
 using namespace kro_connect_test;
@@ -306,3 +308,174 @@ INSTANTIATE_TEST_SUITE_P(
                       TorusCase{false, true, false, true, 2.0, 1.9, 0.3}, TorusCase{false, true, true, false, 0.5, -0.5, 2.2},
                       TorusCase{false, false, false, true, 7.0, 0.7, -0.4}, TorusCase{true, false, false, false, 2.0, 0.0, 0.0},
                       TorusCase{true, true, false, false, 2.0, 2.5, 1.1}, TorusCase{true, false, true, true, 1.0, 0.7, -0.4}));
+
+namespace {
+
+// A ball of constant radius rolling between a plane and a sphere or torus
+// whose axis stands square on it turns about that axis as well. The plane
+// is the frame's (e1, e2) plane, the ball above it (along e3); the side is
+// the sphere R = 10 about the height c on the axis (its poles on e3), or
+// the torus of major radius 10 and minor 3 whose middle circle lies at the
+// height c, the ball touching the side from outside (a cap standing on the
+// plane, a ring sitting on it) or inside (a ball or a ring cut by the
+// plane). In the frame's meridian half-plane (rho from the axis, z along
+// it) the side's section is the circle of radius a about (m, c) (m = 0 on
+// the sphere, 10 on the torus) and the ball's centre lies at height r and
+// at a + q r from it (q = 1 outside, -1 inside), on the far side from the
+// axis or the near one (the torus's inner equator); the side's contact on
+// the line from the circle's centre to the ball's.
+struct RoundSideCase {
+  bool torus;
+  bool inside;  // the ball inside the sphere or the torus's tube
+  bool nearSide;  // the ball on the side of the tube towards the axis
+  bool whole;   // the side's angle range a whole turn (else half of one)
+  bool swapped;  // the side given first
+  bool flipped;  // the side's axis against the plane's normal (its poles, its angle, turned over)
+  double r, c;
+  double turnA, turnB;
+};
+
+using RoundSideBlendTest = FactoryTest<RoundSideCase>;
+
+// The piece's surface is the torus of the centres' circle: every point at r
+// from the centre of its section, the centre at (rho_c, r), the contacts
+// where the closed forms have them, the parameters given back by the
+// projection, the piece's parameter the arc length of the centres' circle,
+// the area the arc's first moment about the axis times the turn (Pappus),
+// each contact track a circle about the axis.
+TEST_P(RoundSideBlendTest, ClosedForms) {
+  const RoundSideCase c = GetParam();
+  const double r = c.r, a = c.torus ? 3.0 : 10.0, m = c.torus ? 10.0 : 0.0, q = c.inside ? -1.0 : 1.0;
+  const Frame fr = Turned(c.turnA, c.turnB);
+  const double turnOver = c.flipped ? -1.0 : 1.0;
+  const KROMathAxis axis(fr.o + fr.e3 * c.c, KROMathDirection(fr.e1), KROMathDirection(fr.e2 * turnOver),
+                         KROMathDirection(fr.e3 * turnOver));
+  KROSurface* plane = g.f->CreatePlane(fr.o, fr.e1, fr.e2);
+  const double span = c.whole ? KRO2PI : KROPI;
+  KROSurface* side = c.torus ? static_cast<KROSurface*>(g.f->CreateTorus(axis, m, 0.0, span, a, 0.0, KRO2PI))
+                             : g.f->CreateSphere(axis, a, 0.0, span);
+  const double w = c.nearSide ? -1.0 : 1.0;
+  const double rho = m + w * std::sqrt((a + q * r) * (a + q * r) - (r - c.c) * (r - c.c));
+  const double k = a / (a + q * r);
+  const double plane0[2] = {rho, 0.0};
+  const double side0[2] = {m + (rho - m) * k, c.c + (r - c.c) * k};
+  auto at = [&](double rh, double z, double t) { return fr.At(rh * std::cos(t), rh * std::sin(t), z); };
+  // The side's normal away from its section's centre where the ball is
+  // outside.
+  const int oSide = SideOf(side, at(side0[0], side0[1], 0.5), at(m, c.c, 0.5), !c.inside);
+  KROSurface* s[2] = {plane, side};
+  int o[2] = {1, oSide};
+  if (c.swapped) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+  }
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], o[0], s[1], o[1], &tool, 1));
+  const double box = m + 15.0;
+  connect->SetLimits(c.swapped ? 1 : 0, KROSurLimits(-box, box, -box, box));
+  connect->Run();
+  std::unique_ptr<KROConnectPiece> piece;
+  // The piece whose centre lies at rho_c (a torus may also give the ball
+  // rolling on the tube's other side).
+  for (int32_t i = 0; i < connect->GetNumberOfSolutions() && !piece; ++i) {
+    std::unique_ptr<KROConnectPiece> p(connect->GetPiece(i));
+    double w0, w1;
+    p->GetRange(w0, w1);
+    const KROMathVector d = p->GetCentre(0.5 * (w0 + w1)) - fr.o;
+    if (std::fabs(std::hypot(d * fr.e1, d * fr.e2) - rho) < 1e-6) piece = std::move(p);
+  }
+  ASSERT_NE(piece, nullptr);
+  const SurfaceRun run = WholeSurface(*piece);
+  KROFilletSurface* b = run.surface;
+  ASSERT_TRUE(b->IsATypeOf(KROTypeFilletSurface));
+  ASSERT_EQ(b->HasContactTracks(), 1);
+  auto meridian = [&](const KROMathPoint& p, double& rh, double& z, double& t) {
+    const KROMathVector d = p - fr.o;
+    const double x = d * fr.e1, y = d * fr.e2;
+    rh = std::hypot(x, y);
+    z = d * fr.e3;
+    t = std::atan2(y, x);
+  };
+  double rh0, z0, t0, rh1, z1, t1;
+  meridian(piece->GetCentre(run.w0), rh0, z0, t0);
+  meridian(piece->GetCentre(run.w1), rh1, z1, t1);
+  const double turn = (run.w1 - run.w0) / rho;
+  if (c.whole) {
+    EXPECT_NEAR(turn, KRO2PI, kExact);
+  } else {
+    double swept = std::fabs(t1 - t0);
+    swept = std::min(swept, KRO2PI - swept);
+    EXPECT_NEAR(turn, swept, kExact);
+  }
+  EXPECT_EQ(b->IsUClosed(), c.whole ? 1 : 0);
+  const int supportPlane = c.swapped ? 1 : 0;
+  for (double f : {0.0, 0.1, 0.37, 0.5, 0.8, 1.0}) {
+    const double u = run.w0 + f * (run.w1 - run.w0);
+    double rc, zc, tc;
+    meridian(piece->GetCentre(u), rc, zc, tc);
+    EXPECT_NEAR(rc, rho, kExact) << f;
+    EXPECT_NEAR(zc, r, kExact) << f;
+    KROMathPoint contact[2];
+    for (int j = 0; j < 2; ++j) {
+      const KROSurParam p = piece->GetPointOnTrack(j, u);
+      contact[j] = s[j]->EvalPoint(p.GetU(), p.GetV());
+      EXPECT_NEAR(b->EvalPoint(u, j).DistanceTo(contact[j]), 0.0, kExact) << f;
+      const KROSurParam track = b->GetContactParam(j, u);
+      EXPECT_NEAR(s[j]->EvalPoint(track.GetU(), track.GetV()).DistanceTo(contact[j]), 0.0, kExact) << f;
+      const double* truth = j == supportPlane ? plane0 : side0;
+      EXPECT_NEAR(contact[j].DistanceTo(at(truth[0], truth[1], tc)), 0.0, kExact) << f << " " << j;
+    }
+    const KROMathPoint centre = at(rho, r, tc);
+    for (double v : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+      const KROMathPoint p = b->EvalPoint(u, v);
+      EXPECT_NEAR(p.DistanceTo(centre), r, kExact) << f << " " << v;
+      KROSurParam back;
+      double distance = -1.0;
+      ASSERT_EQ(b->GetParamOfPoint(p, back, nullptr, &distance), 1);
+      EXPECT_NEAR(distance, 0.0, kExact);
+      double du = back.GetU() - u;
+      if (c.whole) du -= (run.w1 - run.w0) * std::round(du / (run.w1 - run.w0));
+      EXPECT_NEAR(du, 0.0, kExact) << f << " " << v;
+      EXPECT_NEAR(back.GetV(), v, kExact) << f << " " << v;
+    }
+  }
+  // Pappus: the arc from the plane's contact to the side's about the
+  // centre, at the angles a0, a1 from the rho direction, the short way.
+  const double a0 = std::atan2(plane0[1] - r, plane0[0] - rho), a1 = std::atan2(side0[1] - r, side0[0] - rho);
+  double da = a1 - a0;
+  da -= KRO2PI * std::round(da / KRO2PI);
+  const double moment = std::fabs(r * (rho * da + r * (std::sin(a0 + da) - std::sin(a0))));
+  EXPECT_NEAR(Area(b, run.w0, run.w1, 0.0, 1.0), turn * moment, kExact * turn * moment);
+  for (int j = 0; j < 2; ++j) {
+    const double* truth = j == supportPlane ? plane0 : side0;
+    KROGeometry* made = piece->BuildTrack(j);
+    ASSERT_NE(made, nullptr);
+    auto* curve = dynamic_cast<KROCurve*>(made);
+    ASSERT_NE(curve, nullptr);
+    KROCrvLimits l;
+    curve->GetLimits(l);
+    for (double f : {0.0, 0.3, 0.6, 1.0}) {
+      double rk, zk, tk;
+      meridian(curve->EvalPoint(l.GetLowValue() + f * (l.GetHighValue() - l.GetLowValue())), rk, zk, tk);
+      EXPECT_NEAR(rk, truth[0], kExact) << j << " " << f;
+      EXPECT_NEAR(zk, truth[1], kExact) << j << " " << f;
+    }
+  }
+}
+
+// Spheres: a cap standing on the plane (the centre below it), the centre
+// above it (an undercut), the ball inside the sphere (its part above the
+// plane, the sphere turned over); tori crossing the plane off their middle
+// plane: the ring sitting on it from outside on its far side and on its
+// near side (turned over), the ball inside the tube.
+INSTANTIATE_TEST_SUITE_P(
+    RoundSides, RoundSideBlendTest,
+    ::testing::Values(RoundSideCase{false, false, false, true, false, false, 2.0, -4.0, 0.7, -0.4},
+                      RoundSideCase{false, false, false, false, true, false, 1.0, 3.0, 1.9, 0.3},
+                      RoundSideCase{false, true, false, true, false, true, 3.0, 4.0, -0.5, 2.2},
+                      RoundSideCase{false, true, false, false, false, false, 1.0, -2.0, 0.0, 0.0},
+                      RoundSideCase{true, false, false, true, false, false, 1.0, 1.0, 0.7, -0.4},
+                      RoundSideCase{true, false, true, false, true, true, 1.5, -1.0, 2.5, 1.1},
+                      RoundSideCase{true, true, false, true, false, false, 1.0, 1.5, 1.9, 0.3}));
+
+}  // namespace
