@@ -119,6 +119,13 @@ double ConvexVolume(const std::vector<HalfSpace>& planes) {
 // V = 6000 - d^2 / 2 (30 + 20 + 10) + 3 d^3 / 4. The polyhedron the planes
 // cut off B is convex, and its volume from its vertices is the independent
 // truth.
+// The area of a plane polygon given by its vertices in order.
+double PolygonArea(const std::vector<KROMathVector>& corners) {
+  KROMathVector twice(0, 0, 0);
+  for (size_t k = 0; k < corners.size(); ++k) twice = twice + (corners[k] ^ corners[(k + 1) % corners.size()]);
+  return twice.Norm() / 2;
+}
+
 double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[3]) {
   // In (u, v, w): 0 <= u <= 10, 0 <= v <= 20, 0 <= w <= 30.
   std::vector<HalfSpace> planes = {{KROMathVector(-1, 0, 0), 0}, {KROMathVector(1, 0, 0), 10},
@@ -1644,25 +1651,43 @@ TEST_P(Driver, TwoChamfersMeetingAtACornerMitred) {
     }
 }
 
-// Three chamfers at B's corner (10, 20, 30), in every order: the three
-// planes meet at one point inside the skin, where the three mitres end
-// (each self-relimitation ribbon ends where another's track crosses it,
-// the three ends one vertex). One closed shell of 9 faces (B's six, all
-// cut, and the three chamfer faces), V = 6000 - 30 d^2 + 3 d^3 / 4
-// (ChamferedCornerVolume); of equal distances each chamfer face keeps, of
-// the strip of width d sqrt(2) over its edge, the points at least as far
-// from the corner face as from both others: sqrt(2) (L d - 3 d^2 / 4).
+// Three chamfers at B's corner (10, 20, 30), in every order, each of
+// distance q on its reference face and p on the other: with u, v, w the
+// distances from x = 10, y = 20, z = 30 the three planes u / p + v / q = 1
+// (E), u / p + w / q = 1 (the edge along y) and v / p + w / q = 1 (the edge
+// along x) meet at u = v = w = m = p q / (p + q), inside the skin, where
+// the three mitres end (each self-relimitation ribbon ends where another's
+// track crosses it, the three ends one vertex). One closed shell of 9
+// faces (B's six, all cut, and the three chamfer faces), of the volume
+// ChamferedCornerVolume gives (6000 - 30 d^2 + 3 d^3 / 4 for p = q = d);
+// each chamfer face is the pentagon of its two tracks' ends, the point
+// where its tracks cross the others' and that meeting point. With p = 3,
+// q = 2 one mitre, run from (7, 20, 28) on y = 20, leaves the skin at
+// (10, 18, 29.333) inside E's chamfer's track on x = 10, at no crossing:
+// every piece at its start runs to a free end that no connexion carries
+// on, and the side each leaves on decides.
 TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
   const struct {
     const char* name;
     double first, second;  // on the reference face, on the other
     bool everyOrder;
-  } cases[] = {{"(2, 2)", 2, 2, true}, {"(1, 1)", 1, 1, false}};
+  } cases[] = {{"(2, 2)", 2, 2, true}, {"(1, 1)", 1, 1, false}, {"(2, 3)", 2, 3, true}};
   {
     const double d = 2;
     ASSERT_NEAR(6000 - 30 * d * d + 0.75 * d * d * d, 5886.0, 1e-9);
   }
   for (const auto& c : cases) {
+    // The pentagons in (u, v, w), E's, the edge along y's, the edge along x's.
+    const double p = c.second, q = c.first, m = p * q / (p + q);
+    using V = KROMathVector;
+    std::vector<double> expected = {
+        PolygonArea({V(0, q, 30), V(p, 0, 30), V(p, 0, q), V(m, m, m), V(0, q, q)}),
+        PolygonArea({V(0, 20, q), V(p, 20, 0), V(p, p, 0), V(m, m, m), V(0, q, q)}),
+        PolygonArea({V(10, 0, q), V(10, p, 0), V(p, p, 0), V(m, m, m), V(p, 0, q)})};
+    std::sort(expected.begin(), expected.end());
+    if (p == q)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NEAR(expected[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * p - 0.75 * p * p), 1e-9);
     std::vector<int> order = {0, 1, 2};
     do {
       SCOPED_TRACE(::testing::Message() << c.name << ", order " << order[0] << order[1] << order[2]);
@@ -1672,8 +1697,8 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
       for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
       KROFace* references[3] = {x10, x10, y20};
       // In ChamferedCornerVolume's terms each reference face holds q.
-      const double p[3] = {c.second, c.second, c.second}, q[3] = {c.first, c.first, c.first};
-      const double volume = ChamferedCornerVolume(3, p, q);
+      const double ps[3] = {p, p, p}, qs[3] = {q, q, q};
+      const double volume = ChamferedCornerVolume(3, ps, qs);
       std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
       KROPLXJournalList journal;
       {
@@ -1695,80 +1720,32 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
       ExpectJournalAccounts(journal, 3, 6);
       const std::vector<KROFace*> made = Created(journal);
       ASSERT_EQ(made.size(), 3u);
-      if (c.first == c.second) {
-        const double d = c.first;
-        std::vector<double> areas;
-        for (KROFace* face : made) areas.push_back(Area(face));
-        std::sort(areas.begin(), areas.end());
-        for (int k = 0; k < 3; ++k)
-          EXPECT_NEAR(areas[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * d - 0.75 * d * d),
-                      kAreaRelative * blend)
-              << k;
-        // The three mitres were cut where they cross one another and their
-        // ends made one vertex: B has one vertex at the point the three
-        // planes meet, d / 2 in from the three faces, on all three faces.
-        const KROMathPoint meet(10 - d / 2, 20 - d / 2, 30 - d / 2);
-        KROListPtrKROCell vertices;
-        b.shell->GetAllCells(vertices, 0);
-        KROVertex* there = nullptr;
-        int count = 0;
-        for (int32_t i = 1; i <= vertices.Size(); ++i)
-          if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
-            there = static_cast<KROVertex*>(vertices[i]);
-            ++count;
-          }
-        ASSERT_EQ(count, 1);
-        for (KROFace* face : made) {
-          KROListPtrKROCell on;
-          face->GetDomain(1)->GetAllCells(on, 0);
-          EXPECT_GE(on.Locate(there), 1);
+      std::vector<double> areas;
+      for (KROFace* face : made) areas.push_back(Area(face));
+      std::sort(areas.begin(), areas.end());
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+      // The three mitres were cut where they cross one another and their
+      // ends made one vertex: B has one vertex at the point the three
+      // planes meet, on all three chamfer faces.
+      const KROMathPoint meet(10 - m, 20 - m, 30 - m);
+      KROListPtrKROCell vertices;
+      b.shell->GetAllCells(vertices, 0);
+      KROVertex* there = nullptr;
+      int count = 0;
+      for (int32_t i = 1; i <= vertices.Size(); ++i)
+        if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
+          there = static_cast<KROVertex*>(vertices[i]);
+          ++count;
         }
+      ASSERT_EQ(count, 1);
+      for (KROFace* face : made) {
+        KROListPtrKROCell on;
+        face->GetDomain(1)->GetAllCells(on, 0);
+        EXPECT_GE(on.Locate(there), 1);
       }
       if (!c.everyOrder) break;
     } while (std::next_permutation(order.begin(), order.end()));
   }
-}
-
-// Three chamfers of unequal distances at B's corner (2 on x = 10 and 3 on
-// the other face for E and the edge along y, 2 on y = 20 and 3 on z = 30
-// for the edge along x): the three planes still meet at one point inside
-// the skin, (8.8, 18.8, 28.8), but the mitre of E's chamfer and the one
-// along x, run from their crossing (7, 20, 28) on y = 20, leaves the skin
-// at (10, 18, 29.333) on E's chamfer's track on x = 10, inside that
-// relimitation ribbon's step and on no crossing (with equal distances it
-// leaves at B's edge, where two relimitation ribbons cross): the ribbon
-// there is not cut, no piece ends there, and the choice of pieces of that
-// self-relimitation ribbon resolves none. The run refuses, in any order,
-// 23 "TopOpIntRibbonInternalError", B, its journal and the factory as they
-// were.
-TEST_P(Driver, ThreeUnequalChamfersAtACornerRefused) {
-  std::vector<int> order = {0, 1, 2};
-  do {
-    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
-    PLXCloseRootContainer(f);
-    SetUp();
-    KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
-    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
-    KROFace* references[3] = {x10, x10, y20};
-    const Snapshot before = Take();
-    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
-    {
-      KROPLXJournalList journal;
-      KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      for (int k : order) {
-        chamfers.emplace_back(new KROChamferRibbon(2.0, edges[k], b.body, nullptr, KRODynd1d2,
-                                                   KROBody::KROPropagationTangent, nullptr));
-        ASSERT_TRUE(chamfers.back()->AddSpec(3.0, edges[k]));
-        KROListPtrKROFace refs;
-        refs.Append(references[k]);
-        chamfers.back()->SetRefElements(refs);
-        driver.AppendChamfer(chamfers.back().get(), nullptr);
-      }
-      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
-      EXPECT_EQ(journal.Next(), nullptr);
-    }
-    ExpectUnchanged(before);
-  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
@@ -1779,36 +1756,93 @@ INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 namespace {
 
 // Three chamfers of distances a = 1 (E), b = 2 (the edge along y) and
-// c = 3 (the edge along x) at B's corner keep, with u = 10 - x,
-// v = 20 - y, w = 30 - z, the box part where u + v >= a, u + w >= b and
-// v + w >= c. Each prism cut off an edge is d^2 / 2 over its length; two
-// overlap over I(p, q) = integral over t < m = min(p, q) of (p - t)(q - t)
-// = p q m - (p + q) m^2 / 2 + m^3 / 3, and all three over I(a, b), since
-// a + b = c puts { u + v < a, u + w < b } inside v + w < c. So
-// V = 6000 - (30 a^2 + 20 b^2 + 10 c^2) / 2 + I(a, b) + I(a, c) + I(b, c)
-//   - I(a, b) = 6000 - 100 + 4 / 3 + 14 / 3 = 5906.
-// The three planes meet at u = (a + b - c) / 2 = 0, the point (10, 19, 28)
-// on x = 10 where E's and the other chamfer's tracks on x = 10 cross: the
-// mitre of E's and y's chamfers shrinks to that point, and the two others
-// end there, one from (9, 20, 27) on y = 20, one from (8, 17, 30) on
-// z = 30. Two corners that are not built, each refused whole (the error
-// the driver answers, 23 "TopOpIntRibbonInternalError"; B, the journal and
-// the factory as they were, B passing the body checker): these three
-// chamfers, and four chamfers at a pyramid's apex (the four planes meet at
-// one point of the axis, four mitres ending there). In each the choice of
-// the pieces of a self-relimitation ribbon resolves none (a mitre ends
-// inside a relimitation ribbon's step, or several end at one point).
+// c = 3 (the edge along x) at B's corner, in every order, keep, with
+// u = 10 - x, v = 20 - y, w = 30 - z, the box part where u + v >= a,
+// u + w >= b and v + w >= c. Each prism cut off an edge is d^2 / 2 over
+// its length; two overlap over I(p, q) = integral over t < m = min(p, q)
+// of (p - t)(q - t) = p q m - (p + q) m^2 / 2 + m^3 / 3, and all three
+// over I(a, b), since a + b = c puts { u + v < a, u + w < b } inside
+// v + w < c. So V = 6000 - (30 a^2 + 20 b^2 + 10 c^2) / 2 + I(a, b)
+// + I(a, c) + I(b, c) - I(a, b) = 6000 - 100 + 4 / 3 + 14 / 3 = 5906.
+// The three planes meet at u = (a + b - c) / 2 = 0, the point M =
+// (10, 19, 28) on x = 10 where E's and the other chamfer's tracks on
+// x = 10 cross: the mitre of those two shrinks to M (no self-relimitation
+// ribbon starts there, the pieces of that crossing are read by the side
+// they leave on) and the two others end there, one from (9, 20, 27) on
+// y = 20, one from (8, 17, 30) on z = 30. One closed shell of 9 faces
+// (B's six, all cut); in (u, v, w) E's face is the quadrilateral
+// (0, 1, 30) (1, 0, 30) (1, 0, 3) M, the edge along y's (0, 20, 2)
+// (2, 20, 0) (2, 3, 0) M, the edge along x's the pentagon (10, 0, 3)
+// (10, 3, 0) (2, 3, 0) M (1, 0, 3), M one vertex on all three.
+TEST_P(Driver, ChamfersOneTwoThreeMeetOnAFace) {
+  auto overlap = [](double p, double q) {
+    const double m = std::min(p, q);
+    return p * q * m - (p + q) * m * m / 2 + m * m * m / 3;
+  };
+  const double a = 1, b2 = 2, c = 3;
+  const double volume = 6000 - (30 * a * a + 20 * b2 * b2 + 10 * c * c) / 2 + overlap(a, c) + overlap(b2, c);
+  ASSERT_NEAR(volume, 5906.0, 1e-9);
+  ASSERT_NEAR(ChamferedCornerVolume(3, {a, b2, c}, {a, b2, c}), volume, 1e-7);
+  using V = KROMathVector;
+  std::vector<double> expected = {PolygonArea({V(0, 1, 30), V(1, 0, 30), V(1, 0, 3), V(0, 1, 2)}),
+                                  PolygonArea({V(0, 20, 2), V(2, 20, 0), V(2, 3, 0), V(0, 1, 2)}),
+                                  PolygonArea({V(10, 0, 3), V(10, 3, 0), V(2, 3, 0), V(0, 1, 2), V(1, 0, 3)})};
+  std::sort(expected.begin(), expected.end());
+  std::vector<int> order = {0, 1, 2};
+  do {
+    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+    const double distances[3] = {a, b2, c};
+    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (int k : order) {
+        chamfers.emplace_back(new KROChamferRibbon(distances[k], edges[k], b.body, nullptr, KRODynd1d2,
+                                                   KROBody::KROPropagationTangent, nullptr));
+        ASSERT_TRUE(chamfers.back()->AddSpec(distances[k], edges[k]));
+        driver.AppendChamfer(chamfers.back().get(), nullptr);
+      }
+      ASSERT_NO_THROW(driver.Run(false));
+      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
+    }
+    const double blend = std::sqrt(2.0) * (30 * a + 20 * b2 + 10 * c);
+    ExpectClosedSolid(9, volume, blend);
+    ExpectJournalAccounts(journal, 3, 6);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 3u);
+    std::vector<double> areas;
+    for (KROFace* face : made) areas.push_back(Area(face));
+    std::sort(areas.begin(), areas.end());
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+    KROListPtrKROCell vertices;
+    b.shell->GetAllCells(vertices, 0);
+    KROVertex* there = nullptr;
+    int count = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i)
+      if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(KROMathPoint(10, 19, 28)) < kResolution) {
+        there = static_cast<KROVertex*>(vertices[i]);
+        ++count;
+      }
+    ASSERT_EQ(count, 1);
+    for (KROFace* face : made) {
+      KROListPtrKROCell on;
+      face->GetDomain(1)->GetAllCells(on, 0);
+      EXPECT_GE(on.Locate(there), 1);
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// Four chamfers of distance 1 at the apex of a square pyramid (their
+// planes meet at one point of the axis, four mitres ending there) are not
+// built: the choice of the pieces of a self-relimitation ribbon resolves
+// none. Refused whole: the error the driver answers, 23
+// "TopOpIntRibbonInternalError"; B, the journal and the factory as they
+// were, B passing the body checker.
 TEST_P(Driver, CornersNotBuiltRefusedWhole) {
-  {
-    auto overlap = [](double p, double q) {
-      const double m = std::min(p, q);
-      return p * q * m - (p + q) * m * m / 2 + m * m * m / 3;
-    };
-    const double a = 1, b = 2, c = 3;
-    const double closed = 6000 - (30 * a * a + 20 * b * b + 10 * c * c) / 2 + overlap(a, c) + overlap(b, c);
-    EXPECT_NEAR(closed, 5906.0, 1e-9);
-    EXPECT_NEAR(ChamferedCornerVolume(3, {a, b, c}, {a, b, c}), closed, 1e-7);
-  }
   using Add = std::function<void(KROMultiRibbonFillet&, std::vector<std::unique_ptr<KROChamferRibbon>>&)>;
   auto chamfer = [this](KROMultiRibbonFillet& driver, std::vector<std::unique_ptr<KROChamferRibbon>>& made,
                         KROEdge* edge, double d) {
@@ -1825,12 +1859,6 @@ TEST_P(Driver, CornersNotBuiltRefusedWhole) {
     double volume;
     Add add;
   } rows[] = {
-      {"chamfers 1, 2, 3", false, true, 6000,
-       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
-         chamfer(d, m, e, 1);
-         chamfer(d, m, EdgeThrough(10, 0, 30, 10, 20, 30), 2);
-         chamfer(d, m, EdgeThrough(0, 20, 30, 10, 20, 30), 3);
-       }},
       {"four chamfers at a pyramid's apex", true, false, 800.0 / 3,
        [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
          const double base[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
