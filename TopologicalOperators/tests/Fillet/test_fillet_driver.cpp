@@ -59,7 +59,10 @@ struct HalfSpace {
   KROMathVector n;
   double c;
 };
-double ConvexVolume(const std::vector<HalfSpace>& planes) {
+// The volume of the convex polyhedron the half-spaces n . x <= c bound,
+// from its vertices; with `areas`, the area of its face on each plane (0
+// where it has none).
+double ConvexVolume(const std::vector<HalfSpace>& planes, std::vector<double>* areas = nullptr) {
   constexpr double eps = 1e-9;
   std::vector<KROMathVector> points;
   const size_t m = planes.size();
@@ -91,6 +94,7 @@ double ConvexVolume(const std::vector<HalfSpace>& planes) {
         on.push_back(x);
         mean = mean + x;
       }
+    if (areas) areas->push_back(0);
     if (on.size() < 3) continue;
     mean = mean / static_cast<double>(on.size());
     KROMathVector ax = on[0] - mean;
@@ -102,8 +106,16 @@ double ConvexVolume(const std::vector<HalfSpace>& planes) {
     double area = 0;
     for (size_t i = 0; i < on.size(); ++i) area += ((on[i] - mean) ^ (on[(i + 1) % on.size()] - mean)) * unit / 2;
     volume += area * (h.c / length - unit * inner) / 3;
+    if (areas) areas->back() = std::fabs(area);
   }
   return volume;
+}
+
+// The area of a plane polygon given by its vertices in order.
+double PolygonArea(const std::vector<KROMathVector>& corners) {
+  KROMathVector twice(0, 0, 0);
+  for (size_t k = 0; k < corners.size(); ++k) twice = twice + (corners[k] ^ corners[(k + 1) % corners.size()]);
+  return twice.Norm() / 2;
 }
 
 // Chamfers at B's corner (10, 20, 30): with u = 10 - x, v = 20 - y,
@@ -119,13 +131,6 @@ double ConvexVolume(const std::vector<HalfSpace>& planes) {
 // V = 6000 - d^2 / 2 (30 + 20 + 10) + 3 d^3 / 4. The polyhedron the planes
 // cut off B is convex, and its volume from its vertices is the independent
 // truth.
-// The area of a plane polygon given by its vertices in order.
-double PolygonArea(const std::vector<KROMathVector>& corners) {
-  KROMathVector twice(0, 0, 0);
-  for (size_t k = 0; k < corners.size(); ++k) twice = twice + (corners[k] ^ corners[(k + 1) % corners.size()]);
-  return twice.Norm() / 2;
-}
-
 double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[3]) {
   // In (u, v, w): 0 <= u <= 10, 0 <= v <= 20, 0 <= w <= 30.
   std::vector<HalfSpace> planes = {{KROMathVector(-1, 0, 0), 0}, {KROMathVector(1, 0, 0), 10},
@@ -1836,61 +1841,89 @@ TEST_P(Driver, ChamfersOneTwoThreeMeetOnAFace) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
-// Four chamfers of distance 1 at the apex of a square pyramid (their
-// planes meet at one point of the axis, four mitres ending there) are not
-// built: the choice of the pieces of a self-relimitation ribbon resolves
-// none. Refused whole: the error the driver answers, 23
-// "TopOpIntRibbonInternalError"; B, the journal and the factory as they
-// were, B passing the body checker.
-TEST_P(Driver, CornersNotBuiltRefusedWhole) {
-  using Add = std::function<void(KROMultiRibbonFillet&, std::vector<std::unique_ptr<KROChamferRibbon>>&)>;
-  auto chamfer = [this](KROMultiRibbonFillet& driver, std::vector<std::unique_ptr<KROChamferRibbon>>& made,
-                        KROEdge* edge, double d) {
-    ASSERT_NE(edge, nullptr);
-    made.emplace_back(new KROChamferRibbon(d, edge, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
-                                           nullptr));
-    ASSERT_TRUE(made.back()->AddSpec(d, edge));
-    driver.AppendChamfer(made.back().get(), nullptr);
+// Four chamfers of distance 1 on the four side edges of the square
+// pyramid on [0, 10]^2 with its apex at (5, 5, 8), one operator, in place
+// and turned: each chamfer plane passes through the lines at distance 1
+// from its edge in the edge's two faces, and the four planes meet at one
+// point Q of the axis. Adjacent chamfers cross in a mitre from the point
+// where their tracks cross on their common face up to Q; the mitres of
+// opposite chamfers (their tracks end together on the edge between them)
+// lie in what the two others cut away but for Q, and go. One closed shell
+// of 9 faces (the pyramid's five, all cut, and the four chamfer faces, Q
+// one vertex of all four); the solid is the pyramid cut by the four
+// planes, convex: its volume and its faces' areas from its vertices.
+TEST_P(Driver, FourChamfersAtAPyramidsApex) {
+  using V = KROMathVector;
+  const V corners[4] = {V(0, 0, 0), V(10, 0, 0), V(10, 10, 0), V(0, 10, 0)}, apex(5, 5, 8), inner(5, 5, 2);
+  std::vector<HalfSpace> planes = {{V(0, 0, -1), 0}};
+  auto keepingInner = [&](V n, const V& on) {
+    if (n * inner > n * on) n = -n;
+    return HalfSpace{n, n * on};
   };
-  const struct {
-    const char* name;
-    bool pyramid;
-    bool turned;  // also run turned
-    double volume;
-    Add add;
-  } rows[] = {
-      {"four chamfers at a pyramid's apex", true, false, 800.0 / 3,
-       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
-         const double base[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-         for (const auto& c : base) chamfer(d, m, EdgeThrough(c[0], c[1], 0, 5, 5, 8), 1);
-       }},
-  };
-  for (const auto& row : rows) {
-    if (GetParam() && !row.turned) continue;
-    SCOPED_TRACE(row.name);
-    PLXCloseRootContainer(f);
-    SetUp();
-    if (row.pyramid) {
-      PLXCloseRootContainer(f);
-      f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
-      b = kro_test::BuildPolyhedron(
-          f, {place.At(0, 0, 0), place.At(10, 0, 0), place.At(10, 10, 0), place.At(0, 10, 0), place.At(5, 5, 8)},
-          {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, 0);
+  for (int k = 0; k < 4; ++k)
+    planes.push_back(keepingInner((corners[(k + 1) % 4] - corners[k]) ^ (apex - corners[k]), corners[k]));
+  for (int k = 0; k < 4; ++k) {
+    // The lines at distance 1 from the edge in its two faces, towards the
+    // neighbouring corners.
+    const V edge = (apex - corners[k]) / (apex - corners[k]).Norm();
+    V offsets[2];
+    for (int side = 0; side < 2; ++side) {
+      const V to = corners[(k + (side ? 1 : 3)) % 4] - corners[k];
+      offsets[side] = to - edge * (to * edge);
+      offsets[side] = offsets[side] / offsets[side].Norm();
     }
-    const Snapshot before = Take();
-    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
-    {
-      KROPLXJournalList journal;
-      KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      row.add(driver, chamfers);
-      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
-      EXPECT_EQ(journal.Next(), nullptr);
+    planes.push_back(keepingInner((offsets[1] - offsets[0]) ^ edge, corners[k] + offsets[0]));
+  }
+  std::vector<double> areas;
+  const double volume = ConvexVolume(planes, &areas);
+  // Q on the axis, on the first chamfer plane (the four by symmetry).
+  const HalfSpace& first = planes[5];
+  const KROMathPoint q(5, 5, (first.c - 5 * first.n.GetX() - 5 * first.n.GetY()) / first.n.GetZ());
+  for (int k = 6; k < 9; ++k)
+    ASSERT_NEAR(planes[static_cast<size_t>(k)].n * V(q.GetX(), q.GetY(), q.GetZ()), planes[static_cast<size_t>(k)].c,
+                1e-9);
+  ASSERT_LT(volume, 800.0 / 3);
+  for (int k = 5; k < 9; ++k) ASSERT_GT(areas[static_cast<size_t>(k)], 0.0);
+  PLXCloseRootContainer(f);
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  b = kro_test::BuildPolyhedron(
+      f, {place.At(0, 0, 0), place.At(10, 0, 0), place.At(10, 10, 0), place.At(0, 10, 0), place.At(5, 5, 8)},
+      {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, 0);
+  std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+  KROPLXJournalList journal;
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    for (const V& c : corners) {
+      KROEdge* edge = EdgeThrough(c.GetX(), c.GetY(), 0, 5, 5, 8);
+      ASSERT_NE(edge, nullptr);
+      chamfers.emplace_back(new KROChamferRibbon(1, edge, b.body, nullptr, KRODynd1d2,
+                                                 KROBody::KROPropagationTangent, nullptr));
+      ASSERT_TRUE(chamfers.back()->AddSpec(1, edge));
+      driver.AppendChamfer(chamfers.back().get(), nullptr);
     }
-    ExpectUnchanged(before);
-    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
-    EXPECT_NEAR(mp->GetVolume(), row.volume, 1e-6 * row.volume);
-    KROBodyChecker checker(b.body);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    ASSERT_NO_THROW(driver.Run(false));
+    EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
+  }
+  const double blend = areas[5] + areas[6] + areas[7] + areas[8];
+  ExpectClosedSolid(9, volume, blend);
+  ExpectJournalAccounts(journal, 4, 5);
+  const std::vector<KROFace*> made = Created(journal);
+  ASSERT_EQ(made.size(), 4u);
+  for (KROFace* face : made) EXPECT_NEAR(Area(face), areas[5], kAreaRelative * blend);
+  KROListPtrKROCell vertices;
+  b.shell->GetAllCells(vertices, 0);
+  KROVertex* there = nullptr;
+  int count = 0;
+  for (int32_t i = 1; i <= vertices.Size(); ++i)
+    if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(q) < kResolution) {
+      there = static_cast<KROVertex*>(vertices[i]);
+      ++count;
+    }
+  ASSERT_EQ(count, 1);
+  for (KROFace* face : made) {
+    KROListPtrKROCell on;
+    face->GetDomain(1)->GetAllCells(on, 0);
+    EXPECT_GE(on.Locate(there), 1);
   }
 }
 

@@ -853,8 +853,43 @@ void KROSelfIntersect::DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib
 
 void KROSelfIntersect::SelectRibs(std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
                                   std::vector<KRORlmRib*>& kept) {
-  for (size_t i = 0; i < _ribs.size(); ++i)
-    if (!SelectRibsSingle(_directions[i], _ribs[i].get(), pieces, removed, kept)) KRO_RIB_RAISE(KRORibBadTopology);
+  std::vector<size_t> open;
+  for (size_t i = 0; i < _ribs.size(); ++i) {
+    const size_t marks = _keptFaces.size();
+    if (SelectRibsSingle(_directions[i], _ribs[i].get(), pieces, removed, kept)) continue;
+    // Held in place until the others have chosen.
+    _keptFaces.resize(marks);
+    _keptSides.resize(marks);
+    _anchorDirections.resize(marks);
+    _keptFaces.push_back(nullptr);
+    _keptSides.push_back(1);
+    _anchorDirections.push_back(_directions[i]);
+    open.push_back(i);
+  }
+  // A self-relimitation ribbon whose choice resolves nothing, every piece
+  // at either end of which the others' choices remove, lies in what they
+  // cut away (the mitre of two opposite chamfers at a pyramid's apex, but
+  // the point where all four planes meet): it goes. Any other refuses.
+  for (size_t k = open.size(); k-- > 0;) {
+    const size_t i = open[k];
+    int held = 0;
+    for (int d : {-1, 1}) {
+      KROVertex* v = EndVertexOf(_ribs[i].get(), d);
+      for (KRORlmRib* p : pieces)
+        if (EndVertexOf(p, -1) == v || EndVertexOf(p, 1) == v) {
+          if (!Holds(removed, p)) KRO_RIB_RAISE(KRORibBadTopology);
+          ++held;
+        }
+    }
+    if (!held) KRO_RIB_RAISE(KRORibBadTopology);
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    _ribs.erase(_ribs.begin() + at);
+    _directions.erase(_directions.begin() + at);
+    if (i < _endKinds.size()) _endKinds.erase(_endKinds.begin() + at);
+    _keptFaces.erase(_keptFaces.begin() + at);
+    _keptSides.erase(_keptSides.begin() + at);
+    _anchorDirections.erase(_anchorDirections.begin() + at);
+  }
   if (removed.size() + kept.size() > pieces.size()) KRO_RIB_RAISE(KRORibBadTopology);
 }
 
