@@ -131,7 +131,8 @@ double PolygonArea(const std::vector<KROMathVector>& corners) {
 // V = 6000 - d^2 / 2 (30 + 20 + 10) + 3 d^3 / 4. The polyhedron the planes
 // cut off B is convex, and its volume from its vertices is the independent
 // truth.
-double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[3]) {
+double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[3],
+                             std::vector<double>* areas = nullptr) {
   // In (u, v, w): 0 <= u <= 10, 0 <= v <= 20, 0 <= w <= 30.
   std::vector<HalfSpace> planes = {{KROMathVector(-1, 0, 0), 0}, {KROMathVector(1, 0, 0), 10},
                                    {KROMathVector(0, -1, 0), 0}, {KROMathVector(0, 1, 0), 20},
@@ -140,7 +141,7 @@ double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[
                                      {KROMathVector(1, 0, 0), KROMathVector(0, 0, 1)},
                                      {KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)}};
   for (int k = 0; k < count; ++k) planes.push_back({-(along[k][0] / p[k] + along[k][1] / q[k]), -1});
-  return ConvexVolume(planes);
+  return ConvexVolume(planes, areas);
 }
 
 class Driver : public ::testing::TestWithParam<bool> {
@@ -1760,75 +1761,173 @@ INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 namespace {
 
-// Three chamfers of distances a = 1 (E), b = 2 (the edge along y) and
-// c = 3 (the edge along x) at B's corner, in every order, keep, with
-// u = 10 - x, v = 20 - y, w = 30 - z, the box part where u + v >= a,
-// u + w >= b and v + w >= c. Each prism cut off an edge is d^2 / 2 over
-// its length; two overlap over I(p, q) = integral over t < m = min(p, q)
-// of (p - t)(q - t) = p q m - (p + q) m^2 / 2 + m^3 / 3, and all three
-// over I(a, b), since a + b = c puts { u + v < a, u + w < b } inside
-// v + w < c. So V = 6000 - (30 a^2 + 20 b^2 + 10 c^2) / 2 + I(a, b)
-// + I(a, c) + I(b, c) - I(a, b) = 6000 - 100 + 4 / 3 + 14 / 3 = 5906.
-// The three planes meet at u = (a + b - c) / 2 = 0, the point M =
-// (10, 19, 28) on x = 10 where E's and the other chamfer's tracks on
-// x = 10 cross: the mitre of those two shrinks to M (no self-relimitation
-// ribbon starts there, the pieces of that crossing are read by the side
-// they leave on) and the two others end there, one from (9, 20, 27) on
-// y = 20, one from (8, 17, 30) on z = 30. One closed shell of 9 faces
-// (B's six, all cut); in (u, v, w) E's face is the quadrilateral
-// (0, 1, 30) (1, 0, 30) (1, 0, 3) M, the edge along y's (0, 20, 2)
-// (2, 20, 0) (2, 3, 0) M, the edge along x's the pentagon (10, 0, 3)
-// (10, 3, 0) (2, 3, 0) M (1, 0, 3), M one vertex on all three.
-TEST_P(Driver, ChamfersOneTwoThreeMeetOnAFace) {
-  auto overlap = [](double p, double q) {
-    const double m = std::min(p, q);
-    return p * q * m - (p + q) * m * m / 2 + m * m * m / 3;
-  };
-  const double a = 1, b2 = 2, c = 3;
-  const double volume = 6000 - (30 * a * a + 20 * b2 * b2 + 10 * c * c) / 2 + overlap(a, c) + overlap(b2, c);
-  ASSERT_NEAR(volume, 5906.0, 1e-9);
-  ASSERT_NEAR(ChamferedCornerVolume(3, {a, b2, c}, {a, b2, c}), volume, 1e-7);
+// Three chamfers of one distance each at B's corner, a on E, b on the edge
+// along y, c on the edge along x, in every order, in place and turned:
+// with u = 10 - x, v = 20 - y, w = 30 - z they keep the box part where
+// u + v >= a, u + w >= b and v + w >= c, convex (its volume and its faces'
+// areas from its vertices), and their planes meet at M, u = (a + b - c) / 2,
+// v = (a + c - b) / 2, w = (b + c - a) / 2. For (1, 2, 3), with I(p, q) =
+// p q m - (p + q) m^2 / 2 + m^3 / 3, m = min(p, q), the overlap of two
+// prisms cut off two edges, V = 6000 - (30 + 80 + 90) / 2 + I(1, 3)
+// + I(2, 3) = 5906 (the overlap of the first two lies inside the third,
+// since 1 + 2 = 3, and cancels with the triple one). Where a + b = c
+// (or a permutation) M lies on a face of B, where two relimitation tracks
+// cross: the mitre of those two chamfers shrinks to M (no
+// self-relimitation ribbon starts there; the pieces at that crossing are
+// read by the side each leaves on) and the two other mitres end there.
+// One closed shell of 9 faces (B's six, all cut), M one vertex on the
+// three chamfer faces.
+TEST_P(Driver, ThreeChamfersOfUnequalDistancesAtACorner) {
+  {
+    auto overlap = [](double p, double q) {
+      const double m = std::min(p, q);
+      return p * q * m - (p + q) * m * m / 2 + m * m * m / 3;
+    };
+    const double closed = 6000 - (30 * 1 + 20 * 4 + 10 * 9) / 2.0 + overlap(1, 3) + overlap(2, 3);
+    ASSERT_NEAR(closed, 5906.0, 1e-9);
+    ASSERT_NEAR(ChamferedCornerVolume(3, {1, 2, 3}, {1, 2, 3}), closed, 1e-7);
+  }
+  const double rows[][3] = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}, {1, 1.5, 2}};
+  for (const auto& d : rows) {
+    std::vector<double> planeAreas;
+    const double volume = ChamferedCornerVolume(3, d, d, &planeAreas);
+    std::vector<double> expected(planeAreas.begin() + 6, planeAreas.end());
+    std::sort(expected.begin(), expected.end());
+    const KROMathPoint meet(10 - (d[0] + d[1] - d[2]) / 2, 20 - (d[0] + d[2] - d[1]) / 2,
+                            30 - (d[1] + d[2] - d[0]) / 2);
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "distances " << d[0] << ", " << d[1] << ", " << d[2] << ", order "
+                                        << order[0] << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) {
+          chamfers.emplace_back(new KROChamferRibbon(d[k], edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(d[k], edges[k]));
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        ASSERT_NO_THROW(driver.Run(false));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
+      }
+      const double blend = std::sqrt(2.0) * (30 * d[0] + 20 * d[1] + 10 * d[2]);
+      ExpectClosedSolid(9, volume, blend);
+      ExpectJournalAccounts(journal, 3, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 3u);
+      std::vector<double> areas;
+      for (KROFace* face : made) areas.push_back(Area(face));
+      std::sort(areas.begin(), areas.end());
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+      KROListPtrKROCell vertices;
+      b.shell->GetAllCells(vertices, 0);
+      KROVertex* there = nullptr;
+      int count = 0;
+      for (int32_t i = 1; i <= vertices.Size(); ++i)
+        if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
+          there = static_cast<KROVertex*>(vertices[i]);
+          ++count;
+        }
+      ASSERT_EQ(count, 1);
+      for (KROFace* face : made) {
+        KROListPtrKROCell on;
+        face->GetDomain(1)->GetAllCells(on, 0);
+        EXPECT_GE(on.Locate(there), 1);
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Four chamfers of distance 1 on the four side edges of a pyramid over
+// the rectangle [0, a] x [0, 10] with its apex at (a / 2, 5, 8), one
+// operator, in place and turned: each chamfer plane passes through the
+// lines at distance 1 from its edge in the edge's two faces. Adjacent
+// chamfers cross in a mitre from the point where their tracks cross on
+// their common face. Over the square (a = 10) the four planes meet at one
+// point Q of the axis, where the four mitres end; the mitres of opposite
+// chamfers (their tracks end together on the edge between them) lie in
+// what the two others cut away but for Q, and go. Over a = 12 the planes
+// meet three by three at two points. One closed shell of 9 faces (the
+// pyramid's five, all cut, and the four chamfer faces); the solid is the
+// pyramid cut by the four planes, convex: its volume and its faces' areas
+// from its vertices; over the square Q is one vertex of all four faces.
+TEST_P(Driver, FourChamfersAtAPyramidsApex) {
   using V = KROMathVector;
-  std::vector<double> expected = {PolygonArea({V(0, 1, 30), V(1, 0, 30), V(1, 0, 3), V(0, 1, 2)}),
-                                  PolygonArea({V(0, 20, 2), V(2, 20, 0), V(2, 3, 0), V(0, 1, 2)}),
-                                  PolygonArea({V(10, 0, 3), V(10, 3, 0), V(2, 3, 0), V(0, 1, 2), V(1, 0, 3)})};
-  std::sort(expected.begin(), expected.end());
-  std::vector<int> order = {0, 1, 2};
-  do {
-    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
+  for (double a : {10.0, 12.0}) {
+    SCOPED_TRACE(::testing::Message() << "base " << a << " x 10");
+    const V corners[4] = {V(0, 0, 0), V(a, 0, 0), V(a, 10, 0), V(0, 10, 0)}, apex(a / 2, 5, 8),
+            inner(a / 2, 5, 2);
+    std::vector<HalfSpace> planes = {{V(0, 0, -1), 0}};
+    auto keepingInner = [&](V n, const V& on) {
+      if (n * inner > n * on) n = -n;
+      return HalfSpace{n, n * on};
+    };
+    for (int k = 0; k < 4; ++k)
+      planes.push_back(keepingInner((corners[(k + 1) % 4] - corners[k]) ^ (apex - corners[k]), corners[k]));
+    for (int k = 0; k < 4; ++k) {
+      // The lines at distance 1 from the edge in its two faces, towards
+      // the neighbouring corners.
+      const V edge = (apex - corners[k]) / (apex - corners[k]).Norm();
+      V offsets[2];
+      for (int side = 0; side < 2; ++side) {
+        const V to = corners[(k + (side ? 1 : 3)) % 4] - corners[k];
+        offsets[side] = to - edge * (to * edge);
+        offsets[side] = offsets[side] / offsets[side].Norm();
+      }
+      planes.push_back(keepingInner((offsets[1] - offsets[0]) ^ edge, corners[k] + offsets[0]));
+    }
+    std::vector<double> areas;
+    const double volume = ConvexVolume(planes, &areas);
+    ASSERT_LT(volume, a * 10 * 8 / 3);
+    std::vector<double> expected(areas.begin() + 5, areas.end());
+    for (double x : expected) ASSERT_GT(x, 0.0);
+    std::sort(expected.begin(), expected.end());
     PLXCloseRootContainer(f);
-    SetUp();
-    KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
-    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
-    const double distances[3] = {a, b2, c};
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    b = kro_test::BuildPolyhedron(
+        f, {place.At(0, 0, 0), place.At(a, 0, 0), place.At(a, 10, 0), place.At(0, 10, 0), place.At(a / 2, 5, 8)},
+        {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, 0);
     std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
     KROPLXJournalList journal;
     {
       KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      for (int k : order) {
-        chamfers.emplace_back(new KROChamferRibbon(distances[k], edges[k], b.body, nullptr, KRODynd1d2,
+      for (const V& c : corners) {
+        KROEdge* edge = EdgeThrough(c.GetX(), c.GetY(), 0, a / 2, 5, 8);
+        ASSERT_NE(edge, nullptr);
+        chamfers.emplace_back(new KROChamferRibbon(1, edge, b.body, nullptr, KRODynd1d2,
                                                    KROBody::KROPropagationTangent, nullptr));
-        ASSERT_TRUE(chamfers.back()->AddSpec(distances[k], edges[k]));
+        ASSERT_TRUE(chamfers.back()->AddSpec(1, edge));
         driver.AppendChamfer(chamfers.back().get(), nullptr);
       }
       ASSERT_NO_THROW(driver.Run(false));
-      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
+      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
     }
-    const double blend = std::sqrt(2.0) * (30 * a + 20 * b2 + 10 * c);
+    const double blend = expected[0] + expected[1] + expected[2] + expected[3];
     ExpectClosedSolid(9, volume, blend);
-    ExpectJournalAccounts(journal, 3, 6);
+    ExpectJournalAccounts(journal, 4, 5);
     const std::vector<KROFace*> made = Created(journal);
-    ASSERT_EQ(made.size(), 3u);
-    std::vector<double> areas;
-    for (KROFace* face : made) areas.push_back(Area(face));
-    std::sort(areas.begin(), areas.end());
-    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+    ASSERT_EQ(made.size(), 4u);
+    std::vector<double> got;
+    for (KROFace* face : made) got.push_back(Area(face));
+    std::sort(got.begin(), got.end());
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[k], expected[k], kAreaRelative * blend) << k;
+    if (a != 10.0) continue;
+    // Q on the axis, on the first chamfer plane, and on the three others.
+    const HalfSpace& first = planes[5];
+    const KROMathPoint q(5, 5, (first.c - 5 * first.n.GetX() - 5 * first.n.GetY()) / first.n.GetZ());
+    for (size_t k = 6; k < 9; ++k) ASSERT_NEAR(planes[k].n * V(q.GetX(), q.GetY(), q.GetZ()), planes[k].c, 1e-9);
     KROListPtrKROCell vertices;
     b.shell->GetAllCells(vertices, 0);
     KROVertex* there = nullptr;
     int count = 0;
     for (int32_t i = 1; i <= vertices.Size(); ++i)
-      if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(KROMathPoint(10, 19, 28)) < kResolution) {
+      if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(q) < kResolution) {
         there = static_cast<KROVertex*>(vertices[i]);
         ++count;
       }
@@ -1838,92 +1937,6 @@ TEST_P(Driver, ChamfersOneTwoThreeMeetOnAFace) {
       face->GetDomain(1)->GetAllCells(on, 0);
       EXPECT_GE(on.Locate(there), 1);
     }
-  } while (std::next_permutation(order.begin(), order.end()));
-}
-
-// Four chamfers of distance 1 on the four side edges of the square
-// pyramid on [0, 10]^2 with its apex at (5, 5, 8), one operator, in place
-// and turned: each chamfer plane passes through the lines at distance 1
-// from its edge in the edge's two faces, and the four planes meet at one
-// point Q of the axis. Adjacent chamfers cross in a mitre from the point
-// where their tracks cross on their common face up to Q; the mitres of
-// opposite chamfers (their tracks end together on the edge between them)
-// lie in what the two others cut away but for Q, and go. One closed shell
-// of 9 faces (the pyramid's five, all cut, and the four chamfer faces, Q
-// one vertex of all four); the solid is the pyramid cut by the four
-// planes, convex: its volume and its faces' areas from its vertices.
-TEST_P(Driver, FourChamfersAtAPyramidsApex) {
-  using V = KROMathVector;
-  const V corners[4] = {V(0, 0, 0), V(10, 0, 0), V(10, 10, 0), V(0, 10, 0)}, apex(5, 5, 8), inner(5, 5, 2);
-  std::vector<HalfSpace> planes = {{V(0, 0, -1), 0}};
-  auto keepingInner = [&](V n, const V& on) {
-    if (n * inner > n * on) n = -n;
-    return HalfSpace{n, n * on};
-  };
-  for (int k = 0; k < 4; ++k)
-    planes.push_back(keepingInner((corners[(k + 1) % 4] - corners[k]) ^ (apex - corners[k]), corners[k]));
-  for (int k = 0; k < 4; ++k) {
-    // The lines at distance 1 from the edge in its two faces, towards the
-    // neighbouring corners.
-    const V edge = (apex - corners[k]) / (apex - corners[k]).Norm();
-    V offsets[2];
-    for (int side = 0; side < 2; ++side) {
-      const V to = corners[(k + (side ? 1 : 3)) % 4] - corners[k];
-      offsets[side] = to - edge * (to * edge);
-      offsets[side] = offsets[side] / offsets[side].Norm();
-    }
-    planes.push_back(keepingInner((offsets[1] - offsets[0]) ^ edge, corners[k] + offsets[0]));
-  }
-  std::vector<double> areas;
-  const double volume = ConvexVolume(planes, &areas);
-  // Q on the axis, on the first chamfer plane (the four by symmetry).
-  const HalfSpace& first = planes[5];
-  const KROMathPoint q(5, 5, (first.c - 5 * first.n.GetX() - 5 * first.n.GetY()) / first.n.GetZ());
-  for (int k = 6; k < 9; ++k)
-    ASSERT_NEAR(planes[static_cast<size_t>(k)].n * V(q.GetX(), q.GetY(), q.GetZ()), planes[static_cast<size_t>(k)].c,
-                1e-9);
-  ASSERT_LT(volume, 800.0 / 3);
-  for (int k = 5; k < 9; ++k) ASSERT_GT(areas[static_cast<size_t>(k)], 0.0);
-  PLXCloseRootContainer(f);
-  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
-  b = kro_test::BuildPolyhedron(
-      f, {place.At(0, 0, 0), place.At(10, 0, 0), place.At(10, 10, 0), place.At(0, 10, 0), place.At(5, 5, 8)},
-      {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, 0);
-  std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
-  KROPLXJournalList journal;
-  {
-    KROMultiRibbonFillet driver(b.body, b.body, &journal);
-    for (const V& c : corners) {
-      KROEdge* edge = EdgeThrough(c.GetX(), c.GetY(), 0, 5, 5, 8);
-      ASSERT_NE(edge, nullptr);
-      chamfers.emplace_back(new KROChamferRibbon(1, edge, b.body, nullptr, KRODynd1d2,
-                                                 KROBody::KROPropagationTangent, nullptr));
-      ASSERT_TRUE(chamfers.back()->AddSpec(1, edge));
-      driver.AppendChamfer(chamfers.back().get(), nullptr);
-    }
-    ASSERT_NO_THROW(driver.Run(false));
-    EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
-  }
-  const double blend = areas[5] + areas[6] + areas[7] + areas[8];
-  ExpectClosedSolid(9, volume, blend);
-  ExpectJournalAccounts(journal, 4, 5);
-  const std::vector<KROFace*> made = Created(journal);
-  ASSERT_EQ(made.size(), 4u);
-  for (KROFace* face : made) EXPECT_NEAR(Area(face), areas[5], kAreaRelative * blend);
-  KROListPtrKROCell vertices;
-  b.shell->GetAllCells(vertices, 0);
-  KROVertex* there = nullptr;
-  int count = 0;
-  for (int32_t i = 1; i <= vertices.Size(); ++i)
-    if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(q) < kResolution) {
-      there = static_cast<KROVertex*>(vertices[i]);
-      ++count;
-    }
-  ASSERT_EQ(count, 1);
-  for (KROFace* face : made) {
-    KROListPtrKROCell on;
-    face->GetDomain(1)->GetAllCells(on, 0);
-    EXPECT_GE(on.Locate(there), 1);
   }
 }
 
