@@ -1844,39 +1844,52 @@ TEST_P(Driver, ThreeChamfersOfUnequalDistancesAtACorner) {
   }
 }
 
-// Four chamfers of distance 1 on the four side edges of a pyramid over
-// the rectangle [0, a] x [0, 10] with its apex at (a / 2, 5, 8), one
-// operator, in place and turned: each chamfer plane passes through the
-// lines at distance 1 from its edge in the edge's two faces. Adjacent
-// chamfers cross in a mitre from the point where their tracks cross on
-// their common face. Over the square (a = 10) the four planes meet at one
-// point Q of the axis, where the four mitres end; the mitres of opposite
-// chamfers (their tracks end together on the edge between them) lie in
-// what the two others cut away but for Q, and go. Over a = 12 the planes
-// meet three by three at two points. One closed shell of 9 faces (the
-// pyramid's five, all cut, and the four chamfer faces); the solid is the
-// pyramid cut by the four planes, convex: its volume and its faces' areas
-// from its vertices; over the square Q is one vertex of all four faces.
-TEST_P(Driver, FourChamfersAtAPyramidsApex) {
+// Chamfers of distance 1 on every side edge of a pyramid with its apex 8
+// above the centre of its base, one operator, in place and turned: each
+// chamfer plane passes through the lines at distance 1 from its edge in the
+// edge's two faces. Adjacent chamfers cross in a mitre from the point where
+// their tracks cross on their common face. Over the square [0, 10]^2 the
+// four planes meet at one point Q of the axis, where the four mitres end;
+// the mitres of opposite chamfers (their tracks end together on the edge
+// between them) lie in what the two others cut away but for Q, and go.
+// Over the rectangle [0, 12] x [0, 10] the planes meet three by three at
+// two points; over a regular pentagon of radius 5 the five meet at one
+// point of the axis. One closed shell of the base's n faces and its n + 1
+// sides, all cut, and the n chamfer faces; the solid is the pyramid cut by
+// the n planes, convex: its volume and its faces' areas from its vertices;
+// over the square Q is one vertex of all four chamfer faces.
+TEST_P(Driver, ChamfersAtAPyramidsApex) {
   using V = KROMathVector;
-  for (double a : {10.0, 12.0}) {
-    SCOPED_TRACE(::testing::Message() << "base " << a << " x 10");
-    const V corners[4] = {V(0, 0, 0), V(a, 0, 0), V(a, 10, 0), V(0, 10, 0)}, apex(a / 2, 5, 8),
-            inner(a / 2, 5, 2);
+  std::vector<V> pentagon;
+  for (int k = 0; k < 5; ++k)
+    pentagon.push_back(V(5 + 5 * std::cos(2 * KROPI * k / 5), 5 + 5 * std::sin(2 * KROPI * k / 5), 0));
+  const struct {
+    const char* name;
+    std::vector<V> corners;  // counterclockwise seen from the apex
+  } rows[] = {{"square", {V(0, 0, 0), V(10, 0, 0), V(10, 10, 0), V(0, 10, 0)}},
+              {"oblong", {V(0, 0, 0), V(12, 0, 0), V(12, 10, 0), V(0, 10, 0)}},
+              {"pentagon", pentagon}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<V>& corners = row.corners;
+    const size_t n = corners.size();
+    V centre(0, 0, 0);
+    for (const V& c : corners) centre = centre + c / static_cast<double>(n);
+    const V apex = centre + V(0, 0, 8), inner = centre + V(0, 0, 2);
     std::vector<HalfSpace> planes = {{V(0, 0, -1), 0}};
-    auto keepingInner = [&](V n, const V& on) {
-      if (n * inner > n * on) n = -n;
-      return HalfSpace{n, n * on};
+    auto keepingInner = [&](V normal, const V& on) {
+      if (normal * inner > normal * on) normal = -normal;
+      return HalfSpace{normal, normal * on};
     };
-    for (int k = 0; k < 4; ++k)
-      planes.push_back(keepingInner((corners[(k + 1) % 4] - corners[k]) ^ (apex - corners[k]), corners[k]));
-    for (int k = 0; k < 4; ++k) {
+    for (size_t k = 0; k < n; ++k)
+      planes.push_back(keepingInner((corners[(k + 1) % n] - corners[k]) ^ (apex - corners[k]), corners[k]));
+    for (size_t k = 0; k < n; ++k) {
       // The lines at distance 1 from the edge in its two faces, towards
       // the neighbouring corners.
       const V edge = (apex - corners[k]) / (apex - corners[k]).Norm();
       V offsets[2];
-      for (int side = 0; side < 2; ++side) {
-        const V to = corners[(k + (side ? 1 : 3)) % 4] - corners[k];
+      for (size_t side = 0; side < 2; ++side) {
+        const V to = corners[(k + (side ? 1 : n - 1)) % n] - corners[k];
         offsets[side] = to - edge * (to * edge);
         offsets[side] = offsets[side] / offsets[side].Norm();
       }
@@ -1884,21 +1897,27 @@ TEST_P(Driver, FourChamfersAtAPyramidsApex) {
     }
     std::vector<double> areas;
     const double volume = ConvexVolume(planes, &areas);
-    ASSERT_LT(volume, a * 10 * 8 / 3);
-    std::vector<double> expected(areas.begin() + 5, areas.end());
+    std::vector<double> expected(areas.begin() + static_cast<std::ptrdiff_t>(n + 1), areas.end());
+    ASSERT_EQ(expected.size(), n);
     for (double x : expected) ASSERT_GT(x, 0.0);
     std::sort(expected.begin(), expected.end());
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
-    b = kro_test::BuildPolyhedron(
-        f, {place.At(0, 0, 0), place.At(a, 0, 0), place.At(a, 10, 0), place.At(0, 10, 0), place.At(a / 2, 5, 8)},
-        {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, 0);
+    std::vector<KROMathPoint> points;
+    std::vector<std::vector<int>> faces(1);
+    for (size_t k = 0; k < n; ++k) {
+      points.push_back(place.At(corners[k].GetX(), corners[k].GetY(), 0));
+      faces[0].insert(faces[0].begin(), static_cast<int>(k));
+      faces.push_back({static_cast<int>(k), static_cast<int>((k + 1) % n), static_cast<int>(n)});
+    }
+    points.push_back(place.At(apex.GetX(), apex.GetY(), apex.GetZ()));
+    b = kro_test::BuildPolyhedron(f, points, faces, 0);
     std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
     KROPLXJournalList journal;
     {
       KROMultiRibbonFillet driver(b.body, b.body, &journal);
       for (const V& c : corners) {
-        KROEdge* edge = EdgeThrough(c.GetX(), c.GetY(), 0, a / 2, 5, 8);
+        KROEdge* edge = EdgeThrough(c.GetX(), c.GetY(), 0, apex.GetX(), apex.GetY(), apex.GetZ());
         ASSERT_NE(edge, nullptr);
         chamfers.emplace_back(new KROChamferRibbon(1, edge, b.body, nullptr, KRODynd1d2,
                                                    KROBody::KROPropagationTangent, nullptr));
@@ -1906,22 +1925,24 @@ TEST_P(Driver, FourChamfersAtAPyramidsApex) {
         driver.AppendChamfer(chamfers.back().get(), nullptr);
       }
       ASSERT_NO_THROW(driver.Run(false));
-      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
+      EXPECT_EQ(driver.GetGeneratedFaces().Size(), static_cast<int>(n));
     }
-    const double blend = expected[0] + expected[1] + expected[2] + expected[3];
-    ExpectClosedSolid(9, volume, blend);
-    ExpectJournalAccounts(journal, 4, 5);
+    double blend = 0;
+    for (double x : expected) blend += x;
+    ExpectClosedSolid(static_cast<int>(2 * n + 1), volume, blend);
+    ExpectJournalAccounts(journal, static_cast<int>(n), static_cast<int>(n + 1));
     const std::vector<KROFace*> made = Created(journal);
-    ASSERT_EQ(made.size(), 4u);
+    ASSERT_EQ(made.size(), n);
     std::vector<double> got;
     for (KROFace* face : made) got.push_back(Area(face));
     std::sort(got.begin(), got.end());
-    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[k], expected[k], kAreaRelative * blend) << k;
-    if (a != 10.0) continue;
+    for (size_t k = 0; k < n; ++k) EXPECT_NEAR(got[k], expected[k], kAreaRelative * blend) << k;
+    if (std::string(row.name) != "square") continue;
     // Q on the axis, on the first chamfer plane, and on the three others.
-    const HalfSpace& first = planes[5];
+    const HalfSpace& first = planes[n + 1];
     const KROMathPoint q(5, 5, (first.c - 5 * first.n.GetX() - 5 * first.n.GetY()) / first.n.GetZ());
-    for (size_t k = 6; k < 9; ++k) ASSERT_NEAR(planes[k].n * V(q.GetX(), q.GetY(), q.GetZ()), planes[k].c, 1e-9);
+    for (size_t k = n + 2; k < planes.size(); ++k)
+      ASSERT_NEAR(planes[k].n * V(q.GetX(), q.GetY(), q.GetZ()), planes[k].c, 1e-9);
     KROListPtrKROCell vertices;
     b.shell->GetAllCells(vertices, 0);
     KROVertex* there = nullptr;
