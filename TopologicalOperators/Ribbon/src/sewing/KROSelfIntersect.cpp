@@ -996,7 +996,8 @@ KROSelfIntersect::Selection KROSelfIntersect::SelectBySides(KRORlmRib* self, int
   std::vector<KRORlmRib*> going, staying;
   KRORlmRib *l = nullptr, *h = nullptr;
   if (!ReadSides(vG, pieces, going, staying, l, h)) return out;
-  // The pieces lie on the self-relimitation ribbon's two skins.
+  // The pieces lie on the self-relimitation ribbon's two skins (one piece
+  // going on each).
   for (KRORlmRib* p : going) {
     KROTopRibNuplet* n = p->GetEndNuplet(EndVertexOf(p, 1) == vG ? 1 : -1);
     KROCell* face = n->GetSupp(SkinOf(p))->GetSuppCell();
