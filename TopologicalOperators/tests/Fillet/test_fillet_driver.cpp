@@ -1657,6 +1657,48 @@ TEST_P(Driver, TwoChamfersMeetingAtACornerMitred) {
     }
 }
 
+// Two chamfers at B's corner (10, 20, 30), E and the edge along y, each 2
+// on x = 10 but of different distances on their other faces (E 2 on
+// y = 20 and the other 3 on z = 30, or the other way), either given first,
+// in place and turned: with u = 10 - x, v = 20 - y, w = 30 - z, from their
+// crossing (10, 18, 28) on x = 10 the mitre leaves the skin inside the
+// track of the chamfer of distance 2 on its other face, at (8, 20, 29.333)
+// on y = 20 (or (8, 19.333, 30) on z = 30), an end that stays in the
+// solid. That relimitation ribbon is not cut there: the choice of pieces
+// keeps it whole, up to B's edge along x, and the run fails after it.
+// Refused, 23 "TopOpIntRibbonInternalError", B, its journal and the
+// factory as they were.
+TEST_P(Driver, TwoChamfersOfUnequalDistancesRefused) {
+  const double onOther[2][2] = {{2, 3}, {3, 2}};  // E's on y = 20, the other's on z = 30
+  for (const auto& distances : onOther)
+    for (bool yFirst : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "E " << distances[0] << ", the other " << distances[1]
+                                        << (yFirst ? ", y first" : ""));
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[2] = {e, EdgeThrough(10, 0, 30, 10, 20, 30)};
+      ASSERT_NE(edges[1], nullptr);
+      const Snapshot before = Take();
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      {
+        KROPLXJournalList journal;
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : yFirst ? std::vector<int>{1, 0} : std::vector<int>{0, 1}) {
+          chamfers.emplace_back(new KROChamferRibbon(2, edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(distances[k], edges[k]));
+          KROListPtrKROFace refs;
+          refs.Append(x10);
+          chamfers.back()->SetRefElements(refs);
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
+        EXPECT_EQ(journal.Next(), nullptr);
+      }
+      ExpectUnchanged(before);
+    }
+}
+
 // Three chamfers at B's corner (10, 20, 30), in every order, each of
 // distance q on its reference face and p on the other: with u, v, w the
 // distances from x = 10, y = 20, z = 30 the three planes u / p + v / q = 1
