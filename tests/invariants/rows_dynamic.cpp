@@ -457,6 +457,78 @@ void CheckDynChamfersAtACorner(Case& c, int count) {
   c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
 }
 
+// The three edges at the corner (a, b, h) of a box turned at random
+// chamfered through KRODynCreateChamfer, a record per edge in a random
+// order, each with one distance on both faces: d0 on x = a, y = b, d1 on
+// x = a, z = h, d2 on y = b, z = h, two of them p and q drawn at random
+// and the third p + q, in a random place. With u, v, w the distances from
+// the three faces at the corner they keep u + v >= d0, u + w >= d1 and
+// v + w >= d2, and the three planes meet on a face of the box, where two
+// relimitation tracks cross. Two prisms overlap over I(s, t) = s t m -
+// (s + t) m^2 / 2 + m^3 / 3, m = min(s, t), and the overlap of the two
+// smaller lies inside the third prism: V = a b h - (d0^2 h + d1^2 b +
+// d2^2 a) / 2 + I(d0, d1) + I(d0, d2) + I(d1, d2) - I(p, q); a new body
+// and its journal passing the checkers, the box unchanged.
+void CheckDynChamfersMeetingOnAFace(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double most = 0.45 * std::min(a, std::min(b, h));
+  const double p = rnd.Uniform(0.2, most / 2), q = rnd.Uniform(0.2, most / 2);
+  const int sum = static_cast<int>(rnd.Uniform(0, 3));    // which edge takes p + q
+  const int order = static_cast<int>(rnd.Uniform(0, 6));  // one of the orders of the records
+  double d[3] = {p, q, p + q};
+  std::swap(d[2], d[sum]);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// 3 edges at (a, b, h) chamfered by " + Code(d[0]) + ", " + Code(d[1]) + ", " + Code(d[2]) +
+             " through KRODynCreateChamfer, a record each, order " + std::to_string(order));
+  c.Describe("kro_test::Solid box = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(o + a * u) + ", " +
+             Code(o + b * v) + ", " + Code(o + h * w) + ");");
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w);
+  struct Edge {
+    KROEdge* edge;
+    KROFace* face;
+    double d;
+  };
+  std::vector<Edge> corner = {{FarEdge(box, o, u, v, a, b), FaceOn(box, o, u, a), d[0]},
+                              {FarEdge(box, o, u, w, a, h), FaceOn(box, o, u, a), d[1]},
+                              {FarEdge(box, o, v, w, b, h), FaceOn(box, o, v, b), d[2]}};
+  for (const Edge& edge : corner)
+    if (!edge.edge || !edge.face) {
+      c.Fail("the edges at (a, b, h) and their reference faces");
+      return;
+    }
+  std::rotate(corner.begin(), corner.begin() + order % 3, corner.end());
+  if (order >= 3) std::swap(corner[0], corner[1]);
+  const double before = Measured(box.body).volume;
+  std::vector<std::unique_ptr<KRODynChamferRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(f, box.body, &journal));
+  for (const Edge& edge : corner) {
+    KROListPtrKROEdge edges;
+    edges.Append(edge.edge);
+    KROListPtrKROFace faces;
+    faces.Append(edge.face);
+    records.push_back(std::make_unique<KRODynChamferRibbon>(edges, faces, KRODynd1d2, edge.d, edge.d,
+                                                            KROBody::KROPropagationTangent));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {box.body}, 0);
+  if (!result) return;
+  auto overlap = [](double s, double t) {
+    const double m = std::min(s, t);
+    return s * t * m - (s + t) * m * m / 2 + m * m * m / 3;
+  };
+  const double volume = a * b * h - (d[0] * d[0] * h + d[1] * d[1] * b + d[2] * d[2] * a) / 2 + overlap(d[0], d[1]) +
+                        overlap(d[0], d[2]) + overlap(d[1], d[2]) - overlap(p, q);
+  c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near("V = a b h - (d0^2 h + d1^2 b + d2^2 a) / 2 + I(d0, d1) + I(d0, d2) + I(d1, d2) - I(p, q)",
+         Measured(result).volume, volume, kBlendRelative * volume);
+  c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
+}
+
 void CheckDynTwoChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 2); }
 void CheckDynThreeChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 3); }
 
@@ -508,6 +580,7 @@ const bool registered[] = {
     Register({"DynChamferOfABox", "", Seeds(1, 8), CheckDynChamferOfABox}),
     Register({"DynTwoChamfersAtACorner", "", Seeds(1, 8), CheckDynTwoChamfersAtACorner}),
     Register({"DynThreeChamfersAtACorner", "", Seeds(1, 8), CheckDynThreeChamfersAtACorner}),
+    Register({"DynChamfersMeetingOnAFace", "", Seeds(1, 8), CheckDynChamfersMeetingOnAFace}),
     Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };
 

@@ -85,7 +85,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   void ComputeRibs(std::vector<KRORlmRib*>& pieces);
   // One self-relimitation ribbon's selection (direction s), from its start
   // G, or from its end S when no piece at G reaches S or comes back to G
-  // (each runs on to another crossing); false when it resolves nothing.
+  // (each runs on to another crossing), else by the side each piece at G
+  // leaves on (every piece there running to a free end that no connexion
+  // carries on: three chamfers of unequal distances at a corner); false
+  // when it resolves nothing.
   bool SelectRibsSingle(int s, KRORlmRib* self, std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
                         std::vector<KRORlmRib*>& kept);
   // Follows the driver's chain from the ribbon in direction d; a chain
@@ -93,6 +96,11 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // kept).
   void PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, std::vector<KRORlmRib*>& removed,
                            std::vector<KRORlmRib*>& kept);
+  // The pieces not yet chosen that meet at a crossing of two skins' ribbons
+  // (one ending and one starting on each skin) read by the side each
+  // leaves on (see SelectBySides); a reading the choice contradicts is left.
+  void ReadCrossingsBySides(const std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
+                            std::vector<KRORlmRib*>& kept);
   // Joins the pieces ending and starting at the self-relimitation ribbon's
   // start vertex (and, for end kind 2, at its end vertex).
   void UpdateConnexions(int s, KRORlmRib* self, int endKind, std::vector<KRORlmRib*>& pieces,
@@ -189,6 +197,17 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // from vG to vS (its end s).
   Selection SelectFrom(int s, KRORlmRib* self, KROVertex* vG, KROVertex* vS, std::vector<KRORlmRib*>& pieces,
                        std::vector<KRORlmRib*>& removed, std::vector<KRORlmRib*>& kept);
+  // The pieces at vG read by the side they leave on (ReadSides in the
+  // source): a piece leaving vG along its track into the side of the other
+  // skin that skin's face points to (outward of what stays) lies in what
+  // the other blend cuts away and goes, the opposite one stays; the
+  // anchors as the chains give them. Resolves nothing unless the four
+  // pieces there lie on the self-relimitation ribbon's two skins, one
+  // ending and one starting on each, read apart, each reading clear of the
+  // angular tolerance (never where the two skins touch, as two fillets'
+  // do at their crossing).
+  Selection SelectBySides(KRORlmRib* self, int s, KROVertex* vG, std::vector<KRORlmRib*>& pieces,
+                          std::vector<KRORlmRib*>& removed, std::vector<KRORlmRib*>& kept);
   // The kept skin face and side of the pass's anchor, the self-relimitation
   // ribbon read in direction s from the anchor's crossing; false without
   // anchor, or when the pass from G kept nothing while leaving pieces

@@ -59,7 +59,10 @@ struct HalfSpace {
   KROMathVector n;
   double c;
 };
-double ConvexVolume(const std::vector<HalfSpace>& planes) {
+// The volume of the convex polyhedron the half-spaces n . x <= c bound,
+// from its vertices; with `areas`, the area of its face on each plane (0
+// where it has none).
+double ConvexVolume(const std::vector<HalfSpace>& planes, std::vector<double>* areas = nullptr) {
   constexpr double eps = 1e-9;
   std::vector<KROMathVector> points;
   const size_t m = planes.size();
@@ -91,6 +94,7 @@ double ConvexVolume(const std::vector<HalfSpace>& planes) {
         on.push_back(x);
         mean = mean + x;
       }
+    if (areas) areas->push_back(0);
     if (on.size() < 3) continue;
     mean = mean / static_cast<double>(on.size());
     KROMathVector ax = on[0] - mean;
@@ -102,8 +106,16 @@ double ConvexVolume(const std::vector<HalfSpace>& planes) {
     double area = 0;
     for (size_t i = 0; i < on.size(); ++i) area += ((on[i] - mean) ^ (on[(i + 1) % on.size()] - mean)) * unit / 2;
     volume += area * (h.c / length - unit * inner) / 3;
+    if (areas) areas->back() = std::fabs(area);
   }
   return volume;
+}
+
+// The area of a plane polygon given by its vertices in order.
+double PolygonArea(const std::vector<KROMathVector>& corners) {
+  KROMathVector twice(0, 0, 0);
+  for (size_t k = 0; k < corners.size(); ++k) twice = twice + (corners[k] ^ corners[(k + 1) % corners.size()]);
+  return twice.Norm() / 2;
 }
 
 // Chamfers at B's corner (10, 20, 30): with u = 10 - x, v = 20 - y,
@@ -119,7 +131,8 @@ double ConvexVolume(const std::vector<HalfSpace>& planes) {
 // V = 6000 - d^2 / 2 (30 + 20 + 10) + 3 d^3 / 4. The polyhedron the planes
 // cut off B is convex, and its volume from its vertices is the independent
 // truth.
-double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[3]) {
+double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[3],
+                             std::vector<double>* areas = nullptr) {
   // In (u, v, w): 0 <= u <= 10, 0 <= v <= 20, 0 <= w <= 30.
   std::vector<HalfSpace> planes = {{KROMathVector(-1, 0, 0), 0}, {KROMathVector(1, 0, 0), 10},
                                    {KROMathVector(0, -1, 0), 0}, {KROMathVector(0, 1, 0), 20},
@@ -128,7 +141,7 @@ double ChamferedCornerVolume(int count, const double (&p)[3], const double (&q)[
                                      {KROMathVector(1, 0, 0), KROMathVector(0, 0, 1)},
                                      {KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)}};
   for (int k = 0; k < count; ++k) planes.push_back({-(along[k][0] / p[k] + along[k][1] / q[k]), -1});
-  return ConvexVolume(planes);
+  return ConvexVolume(planes, areas);
 }
 
 class Driver : public ::testing::TestWithParam<bool> {
@@ -1644,25 +1657,85 @@ TEST_P(Driver, TwoChamfersMeetingAtACornerMitred) {
     }
 }
 
-// Three chamfers at B's corner (10, 20, 30), in every order: the three
-// planes meet at one point inside the skin, where the three mitres end
-// (each self-relimitation ribbon ends where another's track crosses it,
-// the three ends one vertex). One closed shell of 9 faces (B's six, all
-// cut, and the three chamfer faces), V = 6000 - 30 d^2 + 3 d^3 / 4
-// (ChamferedCornerVolume); of equal distances each chamfer face keeps, of
-// the strip of width d sqrt(2) over its edge, the points at least as far
-// from the corner face as from both others: sqrt(2) (L d - 3 d^2 / 4).
+// Two chamfers at B's corner (10, 20, 30), E and the edge along y, each 2
+// on x = 10 but of different distances on their other faces (E 2 on
+// y = 20 and the other 3 on z = 30, or the other way), either given first,
+// in place and turned: with u = 10 - x, v = 20 - y, w = 30 - z, from their
+// crossing (10, 18, 28) on x = 10 the mitre leaves the skin inside the
+// track of the chamfer of distance 2 on its other face, at (8, 20, 29.333)
+// on y = 20 (or (8, 19.333, 30) on z = 30), an end that stays in the
+// solid. That relimitation ribbon is not cut there: the choice of pieces
+// keeps it whole, up to B's edge along x, and the run fails after it.
+// Refused, 23 "TopOpIntRibbonInternalError", B, its journal and the
+// factory as they were.
+TEST_P(Driver, TwoChamfersOfUnequalDistancesRefused) {
+  const double onOther[2][2] = {{2, 3}, {3, 2}};  // E's on y = 20, the other's on z = 30
+  for (const auto& distances : onOther)
+    for (bool yFirst : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "E " << distances[0] << ", the other " << distances[1]
+                                        << (yFirst ? ", y first" : ""));
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[2] = {e, EdgeThrough(10, 0, 30, 10, 20, 30)};
+      ASSERT_NE(edges[1], nullptr);
+      const Snapshot before = Take();
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      {
+        KROPLXJournalList journal;
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : yFirst ? std::vector<int>{1, 0} : std::vector<int>{0, 1}) {
+          chamfers.emplace_back(new KROChamferRibbon(2, edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(distances[k], edges[k]));
+          KROListPtrKROFace refs;
+          refs.Append(x10);
+          chamfers.back()->SetRefElements(refs);
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
+        EXPECT_EQ(journal.Next(), nullptr);
+      }
+      ExpectUnchanged(before);
+    }
+}
+
+// Three chamfers at B's corner (10, 20, 30), in every order, each of
+// distance q on its reference face and p on the other: with u, v, w the
+// distances from x = 10, y = 20, z = 30 the three planes u / p + v / q = 1
+// (E), u / p + w / q = 1 (the edge along y) and v / p + w / q = 1 (the edge
+// along x) meet at u = v = w = m = p q / (p + q), inside the skin, where
+// the three mitres end (each self-relimitation ribbon ends where another's
+// track crosses it, the three ends one vertex). One closed shell of 9
+// faces (B's six, all cut, and the three chamfer faces), of the volume
+// ChamferedCornerVolume gives (6000 - 30 d^2 + 3 d^3 / 4 for p = q = d);
+// each chamfer face is the pentagon of its two tracks' ends, the point
+// where its tracks cross the others' and that meeting point. With p = 3,
+// q = 2 one mitre, run from (7, 20, 28) on y = 20, leaves the skin at
+// (10, 18, 29.333) inside E's chamfer's track on x = 10, at no crossing:
+// every piece at its start runs to a free end that no connexion carries
+// on, and the side each leaves on decides.
 TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
   const struct {
     const char* name;
     double first, second;  // on the reference face, on the other
     bool everyOrder;
-  } cases[] = {{"(2, 2)", 2, 2, true}, {"(1, 1)", 1, 1, false}};
+  } cases[] = {{"(2, 2)", 2, 2, true}, {"(1, 1)", 1, 1, false}, {"(2, 3)", 2, 3, true}};
   {
     const double d = 2;
     ASSERT_NEAR(6000 - 30 * d * d + 0.75 * d * d * d, 5886.0, 1e-9);
   }
   for (const auto& c : cases) {
+    // The pentagons in (u, v, w), E's, the edge along y's, the edge along x's.
+    const double p = c.second, q = c.first, m = p * q / (p + q);
+    using V = KROMathVector;
+    std::vector<double> expected = {
+        PolygonArea({V(0, q, 30), V(p, 0, 30), V(p, 0, q), V(m, m, m), V(0, q, q)}),
+        PolygonArea({V(0, 20, q), V(p, 20, 0), V(p, p, 0), V(m, m, m), V(0, q, q)}),
+        PolygonArea({V(10, 0, q), V(10, p, 0), V(p, p, 0), V(m, m, m), V(p, 0, q)})};
+    std::sort(expected.begin(), expected.end());
+    if (p == q)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NEAR(expected[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * p - 0.75 * p * p), 1e-9);
     std::vector<int> order = {0, 1, 2};
     do {
       SCOPED_TRACE(::testing::Message() << c.name << ", order " << order[0] << order[1] << order[2]);
@@ -1672,8 +1745,8 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
       for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
       KROFace* references[3] = {x10, x10, y20};
       // In ChamferedCornerVolume's terms each reference face holds q.
-      const double p[3] = {c.second, c.second, c.second}, q[3] = {c.first, c.first, c.first};
-      const double volume = ChamferedCornerVolume(3, p, q);
+      const double ps[3] = {p, p, p}, qs[3] = {q, q, q};
+      const double volume = ChamferedCornerVolume(3, ps, qs);
       std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
       KROPLXJournalList journal;
       {
@@ -1695,80 +1768,32 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
       ExpectJournalAccounts(journal, 3, 6);
       const std::vector<KROFace*> made = Created(journal);
       ASSERT_EQ(made.size(), 3u);
-      if (c.first == c.second) {
-        const double d = c.first;
-        std::vector<double> areas;
-        for (KROFace* face : made) areas.push_back(Area(face));
-        std::sort(areas.begin(), areas.end());
-        for (int k = 0; k < 3; ++k)
-          EXPECT_NEAR(areas[static_cast<size_t>(k)], std::sqrt(2.0) * (10 * (k + 1) * d - 0.75 * d * d),
-                      kAreaRelative * blend)
-              << k;
-        // The three mitres were cut where they cross one another and their
-        // ends made one vertex: B has one vertex at the point the three
-        // planes meet, d / 2 in from the three faces, on all three faces.
-        const KROMathPoint meet(10 - d / 2, 20 - d / 2, 30 - d / 2);
-        KROListPtrKROCell vertices;
-        b.shell->GetAllCells(vertices, 0);
-        KROVertex* there = nullptr;
-        int count = 0;
-        for (int32_t i = 1; i <= vertices.Size(); ++i)
-          if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
-            there = static_cast<KROVertex*>(vertices[i]);
-            ++count;
-          }
-        ASSERT_EQ(count, 1);
-        for (KROFace* face : made) {
-          KROListPtrKROCell on;
-          face->GetDomain(1)->GetAllCells(on, 0);
-          EXPECT_GE(on.Locate(there), 1);
+      std::vector<double> areas;
+      for (KROFace* face : made) areas.push_back(Area(face));
+      std::sort(areas.begin(), areas.end());
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+      // The three mitres were cut where they cross one another and their
+      // ends made one vertex: B has one vertex at the point the three
+      // planes meet, on all three chamfer faces.
+      const KROMathPoint meet(10 - m, 20 - m, 30 - m);
+      KROListPtrKROCell vertices;
+      b.shell->GetAllCells(vertices, 0);
+      KROVertex* there = nullptr;
+      int count = 0;
+      for (int32_t i = 1; i <= vertices.Size(); ++i)
+        if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
+          there = static_cast<KROVertex*>(vertices[i]);
+          ++count;
         }
+      ASSERT_EQ(count, 1);
+      for (KROFace* face : made) {
+        KROListPtrKROCell on;
+        face->GetDomain(1)->GetAllCells(on, 0);
+        EXPECT_GE(on.Locate(there), 1);
       }
       if (!c.everyOrder) break;
     } while (std::next_permutation(order.begin(), order.end()));
   }
-}
-
-// Three chamfers of unequal distances at B's corner (2 on x = 10 and 3 on
-// the other face for E and the edge along y, 2 on y = 20 and 3 on z = 30
-// for the edge along x): the three planes still meet at one point inside
-// the skin, (8.8, 18.8, 28.8), but the mitre of E's chamfer and the one
-// along x, run from their crossing (7, 20, 28) on y = 20, leaves the skin
-// at (10, 18, 29.333) on E's chamfer's track on x = 10, inside that
-// relimitation ribbon's step and on no crossing (with equal distances it
-// leaves at B's edge, where two relimitation ribbons cross): the ribbon
-// there is not cut, no piece ends there, and the choice of pieces of that
-// self-relimitation ribbon resolves none. The run refuses, in any order,
-// 23 "TopOpIntRibbonInternalError", B, its journal and the factory as they
-// were.
-TEST_P(Driver, ThreeUnequalChamfersAtACornerRefused) {
-  std::vector<int> order = {0, 1, 2};
-  do {
-    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
-    PLXCloseRootContainer(f);
-    SetUp();
-    KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
-    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
-    KROFace* references[3] = {x10, x10, y20};
-    const Snapshot before = Take();
-    std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
-    {
-      KROPLXJournalList journal;
-      KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      for (int k : order) {
-        chamfers.emplace_back(new KROChamferRibbon(2.0, edges[k], b.body, nullptr, KRODynd1d2,
-                                                   KROBody::KROPropagationTangent, nullptr));
-        ASSERT_TRUE(chamfers.back()->AddSpec(3.0, edges[k]));
-        KROListPtrKROFace refs;
-        refs.Append(references[k]);
-        chamfers.back()->SetRefElements(refs);
-        driver.AppendChamfer(chamfers.back().get(), nullptr);
-      }
-      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
-      EXPECT_EQ(journal.Next(), nullptr);
-    }
-    ExpectUnchanged(before);
-  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
@@ -1778,91 +1803,203 @@ INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 namespace {
 
-// Three chamfers of distances a = 1 (E), b = 2 (the edge along y) and
-// c = 3 (the edge along x) at B's corner keep, with u = 10 - x,
-// v = 20 - y, w = 30 - z, the box part where u + v >= a, u + w >= b and
-// v + w >= c. Each prism cut off an edge is d^2 / 2 over its length; two
-// overlap over I(p, q) = integral over t < m = min(p, q) of (p - t)(q - t)
-// = p q m - (p + q) m^2 / 2 + m^3 / 3, and all three over I(a, b), since
-// a + b = c puts { u + v < a, u + w < b } inside v + w < c. So
-// V = 6000 - (30 a^2 + 20 b^2 + 10 c^2) / 2 + I(a, b) + I(a, c) + I(b, c)
-//   - I(a, b) = 6000 - 100 + 4 / 3 + 14 / 3 = 5906.
-// The three planes meet at u = (a + b - c) / 2 = 0, the point (10, 19, 28)
-// on x = 10 where E's and the other chamfer's tracks on x = 10 cross: the
-// mitre of E's and y's chamfers shrinks to that point, and the two others
-// end there, one from (9, 20, 27) on y = 20, one from (8, 17, 30) on
-// z = 30. Two corners that are not built, each refused whole (the error
-// the driver answers, 23 "TopOpIntRibbonInternalError"; B, the journal and
-// the factory as they were, B passing the body checker): these three
-// chamfers, and four chamfers at a pyramid's apex (the four planes meet at
-// one point of the axis, four mitres ending there). In each the choice of
-// the pieces of a self-relimitation ribbon resolves none (a mitre ends
-// inside a relimitation ribbon's step, or several end at one point).
-TEST_P(Driver, CornersNotBuiltRefusedWhole) {
+// Three chamfers of one distance each at B's corner, a on E, b on the edge
+// along y, c on the edge along x, in every order, in place and turned:
+// with u = 10 - x, v = 20 - y, w = 30 - z they keep the box part where
+// u + v >= a, u + w >= b and v + w >= c, convex (its volume and its faces'
+// areas from its vertices), and their planes meet at M, u = (a + b - c) / 2,
+// v = (a + c - b) / 2, w = (b + c - a) / 2. For (1, 2, 3), with I(p, q) =
+// p q m - (p + q) m^2 / 2 + m^3 / 3, m = min(p, q), the overlap of two
+// prisms cut off two edges, V = 6000 - (30 + 80 + 90) / 2 + I(1, 3)
+// + I(2, 3) = 5906 (the overlap of the first two lies inside the third,
+// since 1 + 2 = 3, and cancels with the triple one). Where a + b = c
+// (or a permutation) M lies on a face of B, where two relimitation tracks
+// cross: the mitre of those two chamfers shrinks to M (no
+// self-relimitation ribbon starts there; the pieces at that crossing are
+// read by the side each leaves on) and the two other mitres end there.
+// One closed shell of 9 faces (B's six, all cut), M one vertex on the
+// three chamfer faces.
+TEST_P(Driver, ThreeChamfersOfUnequalDistancesAtACorner) {
   {
     auto overlap = [](double p, double q) {
       const double m = std::min(p, q);
       return p * q * m - (p + q) * m * m / 2 + m * m * m / 3;
     };
-    const double a = 1, b = 2, c = 3;
-    const double closed = 6000 - (30 * a * a + 20 * b * b + 10 * c * c) / 2 + overlap(a, c) + overlap(b, c);
-    EXPECT_NEAR(closed, 5906.0, 1e-9);
-    EXPECT_NEAR(ChamferedCornerVolume(3, {a, b, c}, {a, b, c}), closed, 1e-7);
+    const double closed = 6000 - (30 * 1 + 20 * 4 + 10 * 9) / 2.0 + overlap(1, 3) + overlap(2, 3);
+    ASSERT_NEAR(closed, 5906.0, 1e-9);
+    ASSERT_NEAR(ChamferedCornerVolume(3, {1, 2, 3}, {1, 2, 3}), closed, 1e-7);
   }
-  using Add = std::function<void(KROMultiRibbonFillet&, std::vector<std::unique_ptr<KROChamferRibbon>>&)>;
-  auto chamfer = [this](KROMultiRibbonFillet& driver, std::vector<std::unique_ptr<KROChamferRibbon>>& made,
-                        KROEdge* edge, double d) {
-    ASSERT_NE(edge, nullptr);
-    made.emplace_back(new KROChamferRibbon(d, edge, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
-                                           nullptr));
-    ASSERT_TRUE(made.back()->AddSpec(d, edge));
-    driver.AppendChamfer(made.back().get(), nullptr);
-  };
+  const double rows[][3] = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}, {1, 1.5, 2}};
+  for (const auto& d : rows) {
+    std::vector<double> planeAreas;
+    const double volume = ChamferedCornerVolume(3, d, d, &planeAreas);
+    std::vector<double> expected(planeAreas.begin() + 6, planeAreas.end());
+    std::sort(expected.begin(), expected.end());
+    const KROMathPoint meet(10 - (d[0] + d[1] - d[2]) / 2, 20 - (d[0] + d[2] - d[1]) / 2,
+                            30 - (d[1] + d[2] - d[0]) / 2);
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "distances " << d[0] << ", " << d[1] << ", " << d[2] << ", order "
+                                        << order[0] << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) {
+          chamfers.emplace_back(new KROChamferRibbon(d[k], edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(d[k], edges[k]));
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        ASSERT_NO_THROW(driver.Run(false));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
+      }
+      const double blend = std::sqrt(2.0) * (30 * d[0] + 20 * d[1] + 10 * d[2]);
+      ExpectClosedSolid(9, volume, blend);
+      ExpectJournalAccounts(journal, 3, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 3u);
+      std::vector<double> areas;
+      for (KROFace* face : made) areas.push_back(Area(face));
+      std::sort(areas.begin(), areas.end());
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+      KROListPtrKROCell vertices;
+      b.shell->GetAllCells(vertices, 0);
+      KROVertex* there = nullptr;
+      int count = 0;
+      for (int32_t i = 1; i <= vertices.Size(); ++i)
+        if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
+          there = static_cast<KROVertex*>(vertices[i]);
+          ++count;
+        }
+      ASSERT_EQ(count, 1);
+      for (KROFace* face : made) {
+        KROListPtrKROCell on;
+        face->GetDomain(1)->GetAllCells(on, 0);
+        EXPECT_GE(on.Locate(there), 1);
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Chamfers of distance 1 on every side edge of a pyramid with its apex 8
+// above the centre of its base, one operator, in place and turned: each
+// chamfer plane passes through the lines at distance 1 from its edge in the
+// edge's two faces. Adjacent chamfers cross in a mitre from the point where
+// their tracks cross on their common face. Over the square [0, 10]^2 the
+// four planes meet at one point Q of the axis, where the four mitres end;
+// the mitres of opposite chamfers (their tracks end together on the edge
+// between them) lie in what the two others cut away but for Q, and go.
+// Over the rectangle [0, 12] x [0, 10] the planes meet three by three at
+// two points; over a regular pentagon of radius 5 the five meet at one
+// point of the axis. One closed shell of the base's n faces and its n + 1
+// sides, all cut, and the n chamfer faces; the solid is the pyramid cut by
+// the n planes, convex: its volume and its faces' areas from its vertices;
+// over the square Q is one vertex of all four chamfer faces.
+TEST_P(Driver, ChamfersAtAPyramidsApex) {
+  using V = KROMathVector;
+  std::vector<V> pentagon;
+  for (int k = 0; k < 5; ++k)
+    pentagon.push_back(V(5 + 5 * std::cos(2 * KROPI * k / 5), 5 + 5 * std::sin(2 * KROPI * k / 5), 0));
   const struct {
     const char* name;
-    bool pyramid;
-    bool turned;  // also run turned
-    double volume;
-    Add add;
-  } rows[] = {
-      {"chamfers 1, 2, 3", false, true, 6000,
-       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
-         chamfer(d, m, e, 1);
-         chamfer(d, m, EdgeThrough(10, 0, 30, 10, 20, 30), 2);
-         chamfer(d, m, EdgeThrough(0, 20, 30, 10, 20, 30), 3);
-       }},
-      {"four chamfers at a pyramid's apex", true, false, 800.0 / 3,
-       [&](KROMultiRibbonFillet& d, std::vector<std::unique_ptr<KROChamferRibbon>>& m) {
-         const double base[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-         for (const auto& c : base) chamfer(d, m, EdgeThrough(c[0], c[1], 0, 5, 5, 8), 1);
-       }},
-  };
+    std::vector<V> corners;  // counterclockwise seen from the apex
+  } rows[] = {{"square", {V(0, 0, 0), V(10, 0, 0), V(10, 10, 0), V(0, 10, 0)}},
+              {"oblong", {V(0, 0, 0), V(12, 0, 0), V(12, 10, 0), V(0, 10, 0)}},
+              {"pentagon", pentagon}};
   for (const auto& row : rows) {
-    if (GetParam() && !row.turned) continue;
     SCOPED_TRACE(row.name);
+    const std::vector<V>& corners = row.corners;
+    const size_t n = corners.size();
+    V centre(0, 0, 0);
+    for (const V& c : corners) centre = centre + c / static_cast<double>(n);
+    const V apex = centre + V(0, 0, 8), inner = centre + V(0, 0, 2);
+    std::vector<HalfSpace> planes = {{V(0, 0, -1), 0}};
+    auto keepingInner = [&](V normal, const V& on) {
+      if (normal * inner > normal * on) normal = -normal;
+      return HalfSpace{normal, normal * on};
+    };
+    for (size_t k = 0; k < n; ++k)
+      planes.push_back(keepingInner((corners[(k + 1) % n] - corners[k]) ^ (apex - corners[k]), corners[k]));
+    for (size_t k = 0; k < n; ++k) {
+      // The lines at distance 1 from the edge in its two faces, towards
+      // the neighbouring corners.
+      const V edge = (apex - corners[k]) / (apex - corners[k]).Norm();
+      V offsets[2];
+      for (size_t side = 0; side < 2; ++side) {
+        const V to = corners[(k + (side ? 1 : n - 1)) % n] - corners[k];
+        offsets[side] = to - edge * (to * edge);
+        offsets[side] = offsets[side] / offsets[side].Norm();
+      }
+      planes.push_back(keepingInner((offsets[1] - offsets[0]) ^ edge, corners[k] + offsets[0]));
+    }
+    std::vector<double> areas;
+    const double volume = ConvexVolume(planes, &areas);
+    std::vector<double> expected(areas.begin() + static_cast<std::ptrdiff_t>(n + 1), areas.end());
+    ASSERT_EQ(expected.size(), n);
+    for (double x : expected) ASSERT_GT(x, 0.0);
+    std::sort(expected.begin(), expected.end());
     PLXCloseRootContainer(f);
-    SetUp();
-    if (row.pyramid) {
-      PLXCloseRootContainer(f);
-      f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
-      b = kro_test::BuildPolyhedron(
-          f, {place.At(0, 0, 0), place.At(10, 0, 0), place.At(10, 10, 0), place.At(0, 10, 0), place.At(5, 5, 8)},
-          {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, 0);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    std::vector<KROMathPoint> points;
+    std::vector<std::vector<int>> faces(1);
+    for (size_t k = 0; k < n; ++k) {
+      points.push_back(place.At(corners[k].GetX(), corners[k].GetY(), 0));
+      faces[0].insert(faces[0].begin(), static_cast<int>(k));
+      faces.push_back({static_cast<int>(k), static_cast<int>((k + 1) % n), static_cast<int>(n)});
     }
-    const Snapshot before = Take();
+    points.push_back(place.At(apex.GetX(), apex.GetY(), apex.GetZ()));
+    b = kro_test::BuildPolyhedron(f, points, faces, 0);
     std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+    KROPLXJournalList journal;
     {
-      KROPLXJournalList journal;
       KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      row.add(driver, chamfers);
-      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
-      EXPECT_EQ(journal.Next(), nullptr);
+      for (const V& c : corners) {
+        KROEdge* edge = EdgeThrough(c.GetX(), c.GetY(), 0, apex.GetX(), apex.GetY(), apex.GetZ());
+        ASSERT_NE(edge, nullptr);
+        chamfers.emplace_back(new KROChamferRibbon(1, edge, b.body, nullptr, KRODynd1d2,
+                                                   KROBody::KROPropagationTangent, nullptr));
+        ASSERT_TRUE(chamfers.back()->AddSpec(1, edge));
+        driver.AppendChamfer(chamfers.back().get(), nullptr);
+      }
+      ASSERT_NO_THROW(driver.Run(false));
+      EXPECT_EQ(driver.GetGeneratedFaces().Size(), static_cast<int>(n));
     }
-    ExpectUnchanged(before);
-    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
-    EXPECT_NEAR(mp->GetVolume(), row.volume, 1e-6 * row.volume);
-    KROBodyChecker checker(b.body);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    double blend = 0;
+    for (double x : expected) blend += x;
+    ExpectClosedSolid(static_cast<int>(2 * n + 1), volume, blend);
+    ExpectJournalAccounts(journal, static_cast<int>(n), static_cast<int>(n + 1));
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), n);
+    std::vector<double> got;
+    for (KROFace* face : made) got.push_back(Area(face));
+    std::sort(got.begin(), got.end());
+    for (size_t k = 0; k < n; ++k) EXPECT_NEAR(got[k], expected[k], kAreaRelative * blend) << k;
+    if (std::string(row.name) != "square") continue;
+    // Q on the axis, on the first chamfer plane, and on the three others.
+    const HalfSpace& first = planes[n + 1];
+    const KROMathPoint q(5, 5, (first.c - 5 * first.n.GetX() - 5 * first.n.GetY()) / first.n.GetZ());
+    for (size_t k = n + 2; k < planes.size(); ++k)
+      ASSERT_NEAR(planes[k].n * V(q.GetX(), q.GetY(), q.GetZ()), planes[k].c, 1e-9);
+    KROListPtrKROCell vertices;
+    b.shell->GetAllCells(vertices, 0);
+    KROVertex* there = nullptr;
+    int count = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i)
+      if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(q) < kResolution) {
+        there = static_cast<KROVertex*>(vertices[i]);
+        ++count;
+      }
+    ASSERT_EQ(count, 1);
+    for (KROFace* face : made) {
+      KROListPtrKROCell on;
+      face->GetDomain(1)->GetAllCells(on, 0);
+      EXPECT_GE(on.Locate(there), 1);
+    }
   }
 }
 

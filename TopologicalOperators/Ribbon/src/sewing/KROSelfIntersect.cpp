@@ -853,8 +853,43 @@ void KROSelfIntersect::DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib
 
 void KROSelfIntersect::SelectRibs(std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
                                   std::vector<KRORlmRib*>& kept) {
-  for (size_t i = 0; i < _ribs.size(); ++i)
-    if (!SelectRibsSingle(_directions[i], _ribs[i].get(), pieces, removed, kept)) KRO_RIB_RAISE(KRORibBadTopology);
+  std::vector<size_t> open;
+  for (size_t i = 0; i < _ribs.size(); ++i) {
+    const size_t marks = _keptFaces.size();
+    if (SelectRibsSingle(_directions[i], _ribs[i].get(), pieces, removed, kept)) continue;
+    // Held in place until the others have chosen.
+    _keptFaces.resize(marks);
+    _keptSides.resize(marks);
+    _anchorDirections.resize(marks);
+    _keptFaces.push_back(nullptr);
+    _keptSides.push_back(1);
+    _anchorDirections.push_back(_directions[i]);
+    open.push_back(i);
+  }
+  // A self-relimitation ribbon whose choice resolves nothing, every piece
+  // at either end of which the others' choices remove, lies in what they
+  // cut away (the mitre of two opposite chamfers at a pyramid's apex, but
+  // the point where all four planes meet): it goes. Any other refuses.
+  for (size_t k = open.size(); k-- > 0;) {
+    const size_t i = open[k];
+    int held = 0;
+    for (int d : {-1, 1}) {
+      KROVertex* v = EndVertexOf(_ribs[i].get(), d);
+      for (KRORlmRib* p : pieces)
+        if (EndVertexOf(p, -1) == v || EndVertexOf(p, 1) == v) {
+          if (!Holds(removed, p)) KRO_RIB_RAISE(KRORibBadTopology);
+          ++held;
+        }
+    }
+    if (!held) KRO_RIB_RAISE(KRORibBadTopology);
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    _ribs.erase(_ribs.begin() + at);
+    _directions.erase(_directions.begin() + at);
+    if (i < _endKinds.size()) _endKinds.erase(_endKinds.begin() + at);
+    _keptFaces.erase(_keptFaces.begin() + at);
+    _keptSides.erase(_keptSides.begin() + at);
+    _anchorDirections.erase(_anchorDirections.begin() + at);
+  }
   if (removed.size() + kept.size() > pieces.size()) KRO_RIB_RAISE(KRORibBadTopology);
 }
 
@@ -871,7 +906,137 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
   Selection from = SelectFrom(s, self, vG, vS, pieces, removed, kept);
   if (from.resolved) return Anchor(from, s, false);
   Selection back = SelectFrom(-s, self, vS, vG, pieces, removed, kept);
-  return back.resolved ? Anchor(back, -s, true) : Anchor(from, s, false);
+  if (back.resolved) return Anchor(back, -s, true);
+  // No chain at either end resolves (each piece at G runs to a free end
+  // no connexion carries on, and no piece reaches S): the side each piece
+  // leaves G on decides.
+  Selection sides = SelectBySides(self, s, vG, pieces, removed, kept);
+  return sides.resolved ? Anchor(sides, s, false) : Anchor(from, s, false);
+}
+
+namespace {
+
+// The pieces at a crossing of two ribbons on two skins, read by the side
+// each leaves on: a piece leaving v along its track into the side the
+// other skin's face points to (outward of what stays) lies in what that
+// blend cuts away. Each skin must hold one piece ending at v and one
+// starting there, read apart, every reading clear of the angular
+// tolerance; false otherwise. `l` a piece going that ends at v, `h` one
+// staying that starts there.
+bool ReadSides(KROVertex* v, const std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& going,
+               std::vector<KRORlmRib*>& staying, KRORlmRib*& l, KRORlmRib*& h) {
+  going.clear();
+  staying.clear();
+  l = h = nullptr;
+  struct At {
+    KRORlmRib* piece;
+    int end;
+    KROTopRibNuplet* nuplet;
+    int skin;
+    KROCell* face;
+  };
+  std::vector<At> at;
+  std::vector<KROCell*> faces;
+  for (KRORlmRib* p : pieces) {
+    const bool starts = KROSelfIntersect::EndVertexOf(p, -1) == v, ends = KROSelfIntersect::EndVertexOf(p, 1) == v;
+    if (!starts && !ends) continue;
+    if (starts && ends) return false;  // a loop at v is no piece to read
+    const int end = starts ? -1 : 1;
+    const int skin = SkinOf(p);
+    KROTopRibNuplet* n = p->GetEndNuplet(end);
+    if (!n || (skin != 1 && skin != 2)) return false;
+    KROCell* face = n->GetSupp(skin)->GetSuppCell();
+    if (!face || face->GetDimension() != 2) return false;
+    if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    at.push_back({p, end, n, skin, face});
+  }
+  if (faces.size() != 2 || at.size() != 4 || !v->GetPoint()) return false;
+  KROMathVector normals[2];
+  for (int k = 0; k < 2; ++k) {
+    auto* face = static_cast<KROFace*>(faces[static_cast<size_t>(k)]);
+    KROSurParam uv;
+    if (!GetGeometryOn(face, face, v, uv) || !EvalOnFace(uv, face, KROEvalVector, nullptr, &normals[k]) ||
+        normals[k].Norm() <= 0.0)
+      return false;
+  }
+  int ending[2] = {0, 0}, starting[2] = {0, 0}, goes[2] = {0, 0};
+  for (const At& x : at) {
+    const int k = x.face == faces[0] ? 0 : 1;
+    // The direction the piece leaves v in: its track's tangent times the
+    // nuplet's orientation runs from the ribbon's start to its end.
+    KROCell* track = x.nuplet->GetTrack(x.skin);
+    KROMathVector t;
+    if (!track || track->GetDimension() != 1 || !EvalOnCell(v, track, track, KROEvalVector, nullptr, &t, true) ||
+        t.Norm() <= 0.0)
+      return false;
+    t = t * static_cast<double>(x.nuplet->GetOrientation() * -x.end);
+    const KROMathVector& other = normals[1 - k];
+    const double along = (t * other) / (t.Norm() * other.Norm());
+    if (std::fabs(along) <= std::sin(KRORibAngularTolerance)) return false;
+    ++(x.end == 1 ? ending : starting)[k];
+    if (along > 0.0) ++goes[k];
+    (along > 0.0 ? going : staying).push_back(x.piece);
+    if (along > 0.0 && x.end == 1 && !l) l = x.piece;
+    if (along < 0.0 && x.end == -1 && !h) h = x.piece;
+  }
+  for (int k = 0; k < 2; ++k)
+    if (ending[k] != 1 || starting[k] != 1 || goes[k] != 1) return false;
+  return true;
+}
+
+}  // namespace
+
+KROSelfIntersect::Selection KROSelfIntersect::SelectBySides(KRORlmRib* self, int s, KROVertex* vG,
+                                                            std::vector<KRORlmRib*>& pieces,
+                                                            std::vector<KRORlmRib*>& removed,
+                                                            std::vector<KRORlmRib*>& kept) {
+  Selection out;
+  KROTopRibNuplet* start = self->GetEndNuplet(-s);
+  if (!start || start->GetDimension() != 2) return out;
+  std::vector<KRORlmRib*> going, staying;
+  KRORlmRib *l = nullptr, *h = nullptr;
+  if (!ReadSides(vG, pieces, going, staying, l, h)) return out;
+  // The pieces lie on the self-relimitation ribbon's two skins (one piece
+  // going on each).
+  for (KRORlmRib* p : going) {
+    KROTopRibNuplet* n = p->GetEndNuplet(EndVertexOf(p, 1) == vG ? 1 : -1);
+    KROCell* face = n->GetSupp(SkinOf(p))->GetSuppCell();
+    if (face != start->GetSupp(1)->GetSuppCell() && face != start->GetSupp(2)->GetSuppCell()) return out;
+  }
+  for (KRORlmRib* p : going) AddOnce(removed, p);
+  const size_t keptBefore = kept.size();
+  for (KRORlmRib* p : staying) AddOnce(kept, p);
+  // The anchors as the chains give them: l ends at G and goes, h starts
+  // there and stays (one ribbon running from the part cut away into the
+  // part kept).
+  out.l = l;
+  out.h = h;
+  out.resolved = true;
+  out.keptGrew = kept.size() > keptBefore;
+  return out;
+}
+
+void KROSelfIntersect::ReadCrossingsBySides(const std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
+                                            std::vector<KRORlmRib*>& kept) {
+  std::vector<KROVertex*> seen;
+  for (KRORlmRib* p : pieces) {
+    if (Holds(removed, p) || Holds(kept, p)) continue;
+    for (int end : {-1, 1}) {
+      KROVertex* v = EndVertexOf(p, end);
+      if (!v || std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+      seen.push_back(v);
+      std::vector<KRORlmRib*> going, staying;
+      KRORlmRib *l = nullptr, *h = nullptr;
+      if (!ReadSides(v, pieces, going, staying, l, h)) continue;
+      // A reading the choice already contradicts is left out.
+      bool agrees = true;
+      for (KRORlmRib* x : going) agrees = agrees && !Holds(kept, x);
+      for (KRORlmRib* x : staying) agrees = agrees && !Holds(removed, x);
+      if (!agrees) continue;
+      for (KRORlmRib* x : going) AddOnce(removed, x);
+      for (KRORlmRib* x : staying) AddOnce(kept, x);
+    }
+  }
 }
 
 bool KROSelfIntersect::Anchor(const Selection& selection, int s, bool fromEnd) {
@@ -1082,6 +1247,11 @@ void KROSelfIntersect::PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, s
 void KROSelfIntersect::ComputeRibs(std::vector<KRORlmRib*>& pieces) {
   std::vector<KRORlmRib*> removed, kept;
   SelectRibs(pieces, removed, kept);
+  // Crossings the choice left unread (no self-relimitation ribbon starts
+  // there: its mitre shrinks to the point where the three planes of three
+  // chamfers meet) are read by the side each piece leaves on before the
+  // classes run on along the chains.
+  ReadCrossingsBySides(pieces, removed, kept);
   // Nothing kept is refused unless ribbons the crossings left whole stay.
   if (kept.empty()) {
     bool stays = false;
