@@ -48,7 +48,7 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   // TopologicalOperatorsInternalError 0x20002, nothing queued; a
   // parting element on the neutral element (same body, same faces in the
   // same order) is that element; one of its own where the draft stops
-  // needs the journal (0x20002) and is tried on copies first. A neutral
+  // needs the journal (0x20002). A neutral
   // draft (no parting element other
   // than its neutral element) whose faces fall into chains that share no
   // edge is queued as one draft per chain, the later ones joined to the
@@ -73,8 +73,9 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   // A failure raises the draft's error and leaves the bodies, the journal
   // and the factory as they were. The drafts sew into the result body in
   // place (what they replace is removed, which no roll-back brings back),
-  // so a queue of several is first tried whole on copies of its bodies,
-  // which then go; only a queue that holds there runs on the bodies. The
+  // so every queue, a single draft too, is first tried whole on copies of
+  // its bodies, which then go; only a queue that holds there runs on the
+  // bodies. The
   // result body is completed (the flag freezes it) once every draft ran.
   void Run(unsigned char complete);
   // The lumps the drafts made, each once (the driver's own list).
@@ -108,9 +109,6 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   // Whether each queued draft is a later chain of the faces of the draft
   // before it, in queue order.
   std::vector<bool> _joined;
-  // Whether the queue is tried on copies first even with one draft (its
-  // faces meet at a corner where they are not both planes).
-  bool _tryFirst = false;
   KROBody* _initialBody;
   KROBody* _resultBody;
   KROPLXJournalList* _journal;

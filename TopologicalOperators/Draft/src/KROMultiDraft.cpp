@@ -17,9 +17,6 @@
 #include "KROTopOpErrors.h"
 #include "KROTopRibObject.h"
 #include "KROTopTools.h"
-#include "KROTopologicalUtilities.h"
-#include "KROEdge.h"
-#include "KROSurface.h"
 
 namespace {
 
@@ -55,25 +52,6 @@ bool InOneShell(KROBody* body, const std::vector<KROFace*>& faces) {
   for (KROFace* face : faces)
     if (ShellOf(body, face) != first) return false;
   return true;
-}
-
-// Whether two of the faces meet across a sharp edge where they are not
-// both planes: their drafted faces cross there (the D-shaped prism's flat
-// and round sides), which the draft relimits and sews in more steps than
-// it can check beforehand.
-bool MeetAtACurvedCorner(KROBody* body, const std::vector<KROFace*>& faces) {
-  std::vector<KROListPtrKROCell> edges(faces.size());
-  for (size_t i = 0; i < faces.size(); ++i)
-    if (faces[i]) KROTopTools::GetAllEdges(faces[i], edges[i]);
-  auto planar = [](KROFace* face) { return face->GetSurface() && face->GetSurface()->IsATypeOf(KROTypePlane); };
-  for (size_t i = 0; i < faces.size(); ++i)
-    for (size_t j = i + 1; j < faces.size(); ++j) {
-      if (!faces[i] || !faces[j] || faces[i] == faces[j] || (planar(faces[i]) && planar(faces[j]))) continue;
-      for (int32_t e = 1; e <= edges[i].Size(); ++e)
-        if (edges[j].Locate(edges[i][e]) != 0 && !IsSmoothEdge(static_cast<KROEdge*>(edges[i][e]), faces[i], body))
-          return true;
-    }
-  return false;
 }
 
 // The faces to draft in chains, each the faces joined to one another
@@ -179,12 +157,6 @@ void KROMultiDraft::AppendMonoDraft(const std::vector<KROFace*>& faces, const KR
           ? ChainsOfFaces(faces)
           : std::vector<std::vector<KROFace*>>{faces};
   if (chains.size() == 1) {
-    // Such a draft is tried on copies first: it could fail once its sewing
-    // has begun to change the body.
-    if (MeetAtACurvedCorner(_initialBody, faces)) _tryFirst = true;
-    // So is a draft that stops at a parting element of its own: it cuts
-    // the body along the element before it is drafted.
-    if (hasParting && !onNeutral && given.partingUntil) _tryFirst = true;
     Builder build = builderOf(faces);
     _queue.push_back(build(same, _journal));
     _builders.push_back(std::move(build));
@@ -311,8 +283,6 @@ void KROMultiDraft::Run(unsigned char complete) {
   builders.swap(_builders);
   std::vector<bool> joined;
   joined.swap(_joined);
-  const bool tryFirst = _tryFirst;
-  _tryFirst = false;
   KROFactoryTransaction made(_resultBody->GetFactory());
   // Whether a draft was sewn into the result body: it changed the body in
   // place, which a later failure cannot undo.
@@ -331,7 +301,11 @@ void KROMultiDraft::Run(unsigned char complete) {
       _lumps.clear();
       made.RollBack();
     });
-    if (queue.size() > 1 || tryFirst) Trial(builders, joined, _journal || own, complete);
+    // Every queue, a single draft too, is tried on copies first: a draft
+    // sews into the result body in place, so a failure once its sewing has
+    // begun (a face the kernel cannot split along the skin's border) could
+    // not be undone on the body itself.
+    if (!queue.empty()) Trial(builders, joined, _journal || own, complete);
     RunQueue(queue, joined, _resultBody, _journal ? _journal : own.get(), Tracing(), sewn, true);
     _resultBody->Completed(complete, "KROMultiDraft");
   }
