@@ -48,6 +48,7 @@
 #include "KROVertex.h"
 #include "KROVolume.h"
 #include "KROTopOpErrors.h"
+#include "../Thick/KROhkBallCap.h"
 #include "../Thick/KROhkCutBall.h"
 
 namespace {
@@ -466,4 +467,52 @@ TEST(ReflectDraftOfACutBallRefused, LeavesItAsItWas) {
     }
     PLXCloseRootContainer(f);
   }
+}
+
+// The cap of the ball R = 10 above z = -5 (its sphere's face closing on a
+// seam from the rim to the pole), drafted from its reflect line by 20
+// degrees along -(sin 20, 0, cos 20) degrees: the walk along the face's
+// boundary from one contact edge of a step to the other met the seam at
+// its first use and went round the part of the loop beyond it for ever.
+// The walk is bounded by the loop: the draft is refused, the cap as it was
+// (its cells, volume pi (R - c)^2 (2R + c) / 3 with c = -5, i.e.
+// pi 225 15 / 3 = 3534.291735, the journal, the factory).
+TEST(ReflectDraftOfABallCap, AWalkRoundTheSeamEnds) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const double c = -5.0, lean = 20.0 * KROPI / 180.0;
+    KROBody* body = kro_fixtures::BallCap(f, kRadius, c);
+    body->Freeze(KROBodyFreezeOff);
+    KROListPtrKROCell before;
+    body->GetAllCells(before, -1);
+    const int objects = f->GetNbObjects();
+    KROFace* zone = nullptr;
+    for (int32_t k = 1; k <= before.Size(); ++k)
+      if (before[k]->GetDimension() == 2 && static_cast<KROFace*>(before[k])->GetSurface()->IsATypeOf(KROTypeSphere))
+        zone = static_cast<KROFace*>(before[k]);
+    ASSERT_NE(zone, nullptr);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(body, body, &journal);
+    multi.AppendMonoDraft({zone}, KROMathVector(-std::sin(lean), 0.0, -std::cos(lean)), 20.0, KRODraft::Reflect,
+                          nullptr, nullptr);
+    int number = -1;
+    std::string key;
+    try {
+      multi.Run(1);
+    } catch (const KROErrorThrow& e) {
+      number = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(number, 38);
+    EXPECT_EQ(key, "TopOpIntDraftRelimitation");
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    KROListPtrKROCell after;
+    body->GetAllCells(after, -1);
+    EXPECT_TRUE(after == before);
+    const double cap = KROPI * (kRadius - c) * (kRadius - c) * (2.0 * kRadius + c) / 3.0;
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+    EXPECT_NEAR(mass->GetVolume(), cap, kCurved * cap);
+  }
+  PLXCloseRootContainer(f);
 }
