@@ -69,11 +69,16 @@ namespace {
 // The phases of a run and the error each reports.
 enum Phase { Initialization = 0, Internal = 1, Relimiting = 2 };
 
-// The operators' own errors and the ribbons' bad topology are reported as
-// the phase's draft error; any other error goes on as it is.
+// The operators' own errors, the ribbons' bad topology and the internal
+// errors of the kernels and the geometric algorithms met on the way (a
+// face the sewing cannot split along the skin's border) are reported as
+// the phase's draft error; the numbered errors of the operators (a
+// ribbon's, a draft's) and input errors go on as they are.
 bool Redefined(const KROError* error) {
   return dynamic_cast<const TopologicalOperatorsInternalError*>(error) != nullptr ||
-         dynamic_cast<const TopologicalOperatorsInputError*>(error) != nullptr || error->GetId() == 15;
+         dynamic_cast<const TopologicalOperatorsInputError*>(error) != nullptr || error->GetId() == 15 ||
+         (dynamic_cast<const KROInternalError*>(error) != nullptr &&
+          dynamic_cast<const KROTopOpIntError*>(error) == nullptr);
 }
 
 [[noreturn]] void RaiseForPhase(int phase) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "KRODomain.h"
 #include "KROBody.h"
@@ -1829,12 +1830,24 @@ void KRODrftRib::SearchDRLCoveredFaces(std::vector<KROFace*>& supportFaces, std:
     KROReflectDrftRibNuplet* step = AsReflect(GetNuplet(k));
     if (!step) RaiseBadTopology();
     const int side = step->GetDraftSide();
+    // The edges of the pseudo-loop from one contact edge to the other,
+    // walked one way. An edge the loop uses twice (a seam) is found at its
+    // first use, from where the walk may turn round a part of the loop
+    // that holds neither contact: a walk longer than the loop is refused
+    // instead of going round for ever.
+    auto walk = [&](int direction, const std::function<void(KROEdge*)>& visit) {
+      int32_t steps = 0;
+      for (KROEdge* e = GetNextInPseudoLoop(ends[0], pseudo, numbers, loops, direction); e != ends[1] && e != ends[0];
+           e = GetNextInPseudoLoop(e, pseudo, numbers, loops, direction)) {
+        if (++steps > pseudo.Size()) internal();
+        visit(e);
+      }
+    };
     // Against the draft side: the faces reached through smooth edges.
     KROListPtrKROCell neighbours, across;
     GetAllAdjacentFaces(body, face, neighbours, nullptr, 0, nullptr, &across);
-    for (KROEdge* e = GetNextInPseudoLoop(ends[0], pseudo, numbers, loops, -side); e != ends[1] && e != ends[0];
-         e = GetNextInPseudoLoop(e, pseudo, numbers, loops, -side)) {
-      if (!IsSmoothEdge(e, face, body)) continue;
+    walk(-side, [&](KROEdge* e) {
+      if (!IsSmoothEdge(e, face, body)) return;
       for (int i = 1; i <= across.Size(); ++i) {
         if (across[i] != e) continue;
         auto* neighbour = static_cast<KROFace*>(neighbours[i]);
@@ -1845,15 +1858,14 @@ void KRODrftRib::SearchDRLCoveredFaces(std::vector<KROFace*>& supportFaces, std:
         covered.push_back(neighbour);
         positions.push_back(position);
       }
-    }
+    });
     if (vertices)
-      for (KROEdge* e = GetNextInPseudoLoop(ends[0], pseudo, numbers, loops, side); e != ends[1] && e != ends[0];
-           e = GetNextInPseudoLoop(e, pseudo, numbers, loops, side)) {
+      walk(side, [&](KROEdge* e) {
         KROVertex *a = nullptr, *b = nullptr;
         e->GetVertices(&a, &b);
         vertices->push_back(a);
         vertices->push_back(b);
-      }
+      });
     k = resume;
   }
 }

@@ -1251,3 +1251,51 @@ TEST_P(DraftOperator, OppositeSidesInOneDraft) {
     }
   }
 }
+
+// The seamed cylinder R = 5, h = 10 whose lateral face is drafted about its
+// bottom disc by 20 degrees along a pull leaning 20 degrees off its axis:
+// the geometry kernel raises an internal error while the draft's skin is
+// built (its surface fitting). A single draft is tried on copies first
+// like a queue, and the failure reaches the caller as the draft's own
+// refusal, 35 "TopOpIntDraftInternalError" (not the kernel's error), with
+// the cylinder's cells, the factory's objects, the caller's journal and
+// the volume pi r^2 h = 785.398163 as they were, and the body checker's
+// pass; in place and turned.
+TEST(DraftOperatorApart, ASingleDraftFailingInItsRunLeavesEverythingAsItWas) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    {
+      KROMathPoint o(0, 0, 0);
+      KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+      if (turned) kro_test::TurnedTestFrame(x, y, z, o);
+      const double r = 5.0, h = 10.0, lean = 20.0 * KROPI / 180.0;
+      const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * h, r, 0);
+      KROListPtrKROCell before;
+      cylinder.body->GetAllCells(before, -1);
+      const int objects = f->GetNbObjects();
+      KROPLXJournalList journal;
+      KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
+      const std::vector<KROFace*> bottom = {cylinder.faces[1]};
+      KROMultiDraft::KRONeutralData neutral{cylinder.body, &bottom};
+      multi.AppendMonoDraft({cylinder.faces[2]}, z * std::cos(lean) + x * std::sin(lean), 20.0, KRODraft::Neutral,
+                            nullptr, &neutral);
+      const Raise raised = Raised([&] { multi.Run(1); });
+      EXPECT_EQ(raised.number, 35);
+      EXPECT_EQ(raised.key, "TopOpIntDraftInternalError");
+      EXPECT_FALSE(raised.internal);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+      EXPECT_TRUE(multi.GetDraftLumps().empty());
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      EXPECT_EQ(f->GetNbObjects(), objects);
+      KROListPtrKROCell after;
+      cylinder.body->GetAllCells(after, -1);
+      EXPECT_TRUE(after == before);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+      EXPECT_NEAR(mass->GetVolume(), KROPI * r * r * h, 1e-9 * KROPI * r * r * h);
+      KROBodyChecker checker(cylinder.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    }
+    PLXCloseRootContainer(f);
+  }
+}

@@ -46,6 +46,10 @@
 #include "KROTopTools.h"
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
+#include "KROVolume.h"
+#include "KROTopOpErrors.h"
+#include "../Thick/KROhkBallCap.h"
+#include "../Thick/KROhkCutBall.h"
 
 namespace {
 
@@ -375,4 +379,140 @@ TEST(ReflectDraftOfTheBarrelQueuedTwice, TheSecondIsSkipped) {
     }
     PLXCloseRootContainer(f);
   }
+}
+
+// The ball R = 10 cut by a plane at the distance c from its centre (tilted
+// by t towards the pole, the cap x' >= c kept), its sphere's two faces
+// drafted from their reflect line by a, pulled along (cos p, 0, sin p): the
+// geometry kernel raises an internal error inside the run (its surface
+// fitting), which reaches the caller as the draft's own refusal, 35
+// "TopOpIntDraftInternalError", never as the kernel's error; the single
+// draft is tried on copies first, so the cap keeps its three faces in their
+// order and sides, its volume as it was (pi (R - c)^2 (2R + c) / 3 =
+// 654.498469 for c = 5, 254.469005 for c = 7, 1474.454152 for c = 2, within
+// what the rim's spline on the sphere departs from the circle), the body
+// checker's pass, the caller's journal empty and the factory its objects.
+TEST(ReflectDraftOfACutBallRefused, LeavesItAsItWas) {
+  // The cut ball's volume against its closed form (its rim a spline on the
+  // sphere), and after the refusal against before it.
+  constexpr double kRim = 1e-5, kSame = 1e-12;
+  struct Row {
+    double c, tilt, pull, angle;
+  };
+  for (const Row& r : {Row{5.0, 0.0, 30.0, 5.0}, Row{7.0, 8.0, 45.0, 15.0}, Row{2.0, 8.0, 0.0, 5.0}}) {
+    SCOPED_TRACE(r.c);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    {
+      const double degree = KROPI / 180.0;
+      KROBody* body = kro_fixtures::CutBall(f, kRadius, r.c, KROMathAxis(), r.tilt * degree);
+      body->Freeze(KROBodyFreezeOff);
+      KRODomain* lump = body->GetDomain(1);
+      KROShell* shell = nullptr;
+      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k)
+        if (lump->GetCell(k)->GetDimension() == 3) shell = static_cast<KROShell*>(lump->GetCell(k)->GetDomain(1));
+      ASSERT_NE(shell, nullptr);
+      ASSERT_EQ(shell->GetNbCellUses(), 3);
+      std::vector<std::pair<KROCell*, int16_t>> uses;
+      for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u) {
+        int16_t side = 0;
+        KROCell* face = shell->GetCell(u, &side);
+        uses.emplace_back(face, side);
+      }
+      std::vector<KROFace*> zone;
+      for (const auto& use : uses)
+        if (static_cast<KROFace*>(use.first)->GetSurface()->IsATypeOf(KROTypeSphere))
+          zone.push_back(static_cast<KROFace*>(use.first));
+      ASSERT_EQ(zone.size(), 2u);
+      const int objects = f->GetNbObjects();
+      const double h = kRadius - r.c, cap = KROPI * h * h * (2.0 * kRadius + r.c) / 3.0;
+      double before = 0.0;
+      {
+        std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+        before = mass->GetVolume();
+      }
+      EXPECT_NEAR(before, cap, kRim * cap);
+      const KROMathVector pull(std::cos(r.pull * degree), 0.0, std::sin(r.pull * degree));
+      KROPLXJournalList journal;
+      KROMultiDraft multi(body, body, &journal);
+      multi.AppendMonoDraft(zone, pull, r.angle, KRODraft::Reflect, nullptr, nullptr);
+      int number = -1;
+      std::string key, catalog;
+      bool internal = true;
+      try {
+        multi.Run(1);
+      } catch (const KROErrorThrow& e) {
+        number = e.Get()->GetNumber();
+        key = e.Get()->GetMsgId();
+        catalog = e.Get()->GetCatalogName();
+        internal = dynamic_cast<TopologicalOperatorsInternalError*>(e.Get()) != nullptr;
+      }
+      EXPECT_EQ(number, 35);
+      EXPECT_EQ(key, "TopOpIntDraftInternalError");
+      EXPECT_EQ(catalog, KRO_BREPOPS_CATALOG);
+      EXPECT_FALSE(internal);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+      EXPECT_TRUE(multi.GetDraftLumps().empty());
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      EXPECT_EQ(f->GetNbObjects(), objects);
+      ASSERT_EQ(shell->GetNbCellUses(), 3);
+      for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u) {
+        int16_t side = 0;
+        EXPECT_EQ(shell->GetCell(u, &side), uses[static_cast<size_t>(u - 1)].first);
+        EXPECT_EQ(side, uses[static_cast<size_t>(u - 1)].second);
+      }
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+      EXPECT_NEAR(mass->GetVolume(), before, kSame * before);
+      KROBodyChecker checker(body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    }
+    PLXCloseRootContainer(f);
+  }
+}
+
+// The cap of the ball R = 10 above z = -5 (its sphere's face closing on a
+// seam from the rim to the pole), drafted from its reflect line by 20
+// degrees along -(sin 20, 0, cos 20) degrees: the walk along the face's
+// boundary from one contact edge of a step to the other met the seam at
+// its first use and went round the part of the loop beyond it for ever.
+// The walk is bounded by the loop: the draft is refused, the cap as it was
+// (its cells, volume pi (R - c)^2 (2R + c) / 3 with c = -5, i.e.
+// pi 225 15 / 3 = 3534.291735, the journal, the factory).
+TEST(ReflectDraftOfABallCap, AWalkRoundTheSeamEnds) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const double c = -5.0, lean = 20.0 * KROPI / 180.0;
+    KROBody* body = kro_fixtures::BallCap(f, kRadius, c);
+    body->Freeze(KROBodyFreezeOff);
+    KROListPtrKROCell before;
+    body->GetAllCells(before, -1);
+    const int objects = f->GetNbObjects();
+    KROFace* zone = nullptr;
+    for (int32_t k = 1; k <= before.Size(); ++k)
+      if (before[k]->GetDimension() == 2 && static_cast<KROFace*>(before[k])->GetSurface()->IsATypeOf(KROTypeSphere))
+        zone = static_cast<KROFace*>(before[k]);
+    ASSERT_NE(zone, nullptr);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(body, body, &journal);
+    multi.AppendMonoDraft({zone}, KROMathVector(-std::sin(lean), 0.0, -std::cos(lean)), 20.0, KRODraft::Reflect,
+                          nullptr, nullptr);
+    int number = -1;
+    std::string key;
+    try {
+      multi.Run(1);
+    } catch (const KROErrorThrow& e) {
+      number = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(number, 38);
+    EXPECT_EQ(key, "TopOpIntDraftRelimitation");
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    KROListPtrKROCell after;
+    body->GetAllCells(after, -1);
+    EXPECT_TRUE(after == before);
+    const double cap = KROPI * (kRadius - c) * (kRadius - c) * (2.0 * kRadius + c) / 3.0;
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+    EXPECT_NEAR(mass->GetVolume(), cap, kCurved * cap);
+  }
+  PLXCloseRootContainer(f);
 }
