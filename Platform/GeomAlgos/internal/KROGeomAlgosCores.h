@@ -36,9 +36,10 @@ struct KROBoundaryElement {
 
 // Core 1, the 2D classifier: loops of pcurves on one surface, polygonised
 // finely enough that the polygon stays within the tolerance of the loops in
-// 3D; a point is on the boundary when it lies within the tolerance of a
-// loop element in 3D, otherwise inside or outside by crossing parity in the
-// parameter plane. On surfaces periodic in a direction the point is first
+// 3D (an arc of a plane's pcircle by a few chords, the circular segments
+// between them and the arc accounted exactly); a point is on the boundary
+// when it lies within the tolerance of a loop element in 3D, otherwise
+// inside or outside by crossing parity in the parameter plane. On surfaces periodic in a direction the point is first
 // shifted by whole periods into the loops' box. Consecutive elements whose
 // ends do not meet are joined by straight segments in the parameter plane
 // (a side of a face lying on a pole has no edge).
@@ -64,8 +65,9 @@ class KRO_GEOMALGOS_EXPORT KROClassifier2D {
   int GetNbLoops() const;
   int GetNbElements() const;
   const KROBoundaryElement& GetElement(int i) const;
-  // Signed area of the loop's polygon in the parameter plane: positive for
-  // a counter-clockwise loop.
+  // Signed area of the loop's polygon in the parameter plane (an arc of a
+  // plane's pcircle with its circular segments): positive for a
+  // counter-clockwise loop.
   double GetLoopArea(int loop) const;
   // 1 counter-clockwise, -1 clockwise, 0 undecided (no area).
   int GetLoopOrientation(int loop) const;

@@ -83,9 +83,12 @@ KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindLocalMinima(const ParamObject
                                                                double reach = -1.0);
 
 class PieceSide;
+class CarrierMemo;
 // One object searched against several others by FindLocalMinima, its pieces
-// made once (the edge-by-face split searches one edge against every element
-// of the face's boundary and its vertices). The answers are FindLocalMinima's.
+// and the lines or circles carrying the curves met made once (the
+// edge-by-face split searches one edge against every element of the face's
+// boundary and its vertices): none of them may change while it lives. The
+// answers are FindLocalMinima's.
 class KRO_GEOMALGOS_EXPORT LocalMinimaSearch {
  public:
   LocalMinimaSearch(const ParamObject& a, double tol);
@@ -101,6 +104,8 @@ class KRO_GEOMALGOS_EXPORT LocalMinimaSearch {
   double _tol;
   // Made on the first search that subdivides.
   mutable std::unique_ptr<PieceSide> _side;
+  // Made on the first search.
+  mutable std::unique_ptr<CarrierMemo> _memo;
 };
 
 // Every stationary point of the distance from a fixed point A to B inside

@@ -1,6 +1,8 @@
 // Regular pieces of a curve's draft surface.
 #include "KRODraftCrv.h"
 
+#include <Geom_Circle.hxx>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,7 +12,10 @@
 #include "KRODraftGeometry.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROGeomOCCT.h"
+#include "KROKindCast.h"
 #include "KROMathConstants.h"
+#include "KROPCurve.h"
 
 using kro_platform::draft::Ruling;
 using kro_platform::draft::RulingAt;
@@ -54,6 +59,41 @@ void KRODraftCrv::Run() {
     const Ruling r = ruling(t);
     return r.regular && !(std::fabs(r.focal) > res && r.focal > _low && r.focal < _high);
   };
+  // A curve whose image is a segment, or an arc in a plane normal to the
+  // pull: its rulings stay parallel, or all meet at the apex of a cone, so
+  // that its regularity and focal height are the same all along it (one
+  // piece over the whole range, or none), read at its middle.
+  if (const KROPCurve* pc = KROKindCast<const KROPCurve>(_curve)) {
+    Handle(Geom_Curve) image;
+    kro_platform::KROParamMap1D map;
+    if (_t1 > _t0 && kro_platform::KROGetPCurveConicImage(pc, _t0, _t1, image, map)) {
+      const Handle(Geom_Circle) arc = Handle(Geom_Circle)::DownCast(image);
+      bool uniform = arc.IsNull();
+      if (!uniform) {
+        const gp_Dir axis = arc->Axis().Direction();
+        uniform = (KROMathVector(axis.X(), axis.Y(), axis.Z()) ^ _pull).Norm() <= angTol;
+      }
+      if (uniform) {
+        _pieces.clear();
+        const Ruling r = ruling(0.5 * (_t0 + _t1));
+        if (regular(0.5 * (_t0 + _t1))) {
+          Piece p;
+          p.start = _t0;
+          p.end = _t1;
+          p.startFlag = p.endFlag = 1;
+          p.above = _high;
+          p.below = _low;
+          if (std::isfinite(r.focal)) {
+            if (r.focal >= 0.0) p.above = std::min(p.above, r.focal);
+            else p.below = std::max(p.below, r.focal);
+          }
+          _pieces.push_back(p);
+        }
+        SetRun(true);
+        return;
+      }
+    }
+  }
   // Breaks: the caller's parameters, then halving where the regularity
   // differs at the ends or the middle of a span.
   std::vector<double> breaks = {_t0, _t1};

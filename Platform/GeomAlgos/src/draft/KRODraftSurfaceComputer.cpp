@@ -4,6 +4,7 @@
 #include "KRODraftSurfaceComputer.h"
 
 #include <GeomAPI_Interpolate.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
 #include <TColStd_HArray1OfReal.hxx>
@@ -163,7 +164,32 @@ void KRODraftSurfaceComputer::Run() {
   // A straight generator: every point within the tolerance of the chord.
   _basis = 4;
   const KROMathVector chord = g1 - g0;
-  if (chord.Norm() > res) {
+  // A generator whose image is a segment or an arc (a line of a plane's
+  // parameters, a parameter line of a cylinder or a cone, ...) is read as
+  // its line or circle: the arc is straight where its sagitta stays within
+  // the tolerance, round in a plane normal to P.
+  Handle(Geom_Curve) image;
+  kro_platform::KROParamMap1D map;
+  const bool conic =
+      kro_platform::KROGetPCurveConicImage(_generator, std::min(_t0, _t1), std::max(_t0, _t1), image, map);
+  const Handle(Geom_Circle) arc = conic ? Handle(Geom_Circle)::DownCast(image) : Handle(Geom_Circle)();
+  if (conic && arc.IsNull()) {
+    if (chord.Norm() > res) _basis = 1, _origin = g0, _x = chord.Normalized();
+  } else if (conic) {
+    const double sweep = std::fabs(_t1 - _t0) / std::fabs(map.a);
+    const double sagitta = sweep >= KROPI ? arc->Radius() : arc->Radius() * (1.0 - std::cos(0.5 * sweep));
+    const gp_Dir axis = arc->Axis().Direction();
+    if (chord.Norm() > res && sagitta <= tol) {
+      _basis = 1, _origin = g0, _x = chord.Normalized();
+    } else if (const double tilt = (KROMathVector(axis.X(), axis.Y(), axis.Z()) ^ _pull).Norm();
+               tilt <= angTol && tilt * arc->Radius() <= tol) {
+      const gp_Pnt c = arc->Location();
+      _basis = std::fabs(_tan) > KROEpsg ? 2 : 3;
+      _origin = KROMathPoint(c.X(), c.Y(), c.Z());
+      _radius = arc->Radius();
+      _x = (g0 - _origin).Normalized();
+    }
+  } else if (chord.Norm() > res) {
     const KROMathVector x = chord.Normalized();
     std::vector<std::pair<double, double>> s;
     Sample([&](double t) {
@@ -177,7 +203,7 @@ void KRODraftSurfaceComputer::Run() {
     for (const auto& tv : s) straight = straight && tv.second <= tol;
     if (straight) _basis = 1, _origin = g0, _x = x;
   }
-  if (_basis == 4) {
+  if (_basis == 4 && !conic) {
     // A circle in a plane normal to P: the circle through three points.
     const bool closed = g0.DistanceTo(g1) <= res;
     KROMathPoint p[3];

@@ -15,6 +15,10 @@
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KRONurbsCurve.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROSurParam.h"
 
 namespace {
 
@@ -93,6 +97,53 @@ TEST_F(DraftCurveTest, LinesAndCurvesTurningAlongThePull) {
   EXPECT_NEAR(h->GetPiece(2).start, 0.5, 0.01);
   EXPECT_THROW(CreateDraftCrv(f, nullptr, z, k5, -1.0, 1.0, KROCrvLimits(), nullptr, 0), KROErrorThrow);
   EXPECT_THROW(CreateDraftCrv(f, hook, z, k5, 1.0, 1.0, KROCrvLimits(), nullptr, 0), KROErrorThrow);
+}
+
+// Pcurves whose images are circles in planes normal to the pull and
+// segments (a plane's pcircles and plines, on the turned frame): the same
+// pieces as the curves themselves, read in closed form. The apex of the
+// cone of a circle of radius r lies r / tan 5 degrees along the pull.
+TEST_F(DraftCurveTest, PlaneCirclesAndLinesOfParametersAsTheirImages) {
+  const KROMathDirection z(1.0, 2.0, 3.0), x(KROMathVector(3.0, 0.0, -1.0));
+  const KROMathDirection y(z ^ x);
+  KROSurface* plane = f->CreatePlane(KROMathPoint(7.0, -4.0, 2.0), x, y);
+  struct Case {
+    double radius, angle, low, high;
+    int pieces;
+    double above, below;
+  };
+  const double apex5 = 5.0 / std::tan(k5), apexPin = 0.5 / std::tan(k5);
+  const Case cases[] = {
+      {5.0, k5, -12.0, 12.0, 1, 12.0, -12.0},  {5.0, k5, -12.0, 80.0, 0, 0.0, 0.0},
+      {0.5, k5, -12.0, 12.0, 0, 0.0, 0.0},     {0.5, k5, -12.0, 5.0, 1, 5.0, -12.0},
+      {0.5, -k5, -5.0, 12.0, 1, 12.0, -5.0},   {5.0, k5, -12.0, apex5 + 1.0, 0, 0.0, 0.0},
+      {0.5, k5, -12.0, apexPin - 0.01, 1, apexPin - 0.01, -12.0}};
+  for (const Case& c : cases) {
+    // A quarter turn off the start: the arc from 1 to 4 radians.
+    KROPCircle* arc = f->CreatePCircle(c.radius, KROSurParam(0.5, -0.25), 1.0, 4.0, plane);
+    std::unique_ptr<KRODraftCrv> op(CreateDraftCrv(f, arc, z, c.angle, c.low, c.high, KROCrvLimits(), nullptr, 0));
+    ASSERT_EQ(op->GetNbPieces(), c.pieces) << c.radius << " " << c.high;
+    if (c.pieces == 0) continue;
+    const KRODraftCrv::Piece& p = op->GetPiece(1);
+    EXPECT_NEAR(p.start, c.radius * 1.0, 1e-12);
+    EXPECT_NEAR(p.end, c.radius * 4.0, 1e-12);
+    EXPECT_EQ(p.startFlag, 1);
+    EXPECT_EQ(p.endFlag, 1);
+    EXPECT_NEAR(p.above, c.above, 1e-9);
+    EXPECT_NEAR(p.below, c.below, 1e-9);
+  }
+  // A line of the plane's parameters: regular everywhere, no focal height.
+  KROPLine* line = f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(3.0, 4.0), plane);
+  std::unique_ptr<KRODraftCrv> op(CreateDraftCrv(f, line, z, k5, -12.0, 12.0, KROCrvLimits(), nullptr, 0));
+  ASSERT_EQ(op->GetNbPieces(), 1);
+  EXPECT_EQ(op->GetPiece(1).startFlag, 1);
+  EXPECT_EQ(op->GetPiece(1).endFlag, 1);
+  EXPECT_DOUBLE_EQ(op->GetPiece(1).above, 12.0);
+  EXPECT_DOUBLE_EQ(op->GetPiece(1).below, -12.0);
+  // The pull along the line: no piece.
+  const KROMathPoint a = plane->EvalPoint(0.0, 0.0), b = plane->EvalPoint(3.0, 4.0);
+  std::unique_ptr<KRODraftCrv> along(CreateDraftCrv(f, line, b - a, k5, -12.0, 12.0, KROCrvLimits(), nullptr, 0));
+  EXPECT_EQ(along->GetNbPieces(), 0);
 }
 
 }  // namespace

@@ -115,6 +115,30 @@ TEST_P(DraftTest, StraightGeneratorGivesThePlane) {
 
 // The bottom circle of the cylinder r = 5 (counter-clockwise about the
 // pull): the cone of half-angle 5 degrees narrowing upwards, apex at
+// Arcs of a circle normal to the pull, read as their circle: one whose
+// sagitta r (1 - cos(a / 2)) stays within a tenth of the resolution is
+// straight (the plane through its chord), a longer one the cone; an arc of
+// a circle tilted off the normal plane neither (a spline of rulings).
+TEST_P(DraftTest, ArcsAreStraightWithinTheirSagittaElseConesOnlyNormalToThePull) {
+  KROPlane* bottom = f->CreatePlane(At(0, 0, 0), x, y);
+  struct Case {
+    double sweep;
+    int basis;
+  };
+  // 2 acos(1 - 1e-4 / 5) = 0.012649: the sagitta's bound.
+  for (const Case& k : {Case{0.0125, 1}, Case{0.0128, 2}, Case{1.5, 2}}) {
+    KROPCurve* arc = f->CreatePCircle(5.0, KROSurParam(0.0, 0.0), 0.4, 0.4 + k.sweep, bottom);
+    std::unique_ptr<KRODraftSurfaceComputer> c(
+        CreateDraftSurfaceComputer(f, arc, 1, z, 5.0 * KRODegreeToRadian, -12.0, 12.0, KROCrvLimits(), nullptr, 0));
+    EXPECT_EQ(c->GetBasisKind(), k.basis) << k.sweep;
+  }
+  KROPlane* tilted = f->CreatePlane(At(0, 0, 0), x, y * std::cos(0.3) + z * std::sin(0.3));
+  KROPCurve* arc = f->CreatePCircle(5.0, KROSurParam(0.0, 0.0), 0.4, 1.9, tilted);
+  std::unique_ptr<KRODraftSurfaceComputer> c(
+      CreateDraftSurfaceComputer(f, arc, 1, z, 5.0 * KRODegreeToRadian, -12.0, 12.0, KROCrvLimits(), nullptr, 0));
+  EXPECT_EQ(c->GetBasisKind(), 4);
+}
+
 // 5 / tan 5 = 57.150262, radius 4.1251134 at height 10; asked above the
 // apex, the high height is cut there.
 TEST_P(DraftTest, CircleNormalToThePullGivesTheCone) {

@@ -592,13 +592,22 @@ void AddArc(KROMathBox& box, const KROMathPoint& c, const KROMathVector& x, cons
   }
 }
 
-// The box of a line, a circle or an ellipse of a plane's parameters over
-// [s0, s1] (the 2D curve's own parameters), exact and without a search: the
-// plane's map is affine, so each coordinate along the curve is linear or a
-// sinusoid whose extremes are known. False for other curves and surfaces.
+// The box of a line, a circle or an ellipse of a plane's parameters (or of
+// a surface carried by a plane) over [s0, s1] (the 2D curve's own
+// parameters), exact and without a search: the plane's map is affine, so
+// each coordinate along the curve is linear or a sinusoid whose extremes are
+// known. False for other curves and surfaces.
 bool PlanarConicBox(const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double s0, double s1,
                     KROMathBox& box) {
-  if (!surface->IsATypeOf(KROTypePlane)) return false;
+  if (!surface->IsATypeOf(KROTypePlane)) {
+    // A surface carried by a plane through affine maps of its parameters
+    // (a draft surface over a plane) is a plane of its own parameters too.
+    Handle(Geom_Surface) occt;
+    kro_platform::KROSurfaceMap map;
+    if (!kro_platform::KROGetOCCTSurface(surface, occt, map) || occt.IsNull() ||
+        occt->DynamicType() != STANDARD_TYPE(Geom_Plane))
+      return false;
+  }
   KROMathPoint o, check;
   KROMathVector du, dv;
   surface->Evaluate(0.0, 0.0, &o, &du, &dv);

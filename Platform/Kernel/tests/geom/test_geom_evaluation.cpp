@@ -660,7 +660,15 @@ std::vector<KROMathPoint> Samples(const KROPCurve* pc, int n) {
 // inside, every side reached), whatever the part of the circle an arc
 // covers.
 TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
-  const std::vector<NamedPCurve> cases = LineAndArcPCurves(f);
+  std::vector<NamedPCurve> cases = LineAndArcPCurves(f);
+  // A circle of the parameters of a plane's draft surface (its v scaled):
+  // an ellipse in space, boxed through the carrier plane's affine map.
+  const KROMathAxis ax = TiltedAxis(KROMathPoint(3.0, -2.0, 1.0));
+  KROPlane* plane = f->CreatePlane(ax.GetOrigin(), ax.GetFirstDirection(), ax.GetSecondDirection());
+  KROSurface* draftedPlane =
+      KROCreateDraftSurface(f, plane, 0.8, -10.0, 10.0, KROMathVector(ax.GetSecondDirection()), 0.1, 1, 1);
+  cases.push_back(
+      {"drafted plane's arc past a turn", f->CreatePCircle(1.2, KROSurParam(0.5, 0.5), 4.0, 7.5, draftedPlane)});
   for (const NamedPCurve& k : cases) {
     SCOPED_TRACE(k.name);
     KROMathBox box;

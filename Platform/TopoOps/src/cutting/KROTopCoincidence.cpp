@@ -107,6 +107,8 @@ void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace*
   const KROClassifier2D& cls = *classifier;
   const double lo = std::min(a, b), hi = std::max(a, b);
   const ParamObject span = ParamObject::Curve(pcurve, lo, hi);
+  // The span searched against every element and vertex of the boundary.
+  const kro_platform::ga::LocalMinimaSearch search(span, tolerance);
   std::vector<double> found;
   // Elements whose box stays away from the span's neither touch nor cross it.
   KROMathBox spanBox;
@@ -152,14 +154,13 @@ void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace*
       // concentric with the span, a continuum of minima farther away, is
       // then dropped on its boxes).
       for (double t : {el.start, el.end})
-        for (const kro_platform::ga::PairSolution& s : kro_platform::ga::FindLocalMinima(
-                 span, ParamObject::Point(el.pcurve->EvalPoint(t)), tolerance, tolerance))
+        for (const kro_platform::ga::PairSolution& s :
+             search.Against(ParamObject::Point(el.pcurve->EvalPoint(t)), tolerance))
           if (s.distance <= tolerance) found.push_back(s.x[0]);
       // Crossings with the boundary's elements (an overlap is bounded by
       // vertices, found above).
       const ParamObject element = ParamObject::Curve(el.pcurve, e0, e1);
-      for (const kro_platform::ga::PairSolution& s :
-           kro_platform::ga::FindLocalMinima(span, element, tolerance, tolerance))
+      for (const kro_platform::ga::PairSolution& s : search.Against(element, tolerance))
         if (s.distance <= tolerance) crossings.push_back({s.x[0], s.x[1]});
     }
     // The transversal ones cut the span.

@@ -1,5 +1,7 @@
 // Core 1: classification of a point of a surface's parameter plane against
 // loops of pcurves.
+#include <Geom_Circle.hxx>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,8 +16,12 @@
 #include "KROFace.h"
 #include "KROGeomAlgosCores.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROGeomOCCT.h"
+#include "KROKindCast.h"
 #include "KROMathBox.h"
+#include "KROMathConstants.h"
 #include "KROMathVector2D.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
@@ -43,6 +49,34 @@ struct PolyVertex {
 struct ElementPoly {
   std::vector<PolyVertex> pts;  // from start to end
   KROMathBox box3d;
+  double umin = 0, umax = 0, vmin = 0, vmax = 0;  // the element's box in the parameter plane
+  // An arc of a circle of the parameter plane is outlined by a few chords,
+  // the parts between the chords and the arc (circular segments) accounted
+  // in closed form: the side of chord k (pts[k] to pts[k + 1]) the arc lies
+  // on, +1 its left, -1 its right.
+  bool arc = false;
+  double cu = 0, cv = 0, radius = 0;
+  std::vector<int> bulge;
+  // Whether (u, v), strictly inside the circle, lies on chord k's arc side:
+  // across a chord the half line v = const crosses (the parity's own rule),
+  // the side is read from the crossing as the parity reads it, so that the
+  // chord's crossing and the segment's together count as the arc's.
+  bool InSegment(size_t k, double u, double v) const {
+    const PolyVertex& a = pts[k];
+    const PolyVertex& b = pts[k + 1];
+    const double du = u - cu, dv = v - cv;
+    if (!(du * du + dv * dv < radius * radius)) return false;
+    int side = 0;
+    if ((a.v > v) != (b.v > v)) {
+      const double uc = a.u + (v - a.v) * (b.u - a.u) / (b.v - a.v);
+      const bool beyond = !(uc > u);
+      side = (b.v > a.v) == beyond ? -1 : 1;
+    } else {
+      const double cross = (b.u - a.u) * (v - a.v) - (b.v - a.v) * (u - a.u);
+      side = cross > 0.0 ? 1 : (cross < 0.0 ? -1 : 0);
+    }
+    return side != 0 && side == bulge[k];
+  }
 };
 
 // What a loop element's polygon depends on: the pcurve and its run, the
@@ -101,17 +135,18 @@ void KROClassifier2D::Data::Polygonise(int e) {
     poly = Outline(el);
   }
   polys[e] = poly;
-  for (const PolyVertex& v : poly->pts) {
-    if (!hasBox) {
-      umin = umax = v.u;
-      vmin = vmax = v.v;
-      hasBox = true;
-    }
-    umin = std::min(umin, v.u);
-    umax = std::max(umax, v.u);
-    vmin = std::min(vmin, v.v);
-    vmax = std::max(vmax, v.v);
+  if (poly->pts.empty()) return;
+  if (!hasBox) {
+    umin = poly->umin;
+    umax = poly->umax;
+    vmin = poly->vmin;
+    vmax = poly->vmax;
+    hasBox = true;
   }
+  umin = std::min(umin, poly->umin);
+  umax = std::max(umax, poly->umax);
+  vmin = std::min(vmin, poly->vmin);
+  vmax = std::max(vmax, poly->vmax);
 }
 
 namespace {
@@ -181,7 +216,107 @@ struct OutlineBuilder {
 
 }  // namespace
 
+namespace {
+
+// Chords of an arc's outline span at most this angle (radians): a few per
+// quarter turn, whose nearest vertex seeds the boundary's local solver.
+const double kArcChordAngle = KROPI / 8.0;
+
+// The outline of an arc of a circle of the classifier's own parameter plane
+// whose image is a circle in space (a plane's pcircle): its chords, the
+// side each one's arc bulges to and the arc's boxes, all in closed form.
+// Null for other elements, or when the pcurve does not run along its
+// circle at the rate its radius gives (the chords' angles are checked).
+std::shared_ptr<ElementPoly> ArcOutline(const KROBoundaryElement& el, const KROSurface* surface, double tol) {
+  const KROPCircle* circle = KROKindCast<const KROPCircle>(el.pcurve);
+  if (!circle || el.pcurve->GetSurface() != surface) return nullptr;
+  Handle(Geom_Curve) image;
+  KROParamMap1D map;
+  if (!KROGetPCurveConicImage(el.pcurve, std::min(el.start, el.end), std::max(el.start, el.end), image, map))
+    return nullptr;
+  const Handle(Geom_Circle) image3d = Handle(Geom_Circle)::DownCast(image);
+  if (image3d.IsNull()) return nullptr;
+  const double r = circle->GetRadius();
+  const KROSurParam centre = circle->GetCenter();
+  if (!(r > 0.0)) return nullptr;
+  const double sweep = std::fabs(el.end - el.start) / r;
+  if (!(sweep > 0.0) || sweep > KRO2PI * (1.0 + ga::kAccumulatedRounding)) return nullptr;
+  const int n = std::max(1, static_cast<int>(std::ceil(sweep / kArcChordAngle)));
+  auto poly = std::make_shared<ElementPoly>();
+  poly->arc = true;
+  poly->cu = centre.GetU();
+  poly->cv = centre.GetV();
+  poly->radius = r;
+  const double onCircle = ga::kAccumulatedRounding * (r + std::fabs(poly->cu) + std::fabs(poly->cv));
+  const auto uvAt = [&](double t, double& u, double& v) {
+    KROMathPoint2D uv;
+    el.pcurve->EvaluateUV(t, &uv);
+    u = uv.GetX();
+    v = uv.GetY();
+    return std::fabs(std::hypot(u - poly->cu, v - poly->cv) - r) <= onCircle;
+  };
+  poly->pts.reserve(n + 1);
+  for (int k = 0; k <= n; ++k) {
+    PolyVertex q;
+    q.t = k == n ? el.end : el.start + (el.end - el.start) * k / n;
+    if (!uvAt(q.t, q.u, q.v)) return nullptr;
+    surface->Evaluate(q.u, q.v, &q.p);
+    poly->pts.push_back(q);
+  }
+  const double chordAngle = sweep / n;
+  for (int k = 0; k < n; ++k) {
+    const PolyVertex& a = poly->pts[k];
+    const PolyVertex& b = poly->pts[k + 1];
+    const double au = a.u - poly->cu, av = a.v - poly->cv, bu = b.u - poly->cu, bv = b.v - poly->cv;
+    if (std::fabs(std::fabs(std::atan2(au * bv - av * bu, au * bu + av * bv)) - chordAngle) > onCircle / r)
+      return nullptr;
+    double mu = 0.0, mv = 0.0;
+    if (!uvAt(0.5 * (a.t + b.t), mu, mv)) return nullptr;
+    const double cross = (b.u - a.u) * (mv - a.v) - (b.v - a.v) * (mu - a.u);
+    if (cross == 0.0) return nullptr;
+    poly->bulge.push_back(cross > 0.0 ? 1 : -1);
+  }
+  // The box of the parameter plane: the vertices, and the circle's points
+  // furthest along u and v that some chord's arc holds (the points of the
+  // circle on a chord's bulging side, its chords spanning less than a half
+  // turn).
+  poly->umin = poly->umax = poly->pts[0].u;
+  poly->vmin = poly->vmax = poly->pts[0].v;
+  const auto widen = [&](double u, double v) {
+    poly->umin = std::min(poly->umin, u);
+    poly->umax = std::max(poly->umax, u);
+    poly->vmin = std::min(poly->vmin, v);
+    poly->vmax = std::max(poly->vmax, v);
+  };
+  for (const PolyVertex& q : poly->pts) widen(q.u, q.v);
+  const double extremes[4][2] = {{r, 0.0}, {-r, 0.0}, {0.0, r}, {0.0, -r}};
+  for (const auto& x : extremes) {
+    const double u = poly->cu + x[0], v = poly->cv + x[1];
+    for (int k = 0; k < n; ++k) {
+      const PolyVertex& a = poly->pts[k];
+      const PolyVertex& b = poly->pts[k + 1];
+      const double cross = (b.u - a.u) * (v - a.v) - (b.v - a.v) * (u - a.u);
+      if ((cross > 0.0 ? 1 : -1) == poly->bulge[k] && cross != 0.0) widen(u, v);
+    }
+  }
+  // The box in space: the whole circle's.
+  const gp_Pnt c3 = image3d->Location();
+  const gp_Dir axis = image3d->Axis().Direction();
+  const double r3 = image3d->Radius();
+  const double ex = r3 * std::sqrt(std::max(0.0, 1.0 - axis.X() * axis.X()));
+  const double ey = r3 * std::sqrt(std::max(0.0, 1.0 - axis.Y() * axis.Y()));
+  const double ez = r3 * std::sqrt(std::max(0.0, 1.0 - axis.Z() * axis.Z()));
+  poly->box3d.AddInside(KROMathPoint(c3.X() - ex, c3.Y() - ey, c3.Z() - ez));
+  poly->box3d.AddInside(KROMathPoint(c3.X() + ex, c3.Y() + ey, c3.Z() + ez));
+  for (const PolyVertex& q : poly->pts) poly->box3d.AddInside(q.p);
+  poly->box3d.Inflate(2.0 * tol);
+  return poly;
+}
+
+}  // namespace
+
 std::shared_ptr<const ElementPoly> KROClassifier2D::Data::Outline(const KROBoundaryElement& el) const {
+  if (std::shared_ptr<ElementPoly> arc = ArcOutline(el, surface, tol)) return arc;
   OutlineBuilder out{el.pcurve, el.pcurve->GetSurface(), surface, 0.25 * tol, {}, 0};
   const int initial = 8;
   // A straight pcurve of the classifier's surface is its own chord in the
@@ -211,6 +346,16 @@ std::shared_ptr<const ElementPoly> KROClassifier2D::Data::Outline(const KROBound
     poly->box3d.AddInside(image);
   }
   poly->box3d.Inflate(2.0 * tol);
+  if (!poly->pts.empty()) {
+    poly->umin = poly->umax = poly->pts[0].u;
+    poly->vmin = poly->vmax = poly->pts[0].v;
+  }
+  for (const PolyVertex& v : poly->pts) {
+    poly->umin = std::min(poly->umin, v.u);
+    poly->umax = std::max(poly->umax, v.u);
+    poly->vmin = std::min(poly->vmin, v.v);
+    poly->vmax = std::max(poly->vmax, v.v);
+  }
   return poly;
 }
 
@@ -298,7 +443,19 @@ double KROClassifier2D::GetLoopArea(int loop) const {
     const PolyVertex* b = pts[(i + 1) % pts.size()];
     area += a->u * b->v - b->u * a->v;
   }
-  return 0.5 * area;
+  // An arc's circular segments: each adds its area where the arc bulges to
+  // the right of its chord (outwards of a loop turning left), else removes it.
+  double segments = 0.0;
+  for (int e : _d->loops.at(loop)) {
+    const ElementPoly& poly = *_d->polys[e];
+    if (!poly.arc) continue;
+    for (size_t k = 0; k + 1 < poly.pts.size(); ++k) {
+      const double chord = std::hypot(poly.pts[k + 1].u - poly.pts[k].u, poly.pts[k + 1].v - poly.pts[k].v);
+      const double angle = 2.0 * std::asin(std::min(1.0, 0.5 * chord / poly.radius));
+      segments -= poly.bulge[k] * 0.5 * poly.radius * poly.radius * (angle - std::sin(angle));
+    }
+  }
+  return 0.5 * area + segments;
 }
 
 int KROClassifier2D::GetLoopOrientation(int loop) const {
@@ -371,12 +528,19 @@ int KROClassifier2D::Classify(double u, double v, int* element, double* param) c
       const double uc = a->u + (v - a->v) * (b->u - a->u) / (b->v - a->v);
       if (uc > u) inside = !inside;
     };
-    for (int e : loop)
-      for (const PolyVertex& q : d.polys[e]->pts) {
+    for (int e : loop) {
+      const ElementPoly& poly = *d.polys[e];
+      for (const PolyVertex& q : poly.pts) {
         if (prev) side(prev, &q);
         else first = &q;
         prev = &q;
       }
+      // Between an arc and its chords: the arc's crossings are the chords'
+      // and one more where the point lies in a chord's circular segment.
+      if (poly.arc)
+        for (size_t k = 0; k + 1 < poly.pts.size(); ++k)
+          if (poly.InSegment(k, u, v)) inside = !inside;
+    }
     if (prev) side(prev, first);
   }
   return inside ? 1 : -1;

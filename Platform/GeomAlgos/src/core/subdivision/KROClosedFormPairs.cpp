@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <vector>
 
 #include "KROCurve.h"
@@ -445,10 +446,58 @@ bool CoaxialSeeds(const ParamObject& a, const Carrier& ca, const ParamObject& b,
 
 }  // namespace
 
+struct CarrierMemo::Data {
+  struct Entry {
+    const KROCurve* curve;
+    int32_t tag;
+    double lo, hi;
+    bool found;
+    Carrier carrier;
+  };
+  std::vector<Entry> entries;
+};
+
+namespace {
+
+// The memo open on this thread.
+thread_local CarrierMemo::Data* tOpenMemo = nullptr;
+
+// CarrierOf, read from the open memo when the object is a curve it holds.
+bool CarrierOfKnown(const ParamObject& obj, Carrier& out) {
+  const KROCurve* curve = obj.Dim() == 1 ? obj.GetCurve() : nullptr;
+  if (!tOpenMemo || !curve) return CarrierOf(obj, out);
+  const int32_t tag = curve->GetPersistentTag();
+  const double lo = obj.Lo(0), hi = obj.Hi(0);
+  for (const CarrierMemo::Data::Entry& e : tOpenMemo->entries)
+    if (e.curve == curve && e.tag == tag && e.lo == lo && e.hi == hi) {
+      out = e.carrier;
+      return e.found;
+    }
+  const bool found = CarrierOf(obj, out);
+  tOpenMemo->entries.push_back({curve, tag, lo, hi, found, out});
+  return found;
+}
+
+}  // namespace
+
+CarrierMemo::CarrierMemo() = default;
+CarrierMemo::~CarrierMemo() = default;
+
+CarrierMemoScope::CarrierMemoScope(CarrierMemo& memo) {
+  if (tOpenMemo) return;
+  if (!memo._d) memo._d = std::make_unique<CarrierMemo::Data>();
+  tOpenMemo = memo._d.get();
+  _opened = true;
+}
+
+CarrierMemoScope::~CarrierMemoScope() {
+  if (_opened) tOpenMemo = nullptr;
+}
+
 bool IsStraightCurve(const ParamObject& o) {
   Carrier c;
   try {
-    return CarrierOf(o, c) && !c.circle;
+    return CarrierOfKnown(o, c) && !c.circle;
   } catch (const Standard_Failure&) {
     return false;
   }
@@ -461,7 +510,7 @@ bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reac
     const ParamObject& curve = a.Dim() == 1 ? a : b;
     Carrier c;
     try {
-      if (!CarrierOf(curve, c) || !c.circle) return false;
+      if (!CarrierOfKnown(curve, c) || !c.circle) return false;
     } catch (const Standard_Failure&) {
       return false;
     }
@@ -479,7 +528,7 @@ bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reac
   if (a.Dim() != 1 || b.Dim() != 1) return false;
   Carrier ca, cb;
   try {
-    if (!CarrierOf(a, ca) || !CarrierOf(b, cb)) return false;
+    if (!CarrierOfKnown(a, ca) || !CarrierOfKnown(b, cb)) return false;
   } catch (const Standard_Failure&) {
     return false;
   }

@@ -8,6 +8,7 @@
 // the resolution. Each pair that stays gives a seed for a local solver, so
 // no stationary place is left without a seed, whatever the shapes.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "KROGeomAlgosSolver.h"
@@ -61,6 +62,36 @@ bool ClosedFormFeet(const KROMathPoint& p, const ParamObject& b, double tol, std
 // parameters, a generatrix of a cylinder or a cone given as a line of its
 // parameters.
 bool IsStraightCurve(const ParamObject& o);
+
+// While a memo is open on a thread (the outermost one serving), the closed
+// forms of the searches read each curve's line or circle once per curve
+// object (told apart by its factory's tag) and box. The curves must not
+// change while it is open: one search, or one object's searches against
+// several others.
+class CarrierMemo {
+ public:
+  CarrierMemo();
+  ~CarrierMemo();
+  CarrierMemo(const CarrierMemo&) = delete;
+  CarrierMemo& operator=(const CarrierMemo&) = delete;
+  struct Data;
+
+ private:
+  friend class CarrierMemoScope;
+  std::unique_ptr<Data> _d;
+};
+
+// Opens the memo on this thread while it lives, unless one is open.
+class CarrierMemoScope {
+ public:
+  explicit CarrierMemoScope(CarrierMemo& memo);
+  ~CarrierMemoScope();
+  CarrierMemoScope(const CarrierMemoScope&) = delete;
+  CarrierMemoScope& operator=(const CarrierMemoScope&) = delete;
+
+ private:
+  bool _opened = false;
+};
 
 // A place of two curves (A's parameter, then B's) and its distance.
 struct PairSeedPlace {

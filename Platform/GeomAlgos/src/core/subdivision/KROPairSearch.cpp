@@ -357,6 +357,8 @@ namespace {
 // given: the searches of A against B and against B's corners share them.
 std::vector<PairSolution> LocalMinima(const ParamObject& a, std::unique_ptr<PieceSide>* sideA,
                                       const ParamObject& b, double tol, double reach) {
+  CarrierMemo memo;
+  const CarrierMemoScope known(memo);
   const int na = a.Dim(), nb = b.Dim();
   std::vector<PairSolution> all;
   PairSolution single;
@@ -439,6 +441,8 @@ LocalMinimaSearch::LocalMinimaSearch(const ParamObject& a, double tol) : _a(a), 
 LocalMinimaSearch::~LocalMinimaSearch() = default;
 
 std::vector<PairSolution> LocalMinimaSearch::Against(const ParamObject& b, double reach) const {
+  if (!_memo) _memo = std::make_unique<CarrierMemo>();
+  const CarrierMemoScope known(*_memo);
   return LocalMinima(_a, &_side, b, _tol, reach);
 }
 
