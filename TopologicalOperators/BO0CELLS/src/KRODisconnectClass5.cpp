@@ -738,6 +738,15 @@ struct KRODisconnectClass5::Cut {
       if (tf.count(c) || tb.count(c)) candidates.push_back({c, use});
     }
     if (cuts < 1 || candidates.size() < 3 || curUse == 0) return nullptr;
+    return TurnAboutEdge(cur, curUse, e, s, candidates);
+  }
+
+  // The first of `candidates` (faces bounded by the edge `e`, each with its
+  // use of it) met turning about `e` from `cur` towards the material on
+  // the side `s` of its normal, read as NextAroundEdge says. Null when a
+  // face cannot be read there.
+  KROCell* TurnAboutEdge(KROCell* cur, int16_t curUse, KROCell* e, int16_t s,
+                         const std::vector<std::pair<KROCell*, int16_t>>& candidates) {
     auto* edge = static_cast<KROEdge*>(e);
     KROEdgeCurve* curve = edge->GetCurve();
     KROCrvParam t0, t1;
@@ -795,6 +804,73 @@ struct KRODisconnectClass5::Cut {
       }
     }
     return best;
+  }
+
+  // The faces of one region of a volume, parted into the shells they close.
+  // Where two lumps touch along an edge, four faces of the region bound it
+  // (each lump's two), and the faces gathered across it make one shell
+  // using the edge four times. About such an edge each face goes on to the
+  // face next to it towards its material (TurnAboutEdge); across an edge of
+  // two uses, to the other. The region is left whole when a face about such
+  // an edge cannot be read, the pairs about it are not mutual, or a face
+  // uses it twice (a seam).
+  std::vector<Cells> PartShells(const Cells& faces) {
+    const std::vector<Cells> whole{faces};
+    if (dim != 3 || faces.size() < 2) return whole;
+    struct Use {
+      KROCell* face;
+      int16_t use;
+    };
+    std::map<KROCell*, std::vector<Use>> about;
+    std::vector<KROCell*> edges;
+    for (KROCell* f : faces)
+      for (auto& b : Borders(f)) {
+        auto& uses = about[b.first];
+        if (uses.empty()) edges.push_back(b.first);
+        uses.push_back({f, static_cast<int16_t>(b.second == 0 ? 1 : b.second)});
+      }
+    bool crowded = false;
+    for (KROCell* e : edges) crowded = crowded || about[e].size() > 2;
+    if (!crowded) return whole;
+    std::map<KROCell*, size_t> index;
+    for (size_t i = 0; i < faces.size(); ++i) index.emplace(faces[i], i);
+    std::vector<size_t> parent(faces.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    const auto root = [&parent](size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    const auto join = [&](KROCell* a, KROCell* b) { parent[root(index[a])] = root(index[b]); };
+    for (KROCell* e : edges) {
+      const std::vector<Use>& uses = about[e];
+      if (uses.size() <= 2) {
+        if (uses.size() == 2) join(uses[0].face, uses[1].face);
+        continue;
+      }
+      std::map<KROCell*, KROCell*> next;
+      for (const Use& u : uses) {
+        KRODisconnectWork* w = W(u.face);
+        const int16_t side = w && w->side != 2 ? w->side : 1;
+        std::vector<std::pair<KROCell*, int16_t>> others;
+        for (const Use& v : uses)
+          if (v.face != u.face) others.push_back({v.face, v.use});
+        if (others.size() + 1 != uses.size()) return whole;
+        KROCell* n = TurnAboutEdge(u.face, u.use, e, side, others);
+        if (!n) return whole;
+        next[u.face] = n;
+      }
+      for (auto& p : next)
+        if (next[p.second] != p.first) return whole;
+      for (auto& p : next) join(p.first, p.second);
+    }
+    std::vector<Cells> parts;
+    std::map<size_t, size_t> partOf;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      auto it = partOf.emplace(root(i), parts.size()).first;
+      if (it->second == parts.size()) parts.emplace_back();
+      parts[it->second].push_back(faces[i]);
+    }
+    return parts;
   }
 
   bool WalkFromComponent(std::vector<KROCell*>* k, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
@@ -1377,13 +1453,50 @@ struct KRODisconnectClass5::Cut {
     }
     data.clear();
     DropComponents(firsts);
+    // An outer shell parting into lumps that touch along an edge
+    // (PartShells), none inside another: each lump beyond the first is a
+    // cell of its own, and the inner shells go to the lump they lie in.
+    std::vector<std::pair<KROCell*, std::unique_ptr<CellLocationData>>> lumps;
+    const auto holder = [&](const Cells& shell) {
+      for (auto& l : lumps)
+        if (l.second && l.second->GetLocation(shell.front()) == -1) return l.first;
+      return main;
+    };
     for (KROCell* s : starts) {
       std::vector<KROCell*>* k = GetComponent(s);
-      if (k) self.BuildDomain(main, x, *k, W(s)->domainLocation);
+      if (!k) continue;
+      const int16_t location = W(s)->domainLocation;
+      const std::vector<Cells> parts = PartShells(*k);
+      if (parts.size() > 1 && location == 1 && lumps.empty() && Apart(parts)) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+          KROCell* lump = i == 0 ? main : NewCell();
+          if (i > 0) created.push_back(lump);
+          self.BuildDomain(lump, x, parts[i], 1);
+          lumps.emplace_back(lump, std::unique_ptr<CellLocationData>(BuildCellLocationData(self.GetFactory(), lump)));
+        }
+      } else if (parts.size() > 1 && location == -1) {
+        for (const Cells& part : parts) self.BuildDomain(holder(part), x, part, -1);
+      } else {
+        self.BuildDomain(location == -1 ? holder(*k) : main, x, *k, location);
+      }
     }
-    for (const Cells& hole : holes) self.BuildDomain(main, x, hole, -1);
+    for (const Cells& hole : holes) self.BuildDomain(holder(hole), x, hole, -1);
     DropComponents(starts);
     return created;
+  }
+
+  // Whether no shell of the parts lies inside another: a face of each
+  // lies outside the volume each other one bounds.
+  bool Apart(const std::vector<Cells>& parts) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      KROListPtrKROCell faces;
+      for (KROCell* f : parts[i]) faces.Append(f);
+      std::unique_ptr<CellLocationData> data(BuildCellLocationData(self.GetFactory(), faces, x, body));
+      if (!data) return false;
+      for (size_t j = 0; j < parts.size(); ++j)
+        if (j != i && data->GetLocation(parts[j].front()) != 1) return false;
+    }
+    return true;
   }
 };
 
