@@ -737,8 +737,41 @@ struct KRODisconnectClass5::Cut {
       if (tf.count(c)) ++cuts;
       if (tf.count(c) || tb.count(c)) candidates.push_back({c, use});
     }
-    if (cuts < 1 || candidates.size() < 3 || curUse == 0) return nullptr;
+    if (cuts < 1 || candidates.size() < 2 || curUse == 0) return nullptr;
+    if (candidates.size() < 3 && !TangentAbout(cur, e, candidates)) return nullptr;
     return TurnAboutEdge(cur, curUse, e, s, candidates);
+  }
+
+  // Whether the faces are tangent to `cur` at the middle of the edge `e`
+  // (their normals parallel within the angular resolution). Three faces of
+  // a region about an edge, one a cut, are read by their orientations
+  // alone unless they are tangent there: in a region between two faces
+  // tangent along the line where they touch a third (a box's face touching
+  // a cylinder, the cylinder's face cut at the line), the bounding face
+  // continuing `cur` lay beyond the cut.
+  bool TangentAbout(KROCell* cur, KROCell* e, const std::vector<std::pair<KROCell*, int16_t>>& faces) const {
+    auto* edge = static_cast<KROEdge*>(e);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROCrvParam t0, t1;
+    if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&t0, &t1)) return false;
+    KROMathPoint at;
+    curve->Evaluate(0.5 * (t0.GetParam() + t1.GetParam()), &at);
+    const auto normal = [&at](KROCell* c, KROMathVector& n) {
+      KROSurface* surface = static_cast<KROFace*>(c)->GetSurface();
+      KROSurParam uv;
+      KROMathDirection d;
+      if (!surface || !surface->GetParamOfPoint(at, uv) || !surface->EvaluateNormal(uv.GetU(), uv.GetV(), d))
+        return false;
+      n = KROMathVector(d);
+      return true;
+    };
+    KROMathVector n0;
+    if (!normal(cur, n0)) return false;
+    for (auto& f : faces) {
+      KROMathVector n;
+      if (!normal(f.first, n) || (n0 ^ n).Norm() > kro_tol::kRootAngularResolution) return false;
+    }
+    return true;
   }
 
   // The first of `candidates` (faces bounded by the edge `e`, each with its

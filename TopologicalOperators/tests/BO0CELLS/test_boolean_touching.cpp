@@ -64,56 +64,57 @@ void ExpectBoolean(KROGeoFactory* f, KROBody* first, KROBody* second, int type, 
   EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
 }
 
-// The cylinder A of radius 2 about its axis, heights [0, 10], seamed or in
-// two halves, and the box B spanning 6 across, 3 up to A's face (a plane
+// The cylinder A of radius 2 about its axis, heights [0, 10], in two halves
+// or seamed, and the box B spanning 6 across, 3 up to A's face (a plane
 // tangent to A along a ruling) and heights [2, 5]: B's face touches A along
-// the ruling at the angle 0 (A's seam, or the edge between its halves) or
-// pi / 2 (inside a face), and A runs through B below it. In each section
-// B keeps the disc less the segment cut 1 from its centre:
+// the ruling at the angle 0 (the edge between A's halves, or its seam), 1
+// or pi / 2 (inside a face), and A runs through B below it. In each
+// section B keeps the disc less the segment cut 1 from its centre:
 // 8 pi / 3 + sqrt 3, so S = 8 pi + 3 sqrt 3 is shared; B - A is the two
 // horns either side of the disc, touching along the ruling: 54 - S in two
 // lumps; A u B = 54 + 40 pi - S, A n B = S, A - B = 40 pi - S, one lump
-// each. `all` runs every operation, else the ones that pass today.
-void BoxAndCylinderTouchingAlongARuling(bool all) {
+// each.
+void BoxAndCylinderTouchingAlongARuling(bool seamed) {
   const double shared = 8.0 * KROPI + 3.0 * std::sqrt(3.0), box = 54.0, cylinder = 40.0 * KROPI;
-  for (bool halves : {false, true})
-    for (double angle : {0.0, KROPI / 2.0}) {
-      if (!all && !halves && angle != 0.0) continue;
-      for (bool turned : {false, true}) {
-        SCOPED_TRACE(std::string(halves ? "two halves" : "seamed") + ", angle " + std::to_string(angle) +
-                     (turned ? ", turned" : ""));
-        FactoryScope f;
-        const KROMathPoint a0 = Turned(KROMathPoint(0, 0, 0), turned), a1 = Turned(KROMathPoint(0, 0, 10), turned);
-        kro_test::Solid a =
-            halves ? kro_test::BuildCylinder(f, a0, a1, 2.0) : kro_test::BuildSeamedCylinder(f, a0, a1, 2.0);
-        // A's frame: x towards its seam (the edge at the angle 0), z its axis;
-        // u the way to the ruling B touches, v across it.
-        const KROMathVector x = (a.vertices[0]->GetPoint()->GetMathPoint() - a0) * 0.5, z = (a1 - a0) * 0.1;
-        ASSERT_NEAR(x.Norm(), 1.0, 1e-12);
-        ASSERT_NEAR(x * z, 0.0, 1e-12);
-        const KROMathVector y = z ^ x;
-        const KROMathVector u = x * std::cos(angle) + y * std::sin(angle), v = z ^ u;
-        const auto at = [&](double du, double dv, double dw) { return a0 + u * du + v * dv + z * dw; };
-        KROBody* b = MakeCuboid(f, at(-1, -3, 2), at(2, -3, 2), at(-1, 3, 2), at(-1, -3, 5));
-        ExpectBoolean(f, a.body, b, 3, cylinder - shared, 1);
-        if (all || halves) ExpectBoolean(f, a.body, b, 1, box + cylinder - shared, 1);
-        if (!all) continue;
-        ExpectBoolean(f, b, a.body, 3, box - shared, 2);
-        ExpectBoolean(f, b, a.body, 2, shared, 1);
+  for (double angle : {0.0, 1.0, KROPI / 2.0})
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE("angle " + std::to_string(angle) + (turned ? ", turned" : ""));
+      FactoryScope f;
+      const KROMathPoint a0 = Turned(KROMathPoint(0, 0, 0), turned), a1 = Turned(KROMathPoint(0, 0, 10), turned);
+      kro_test::Solid a =
+          seamed ? kro_test::BuildSeamedCylinder(f, a0, a1, 2.0) : kro_test::BuildCylinder(f, a0, a1, 2.0);
+      // A's frame: x towards its seam (the edge at the angle 0), z its axis;
+      // u the way to the ruling B touches, v across it.
+      const KROMathVector x = (a.vertices[0]->GetPoint()->GetMathPoint() - a0) * 0.5, z = (a1 - a0) * 0.1;
+      ASSERT_NEAR(x.Norm(), 1.0, 1e-12);
+      ASSERT_NEAR(x * z, 0.0, 1e-12);
+      const KROMathVector y = z ^ x;
+      const KROMathVector u = x * std::cos(angle) + y * std::sin(angle), v = z ^ u;
+      const auto at = [&](double du, double dv, double dw) { return a0 + u * du + v * dv + z * dw; };
+      KROBody* b = MakeCuboid(f, at(-1, -3, 2), at(2, -3, 2), at(-1, 3, 2), at(-1, -3, 5));
+      ExpectBoolean(f, a.body, b, 3, cylinder - shared, 1);
+      ExpectBoolean(f, b, a.body, 3, box - shared, 2);
+      for (bool swapped : {false, true}) {
+        ExpectBoolean(f, swapped ? b : a.body, swapped ? a.body : b, 1, box + cylinder - shared, 1);
+        ExpectBoolean(f, swapped ? b : a.body, swapped ? a.body : b, 2, shared, 1);
       }
     }
 }
 
-// A - B, and the union for A in two halves.
-TEST(BooleanCellTouching, BoxAndACylinderTouchingAlongARuling) { BoxAndCylinderTouchingAlongARuling(false); }
+// The walk of B's volume between A's faces either side of the ruling: a
+// region there holds the box's face on one side of the ruling and both of
+// A's faces, tangent to it, and went on from A's face on one side to the
+// box's face beyond the other (one shell of the inside and a horn:
+// "TopObIntOpenShell" in B - A and in A n B with B first).
+TEST(BooleanCellTouching, BoxAndACylinderOfTwoHalvesTouchingAlongARuling) {
+  BoxAndCylinderTouchingAlongARuling(false);
+}
 
-// Not yet, every operation: B - A, and A n B for A in two halves, raise
-// "TopObIntOpenShell" (a region of B's volume takes the pieces of B's
-// bottom face inside and outside A's disc: an arc used three times); for A
-// seamed touching B along its seam, the union raises "TopObIntOpenShell"
-// and the intersection comes back empty without an error; along a ruling
-// inside A's face every operation raises "TopOpIntDisconnect".
-TEST(BooleanCellTouching, DISABLED_NotYetBoxLessACylinderTouchingItsFaceAlongARuling) {
+// Not yet, A seamed: along its seam, A - B passes, B - A and the union
+// with B second raise "TopObIntOpenShell", and the intersection with B
+// first comes back empty without an error; along a ruling inside A's face
+// every operation raises "TopOpIntDisconnect".
+TEST(BooleanCellTouching, DISABLED_NotYetBoxAndASeamedCylinderTouchingAlongARuling) {
   BoxAndCylinderTouchingAlongARuling(true);
 }
 
