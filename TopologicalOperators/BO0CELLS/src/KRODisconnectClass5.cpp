@@ -605,8 +605,13 @@ struct KRODisconnectClass5::Cut {
   // side of it were walked as one). Directions are read a quarter of the
   // way along each cell, where cells tangent at the vertex have parted.
   // Null when the cells' parameters cannot be read, no cut but `cur` ends
-  // there, or the face has a seam (its walk steps by the sides of the
-  // window, SameSideAt, and is left as it is).
+  // there, or a cell there lies across the closing line of the face's
+  // surface from `cur` (at a vertex of the seam the walk steps by the
+  // sides of the window, SameSideAt, and is left as it is). Away from the
+  // seam a face with a seam turns as any other: a box's face touching a
+  // seamed cylinder along a ruling, the box's bottom crossing the
+  // cylinder's face on either side of it, was walked as one region
+  // through the line of contact ("TopOpIntDisconnect").
   KROCell* NextAroundVertex(KROCell* cur, KROCell* e, KROCell* border, const std::set<KROCell*>& tb,
                             const std::set<KROCell*>& tf, int16_t s, int16_t o) {
     Cells cuts;
@@ -623,9 +628,11 @@ struct KRODisconnectClass5::Cut {
     const bool fromCut = tf.count(cur) != 0;
     const size_t others = cuts.size() - (fromCut && Contains(cuts, cur) ? 1 : 0);
     const auto angle = [&](KROCell* c, int16_t side, double& a) { return UseAngle(c, side, e, a); };
-    if (dim == 2 && !border && !other && fromCut && others >= 2 && seamUses.empty())
+    if (dim == 2 && !border && !other && fromCut && others >= 2 && OnOneSide(cur, s, e, cuts))
       return NextAtJunction(cur, e, cuts, s, o);
-    if (others == 0 || !border || !seamUses.empty()) return nullptr;
+    if (others == 0 || !border || !OnOneSide(cur, s, e, cuts) || !SameSideAt(cur, s, border, W(border)->side, e) ||
+        (other && !SameSideAt(cur, s, other, W(other)->side, e)))
+      return nullptr;
     double from = 0.0;
     if (!angle(cur, s, from)) return nullptr;
     struct Around {
@@ -658,6 +665,14 @@ struct KRODisconnectClass5::Cut {
       counter = around.front().cell != border;
     }
     return counter ? around.front().cell : around.back().cell;
+  }
+
+  // Whether the cuts meet `cur` at the vertex `e` on its side of the
+  // closing line of the face's surface (always off such a face).
+  bool OnOneSide(KROCell* cur, int16_t s, KROCell* e, const Cells& cuts) const {
+    for (KROCell* c : cuts)
+      if (c != cur && !SameSideAt(cur, s, c, 2, e)) return false;
+    return true;
   }
 
   // The direction in the face's parameters in which a use of `c` leaves
@@ -1003,6 +1018,99 @@ struct KRODisconnectClass5::Cut {
     return false;
   }
 
+  // A region of X holding both uses of a piece of the seam lying on the
+  // other body's face (where that face touches X along its closing line)
+  // is two regions, one on each side of the piece: the piece is a cut of
+  // its own, and the walk never crosses it. The regions left by a walk are
+  // gathered across their shared vertices, and one lying on both sides of
+  // such a piece made one face bounded twice by the line of contact (the
+  // lumps either side of it then shared that face). Each such region is
+  // parted where its cells meet on the same side of the closing line, or
+  // across a piece of the seam lying on no face of the other body; it is
+  // left whole unless every part holds one use of the pieces on the other
+  // body at most.
+  void PartAtSeamCuts(std::vector<std::vector<KROCell*>*>& regions, Cells& firsts) {
+    std::vector<std::vector<KROCell*>*> outRegions;
+    Cells outFirsts;
+    for (size_t r = 0; r < regions.size(); ++r) {
+      const Cells& region = *regions[r];
+      bool cut = false;
+      const std::set<KROCell*> held(region.begin(), region.end());
+      for (KROCell* c : region)
+        if (KROCell* other = OtherSeamUse(c))
+          if (held.count(other) && self.GetCellLocation(SeamPiece(c)) == -1) cut = true;
+      const std::vector<Cells> parts = cut ? PartRegion(region) : std::vector<Cells>();
+      if (parts.size() < 2) {
+        outRegions.push_back(regions[r]);
+        outFirsts.push_back(firsts[r]);
+        continue;
+      }
+      DropComponent(regions[r]);
+      for (const Cells& part : parts) {
+        std::vector<KROCell*>* k = self.NewComponent();
+        *k = part;
+        SetComponent(k);
+        outRegions.push_back(k);
+        KROCell* first = part.front();
+        for (KROCell* c : part)
+          if (W(c)->domainLocation == 1) {
+            first = c;
+            break;
+          }
+        outFirsts.push_back(first);
+      }
+    }
+    regions = outRegions;
+    firsts = outFirsts;
+  }
+
+  // The parts of a region whose edges meet at vertices on the same side of
+  // the closing line (or are the two uses of a piece of the seam lying on
+  // no face of the other body); none when a part holds both uses of a
+  // piece lying on it.
+  std::vector<Cells> PartRegion(const Cells& region) const {
+    std::map<KROCell*, size_t> index;
+    for (size_t i = 0; i < region.size(); ++i) index.emplace(region[i], i);
+    std::vector<size_t> parent(region.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    const auto root = [&parent](size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    const auto side = [this](KROCell* c) {
+      KRODisconnectWork* w = W(c);
+      return w ? w->side : static_cast<int16_t>(2);
+    };
+    std::map<KROCell*, Cells> at;
+    for (KROCell* c : region) {
+      if (c->GetDimension() != 1) return {};
+      for (auto& b : Borders(c)) at[b.first].push_back(c);
+      KROCell* other = OtherSeamUse(c);
+      if (other && index.count(other) && self.GetCellLocation(SeamPiece(c)) != -1)
+        parent[root(index[c])] = root(index[other]);
+    }
+    for (auto& v : at)
+      for (size_t i = 0; i < v.second.size(); ++i)
+        for (size_t j = i + 1; j < v.second.size(); ++j) {
+          KROCell *a = v.second[i], *b = v.second[j];
+          if (SameSideAt(a, side(a), b, side(b), v.first)) parent[root(index[a])] = root(index[b]);
+        }
+    std::vector<Cells> parts;
+    std::map<size_t, size_t> partOf;
+    for (size_t i = 0; i < region.size(); ++i) {
+      auto it = partOf.emplace(root(i), parts.size()).first;
+      if (it->second == parts.size()) parts.emplace_back();
+      parts[it->second].push_back(region[i]);
+    }
+    for (const Cells& part : parts) {
+      const std::set<KROCell*> held(part.begin(), part.end());
+      for (KROCell* c : part)
+        if (KROCell* other = OtherSeamUse(c))
+          if (held.count(other) && self.GetCellLocation(SeamPiece(c)) == -1) return {};
+    }
+    return parts;
+  }
+
   // Whether a region holds both uses of a piece of the seam.
   bool HoldsBothUses(const Cells& region) const {
     if (seamUses.empty()) return false;
@@ -1223,6 +1331,7 @@ struct KRODisconnectClass5::Cut {
     Cells firsts;
     std::vector<std::vector<KROCell*>*> lefts = BuildCC(left, &firsts);
     for (auto* l : lefts) SetComponent(l);
+    if (!seamUses.empty()) PartAtSeamCuts(lefts, firsts);
     const size_t n = lefts.size();
     std::vector<Cells> regions(n + 1), regionCutting(n + 1), regionStarts(n + 1);
     regions[0] = right;

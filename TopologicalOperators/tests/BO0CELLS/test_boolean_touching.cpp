@@ -67,8 +67,9 @@ void ExpectBoolean(KROGeoFactory* f, KROBody* first, KROBody* second, int type, 
 // The cylinder A of radius 2 about its axis, heights [0, 10], in two halves
 // or seamed, and the box B spanning 6 across, 3 up to A's face (a plane
 // tangent to A along a ruling) and heights [2, 5]: B's face touches A along
-// the ruling at the angle 0 (the edge between A's halves, or its seam), 1
-// or pi / 2 (inside a face), and A runs through B below it. In each
+// the ruling at the angle 0 (the edge between A's halves, or its seam), 1,
+// pi / 2 or -1 (inside a face, B's part of it across that edge), or 2 pi / 3
+// (B's side crossing A along that edge), and A runs through B below it. In each
 // section B keeps the disc less the segment cut 1 from its centre:
 // 8 pi / 3 + sqrt 3, so S = 8 pi + 3 sqrt 3 is shared; B - A is the two
 // horns either side of the disc, touching along the ruling: 54 - S in two
@@ -76,7 +77,7 @@ void ExpectBoolean(KROGeoFactory* f, KROBody* first, KROBody* second, int type, 
 // each.
 void BoxAndCylinderTouchingAlongARuling(bool seamed) {
   const double shared = 8.0 * KROPI + 3.0 * std::sqrt(3.0), box = 54.0, cylinder = 40.0 * KROPI;
-  for (double angle : {0.0, 1.0, KROPI / 2.0})
+  for (double angle : {0.0, 1.0, KROPI / 2.0, -1.0, 2.0 * KROPI / 3.0})
     for (bool turned : {false, true}) {
       SCOPED_TRACE("angle " + std::to_string(angle) + (turned ? ", turned" : ""));
       FactoryScope f;
@@ -110,11 +111,13 @@ TEST(BooleanCellTouching, BoxAndACylinderOfTwoHalvesTouchingAlongARuling) {
   BoxAndCylinderTouchingAlongARuling(false);
 }
 
-// Not yet, A seamed: along its seam, A - B passes, B - A and the union
-// with B second raise "TopObIntOpenShell", and the intersection with B
-// first comes back empty without an error; along a ruling inside A's face
-// every operation raises "TopOpIntDisconnect".
-TEST(BooleanCellTouching, DISABLED_NotYetBoxAndASeamedCylinderTouchingAlongARuling) {
+// A seamed: along its seam, B - A and the union with B second raised
+// "TopObIntOpenShell" and the intersection with B first came back empty
+// without an error (A's face inside B, bounded twice by the seam lying on
+// B's face, was one face both lumps shared); along a ruling inside A's
+// face every operation raised "TopOpIntDisconnect" (the walk of A's face
+// did not turn at the ends of the contact line on a face with a seam).
+TEST(BooleanCellTouching, BoxAndASeamedCylinderTouchingAlongARuling) {
   BoxAndCylinderTouchingAlongARuling(true);
 }
 
