@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,16 +69,18 @@ void ExpectBoolean(KROGeoFactory* f, KROBody* first, KROBody* second, int type, 
 // or seamed, and the box B spanning 6 across, 3 up to A's face (a plane
 // tangent to A along a ruling) and heights [2, 5]: B's face touches A along
 // the ruling at the angle 0 (the edge between A's halves, or its seam), 1,
-// pi / 2 or -1 (inside a face, B's part of it across that edge), or 2 pi / 3
-// (B's side crossing A along that edge), and A runs through B below it. In each
+// pi / 2 or -1 (inside a face, B's part of it across that edge), 2 pi / 3
+// (B's side crossing A along that edge) or pi (opposite it: the other edge
+// between the halves, or inside the seamed face, B's part of it away from
+// the seam), and A runs through B below it. In each
 // section B keeps the disc less the segment cut 1 from its centre:
 // 8 pi / 3 + sqrt 3, so S = 8 pi + 3 sqrt 3 is shared; B - A is the two
 // horns either side of the disc, touching along the ruling: 54 - S in two
 // lumps; A u B = 54 + 40 pi - S, A n B = S, A - B = 40 pi - S, one lump
 // each.
-void BoxAndCylinderTouchingAlongARuling(bool seamed) {
+void BoxAndCylinderTouchingAlongARuling(bool seamed, std::initializer_list<double> angles) {
   const double shared = 8.0 * KROPI + 3.0 * std::sqrt(3.0), box = 54.0, cylinder = 40.0 * KROPI;
-  for (double angle : {0.0, 1.0, KROPI / 2.0, -1.0, 2.0 * KROPI / 3.0})
+  for (double angle : angles)
     for (bool turned : {false, true}) {
       SCOPED_TRACE("angle " + std::to_string(angle) + (turned ? ", turned" : ""));
       FactoryScope f;
@@ -108,7 +111,7 @@ void BoxAndCylinderTouchingAlongARuling(bool seamed) {
 // box's face beyond the other (one shell of the inside and a horn:
 // "TopObIntOpenShell" in B - A and in A n B with B first).
 TEST(BooleanCellTouching, BoxAndACylinderOfTwoHalvesTouchingAlongARuling) {
-  BoxAndCylinderTouchingAlongARuling(false);
+  BoxAndCylinderTouchingAlongARuling(false, {0.0, 1.0, KROPI / 2.0, -1.0, 2.0 * KROPI / 3.0, KROPI});
 }
 
 // A seamed: along its seam, B - A and the union with B second raised
@@ -118,7 +121,14 @@ TEST(BooleanCellTouching, BoxAndACylinderOfTwoHalvesTouchingAlongARuling) {
 // face every operation raised "TopOpIntDisconnect" (the walk of A's face
 // did not turn at the ends of the contact line on a face with a seam).
 TEST(BooleanCellTouching, BoxAndASeamedCylinderTouchingAlongARuling) {
-  BoxAndCylinderTouchingAlongARuling(true);
+  BoxAndCylinderTouchingAlongARuling(true, {0.0, 1.0, KROPI / 2.0, -1.0, 2.0 * KROPI / 3.0});
+}
+
+// Not yet, A seamed, touching B along the ruling opposite its seam: the
+// cuts on A's face (B's part of it, and the contact line across it) touch
+// no edge of the face, and every operation raises "TopOpIntDisconnect".
+TEST(BooleanCellTouching, DISABLED_NotYetBoxAndASeamedCylinderTouchingOppositeItsSeam) {
+  BoxAndCylinderTouchingAlongARuling(true, {KROPI});
 }
 
 // A = [0,1]^3 and B sharing only (part of) A's edge x = y = 1: B =
