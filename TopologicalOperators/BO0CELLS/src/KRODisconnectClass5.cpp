@@ -1518,13 +1518,31 @@ struct KRODisconnectClass5::Cut {
     std::vector<KROCell*> news;
     if (!cutting.empty()) {
       comps = BuildCC(cutting, &firsts);
-      for (auto* k : comps) {
+      for (size_t i = 0; i < comps.size(); ++i) {
+        std::vector<KROCell*>* k = comps[i];
         SetComponent(k);
         KROCell* ni = NewCell();
         news.push_back(ni);
         created.push_back(ni);
         for (KROCell* m : *k) W(m)->side = self.GetCuttingSide(m, x, inter);
-        self.BuildDomain(ni, x, *k, 1);
+        // Closed cuts with a line across them: a cell for each face they
+        // bound, and the walk round them all is the hole they make.
+        Cells ring;
+        const std::vector<Cells> faces = comps.size() == 1 ? TraceFaces(*k, ring) : std::vector<Cells>();
+        if (faces.empty()) {
+          self.BuildDomain(ni, x, *k, 1);
+          continue;
+        }
+        self.BuildDomain(ni, x, faces[0], 1);
+        for (size_t j = 1; j < faces.size(); ++j) {
+          KROCell* more = NewCell();
+          created.push_back(more);
+          self.BuildDomain(more, x, faces[j], 1);
+        }
+        for (KROCell* m : *k)
+          if (!Contains(ring, m)) W(m)->component = nullptr;
+        *k = ring;
+        firsts[i] = ring.front();
       }
     }
     const size_t n = comps.size();
@@ -1625,6 +1643,99 @@ struct KRODisconnectClass5::Cut {
     for (const Cells& hole : holes) self.BuildDomain(holder(hole), x, hole, -1);
     DropComponents(starts);
     return created;
+  }
+
+  // Cuts touching no border of X that make no ring: closed cuts with a
+  // line across them (the part of a seamed cylinder's face inside a box,
+  // away from the seam, and the line along which the box's face touches
+  // it). Their faces are traced in X's parameters, each use going on at
+  // its end along the cut next to it turning clockwise from it (the face
+  // on its left); the walk of the largest area, clockwise, goes round the
+  // others (areas read on the polygon of each cut's ends and quarter
+  // points: they only tell the outer walk, and where they do not give one
+  // the cuts are refused as before). The inner walks, the outer one in
+  // `ring`; none when the cuts make a ring, a cut ends on no other, a
+  // direction cannot be read, the cuts meet across the closing line of
+  // X's surface, or the areas do not give one outer walk, clockwise, and
+  // the others counterclockwise. Before, the cuts went whole to one new
+  // face whose loop could not close ("TopOpIntDisconnect").
+  std::vector<Cells> TraceFaces(const Cells& comp, Cells& ring) const {
+    if (dim != 2) return {};
+    std::map<KROCell*, Cells> at;
+    for (KROCell* c : comp) {
+      KROVertex *v1 = nullptr, *v2 = nullptr;
+      if (c->GetDimension() != 1) return {};
+      static_cast<KROEdge*>(c)->GetVertices(&v1, &v2);
+      if (!v1 || !v2 || v1 == v2) return {};
+      at[v1].push_back(c);
+      at[v2].push_back(c);
+    }
+    bool junction = false;
+    for (auto& v : at) {
+      if (v.second.size() < 2) return {};
+      junction = junction || v.second.size() > 2;
+      for (KROCell* c : v.second)
+        if (!SameSideAt(v.second.front(), 2, c, 2, v.first)) return {};
+    }
+    if (!junction) return {};
+    std::set<std::pair<KROCell*, bool>> done;
+    std::vector<Cells> walks;
+    std::vector<double> areas;
+    for (KROCell* c0 : comp)
+      for (bool f0 : {true, false}) {
+        if (done.count({c0, f0})) continue;
+        Cells walk;
+        std::vector<KROMathPoint2D> points;
+        KROCell* c = c0;
+        bool forward = f0;
+        while (done.insert({c, forward}).second) {
+          walk.push_back(c);
+          KROVertex *v1 = nullptr, *v2 = nullptr;
+          static_cast<KROEdge*>(c)->GetVertices(&v1, &v2);
+          KROVertex* to = forward ? v2 : v1;
+          KROMathPoint2D p, q;
+          double back = 0.0;
+          if (!UseUV(x, c, 2, forward ? v1 : v2, p, &q) || !UseAngle(c, 2, to, back)) return {};
+          points.push_back(p);
+          points.push_back(q);
+          KROCell* next = nullptr;
+          double best = 0.0;
+          for (KROCell* d : at[to]) {
+            double a = 0.0;
+            if (d == c) continue;
+            if (!UseAngle(d, 2, to, a)) return {};
+            double t = std::fmod(back - a, 2.0 * KROPI);
+            if (t <= 0.0) t += 2.0 * KROPI;
+            if (!next || t < best) {
+              next = d;
+              best = t;
+            }
+          }
+          if (!next) return {};
+          KROVertex *n1 = nullptr, *n2 = nullptr;
+          static_cast<KROEdge*>(next)->GetVertices(&n1, &n2);
+          c = next;
+          forward = n1 == to;
+        }
+        if (c != c0 || forward != f0) return {};
+        double area = 0.0;
+        for (size_t i = 0; i < points.size(); ++i) {
+          const KROMathPoint2D& a = points[i];
+          const KROMathPoint2D& b = points[(i + 1) % points.size()];
+          area += a.GetX() * b.GetY() - b.GetX() * a.GetY();
+        }
+        walks.push_back(walk);
+        areas.push_back(area);
+      }
+    size_t outer = 0;
+    for (size_t i = 0; i < walks.size(); ++i)
+      if (std::fabs(areas[i]) > std::fabs(areas[outer])) outer = i;
+    if (walks.size() < 3 || !(areas[outer] < 0.0)) return {};
+    for (size_t i = 0; i < walks.size(); ++i)
+      if (i != outer && !(areas[i] > 0.0)) return {};
+    ring = walks[outer];
+    walks.erase(walks.begin() + static_cast<long>(outer));
+    return walks;
   }
 
   // Whether no shell of the parts lies inside another: a face of each

@@ -119,16 +119,12 @@ TEST(BooleanCellTouching, BoxAndACylinderOfTwoHalvesTouchingAlongARuling) {
 // without an error (A's face inside B, bounded twice by the seam lying on
 // B's face, was one face both lumps shared); along a ruling inside A's
 // face every operation raised "TopOpIntDisconnect" (the walk of A's face
-// did not turn at the ends of the contact line on a face with a seam).
+// did not turn at the ends of the contact line on a face with a seam);
+// opposite the seam, where the cuts on A's face (B's part of it and the
+// contact line across it) touch no edge of the face, every operation
+// raised "TopOpIntDisconnect" too (the cuts made one face, no ring).
 TEST(BooleanCellTouching, BoxAndASeamedCylinderTouchingAlongARuling) {
-  BoxAndCylinderTouchingAlongARuling(true, {0.0, 1.0, KROPI / 2.0, -1.0, 2.0 * KROPI / 3.0});
-}
-
-// Not yet, A seamed, touching B along the ruling opposite its seam: the
-// cuts on A's face (B's part of it, and the contact line across it) touch
-// no edge of the face, and every operation raises "TopOpIntDisconnect".
-TEST(BooleanCellTouching, DISABLED_NotYetBoxAndASeamedCylinderTouchingOppositeItsSeam) {
-  BoxAndCylinderTouchingAlongARuling(true, {KROPI});
+  BoxAndCylinderTouchingAlongARuling(true, {0.0, 1.0, KROPI / 2.0, -1.0, 2.0 * KROPI / 3.0, KROPI});
 }
 
 // A = [0,1]^3 and B sharing only (part of) A's edge x = y = 1: B =
