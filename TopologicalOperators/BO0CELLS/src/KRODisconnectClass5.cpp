@@ -1516,6 +1516,12 @@ struct KRODisconnectClass5::Cut {
     Cells firsts;
     std::vector<std::vector<KROCell*>*> comps;
     std::vector<KROCell*> news;
+    // Cuts traced into several faces are placed as one: X holding inner
+    // contours of its own (which one of those faces might hold), they are
+    // not traced.
+    bool ownHoles = false;
+    for (KROCell* s : starts)
+      if (KRODisconnectWork* w = W(s)) ownHoles = ownHoles || w->domainLocation != 1;
     if (!cutting.empty()) {
       comps = BuildCC(cutting, &firsts);
       for (size_t i = 0; i < comps.size(); ++i) {
@@ -1528,7 +1534,7 @@ struct KRODisconnectClass5::Cut {
         // Closed cuts with a line across them: a cell for each face they
         // bound, and the walk round them all is the hole they make.
         Cells ring;
-        const std::vector<Cells> faces = comps.size() == 1 ? TraceFaces(*k, ring) : std::vector<Cells>();
+        const std::vector<Cells> faces = comps.size() == 1 && !ownHoles ? TraceFaces(*k, ring) : std::vector<Cells>();
         if (faces.empty()) {
           self.BuildDomain(ni, x, *k, 1);
           continue;
