@@ -27,6 +27,7 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPCurveRun.h"
 #include "KROPLine.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
@@ -161,7 +162,7 @@ void KeepInWindow(const KROSurface* surface, const KROPointOnEdgeCurve* p1, cons
 // a pcurve on each side of the parameter window: the use runs on the one
 // that has the face (and so the other pcurve) on its left.
 bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D& uv,
-           KROMathPoint2D* inward = nullptr) {
+           KROMathPoint2D* inward = nullptr, KROPCurveRun* run = nullptr) {
   auto* e = static_cast<KROEdge*>(cell);
   int16_t o = 1;
   KROSurface* surface = static_cast<KROFace*>(x)->GetSurface(&o);
@@ -176,6 +177,8 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   KeepInWindow(surface, p1, p2, pcurves);
   std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
   std::vector<KROMathPoint2D> quarters;
+  std::vector<KROPCurveRun> runs;
+  std::vector<bool> exact;
   for (int i = 1; i <= pcurves.Size(); ++i) {
     KROCrvParam t1(0.0), t2(0.0);
     if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
@@ -183,10 +186,15 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
     pcurves[i]->EvaluateUV(t1.GetParam(), &a);
     pcurves[i]->EvaluateUV(t2.GetParam(), &b);
     ends.push_back({a, b});
+    const double from = at == v1 ? t1.GetParam() : t2.GetParam(), to = at == v1 ? t2.GetParam() : t1.GetParam();
     if (inward) {
-      const double from = at == v1 ? t1.GetParam() : t2.GetParam(), to = at == v1 ? t2.GetParam() : t1.GetParam();
       pcurves[i]->EvaluateUV(from + 0.25 * (to - from), &q);
       quarters.push_back(q);
+    }
+    if (run) {
+      KROPCurveRun r;
+      exact.push_back(KROExactPCurveRun(pcurves[i], from, to, r));
+      runs.push_back(r);
     }
   }
   if (ends.empty()) return false;
@@ -200,6 +208,12 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   }
   uv = at == v1 ? ends[pick].first : ends[pick].second;
   if (inward) *inward = quarters[pick];
+  // The run's udv is exact along lines and circles only: other pcurves
+  // give none.
+  if (run) {
+    if (!exact[pick]) return false;
+    *run = runs[pick];
+  }
   return true;
 }
 // Of the two pcurves of an edge on the closing line of a closed surface,
@@ -1657,9 +1671,9 @@ struct KRODisconnectClass5::Cut {
   // it). Their faces are traced in X's parameters, each use going on at
   // its end along the cut next to it turning clockwise from it (the face
   // on its left); the walk of the largest area, clockwise, goes round the
-  // others (areas read on the polygon of each cut's ends and quarter
-  // points: they only tell the outer walk, and where they do not give one
-  // the cuts are refused as before). The inner walks, the outer one in
+  // others (areas summed exactly along lines and circles, the cuts refused
+  // as before where a cut is another pcurve or the areas do not give one
+  // outer walk). The inner walks, the outer one in
   // `ring`; none when the cuts make a ring, a cut ends on no other, a
   // direction cannot be read, the cuts meet across the closing line of
   // X's surface, or the areas do not give one outer walk, clockwise, and
@@ -1691,7 +1705,7 @@ struct KRODisconnectClass5::Cut {
       for (bool f0 : {true, false}) {
         if (done.count({c0, f0})) continue;
         Cells walk;
-        std::vector<KROMathPoint2D> points;
+        double area = 0.0;
         KROCell* c = c0;
         bool forward = f0;
         while (done.insert({c, forward}).second) {
@@ -1699,11 +1713,11 @@ struct KRODisconnectClass5::Cut {
           KROVertex *v1 = nullptr, *v2 = nullptr;
           static_cast<KROEdge*>(c)->GetVertices(&v1, &v2);
           KROVertex* to = forward ? v2 : v1;
-          KROMathPoint2D p, q;
+          KROMathPoint2D p;
+          KROPCurveRun run;
           double back = 0.0;
-          if (!UseUV(x, c, 2, forward ? v1 : v2, p, &q) || !UseAngle(c, 2, to, back)) return {};
-          points.push_back(p);
-          points.push_back(q);
+          if (!UseUV(x, c, 2, forward ? v1 : v2, p, nullptr, &run) || !UseAngle(c, 2, to, back)) return {};
+          area += run.udv;
           KROCell* next = nullptr;
           double best = 0.0;
           for (KROCell* d : at[to]) {
@@ -1724,12 +1738,6 @@ struct KRODisconnectClass5::Cut {
           forward = n1 == to;
         }
         if (c != c0 || forward != f0) return {};
-        double area = 0.0;
-        for (size_t i = 0; i < points.size(); ++i) {
-          const KROMathPoint2D& a = points[i];
-          const KROMathPoint2D& b = points[(i + 1) % points.size()];
-          area += a.GetX() * b.GetY() - b.GetX() * a.GetY();
-        }
         walks.push_back(walk);
         areas.push_back(area);
       }
