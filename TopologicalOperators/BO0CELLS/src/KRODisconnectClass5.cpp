@@ -27,6 +27,7 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPCurveRun.h"
 #include "KROPLine.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
@@ -161,7 +162,7 @@ void KeepInWindow(const KROSurface* surface, const KROPointOnEdgeCurve* p1, cons
 // a pcurve on each side of the parameter window: the use runs on the one
 // that has the face (and so the other pcurve) on its left.
 bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D& uv,
-           KROMathPoint2D* inward = nullptr) {
+           KROMathPoint2D* inward = nullptr, KROPCurveRun* run = nullptr) {
   auto* e = static_cast<KROEdge*>(cell);
   int16_t o = 1;
   KROSurface* surface = static_cast<KROFace*>(x)->GetSurface(&o);
@@ -176,6 +177,8 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   KeepInWindow(surface, p1, p2, pcurves);
   std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
   std::vector<KROMathPoint2D> quarters;
+  std::vector<KROPCurveRun> runs;
+  std::vector<bool> exact;
   for (int i = 1; i <= pcurves.Size(); ++i) {
     KROCrvParam t1(0.0), t2(0.0);
     if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
@@ -183,10 +186,15 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
     pcurves[i]->EvaluateUV(t1.GetParam(), &a);
     pcurves[i]->EvaluateUV(t2.GetParam(), &b);
     ends.push_back({a, b});
+    const double from = at == v1 ? t1.GetParam() : t2.GetParam(), to = at == v1 ? t2.GetParam() : t1.GetParam();
     if (inward) {
-      const double from = at == v1 ? t1.GetParam() : t2.GetParam(), to = at == v1 ? t2.GetParam() : t1.GetParam();
       pcurves[i]->EvaluateUV(from + 0.25 * (to - from), &q);
       quarters.push_back(q);
+    }
+    if (run) {
+      KROPCurveRun r;
+      exact.push_back(KROExactPCurveRun(pcurves[i], from, to, r));
+      runs.push_back(r);
     }
   }
   if (ends.empty()) return false;
@@ -200,6 +208,12 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   }
   uv = at == v1 ? ends[pick].first : ends[pick].second;
   if (inward) *inward = quarters[pick];
+  // The run's udv is exact along lines and circles only: other pcurves
+  // give none.
+  if (run) {
+    if (!exact[pick]) return false;
+    *run = runs[pick];
+  }
   return true;
 }
 // Of the two pcurves of an edge on the closing line of a closed surface,
@@ -605,8 +619,13 @@ struct KRODisconnectClass5::Cut {
   // side of it were walked as one). Directions are read a quarter of the
   // way along each cell, where cells tangent at the vertex have parted.
   // Null when the cells' parameters cannot be read, no cut but `cur` ends
-  // there, or the face has a seam (its walk steps by the sides of the
-  // window, SameSideAt, and is left as it is).
+  // there, or a cell there lies across the closing line of the face's
+  // surface from `cur` (at a vertex of the seam the walk steps by the
+  // sides of the window, SameSideAt, and is left as it is). Away from the
+  // seam a face with a seam turns as any other: a box's face touching a
+  // seamed cylinder along a ruling, the box's bottom crossing the
+  // cylinder's face on either side of it, was walked as one region
+  // through the line of contact ("TopOpIntDisconnect").
   KROCell* NextAroundVertex(KROCell* cur, KROCell* e, KROCell* border, const std::set<KROCell*>& tb,
                             const std::set<KROCell*>& tf, int16_t s, int16_t o) {
     Cells cuts;
@@ -623,9 +642,11 @@ struct KRODisconnectClass5::Cut {
     const bool fromCut = tf.count(cur) != 0;
     const size_t others = cuts.size() - (fromCut && Contains(cuts, cur) ? 1 : 0);
     const auto angle = [&](KROCell* c, int16_t side, double& a) { return UseAngle(c, side, e, a); };
-    if (dim == 2 && !border && !other && fromCut && others >= 2 && seamUses.empty())
+    if (dim == 2 && !border && !other && fromCut && others >= 2 && OnOneSide(cur, s, e, cuts))
       return NextAtJunction(cur, e, cuts, s, o);
-    if (others == 0 || !border || !seamUses.empty()) return nullptr;
+    if (others == 0 || !border || !OnOneSide(cur, s, e, cuts) || !SameSideAt(cur, s, border, W(border)->side, e) ||
+        (other && !SameSideAt(cur, s, other, W(other)->side, e)))
+      return nullptr;
     double from = 0.0;
     if (!angle(cur, s, from)) return nullptr;
     struct Around {
@@ -658,6 +679,14 @@ struct KRODisconnectClass5::Cut {
       counter = around.front().cell != border;
     }
     return counter ? around.front().cell : around.back().cell;
+  }
+
+  // Whether the cuts meet `cur` at the vertex `e` on its side of the
+  // closing line of the face's surface (always off such a face).
+  bool OnOneSide(KROCell* cur, int16_t s, KROCell* e, const Cells& cuts) const {
+    for (KROCell* c : cuts)
+      if (c != cur && !SameSideAt(cur, s, c, 2, e)) return false;
+    return true;
   }
 
   // The direction in the face's parameters in which a use of `c` leaves
@@ -737,7 +766,49 @@ struct KRODisconnectClass5::Cut {
       if (tf.count(c)) ++cuts;
       if (tf.count(c) || tb.count(c)) candidates.push_back({c, use});
     }
-    if (cuts < 1 || candidates.size() < 3 || curUse == 0) return nullptr;
+    if (cuts < 1 || candidates.size() < 2 || curUse == 0) return nullptr;
+    if (candidates.size() < 3 && !TangentAbout(cur, e, candidates)) return nullptr;
+    return TurnAboutEdge(cur, curUse, e, s, candidates);
+  }
+
+  // Whether the faces are tangent to `cur` at the middle of the edge `e`
+  // (their normals parallel within the angular resolution). Three faces of
+  // a region about an edge, one a cut, are read by their orientations
+  // alone unless they are tangent there: in a region between two faces
+  // tangent along the line where they touch a third (a box's face touching
+  // a cylinder, the cylinder's face cut at the line), the bounding face
+  // continuing `cur` lay beyond the cut.
+  bool TangentAbout(KROCell* cur, KROCell* e, const std::vector<std::pair<KROCell*, int16_t>>& faces) const {
+    auto* edge = static_cast<KROEdge*>(e);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROCrvParam t0, t1;
+    if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&t0, &t1)) return false;
+    KROMathPoint at;
+    curve->Evaluate(0.5 * (t0.GetParam() + t1.GetParam()), &at);
+    const auto normal = [&at](KROCell* c, KROMathVector& n) {
+      KROSurface* surface = static_cast<KROFace*>(c)->GetSurface();
+      KROSurParam uv;
+      KROMathDirection d;
+      if (!surface || !surface->GetParamOfPoint(at, uv) || !surface->EvaluateNormal(uv.GetU(), uv.GetV(), d))
+        return false;
+      n = KROMathVector(d);
+      return true;
+    };
+    KROMathVector n0;
+    if (!normal(cur, n0)) return false;
+    for (auto& f : faces) {
+      KROMathVector n;
+      if (!normal(f.first, n) || (n0 ^ n).Norm() > kro_tol::kRootAngularResolution) return false;
+    }
+    return true;
+  }
+
+  // The first of `candidates` (faces bounded by the edge `e`, each with its
+  // use of it) met turning about `e` from `cur` towards the material on
+  // the side `s` of its normal, read as NextAroundEdge says. Null when a
+  // face cannot be read there.
+  KROCell* TurnAboutEdge(KROCell* cur, int16_t curUse, KROCell* e, int16_t s,
+                         const std::vector<std::pair<KROCell*, int16_t>>& candidates) {
     auto* edge = static_cast<KROEdge*>(e);
     KROEdgeCurve* curve = edge->GetCurve();
     KROCrvParam t0, t1;
@@ -795,6 +866,73 @@ struct KRODisconnectClass5::Cut {
       }
     }
     return best;
+  }
+
+  // The faces of one region of a volume, parted into the shells they close.
+  // Where two lumps touch along an edge, four faces of the region bound it
+  // (each lump's two), and the faces gathered across it make one shell
+  // using the edge four times. About such an edge each face goes on to the
+  // face next to it towards its material (TurnAboutEdge); across an edge of
+  // two uses, to the other. The region is left whole when a face about such
+  // an edge cannot be read, the pairs about it are not mutual, or a face
+  // uses it twice (a seam).
+  std::vector<Cells> PartShells(const Cells& faces) {
+    const std::vector<Cells> whole{faces};
+    if (dim != 3 || faces.size() < 2) return whole;
+    struct Use {
+      KROCell* face;
+      int16_t use;
+    };
+    std::map<KROCell*, std::vector<Use>> about;
+    std::vector<KROCell*> edges;
+    for (KROCell* f : faces)
+      for (auto& b : Borders(f)) {
+        auto& uses = about[b.first];
+        if (uses.empty()) edges.push_back(b.first);
+        uses.push_back({f, static_cast<int16_t>(b.second == 0 ? 1 : b.second)});
+      }
+    bool crowded = false;
+    for (KROCell* e : edges) crowded = crowded || about[e].size() > 2;
+    if (!crowded) return whole;
+    std::map<KROCell*, size_t> index;
+    for (size_t i = 0; i < faces.size(); ++i) index.emplace(faces[i], i);
+    std::vector<size_t> parent(faces.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    const auto root = [&parent](size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    const auto join = [&](KROCell* a, KROCell* b) { parent[root(index[a])] = root(index[b]); };
+    for (KROCell* e : edges) {
+      const std::vector<Use>& uses = about[e];
+      if (uses.size() <= 2) {
+        if (uses.size() == 2) join(uses[0].face, uses[1].face);
+        continue;
+      }
+      std::map<KROCell*, KROCell*> next;
+      for (const Use& u : uses) {
+        KRODisconnectWork* w = W(u.face);
+        const int16_t side = w && w->side != 2 ? w->side : 1;
+        std::vector<std::pair<KROCell*, int16_t>> others;
+        for (const Use& v : uses)
+          if (v.face != u.face) others.push_back({v.face, v.use});
+        if (others.size() + 1 != uses.size()) return whole;
+        KROCell* n = TurnAboutEdge(u.face, u.use, e, side, others);
+        if (!n) return whole;
+        next[u.face] = n;
+      }
+      for (auto& p : next)
+        if (next[p.second] != p.first) return whole;
+      for (auto& p : next) join(p.first, p.second);
+    }
+    std::vector<Cells> parts;
+    std::map<size_t, size_t> partOf;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      auto it = partOf.emplace(root(i), parts.size()).first;
+      if (it->second == parts.size()) parts.emplace_back();
+      parts[it->second].push_back(faces[i]);
+    }
+    return parts;
   }
 
   bool WalkFromComponent(std::vector<KROCell*>* k, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
@@ -892,6 +1030,99 @@ struct KRODisconnectClass5::Cut {
       if (other && leftSet.count(other) && self.GetCellLocation(SeamPiece(c)) != -1) return true;
     }
     return false;
+  }
+
+  // A region of X holding both uses of a piece of the seam lying on the
+  // other body's face (where that face touches X along its closing line)
+  // is two regions, one on each side of the piece: the piece is a cut of
+  // its own, and the walk never crosses it. The regions left by a walk are
+  // gathered across their shared vertices, and one lying on both sides of
+  // such a piece made one face bounded twice by the line of contact (the
+  // lumps either side of it then shared that face). Each such region is
+  // parted where its cells meet on the same side of the closing line, or
+  // across a piece of the seam lying on no face of the other body; it is
+  // left whole unless every part holds one use of the pieces on the other
+  // body at most.
+  void PartAtSeamCuts(std::vector<std::vector<KROCell*>*>& regions, Cells& firsts) {
+    std::vector<std::vector<KROCell*>*> outRegions;
+    Cells outFirsts;
+    for (size_t r = 0; r < regions.size(); ++r) {
+      const Cells& region = *regions[r];
+      bool cut = false;
+      const std::set<KROCell*> held(region.begin(), region.end());
+      for (KROCell* c : region)
+        if (KROCell* other = OtherSeamUse(c))
+          if (held.count(other) && self.GetCellLocation(SeamPiece(c)) == -1) cut = true;
+      const std::vector<Cells> parts = cut ? PartRegion(region) : std::vector<Cells>();
+      if (parts.size() < 2) {
+        outRegions.push_back(regions[r]);
+        outFirsts.push_back(firsts[r]);
+        continue;
+      }
+      DropComponent(regions[r]);
+      for (const Cells& part : parts) {
+        std::vector<KROCell*>* k = self.NewComponent();
+        *k = part;
+        SetComponent(k);
+        outRegions.push_back(k);
+        KROCell* first = part.front();
+        for (KROCell* c : part)
+          if (W(c)->domainLocation == 1) {
+            first = c;
+            break;
+          }
+        outFirsts.push_back(first);
+      }
+    }
+    regions = outRegions;
+    firsts = outFirsts;
+  }
+
+  // The parts of a region whose edges meet at vertices on the same side of
+  // the closing line (or are the two uses of a piece of the seam lying on
+  // no face of the other body); none when a part holds both uses of a
+  // piece lying on it.
+  std::vector<Cells> PartRegion(const Cells& region) const {
+    std::map<KROCell*, size_t> index;
+    for (size_t i = 0; i < region.size(); ++i) index.emplace(region[i], i);
+    std::vector<size_t> parent(region.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    const auto root = [&parent](size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    const auto side = [this](KROCell* c) {
+      KRODisconnectWork* w = W(c);
+      return w ? w->side : static_cast<int16_t>(2);
+    };
+    std::map<KROCell*, Cells> at;
+    for (KROCell* c : region) {
+      if (c->GetDimension() != 1) return {};
+      for (auto& b : Borders(c)) at[b.first].push_back(c);
+      KROCell* other = OtherSeamUse(c);
+      if (other && index.count(other) && self.GetCellLocation(SeamPiece(c)) != -1)
+        parent[root(index[c])] = root(index[other]);
+    }
+    for (auto& v : at)
+      for (size_t i = 0; i < v.second.size(); ++i)
+        for (size_t j = i + 1; j < v.second.size(); ++j) {
+          KROCell *a = v.second[i], *b = v.second[j];
+          if (SameSideAt(a, side(a), b, side(b), v.first)) parent[root(index[a])] = root(index[b]);
+        }
+    std::vector<Cells> parts;
+    std::map<size_t, size_t> partOf;
+    for (size_t i = 0; i < region.size(); ++i) {
+      auto it = partOf.emplace(root(i), parts.size()).first;
+      if (it->second == parts.size()) parts.emplace_back();
+      parts[it->second].push_back(region[i]);
+    }
+    for (const Cells& part : parts) {
+      const std::set<KROCell*> held(part.begin(), part.end());
+      for (KROCell* c : part)
+        if (KROCell* other = OtherSeamUse(c))
+          if (held.count(other) && self.GetCellLocation(SeamPiece(c)) == -1) return {};
+    }
+    return parts;
   }
 
   // Whether a region holds both uses of a piece of the seam.
@@ -1114,6 +1345,7 @@ struct KRODisconnectClass5::Cut {
     Cells firsts;
     std::vector<std::vector<KROCell*>*> lefts = BuildCC(left, &firsts);
     for (auto* l : lefts) SetComponent(l);
+    if (!seamUses.empty()) PartAtSeamCuts(lefts, firsts);
     const size_t n = lefts.size();
     std::vector<Cells> regions(n + 1), regionCutting(n + 1), regionStarts(n + 1);
     regions[0] = right;
@@ -1298,15 +1530,39 @@ struct KRODisconnectClass5::Cut {
     Cells firsts;
     std::vector<std::vector<KROCell*>*> comps;
     std::vector<KROCell*> news;
+    // Cuts traced into several faces are placed as one: X holding inner
+    // contours of its own (which one of those faces might hold), they are
+    // not traced.
+    bool ownHoles = false;
+    for (KROCell* s : starts)
+      if (KRODisconnectWork* w = W(s)) ownHoles = ownHoles || w->domainLocation != 1;
     if (!cutting.empty()) {
       comps = BuildCC(cutting, &firsts);
-      for (auto* k : comps) {
+      for (size_t i = 0; i < comps.size(); ++i) {
+        std::vector<KROCell*>* k = comps[i];
         SetComponent(k);
         KROCell* ni = NewCell();
         news.push_back(ni);
         created.push_back(ni);
         for (KROCell* m : *k) W(m)->side = self.GetCuttingSide(m, x, inter);
-        self.BuildDomain(ni, x, *k, 1);
+        // Closed cuts with a line across them: a cell for each face they
+        // bound, and the walk round them all is the hole they make.
+        Cells ring;
+        const std::vector<Cells> faces = comps.size() == 1 && !ownHoles ? TraceFaces(*k, ring) : std::vector<Cells>();
+        if (faces.empty()) {
+          self.BuildDomain(ni, x, *k, 1);
+          continue;
+        }
+        self.BuildDomain(ni, x, faces[0], 1);
+        for (size_t j = 1; j < faces.size(); ++j) {
+          KROCell* more = NewCell();
+          created.push_back(more);
+          self.BuildDomain(more, x, faces[j], 1);
+        }
+        for (KROCell* m : *k)
+          if (!Contains(ring, m)) W(m)->component = nullptr;
+        *k = ring;
+        firsts[i] = ring.front();
       }
     }
     const size_t n = comps.size();
@@ -1377,13 +1633,137 @@ struct KRODisconnectClass5::Cut {
     }
     data.clear();
     DropComponents(firsts);
+    // An outer shell parting into lumps that touch along an edge
+    // (PartShells), none inside another: each lump beyond the first is a
+    // cell of its own, and the inner shells go to the lump they lie in.
+    std::vector<std::pair<KROCell*, std::unique_ptr<CellLocationData>>> lumps;
+    const auto holder = [&](const Cells& shell) {
+      for (auto& l : lumps)
+        if (l.second && l.second->GetLocation(shell.front()) == -1) return l.first;
+      return main;
+    };
     for (KROCell* s : starts) {
       std::vector<KROCell*>* k = GetComponent(s);
-      if (k) self.BuildDomain(main, x, *k, W(s)->domainLocation);
+      if (!k) continue;
+      const int16_t location = W(s)->domainLocation;
+      const std::vector<Cells> parts = PartShells(*k);
+      if (parts.size() > 1 && location == 1 && lumps.empty() && Apart(parts)) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+          KROCell* lump = i == 0 ? main : NewCell();
+          if (i > 0) created.push_back(lump);
+          self.BuildDomain(lump, x, parts[i], 1);
+          lumps.emplace_back(lump, std::unique_ptr<CellLocationData>(BuildCellLocationData(self.GetFactory(), lump)));
+        }
+      } else if (parts.size() > 1 && location == -1) {
+        for (const Cells& part : parts) self.BuildDomain(holder(part), x, part, -1);
+      } else {
+        self.BuildDomain(location == -1 ? holder(*k) : main, x, *k, location);
+      }
     }
-    for (const Cells& hole : holes) self.BuildDomain(main, x, hole, -1);
+    for (const Cells& hole : holes) self.BuildDomain(holder(hole), x, hole, -1);
     DropComponents(starts);
     return created;
+  }
+
+  // Cuts touching no border of X that make no ring: closed cuts with a
+  // line across them (the part of a seamed cylinder's face inside a box,
+  // away from the seam, and the line along which the box's face touches
+  // it). Their faces are traced in X's parameters, each use going on at
+  // its end along the cut next to it turning clockwise from it (the face
+  // on its left); the walk of the largest area, clockwise, goes round the
+  // others (areas summed exactly along lines and circles, the cuts refused
+  // as before where a cut is another pcurve or the areas do not give one
+  // outer walk). The inner walks, the outer one in
+  // `ring`; none when the cuts make a ring, a cut ends on no other, a
+  // direction cannot be read, the cuts meet across the closing line of
+  // X's surface, or the areas do not give one outer walk, clockwise, and
+  // the others counterclockwise. Before, the cuts went whole to one new
+  // face whose loop could not close ("TopOpIntDisconnect").
+  std::vector<Cells> TraceFaces(const Cells& comp, Cells& ring) const {
+    if (dim != 2) return {};
+    std::map<KROCell*, Cells> at;
+    for (KROCell* c : comp) {
+      KROVertex *v1 = nullptr, *v2 = nullptr;
+      if (c->GetDimension() != 1) return {};
+      static_cast<KROEdge*>(c)->GetVertices(&v1, &v2);
+      if (!v1 || !v2 || v1 == v2) return {};
+      at[v1].push_back(c);
+      at[v2].push_back(c);
+    }
+    bool junction = false;
+    for (auto& v : at) {
+      if (v.second.size() < 2) return {};
+      junction = junction || v.second.size() > 2;
+      for (KROCell* c : v.second)
+        if (!SameSideAt(v.second.front(), 2, c, 2, v.first)) return {};
+    }
+    if (!junction) return {};
+    std::set<std::pair<KROCell*, bool>> done;
+    std::vector<Cells> walks;
+    std::vector<double> areas;
+    for (KROCell* c0 : comp)
+      for (bool f0 : {true, false}) {
+        if (done.count({c0, f0})) continue;
+        Cells walk;
+        double area = 0.0;
+        KROCell* c = c0;
+        bool forward = f0;
+        while (done.insert({c, forward}).second) {
+          walk.push_back(c);
+          KROVertex *v1 = nullptr, *v2 = nullptr;
+          static_cast<KROEdge*>(c)->GetVertices(&v1, &v2);
+          KROVertex* to = forward ? v2 : v1;
+          KROMathPoint2D p;
+          KROPCurveRun run;
+          double back = 0.0;
+          if (!UseUV(x, c, 2, forward ? v1 : v2, p, nullptr, &run) || !UseAngle(c, 2, to, back)) return {};
+          area += run.udv;
+          KROCell* next = nullptr;
+          double best = 0.0;
+          for (KROCell* d : at[to]) {
+            double a = 0.0;
+            if (d == c) continue;
+            if (!UseAngle(d, 2, to, a)) return {};
+            double t = std::fmod(back - a, 2.0 * KROPI);
+            if (t <= 0.0) t += 2.0 * KROPI;
+            if (!next || t < best) {
+              next = d;
+              best = t;
+            }
+          }
+          if (!next) return {};
+          KROVertex *n1 = nullptr, *n2 = nullptr;
+          static_cast<KROEdge*>(next)->GetVertices(&n1, &n2);
+          c = next;
+          forward = n1 == to;
+        }
+        if (c != c0 || forward != f0) return {};
+        walks.push_back(walk);
+        areas.push_back(area);
+      }
+    size_t outer = 0;
+    for (size_t i = 0; i < walks.size(); ++i)
+      if (std::fabs(areas[i]) > std::fabs(areas[outer])) outer = i;
+    if (walks.size() < 3 || !(areas[outer] < 0.0)) return {};
+    for (size_t i = 0; i < walks.size(); ++i)
+      if (i != outer && !(areas[i] > 0.0)) return {};
+    ring = walks[outer];
+    walks.erase(walks.begin() + static_cast<long>(outer));
+    return walks;
+  }
+
+  // Whether no shell of the parts lies inside another: a face of each
+  // lies outside the volume each other one bounds.
+  bool Apart(const std::vector<Cells>& parts) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      KROListPtrKROCell faces;
+      for (KROCell* f : parts[i]) faces.Append(f);
+      std::unique_ptr<CellLocationData> data(BuildCellLocationData(self.GetFactory(), faces, x, body));
+      if (!data) return false;
+      for (size_t j = 0; j < parts.size(); ++j)
+        if (j != i && data->GetLocation(parts[j].front()) != 1) return false;
+    }
+    return true;
   }
 };
 

@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Bezier of height 8/3 against P (304) and the box [-10,10] x [-1,2] x
 // [1,3] (120), whose face y = 2 touches the wall along the line through
 // (0, 2). They share the arc's region (16) and the strip [-5,5] x [-1,0]
-// over 2 of height: 52; A u B = 372, A - B = 252, B - A = 68. Each row
+// over 2 of height: 52; A u B = 372, A - B = 252, B - A = 68 (two
+// lumps touching along the contact line, the others one). Each row
 // runs some of the operations (swapped: the box first) with the
 // operator's booleans or with the cell booleans; a row running the union
 // and the intersection checks the sum rule V(A u B) + V(A n B) = V(A) +
@@ -282,6 +283,9 @@ TEST_P(TangentWallBoolean, SumRuleAndClosedForms) {
     if (!result) continue;
     EXPECT_EQ(Defect(result), "");
     EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+    // B - A: the box's parts either side of the wall, touching along the
+    // contact line.
+    EXPECT_EQ(result->GetNbDomains(), swapped && type == 3 ? 2 : 1);
     if (type != 3) {
       sum += Volume(result);
       ++summed;
@@ -300,30 +304,25 @@ TEST_P(TangentWallBoolean, SumRuleAndClosedForms) {
 // about the line itself among the faces tangent there (the union with the
 // wall first left an open shell, the intersection with the box first came
 // back empty without an error); union and intersection give the sum rule.
+// B - A is two lumps touching along the contact line (it was built as one
+// shell using the line four times: "TopObIntOpenShell").
 INSTANTIATE_TEST_SUITE_P(
     Bezier, TangentWallBoolean,
-    ::testing::Values(WallBooleanCase{"CellBooleans", true, false, {{false, 1}, {true, 2}}}),
+    ::testing::Values(WallBooleanCase{"CellBooleans", true, false, {{false, 1}, {true, 2}, {true, 3}}}),
     [](const ::testing::TestParamInfo<WallBooleanCase>& info) { return std::string(info.param.name); });
-
-// Not yet: B - A by the cell booleans is two lumps touching along the
-// contact line, built as one shell using the line four times
-// ("TopObIntOpenShell").
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, TangentWallBoolean,
-                         ::testing::Values(WallBooleanCase{"CellBooleans", true, false, {{true, 3}}}),
-                         [](const ::testing::TestParamInfo<WallBooleanCase>& info) {
-                           return std::string(info.param.name);
-                         });
 
 // The other rows, which pass and are left out of the runs for their time
 // (each boolean of the spline wall takes seconds under the sanitizers):
 // the operator's booleans in the model frame and turned (the closure's own
 // cut of the same contact runs turned above), the cell booleans' union
-// with the box first, intersection and removal with the wall first.
+// with the box first, intersection and removal with the wall first, and
+// B - A turned (two lumps, 16 s under the sanitizers).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Slow, TangentWallBoolean,
     ::testing::Values(WallBooleanCase{"Operator", false, false, {{false, 1}, {false, 2}, {false, 3}, {true, 3}}},
                       WallBooleanCase{"OperatorTurned", false, true, {{false, 1}, {false, 2}, {true, 3}}},
-                      WallBooleanCase{"CellBooleans", true, false, {{true, 1}, {false, 2}, {false, 3}}}),
+                      WallBooleanCase{"CellBooleans", true, false, {{true, 1}, {false, 2}, {false, 3}}},
+                      WallBooleanCase{"CellBooleansTurned", true, true, {{true, 3}}}),
     [](const ::testing::TestParamInfo<WallBooleanCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
