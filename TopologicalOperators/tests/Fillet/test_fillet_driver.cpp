@@ -1763,6 +1763,52 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
   }
 }
 
+// The two chamfers of TwoChamfersMeetingAtACornerMitred's unequal rows (2
+// on x = 10, 2 and 3 on their other faces, either way) with a third of
+// 0.5 on B's edge along x, in every order, in place and turned: the three
+// planes meet outside B, so the first two's mitre still ends inside the
+// track of the one of distance 2. Not built: the choice keeps (order 0, 1,
+// 2 read) the piece of E's track on x = 10 above the mitre's start,
+// (10, 18, 30) to (10, 18, 28), and the sewing's cut of x = 10 does not
+// close. Refused, 23 or 26, B, its journal and the factory as they were.
+TEST_P(Driver, TwoUnequalChamfersAndAThirdRefused) {
+  // Per chamfer (E, the edge along y, the edge along x): the distance on
+  // its reference face (x = 10, x = 10, y = 20), then on its other face.
+  const double rows[][2][3] = {{{2, 2, 0.5}, {2, 3, 0.5}}, {{2, 2, 0.5}, {3, 2, 0.5}}};
+  for (const auto& r : rows) {
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "E " << r[1][0] << ", the other " << r[1][1] << ", order " << order[0]
+                                        << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      KROFace* references[3] = {x10, x10, y20};
+      const Snapshot before = Take();
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      {
+        KROPLXJournalList journal;
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) {
+          chamfers.emplace_back(new KROChamferRibbon(r[0][k], edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(r[1][k], edges[k]));
+          KROListPtrKROFace refs;
+          refs.Append(references[k]);
+          chamfers.back()->SetRefElements(refs);
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        const std::pair<std::string, int> kind = Kind([&] { driver.Run(false); });
+        EXPECT_EQ(kind.first, "KROTopOpIntError");
+        EXPECT_TRUE(kind.second == 23 || kind.second == 26) << kind.second;
+        EXPECT_EQ(journal.Next(), nullptr);
+      }
+      ExpectUnchanged(before);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace
