@@ -352,7 +352,6 @@ bool MeetEndToEnd(KRORlmRib* a, int32_t ia, KRORlmRib* b, int32_t ib, KROVertex*
 
 }  // namespace
 
-
 // ------------------------------------------------------------ Run
 
 void KROSelfIntersect::Run(int all) {
@@ -1265,7 +1264,6 @@ void KROSelfIntersect::PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, s
   }
   for (KRORlmRib* c : chain) AddOnce(kind ? kept : removed, c);
 }
-
 
 namespace {
 
