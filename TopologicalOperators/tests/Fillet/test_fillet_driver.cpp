@@ -1767,10 +1767,13 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
 // on x = 10, 2 and 3 on their other faces, either way) with a third of
 // 0.5 on B's edge along x, in every order, in place and turned: the three
 // planes meet outside B, so the first two's mitre still ends inside the
-// track of the one of distance 2. Not built: the choice keeps (order 0, 1,
-// 2 read) the piece of E's track on x = 10 above the mitre's start,
-// (10, 18, 30) to (10, 18, 28), and the sewing's cut of x = 10 does not
-// close. Refused, 23 or 26, B, its journal and the factory as they were.
+// track of the one of distance 2, at (8, 20, 29.333) with E 2 on y = 20,
+// now below that track's crossing with the third's at (8, 20, 29.5), and
+// the third's mitres end inside steps too. Not built: those ribbons are cut
+// at crossings, and an end inside a step is cut only on a ribbon no
+// crossing cuts, so the ends stay uncut; the sewing's cut of x = 10 does
+// not close. Refused, 23 or 26, B, its journal and the factory as they
+// were.
 TEST_P(Driver, TwoUnequalChamfersAndAThirdRefused) {
   // Per chamfer (E, the edge along y, the edge along x): the distance on
   // its reference face (x = 10, x = 10, y = 20), then on its other face.
