@@ -1769,7 +1769,8 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
 // planes meet outside B, so the first two's mitre still ends inside the
 // track of the one of distance 2, at (8, 20, 29.333) with E 2 on y = 20,
 // now below that track's crossing with the third's at (8, 20, 29.5), and
-// the third's mitres end inside steps too. Not built: those ribbons are cut
+// the third's mitre with the second ends inside the third's track at
+// (7.75, 20, 29.5). Not built: those ribbons are cut
 // at crossings, and an end inside a step is cut only on a ribbon no
 // crossing cuts, so the ends stay uncut; the sewing's cut of x = 10 does
 // not close. Refused, 23 or 26, B, its journal and the factory as they
