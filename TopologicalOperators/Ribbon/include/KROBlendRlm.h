@@ -157,6 +157,16 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   // Gives the end nuplet two contacts to extrapolate from towards ribbon x.
   void SetContactForExtrapolation(int s, KRORlmRib* r, int32_t c, int x, int32_t j);
 
+  // A kept piece's end at the far end of a self-relimitation ribbon that
+  // ends inside a step of a relimitation ribbon (the step cut there): the
+  // other blend's ribbon propagating along its skin's end stops at the
+  // vertex (an exit contact of the piece's macro tool on the vertex's
+  // faces) and is joined there to the piece once it has run.
+  void AddMitreEnd(KRORlmRib* piece, int end, KROVertex* vertex);
+  // 4 when the ribbon's end s, just stepped, lies at such a vertex of
+  // another ribbon's piece: the two are joined there; 0 otherwise.
+  int JoinAtMitreEnd(KRORlmRib* ribbon, int s);
+
   // ---- connexions
   void SetConnexion(KRORlmRib* first, KRORlmRib* second);
   int32_t GetNbConnexion() const { return _firsts.Size(); }
@@ -256,6 +266,15 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   KROListPtrKROEdge* _edgesToKeep = nullptr;
   KROSewingCompl _compl;
   std::unique_ptr<KROSelfIntersect> _selfIntersect;
+  struct MitreEnd {
+    KRORlmRib* piece;
+    int end;
+    KROVertex* vertex;
+  };
+  std::vector<MitreEnd> _mitreEnds;
+  // Such ends were held in this run: the tracks of the pieces read whole
+  // beyond their nuplets' ends cut the relimiting faces at those ends only.
+  bool _heldMitreEnds = false;
 };
 
 #endif

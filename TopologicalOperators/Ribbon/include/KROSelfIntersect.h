@@ -83,6 +83,14 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // Selects among the pieces, drops the removed ones from the driver and
   // reconnects the kept ones through the self-relimitation ribbons.
   void ComputeRibs(std::vector<KRORlmRib*>& pieces);
+  // The two pieces at each inside end read by the side each leaves on
+  // against the other skin (the one leaving into the side that skin's face
+  // points to goes); refused unless the reading is clear.
+  void ReadInsideEnds(const std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
+                      std::vector<KRORlmRib*>& kept);
+  // The kept piece at each inside end: an exit there for the propagation
+  // along the other skin's end, and the joint once it has run.
+  void HoldInsideEnds(const std::vector<KRORlmRib*>& kept);
   // One self-relimitation ribbon's selection (direction s), from its start
   // G, or from its end S when no piece at G reaches S or comes back to G
   // (each runs on to another crossing), else by the side each piece at G
@@ -240,6 +248,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   std::vector<int> _anchorDirections;
   std::vector<int> _directions;
   std::vector<int> _endKinds;
+  // The far ends of self-relimitation ribbons lying inside a step of a
+  // relimitation ribbon no crossing cuts (the step cut there), with the
+  // self-relimitation ribbon's index.
+  std::vector<std::pair<KROVertex*, size_t>> _insideEnds;
   std::unique_ptr<KROListPtrKROVertex> _verticesToRemove;
 };
 

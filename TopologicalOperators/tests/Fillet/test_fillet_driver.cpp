@@ -1603,13 +1603,22 @@ TEST_P(Driver, RequestsAtAShearedCornerHoldOrAreRefused) {
 // chamfer faces), V = 6000 - 25 d^2 + d^3 / 3 (ChamferedCornerVolume);
 // each chamfer face the strip of width d sqrt(2) over its edge less the
 // mitre's triangle, sqrt(2) (L d - d^2 / 2). Unequal distances measured
-// from x = 10 keep the polyhedron's volume.
+// from x = 10 keep the polyhedron's volume. Both 2 on x = 10 but 2 and 3
+// on their other faces (u = 10 - x, v = 20 - y, w = 30 - z): the mitre
+// from (10, 18, 28) leaves the skin inside the track of the chamfer of
+// distance 2, at (8, 20, 29.333) on y = 20 (or (8, 19.333, 30) on
+// z = 30), and the other chamfer's face ends there along that face; the
+// polyhedron still has 8 faces.
 TEST_P(Driver, TwoChamfersMeetingAtACornerMitred) {
   const struct {
     const char* name;
     double onX[2];     // each chamfer's distance on x = 10 (its reference face)
     double onOther[2]; // and on its other face (y = 20 for E, z = 30 for the other)
-  } cases[] = {{"(2, 2)", {2, 2}, {2, 2}}, {"(1, 1)", {1, 1}, {1, 1}}, {"(2, 3) from x = 10", {2, 2}, {3, 3}}};
+  } cases[] = {{"(2, 2)", {2, 2}, {2, 2}},
+               {"(1, 1)", {1, 1}, {1, 1}},
+               {"(2, 3) from x = 10", {2, 2}, {3, 3}},
+               {"E 2 on y = 20, the other 3 on z = 30", {2, 2}, {2, 3}},
+               {"E 3 on y = 20, the other 2 on z = 30", {2, 2}, {3, 2}}};
   {
     const double d = 2, volume = 6000 - 25 * d * d + d * d * d / 3;
     ASSERT_NEAR(volume, 5902.666667, 1e-6);
@@ -1654,48 +1663,6 @@ TEST_P(Driver, TwoChamfersMeetingAtACornerMitred) {
         EXPECT_NEAR(areas[0], std::sqrt(2.0) * (30 * d - d * d / 2), kAreaRelative * blend);
         EXPECT_NEAR(areas[1], std::sqrt(2.0) * (20 * d - d * d / 2), kAreaRelative * blend);
       }
-    }
-}
-
-// Two chamfers at B's corner (10, 20, 30), E and the edge along y, each 2
-// on x = 10 but of different distances on their other faces (E 2 on
-// y = 20 and the other 3 on z = 30, or the other way), either given first,
-// in place and turned: with u = 10 - x, v = 20 - y, w = 30 - z, from their
-// crossing (10, 18, 28) on x = 10 the mitre leaves the skin inside the
-// track of the chamfer of distance 2 on its other face, at (8, 20, 29.333)
-// on y = 20 (or (8, 19.333, 30) on z = 30), an end that stays in the
-// solid. That relimitation ribbon is not cut there: the choice of pieces
-// keeps it whole, up to B's edge along x, and the run fails after it.
-// Refused, 23 "TopOpIntRibbonInternalError", B, its journal and the
-// factory as they were.
-TEST_P(Driver, TwoChamfersOfUnequalDistancesRefused) {
-  const double onOther[2][2] = {{2, 3}, {3, 2}};  // E's on y = 20, the other's on z = 30
-  for (const auto& distances : onOther)
-    for (bool yFirst : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "E " << distances[0] << ", the other " << distances[1]
-                                        << (yFirst ? ", y first" : ""));
-      PLXCloseRootContainer(f);
-      SetUp();
-      KROEdge* edges[2] = {e, EdgeThrough(10, 0, 30, 10, 20, 30)};
-      ASSERT_NE(edges[1], nullptr);
-      const Snapshot before = Take();
-      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
-      {
-        KROPLXJournalList journal;
-        KROMultiRibbonFillet driver(b.body, b.body, &journal);
-        for (int k : yFirst ? std::vector<int>{1, 0} : std::vector<int>{0, 1}) {
-          chamfers.emplace_back(new KROChamferRibbon(2, edges[k], b.body, nullptr, KRODynd1d2,
-                                                     KROBody::KROPropagationTangent, nullptr));
-          ASSERT_TRUE(chamfers.back()->AddSpec(distances[k], edges[k]));
-          KROListPtrKROFace refs;
-          refs.Append(x10);
-          chamfers.back()->SetRefElements(refs);
-          driver.AppendChamfer(chamfers.back().get(), nullptr);
-        }
-        EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 23));
-        EXPECT_EQ(journal.Next(), nullptr);
-      }
-      ExpectUnchanged(before);
     }
 }
 
@@ -1792,6 +1759,56 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
         EXPECT_GE(on.Locate(there), 1);
       }
       if (!c.everyOrder) break;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// The two chamfers of TwoChamfersMeetingAtACornerMitred's unequal rows (2
+// on x = 10, 2 and 3 on their other faces, either way) with a third of
+// 0.5 on B's edge along x, in every order, in place and turned: the three
+// planes meet outside B, so the first two's mitre still ends inside the
+// track of the one of distance 2, at (8, 20, 29.333) with E 2 on y = 20,
+// now below that track's crossing with the third's at (8, 20, 29.5), and
+// the third's mitre with the second ends inside the third's track at
+// (7.75, 20, 29.5). Not built: those ribbons are cut
+// at crossings, and an end inside a step is cut only on a ribbon no
+// crossing cuts, so the ends stay uncut; the sewing's cut of x = 10 does
+// not close. Refused, 23 or 26, B, its journal and the factory as they
+// were.
+TEST_P(Driver, TwoUnequalChamfersAndAThirdRefused) {
+  // Per chamfer (E, the edge along y, the edge along x): the distance on
+  // its reference face (x = 10, x = 10, y = 20), then on its other face.
+  const double rows[][2][3] = {{{2, 2, 0.5}, {2, 3, 0.5}}, {{2, 2, 0.5}, {3, 2, 0.5}}};
+  for (const auto& r : rows) {
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "E " << r[1][0] << ", the other " << r[1][1] << ", order " << order[0]
+                                        << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      SetUp();
+      KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      KROFace* references[3] = {x10, x10, y20};
+      const Snapshot before = Take();
+      std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      {
+        KROPLXJournalList journal;
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) {
+          chamfers.emplace_back(new KROChamferRibbon(r[0][k], edges[k], b.body, nullptr, KRODynd1d2,
+                                                     KROBody::KROPropagationTangent, nullptr));
+          ASSERT_TRUE(chamfers.back()->AddSpec(r[1][k], edges[k]));
+          KROListPtrKROFace refs;
+          refs.Append(references[k]);
+          chamfers.back()->SetRefElements(refs);
+          driver.AppendChamfer(chamfers.back().get(), nullptr);
+        }
+        const std::pair<std::string, int> kind = Kind([&] { driver.Run(false); });
+        EXPECT_EQ(kind.first, "KROTopOpIntError");
+        EXPECT_TRUE(kind.second == 23 || kind.second == 26) << kind.second;
+        EXPECT_EQ(journal.Next(), nullptr);
+      }
+      ExpectUnchanged(before);
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }

@@ -83,12 +83,18 @@ class DefaultTypeSol {
 // The cuts of the face's boundary at the ends of a track cutting it: an end
 // lying on a boundary edge cuts that edge there, an end at one of the
 // face's vertices is tied to it. What the face already records is kept.
-void MarkTrackEndsOnBorder(KROTopologicalOperator& op, KROFace* face, KROEdge* track, double resolution) {
+void MarkTrackEndsOnBorder(KROTopologicalOperator& op, KROFace* face, KROEdge* track, double resolution,
+                           const KROTopRibNuplet* nuplet = nullptr, int32_t support = 0) {
   KROSurface* surface = face ? face->GetSurface() : nullptr;
   if (!surface || !track) return;
   KROVertex *a = nullptr, *b = nullptr;
   track->GetVertices(&a, &b);
   for (KROVertex* v : {a, b}) {
+    // Given the nuplet, the face is cut at the nuplet's own ends only: a
+    // piece of a ribbon cut at a crossing keeps the whole track, whose far
+    // vertex lies in what the blends cut away, and a cut of the face's
+    // boundary there no edge would reach.
+    if (nuplet && v && v != nuplet->GetEndVertex(-1, support) && v != nuplet->GetEndVertex(1, support)) continue;
     if (!v || !v->GetPoint() || v->IsOnBorder(face)) continue;
     const KROMathPoint x = v->GetPoint()->GetMathPoint();
     KROSurParam uv;
@@ -310,6 +316,10 @@ int KROBlendRlm::Append(KRORlmRib* ribbon) {
 }
 
 void KROBlendRlm::RemovePosition(int32_t position) {
+  if (KROTopRib* r = GetRib(position))
+    _mitreEnds.erase(std::remove_if(_mitreEnds.begin(), _mitreEnds.end(),
+                                    [r](const MitreEnd& m) { return m.piece == r; }),
+                     _mitreEnds.end());
   RemoveRibTracksFromSewingCompl(position);
   KROMultiRib::RemovePosition(position);
 }
@@ -978,7 +988,11 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
           // replaced since (the top track of a drafted face, split where the
           // ribbon turns onto the faces relimiting its sides) is lost.
           MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
-          MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution);
+          // Where a self-relimitation ribbon's end was held inside a step,
+          // the pieces' ends only (elsewhere the far ends' cuts are
+          // recorded already, and the reading stays as it was).
+          MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution,
+                                _heldMitreEnds && n->GetEndVertex(-1, j) && n->GetEndVertex(1, j) ? n : nullptr, j);
         }
       }
     }

@@ -1,7 +1,9 @@
 // The relimitation driver's end test: after each step, whether the end that
 // grew is joined to another ribbon's end (or its own other end), stopped
 // by a stopping edge, lying on a special nuplet, or still to propagate.
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <set>
 
 #include "KROBlendRlm.h"
@@ -25,12 +27,53 @@ KRORlmMacroTool* RlmTool(KROTopRib* r) { return r ? dynamic_cast<KRORlmMacroTool
 
 }  // namespace
 
+void KROBlendRlm::AddMitreEnd(KRORlmRib* piece, int end, KROVertex* vertex) {
+  if (!piece || !vertex || (end != 1 && end != -1)) return;
+  _mitreEnds.push_back({piece, end, vertex});
+  _heldMitreEnds = true;
+}
+
+int KROBlendRlm::JoinAtMitreEnd(KRORlmRib* r, int s) {
+  KRORlmMacroTool* t = RlmTool(r);
+  KROTopRibNuplet* n = r ? r->GetEndNuplet(s) : nullptr;
+  const int skin = t ? t->GetSkinToRlm() : 0;
+  if (!n || (skin != 1 && skin != 2)) return 0;
+  for (size_t k = 0; k < _mitreEnds.size(); ++k) {
+    const MitreEnd m = _mitreEnds[k];
+    if (m.piece == r || m.end != -s || RlmTool(m.piece) != t || !Locate(m.piece)) continue;
+    bool at = false;
+    for (int32_t j = 1; j <= n->GetDimension() && !at; ++j) at = n->GetEndVertex(s, j) == m.vertex;
+    if (!at) continue;
+    // The piece's end and the ribbon's end meet at the vertex: the skin
+    // supports link to it (16), the others to nothing (2).
+    KRORlmRib* ending = s == -1 ? m.piece : r;
+    KRORlmRib* starting = s == -1 ? r : m.piece;
+    for (const std::pair<KRORlmRib*, int>& e : {std::make_pair(ending, 1), std::make_pair(starting, -1)}) {
+      KROTopRibNuplet* x = e.first->GetEndNuplet(e.second);
+      if (!x) KRO_RIB_RAISE(KRORibBadTopology);
+      x->SetLinkCell(e.second, m.vertex, skin);
+      x->SetContactType(e.second, 16, skin);
+      x->SetLinkCell(e.second, nullptr, 3 - skin);
+      x->SetContactType(e.second, 2, 3 - skin);
+    }
+    int32_t p1 = ending->GetEndOfRib(), p2 = starting->GetStartOfRib();
+    ConnectRib(ending, p1, 1, starting, p2, -1, nullptr, nullptr);
+    SetConnexion(ending, starting);
+    m.piece->UnsetFreeDir(-s);
+    m.piece->SetTouched();
+    _mitreEnds.erase(_mitreEnds.begin() + static_cast<std::ptrdiff_t>(k));
+    return 4;
+  }
+  return 0;
+}
+
 int KROBlendRlm::CheckIfEnded(int i, int s) {
   KRORlmRib* r = GetRlmRib(i);
   KRORlmMacroTool* t = RlmTool(r);
   if (!r || !t) return 8;
   const int skin = t->GetSkinToRlm();
   if (skin != 1 && skin != 2) return 8;
+  if (const int joined = JoinAtMitreEnd(r, s)) return joined;
   int result = 8;
   const int32_t e = EndIndex(r, s);
   int32_t near = 0, f = e;
