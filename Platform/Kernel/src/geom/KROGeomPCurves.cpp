@@ -442,10 +442,12 @@ struct ConicImage {
 };
 
 // A draft surface carried by a plane, cylinder, cone, sphere or torus (a
-// draft of a straight or circular generator): its parameter lines are those
-// of that surface, straight lines and circles.
-bool DraftedOverElementary(const KROSurface* surface) {
-  if (!surface->IsATypeOf(KROTypeDraftSurface)) return false;
+// draft of a straight or circular generator), or a blend carried by one (a
+// blend between planes on its cylinder, a ring's on its torus): its
+// parameters are affine maps of that surface's, so its parameter lines are
+// those of that surface, straight lines and circles.
+bool CarriedByElementary(const KROSurface* surface) {
+  if (!surface->IsATypeOf(KROTypeDraftSurface) && !surface->IsATypeOf(KROTypeFilletSurface)) return false;
   const SurfaceCore* core = SurfaceCoreOf(surface);
   return core && !core->Occt().IsNull() && core->Occt()->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
 }
@@ -500,7 +502,7 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
   const bool iso = line2d && !plane && self->GetIsoType() != 0 &&
                    (kind->IsATypeOf(KROTypeCylinder) || kind->IsATypeOf(KROTypeSphere) ||
                     kind->IsATypeOf(KROTypeCone) || kind->IsATypeOf(KROTypeTorus) ||
-                    (drafted && DraftedOverElementary(kind)));
+                    (drafted && CarriedByElementary(kind)));
   const bool draftedLine = drafted && line2d && kind == surface && DraftedOverPlane(kind);
   if (!(plane && (line2d || circle2d)) && !iso && !draftedLine) return false;
   m.tr = 0.5 * (t0 + t1);
