@@ -282,6 +282,10 @@ class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROSupportPairSection {
   ~KROChamferFunction() override;
   int GetNbEquations() const override { return 7; }
   bool Value(const double* x, double* f) const override;
+  // The central differences of Value, each unknown moving only the point it
+  // places (a contact, or the guide point and its normal on one support):
+  // the other three are evaluated once.
+  bool Jacobian(const double* x, double* jac) const override;
   bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
   bool SectionCentre(const double* x, double c[3]) const override;
   double GetSupportValue(int) const override { return 0.0; }
@@ -298,6 +302,17 @@ class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROSupportPairSection {
   std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
 
  private:
+  // The points the unknowns place, in their order: P1, P2, G on S1 with
+  // its normal, G on S2 with its normal.
+  struct Placed {
+    double p[4][3];
+    double n[2][3];
+  };
+  // Places point k (0 to 3) from its two unknowns.
+  bool Place(int k, const double* x, Placed& at) const;
+  // The equations at placed points.
+  bool Equations(const Placed& at, double* f) const;
+
   double _d[2];
   int _kind;
 };

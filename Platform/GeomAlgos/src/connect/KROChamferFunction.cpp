@@ -122,12 +122,16 @@ KROChamferFunction::KROChamferFunction(const KROSurface* s1, int o1, const KROSu
 
 KROChamferFunction::~KROChamferFunction() = default;
 
-bool KROChamferFunction::Value(const double* x, double* f) const {
-  double p1[3], p2[3], g1[3], g2[3], n1[3], n2[3], t[3];
-  if (!Point(0, x[0], x[1], p1) || !Point(1, x[2], x[3], p2) || !Point(0, x[4], x[5], g1, n1) ||
-      !Point(1, x[6], x[7], g2, n2))
-    return false;
-  Cross(n1, n2, t);
+bool KROChamferFunction::Place(int k, const double* x, Placed& at) const {
+  // P1 and G1 lie on support 0, P2 and G2 on support 1; the guide points
+  // carry their normals.
+  return Point(k % 2, x[2 * k], x[2 * k + 1], at.p[k], k >= 2 ? at.n[k - 2] : nullptr);
+}
+
+bool KROChamferFunction::Equations(const Placed& at, double* f) const {
+  const double *p1 = at.p[0], *p2 = at.p[1], *g1 = at.p[2], *g2 = at.p[3];
+  double t[3];
+  Cross(at.n[0], at.n[1], t);
   const double tt = Norm(t);
   if (!(tt > 0.0)) return false;
   double a[3], b[3];
@@ -149,6 +153,35 @@ bool KROChamferFunction::Value(const double* x, double* f) const {
     const double len = Norm(ruling);
     if (!(len > 0.0)) return false;
     f[6] = -Dot(ruling, a) / len - Norm(a) * std::cos(_d[1] * KROPI / 180.0);
+  }
+  return true;
+}
+
+bool KROChamferFunction::Value(const double* x, double* f) const {
+  Placed at;
+  for (int k = 0; k < 4; ++k)
+    if (!Place(k, x, at)) return false;
+  return Equations(at, f);
+}
+
+bool KROChamferFunction::Jacobian(const double* x, double* jac) const {
+  Placed at;
+  for (int k = 0; k < 4; ++k)
+    if (!Place(k, x, at)) return KROSupportPairSection::Jacobian(x, jac);
+  const int n = GetNbEquations();
+  double moved[8], fp[7], fm[7];
+  std::copy(x, x + n + 1, moved);
+  for (int j = 0; j <= n; ++j) {
+    const int k = j / 2;
+    const double h = ga::kJacobianStepShare * (1.0 + std::fabs(x[j]));
+    Placed plus = at, minus = at;
+    moved[j] = x[j] + h;
+    const bool ahead = Place(k, moved, plus);
+    moved[j] = x[j] - h;
+    const bool behind = Place(k, moved, minus);
+    moved[j] = x[j];
+    if (!ahead || !behind || !Equations(plus, fp) || !Equations(minus, fm)) return false;
+    for (int i = 0; i < n; ++i) jac[i * (n + 1) + j] = (fp[i] - fm[i]) / (2.0 * h);
   }
   return true;
 }

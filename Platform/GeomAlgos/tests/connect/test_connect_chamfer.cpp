@@ -1,24 +1,31 @@
 // Chamfers between two planes at 90 degrees: contacts at their distances
 // (or at a distance and an angle) from the common line, the blend a plane
-// strip, with the supports in both orders and from a start point.
+// strip, with the supports in both orders and from a start point; the
+// chamfer function's Jacobian between a cylinder and a sphere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "KROConnect.h"
+#include "KROConnectFunctions.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
 #include "KROCurve.h"
+#include "KROCylinder.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
 #include "KROLine.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROSurLimits.h"
+#include "KROSphere.h"
+#include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTestRaised.h"
 
@@ -160,6 +167,45 @@ TEST(ChamferTool, NoSection) {
   for (int k = 0; k < 2; ++k) far->SetLimits(k, KROSurLimits(0.0, 10.0, 0.0, 20.0));
   far->Run();
   EXPECT_EQ(far->GetNumberOfSolutions(), 0);
+}
+
+// A cylinder of radius 5 about z and a sphere of radius 6 about the origin
+// (both normals turning): the chamfer's Jacobian, each unknown moving only
+// its own point, is the central differences of its values, for both kinds
+// and both orders of the supports; with the guide point off the sphere's
+// limits both refuse.
+TEST(ChamferFunction, JacobianIsTheDifferencesOfItsValues) {
+  Factory g;
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
+  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 6.0);
+  const double z = std::sqrt(11.0), a = 0.4;
+  const KROMathPoint guide(5.0 * std::cos(a), 5.0 * std::sin(a), z);
+  for (bool swapped : {false, true}) {
+    KROSurface* s[2] = {swapped ? sphere : cylinder, swapped ? cylinder : sphere};
+    double x[8];
+    for (int k = 0; k < 2; ++k) {
+      KROSurParam at;
+      ASSERT_EQ(s[k]->GetParamOfPoint(guide, at), 1);
+      // The contacts a little off the guide point, the guide points a
+      // little off the common circle.
+      x[2 * k] = at.GetU() + 0.05 * (k + 1);
+      x[2 * k + 1] = at.GetV() - 0.03 * (k + 1);
+      x[4 + 2 * k] = at.GetU() + 0.001 * (k + 1);
+      x[4 + 2 * k + 1] = at.GetV() + 0.002;
+    }
+    for (int kind : {3, 4}) {
+      const kro_platform::KROChamferFunction fn(s[0], 1, s[1], -1, 2.0, kind == 3 ? 3.0 : 30.0, kind);
+      double own[56], differences[56];
+      ASSERT_TRUE(fn.Jacobian(x, own)) << swapped << kind;
+      ASSERT_TRUE(fn.KROContinuationFunction::Jacobian(x, differences)) << swapped << kind;
+      for (int k = 0; k < 56; ++k) EXPECT_DOUBLE_EQ(own[k], differences[k]) << swapped << kind << " entry " << k;
+      double off[8];
+      std::copy(x, x + 8, off);
+      off[swapped ? 5 : 7] = 100.0;  // the guide point beyond the sphere's pole
+      EXPECT_FALSE(fn.Jacobian(off, own));
+      EXPECT_FALSE(fn.KROContinuationFunction::Jacobian(off, differences));
+    }
+  }
 }
 
 }  // namespace

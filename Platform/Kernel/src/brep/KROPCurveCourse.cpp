@@ -54,15 +54,22 @@ namespace {
 // ---------------------------------------------------------------- closed forms
 
 // The curve an edge curve evaluates (its reference, through nested edge
-// curves) and the sign relating the two parameters (reference = sign s).
-const KROCurve* Innermost(const KROCurve* curve, double& sign) {
-  sign = 1.0;
+// curves) and the affine map carrying the edge curve's parameter s to the
+// reference's (r = scale s + offset); null when a map on the way is not
+// affine.
+const KROCurve* Innermost(const KROCurve* curve, double& scale, double& offset) {
+  scale = 1.0;
+  offset = 0.0;
   for (int depth = 0; depth < 8; ++depth) {
-    const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve);
-    if (!ec) return curve;
-    if (ec->IsATypeOf(KROTypeEdgeCurveComposite) || ec->GetNbCurves() < 1) return nullptr;
-    sign *= ec->GetCurveOrientation(1) == -1 ? -1.0 : 1.0;
-    curve = ec->GetCurve(1);
+    if (!KROKindCast<const KROEdgeCurve>(curve)) return curve;
+    const auto* impl = dynamic_cast<const EdgeCurveImpl*>(curve);
+    const EdgeMember* ref = impl ? impl->SingleAffineReference() : nullptr;
+    if (!ref) return nullptr;
+    // r = a (scale s + offset) + b.
+    const double a = ref->map.Scale(), b = ref->map.Offset();
+    scale *= a;
+    offset = a * offset + b;
+    curve = ref->curve;
   }
   return nullptr;
 }
@@ -71,11 +78,11 @@ const KROCurve* Innermost(const KROCurve* curve, double& sign) {
 // closed form for straight runs and circles of one rate; false otherwise.
 bool ClosedForm(const KROCurve* curve, double s0, double s1, const KROPCurve* pc, double t0, double t1, double& gap,
                 double& where) {
-  double sign = 1.0;
-  const KROCurve* inner = Innermost(curve, sign);
+  double scale = 1.0, offset = 0.0;
+  const KROCurve* inner = Innermost(curve, scale, offset);
   if (!inner) return false;
-  // In the inner curve's parameter r = sign s: t = a r + b.
-  const double r0 = sign * s0, r1 = sign * s1;
+  // In the inner curve's parameter r = scale s + offset: t = a r + b.
+  const double r0 = scale * s0 + offset, r1 = scale * s1 + offset;
   if (r0 == r1) return false;
   const double a = (t1 - t0) / (r1 - r0), b = t0 - a * r0;
   // The reference evaluated by its edge curve gives the same points.

@@ -9,7 +9,9 @@
 #include <ElCLib.hxx>
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2dConvert_BSplineCurveToBezierCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_BezierCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
@@ -24,6 +26,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
@@ -373,6 +376,70 @@ void ClosedFormCurveBox(const Handle(Geom2d_Curve)& c, double s0, double s1, dou
 
 }  // namespace
 
+namespace {
+
+// Halvings of a Bezier piece while its hull reaches past its ends.
+constexpr int kHullBoxDepth = 40;
+
+// The least value of a Bezier function of control values c, bounded from
+// below by the hull of the values: exact where it is at an end, otherwise
+// the piece is halved (de Casteljau) until the hull's least value is within
+// the slack of the ends' (or the depth is reached, the hull answering).
+double BezierLeast(const std::vector<double>& c, int depth, double slack) {
+  const double hull = *std::min_element(c.begin(), c.end());
+  if (hull >= std::min(c.front(), c.back()) - slack || depth >= kHullBoxDepth) return hull;
+  const size_t n = c.size();
+  std::vector<double> left(n), right(n), work(c);
+  for (size_t k = 0; k < n; ++k) {
+    left[k] = work[0];
+    right[n - 1 - k] = work[n - 1 - k];
+    for (size_t i = 0; i + 1 < n - k; ++i) work[i] = 0.5 * (work[i] + work[i + 1]);
+  }
+  return std::min(BezierLeast(left, depth + 1, slack), BezierLeast(right, depth + 1, slack));
+}
+
+// The box of a polynomial spline of the parameter plane over [s0, s1],
+// enclosing it (the hull of each Bezier piece's poles, tightened by
+// halving); false for rational or periodic splines and other curves.
+bool SplineHullBox(const Handle(Geom2d_Curve)& c2d, double s0, double s1, double& x0, double& x1, double& y0,
+                   double& y1) {
+  const Handle(Geom2d_BSplineCurve) spline = Handle(Geom2d_BSplineCurve)::DownCast(c2d);
+  if (spline.IsNull() || spline->IsRational() || spline->IsPeriodic() || !(s1 > s0) ||
+      s0 < spline->FirstParameter() || s1 > spline->LastParameter())
+    return false;
+  Geom2dConvert_BSplineCurveToBezierCurve pieces(spline, s0, s1, Precision::PConfusion());
+  bool first = true;
+  for (int i = 1; i <= pieces.NbArcs(); ++i) {
+    const Handle(Geom2d_BezierCurve) arc = pieces.Arc(i);
+    if (arc.IsNull() || arc->IsRational()) return false;
+    std::vector<double> xs, ys;
+    for (int k = 1; k <= arc->NbPoles(); ++k) {
+      xs.push_back(arc->Pole(k).X());
+      ys.push_back(arc->Pole(k).Y());
+    }
+    double lo[2], hi[2];
+    for (int axis = 0; axis < 2; ++axis) {
+      std::vector<double>& c = axis == 0 ? xs : ys;
+      double size = 0.0;
+      for (double& v : c) size = std::max(size, std::fabs(v));
+      const double slack = kro_tol::kCoordinateRounding * (1.0 + size);
+      lo[axis] = BezierLeast(c, 0, slack);
+      // The greatest value: the least of the negated values.
+      for (double& v : c) v = -v;
+      hi[axis] = -BezierLeast(c, 0, slack);
+    }
+    if (first) {
+      x0 = lo[0], x1 = hi[0], y0 = lo[1], y1 = hi[1];
+      first = false;
+    } else {
+      x0 = std::min(x0, lo[0]), x1 = std::max(x1, hi[0]), y0 = std::min(y0, lo[1]), y1 = std::max(y1, hi[1]);
+    }
+  }
+  return !first;
+}
+
+}  // namespace
+
 void PCurveCore::CoreParamBox(const KROSurface* surface, KROSurLimits& box, const KROCrvLimits* limits) const {
   double t0, t1;
   TRange(_lim, limits, t0, t1);
@@ -383,9 +450,16 @@ void PCurveCore::CoreParamBox(const KROSurface* surface, KROSurLimits& box, cons
     box = KROSurLimits(m.x0, m.x1, m.y0, m.y1, surface);
     return;
   }
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  bool hull = false;
+  KROOCCTCall("pcurve parameter box", [&] { hull = SplineHullBox(C2d(), s0, s1, x0, x1, y0, y1); });
+  if (hull) {
+    m = ParamBoxMemo{true, s0, s1, x0, x1, y0, y1};
+    box = KROSurLimits(x0, x1, y0, y1, surface);
+    return;
+  }
   Bnd_Box2d b;
   KROOCCTCall("pcurve parameter box", [&] { BndLib_Add2dCurve::AddOptimal(C2d(), s0, s1, 0.0, b); });
-  double x0, y0, x1, y1;
   if (b.IsVoid()) {
     // A curve of a kind of our own (closed form).
     KROOCCTCall("pcurve parameter box", [&] { ClosedFormCurveBox(C2d(), s0, s1, x0, x1, y0, y1); });
@@ -442,10 +516,12 @@ struct ConicImage {
 };
 
 // A draft surface carried by a plane, cylinder, cone, sphere or torus (a
-// draft of a straight or circular generator): its parameter lines are those
-// of that surface, straight lines and circles.
-bool DraftedOverElementary(const KROSurface* surface) {
-  if (!surface->IsATypeOf(KROTypeDraftSurface)) return false;
+// draft of a straight or circular generator), or a blend carried by one (a
+// blend between planes on its cylinder, a ring's on its torus): its
+// parameters are affine maps of that surface's, so its parameter lines are
+// those of that surface, straight lines and circles.
+bool CarriedByElementary(const KROSurface* surface) {
+  if (!surface->IsATypeOf(KROTypeDraftSurface) && !surface->IsATypeOf(KROTypeFilletSurface)) return false;
   const SurfaceCore* core = SurfaceCoreOf(surface);
   return core && !core->Occt().IsNull() && core->Occt()->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
 }
@@ -500,7 +576,7 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
   const bool iso = line2d && !plane && self->GetIsoType() != 0 &&
                    (kind->IsATypeOf(KROTypeCylinder) || kind->IsATypeOf(KROTypeSphere) ||
                     kind->IsATypeOf(KROTypeCone) || kind->IsATypeOf(KROTypeTorus) ||
-                    (drafted && DraftedOverElementary(kind)));
+                    (drafted && CarriedByElementary(kind)));
   const bool draftedLine = drafted && line2d && kind == surface && DraftedOverPlane(kind);
   if (!(plane && (line2d || circle2d)) && !iso && !draftedLine) return false;
   m.tr = 0.5 * (t0 + t1);

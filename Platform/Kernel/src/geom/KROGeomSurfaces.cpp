@@ -185,6 +185,18 @@ double Step(const Limits1D& l) {
 }  // namespace
 
 int SurfaceCore::CoreNormal(double u, double v, KROMathDirection& n) const {
+  if (_occt->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+    // A plane's normal is its axis's, turned by the parameter map's sense:
+    // the derivatives are its directions over the map's scales.
+    const double a = 1.0 / std::fabs(_map.mu.a), b = 1.0 / std::fabs(_map.mv.a);
+    if (std::min(a, b) > kro_tol::kPoleRatio * std::max(a, b) && a * b > KROSquareEpsg) {
+      const gp_Ax3& frame = static_cast<const Geom_Plane&>(*_occt).Position();
+      const gp_Dir axis = frame.XDirection().Crossed(frame.YDirection());
+      const double sense = _map.NormalSign();
+      n = KROMathDirection(KROMathVector(sense * axis.X(), sense * axis.Y(), sense * axis.Z()));
+      return 1;
+    }
+  }
   KROMathVector su, sv;
   CoreEvaluate(u, v, nullptr, &su, &sv, nullptr, nullptr, nullptr);
   if (NormalFromDerivatives(su, sv, n)) return 1;

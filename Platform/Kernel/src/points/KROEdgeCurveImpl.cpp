@@ -2,6 +2,7 @@
 
 #include "KROAddCurveAlong.h"
 
+#include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -29,6 +30,7 @@
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROSimCurve.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
 
@@ -64,6 +66,7 @@ const KROSurface* Parallel(const KROSurface* surface) {
 bool Straight(const KROCurve* curve) {
   if (const EdgeMember* r = HeldReference(curve)) return Straight(r->curve);
   if (KROKindCast<const KROLine>(curve)) return true;
+  if (const auto* sim = KROKindCast<const KROSimCurve>(curve)) return sim->GetPCurve() && Straight(sim->GetPCurve());
   const auto* line = KROKindCast<const KROPLine>(curve);
   if (!line) return false;
   const KROSurface* own = line->GetSurface();
@@ -135,6 +138,51 @@ bool CirclesAlongU(const KROSurface* s, double& k, double& u0) {
   return std::isfinite(k) && k != 0.0;
 }
 
+// The trig form confirmed against the curve's own evaluation at two inner
+// parameters (a turned or reflected parametrisation fails there).
+bool ConfirmTrig(const KROCurve* curve, const points::CurveEval::Trig& f) {
+  KROCrvLimits l;
+  curve->GetLimits(l);
+  if (l.IsEmpty()) return false;
+  const double rounding =
+      kro_tol::kCoordinateRounding * (1.0 + std::fabs(f.c.GetX()) + std::fabs(f.c.GetY()) + std::fabs(f.c.GetZ()) +
+                                      f.x.Norm() + f.y.Norm());
+  for (double share : {0.3, 0.7}) {
+    const double t = l.GetLowValue() + share * (l.GetHighValue() - l.GetLowValue());
+    KROMathPoint p;
+    curve->Evaluate(t, &p);
+    const double angle = f.rate * t + f.phase;
+    if (p.DistanceTo(f.c + f.x * std::cos(angle) + f.y * std::sin(angle)) > rounding) return false;
+  }
+  return true;
+}
+
+// The trig form of a pcurve whose image over its limits is a circle run at
+// a constant rate (a parameter line of a surface carried by a torus, a
+// sphere, a cylinder or a cone), read as that circle.
+bool ImageCircleTrig(const KROPCurve* pc, points::CurveEval::Trig& f) {
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  if (l.IsEmpty()) return false;
+  Handle(Geom_Curve) image;
+  kro_platform::KROParamMap1D map;
+  if (!kro_platform::KROGetPCurveConicImage(pc, std::min(l.GetLowValue(), l.GetHighValue()),
+                                            std::max(l.GetLowValue(), l.GetHighValue()), image, map))
+    return false;
+  const Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(image);
+  if (circle.IsNull() || !(map.a != 0.0)) return false;
+  const gp_Ax2& ax = circle->Position();
+  const double radius = circle->Radius();
+  const gp_Dir x = ax.XDirection(), y = ax.YDirection();
+  f.c = KROMathPoint(ax.Location().X(), ax.Location().Y(), ax.Location().Z());
+  f.x = KROMathVector(x.X(), x.Y(), x.Z()) * radius;
+  f.y = KROMathVector(y.X(), y.Y(), y.Z()) * radius;
+  // Our t = a s + b, s the circle's angle.
+  f.rate = 1.0 / map.a;
+  f.phase = -map.b / map.a;
+  return true;
+}
+
 // The trig form of a circle, or of a circle of a plane's parameters, read
 // from the curve's data and confirmed against its own evaluation at two
 // inner parameters (a turned or reflected parametrisation fails there).
@@ -145,6 +193,9 @@ bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
     const double a = r->map.Scale(), b = r->map.Forward(0.0);
     f.phase += f.rate * b;
     f.rate *= a;
+  } else if (const auto* sim = KROKindCast<const KROSimCurve>(curve)) {
+    // A sim curve is its pcurve's image, at the pcurve's parameter.
+    if (!sim->GetPCurve() || !TrigOf(sim->GetPCurve(), f)) return false;
   } else if (const auto* circle = KROKindCast<const KROCircle>(curve)) {
     const KROMathAxis axis = circle->GetAxis();
     const double radius = circle->GetRadius();
@@ -168,11 +219,13 @@ bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
     // A parallel of a surface about an axis: u runs along it at a constant v.
     const KROSurface* surface = pline->GetSurface();
     double k = 0.0, u0 = 0.0;
-    if (!CirclesAlongU(surface, k, u0)) return false;
     KROMathPoint2D uv;
     KROMathVector2D d;
     pline->EvaluateUV(0.0, &uv, &d);
-    if (std::fabs(d.GetY()) > kro_tol::kCoordinateRounding * std::fabs(d.GetX())) return false;
+    // Another line whose image is a circle (a meridian of a ring's blend):
+    // the circle its image is read as.
+    if (!CirclesAlongU(surface, k, u0) || std::fabs(d.GetY()) > kro_tol::kCoordinateRounding * std::fabs(d.GetX()))
+      return ImageCircleTrig(pline, f) && ConfirmTrig(curve, f);
     const double v = uv.GetY();
     KROMathPoint p0, p1, p2;
     surface->Evaluate(u0, v, &p0);
@@ -186,20 +239,7 @@ bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
   } else {
     return false;
   }
-  KROCrvLimits l;
-  curve->GetLimits(l);
-  if (l.IsEmpty()) return false;
-  const double rounding =
-      kro_tol::kCoordinateRounding * (1.0 + std::fabs(f.c.GetX()) + std::fabs(f.c.GetY()) + std::fabs(f.c.GetZ()) +
-                                      f.x.Norm() + f.y.Norm());
-  for (double share : {0.3, 0.7}) {
-    const double t = l.GetLowValue() + share * (l.GetHighValue() - l.GetLowValue());
-    KROMathPoint p;
-    curve->Evaluate(t, &p);
-    const double angle = f.rate * t + f.phase;
-    if (p.DistanceTo(f.c + f.x * std::cos(angle) + f.y * std::sin(angle)) > rounding) return false;
-  }
-  return true;
+  return ConfirmTrig(curve, f);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "GeomTestUtil.h"
@@ -65,6 +66,38 @@ TEST_F(PCurveParamBoxTest, RangesAskedInTurnAnswerTheirOwnBoxes) {
   ASSERT_TRUE(kro_platform::KROExtendPCurveWindow(pc, 0.0, 2.0, new Geom2d_BSplineCurve(poles, knots, mults, 2)));
   const double after[][2] = {{0.0, 1.0}, {0.5, 2.0}, {0.0, 1.0}, {1.2, 1.8}, {0.0, 0.3}, {0.5, 2.0}};
   for (const auto& r : after) ExpectBox(pc, r[0], r[1]);
+}
+
+// The cubic u = 3t, v = 9t(1 - t)(1 - 2t) (poles (0, 0), (1, 3), (2, -3),
+// (3, 0)), whose v peaks inside its span at t = 1/2 -+ sqrt(3)/6 with
+// v = +-sqrt(3)/2: each range's box holds the curve and meets its extremes
+// to the rounding.
+TEST_F(PCurveParamBoxTest, CubicBoxesHoldTheirInnerExtremes) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROPNurbs* pc =
+      f->CreatePNurbs(plane, KROKnotVector(3, 0, {0.0, 1.0}, {4, 4}), {{0, 0}, {1, 3}, {2, -3}, {3, 0}});
+  auto v = [](double t) { return 9.0 * t * (1.0 - t) * (1.0 - 2.0 * t); };
+  const double peaks[2] = {0.5 - std::sqrt(3.0) / 6.0, 0.5 + std::sqrt(3.0) / 6.0};
+  const double ranges[][2] = {{0.0, 1.0}, {0.0, 0.5}, {0.3, 0.9}, {0.25, 0.7}, {0.0, 0.1}};
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(testing::Message() << "[" << r[0] << ", " << r[1] << "]");
+    double tv0 = std::min(v(r[0]), v(r[1])), tv1 = std::max(v(r[0]), v(r[1]));
+    for (double t : peaks)
+      if (t > r[0] && t < r[1]) tv0 = std::min(tv0, v(t)), tv1 = std::max(tv1, v(t));
+    const KROCrvLimits limits(r[0], r[1], 1);
+    KROSurLimits box;
+    pc->GetParamBox(box, &limits);
+    double u0, u1, v0, v1;
+    box.GetExtremities(u0, u1, v0, v1);
+    // Held to the rounding of the curve's own values at the ends.
+    const double rounding = 1e-12, ends = 1e-15;
+    EXPECT_NEAR(u0, 3.0 * r[0], rounding);
+    EXPECT_NEAR(u1, 3.0 * r[1], rounding);
+    EXPECT_LE(v0, tv0 + ends);
+    EXPECT_GE(v1, tv1 - ends);
+    EXPECT_NEAR(v0, tv0, rounding);
+    EXPECT_NEAR(v1, tv1, rounding);
+  }
 }
 
 }  // namespace
