@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BooleanCellChecks.h"
 #include "KROBodyChecker.h"
 #include "KROBooleanCell.h"
 #include "KROFace.h"
@@ -27,16 +28,7 @@
 
 namespace {
 using namespace kro_fixtures;
-
-// A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and moved
-// by (3, -2, 5).
-KROMathPoint Turned(const KROMathPoint& p, bool turned) {
-  if (!turned) return p;
-  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
-  const KROMathVector x = p - KROMathPoint(0, 0, 0);
-  const double c = std::cos(0.7), s = std::sin(0.7);
-  return KROMathPoint(3, -2, 5) + (x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c)));
-}
+using namespace boolean_cell_test;
 
 // A's frame: its base centre, the direction to its seam and its axis. B is
 // placed in it, so that it stands the same way on A's seam however the
@@ -46,11 +38,6 @@ struct Frame {
   KROMathVector x, y, z;
   KROMathPoint operator()(double u, double v, double w) const { return o + x * u + y * v + z * w; }
 };
-
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? std::string(checker.GetKey()) + " " + checker.GetMessage() : "";
-}
 
 // The other body B, its volume, the volume it shares with A, and the lumps
 // of A - B and of B - A (one each unless said).
@@ -85,25 +72,8 @@ void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
                                             : (swapped ? b.volume : va) - b.shared;
           KROBody* first = swapped ? b.body : a.body;
           KROBody* second = swapped ? a.body : b.body;
-          KROPLXJournalList journal;
-          CapturedStreams quiet;
-          KROBooleanCell op(f, first, second, type, &journal);
-          const CaughtError e = CatchError([&] { op.Run(); });
-          quiet.End();
-          EXPECT_EQ(e.key, "");
-          KROBody* result = op.GetResult();
-          if (!result) {
-            ADD_FAILURE() << "no result";
-            continue;
-          }
-          std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
-          EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
           const int lumps = type != 3 ? 1 : swapped ? b.lumpsBMinusA : b.lumpsAMinusB;
-          EXPECT_EQ(CountTopology(result).volumes, lumps);
-          EXPECT_EQ(Defect(result), "");
-          KROTopCheckJournal checker(&journal, result, first, 1);
-          checker.AddInputBody(second, 1);
-          EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
+          RunChecked(f, type, first, second, volume, lumps, volume);
         }
 }
 
@@ -164,31 +134,6 @@ TEST(BooleanCellSeam, FrustumOnACircleOfTheFace) {
         return other;
       });
     }
-}
-
-// One cell boolean: its volume (to 1e-9 of the scale given), lumps, body
-// checker and journal checker; its result (null when it made none).
-KROBody* RunChecked(KROGeoFactory* f, int type, KROBody* a, KROBody* b, double volume, int lumps, double scale) {
-  KROPLXJournalList journal;
-  CapturedStreams quiet;
-  KROBooleanCell op(f, a, b, type, &journal);
-  const CaughtError e = CatchError([&] { op.Run(); });
-  quiet.End();
-  EXPECT_EQ(e.key, "");
-  KROBody* result = op.GetResult();
-  if (!result) {
-    EXPECT_EQ(lumps, 0) << "no result";
-    return nullptr;
-  }
-  EXPECT_EQ(CountTopology(result).volumes, lumps);
-  if (lumps == 0) return result;
-  std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
-  EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * scale);
-  EXPECT_EQ(Defect(result), "");
-  KROTopCheckJournal checker(&journal, result, a, 1);
-  checker.AddInputBody(b, 1);
-  EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
-  return result;
 }
 
 // B a box with a face on the plane y = 0 through A's axis and seam, holding

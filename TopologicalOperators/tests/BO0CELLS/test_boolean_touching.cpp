@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "BooleanCellChecks.h"
 #include "KROBodyChecker.h"
 #include "KROBooleanCell.h"
 #include "KRODynMassProperties3DPLX.h"
@@ -24,45 +25,14 @@
 
 namespace {
 using namespace kro_fixtures;
-
-// A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and moved
-// by (3, -2, 5).
-KROMathPoint Turned(const KROMathPoint& p, bool turned) {
-  if (!turned) return p;
-  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
-  const KROMathVector x = p - KROMathPoint(0, 0, 0);
-  const double c = std::cos(0.7), s = std::sin(0.7);
-  return KROMathPoint(3, -2, 5) + (x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c)));
-}
-
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? std::string(checker.GetKey()) + " " + checker.GetMessage() : "";
-}
+using namespace boolean_cell_test;
 
 // Runs the cell boolean of `first` and `second`: no error, the volume, the
 // lumps, the body checker and the journal checker.
 void ExpectBoolean(KROGeoFactory* f, KROBody* first, KROBody* second, int type, double volume, int lumps) {
   SCOPED_TRACE("type " + std::to_string(type));
-  KROPLXJournalList journal;
-  CapturedStreams quiet;
-  KROBooleanCell op(f, first, second, type, &journal);
-  const CaughtError e = CatchError([&] { op.Run(); });
-  quiet.End();
-  EXPECT_EQ(e.key, "");
-  KROBody* result = op.GetResult();
-  if (!result) {
-    ADD_FAILURE() << "no result";
-    return;
-  }
-  std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
-  EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * (volume > 1.0 ? volume : 1.0));
-  EXPECT_EQ(CountTopology(result).volumes, lumps);
-  EXPECT_EQ(CountTopology(result).lumps, lumps);
-  EXPECT_EQ(Defect(result), "");
-  KROTopCheckJournal checker(&journal, result, first, 1);
-  checker.AddInputBody(second, 1);
-  EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
+  KROBody* result = RunChecked(f, type, first, second, volume, lumps, volume > 1.0 ? volume : 1.0);
+  if (result) EXPECT_EQ(CountTopology(result).lumps, lumps);
 }
 
 // The cylinder A of radius 2 about its axis, heights [0, 10], in two halves

@@ -293,6 +293,30 @@ class Chains : public ::testing::TestWithParam<bool> {
     }
     return made;
   }
+  // The faces the journal reports made (at least one), each within `off`
+  // of the torus of minor radius r about the circle `centre` (in the
+  // meridian frame `meridianOf` reads a point of the model frame in), and
+  // their areas summing to `area` within `relative` of it.
+  void ExpectMadeFacesOnTheirTorus(KROPLXJournalList& journal,
+                                   const std::function<Meridian(const KROMathPoint&)>& meridianOf,
+                                   const Meridian& centre, double r, double off, double area, double relative) {
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    ASSERT_FALSE(made.empty());
+    double sum = 0;
+    for (KROFace* face : made) {
+      sum += Area(face);
+      EXPECT_LE(fillet_test::WorstOnSurface(
+                    face,
+                    [&](const KROMathPoint& l) {
+                      const Meridian m = meridianOf(l);
+                      return std::hypot(m.x - centre.x, m.rho - centre.rho) - r;
+                    },
+                    [this](const KROMathPoint& l) { return Local(l); }),
+                off);
+    }
+    EXPECT_NEAR(sum, area, relative * area);
+  }
   // The body's cells, the factory's size, the volume and each face's area
   // (a face's geometry put back wrong shows in its area), and whether the
   // body passes the checker.
@@ -1033,22 +1057,8 @@ TEST_P(Chains, RimsOnTheirTorus) {
       ASSERT_EQ(raised, std::make_pair(std::string(), -1));
       ExpectClosedSolid(volume, section.area);
       EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
-      int cut = 0;
-      const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
-      ASSERT_FALSE(made.empty());
-      double area = 0;
-      for (KROFace* face : made) {
-        area += Area(face);
-        EXPECT_LE(fillet_test::WorstOnSurface(
-                      face,
-                      [&](const KROMathPoint& p) {
-                        const double d = std::hypot(p.GetX(), p.GetY()) - section.centre.rho;
-                        return std::hypot(p.GetZ() - section.centre.x, d) - row.r;
-                      },
-                      [this](const KROMathPoint& p) { return Local(p); }),
-                  1e-9);
-      }
-      EXPECT_NEAR(area, section.area, 1e-9 * section.area);
+      ExpectMadeFacesOnTheirTorus(journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, section.centre, row.r, 1e-9,
+                                  section.area, 1e-9);
     }
   }
 }
@@ -1209,22 +1219,8 @@ TEST_P(Chains, RimsWhereABallMeetsAPlane) {
     const double volume = run.full + sign * section.volume;
     ExpectClosedSolid(volume, section.area);
     if (!row.polesOff) EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
-    int cut = 0;
-    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
-    ASSERT_FALSE(made.empty());
-    double area = 0;
-    for (KROFace* face : made) {
-      area += Area(face);
-      EXPECT_LE(fillet_test::WorstOnSurface(
-                    face,
-                    [&](const KROMathPoint& l) {
-                      const Meridian m = meridian(l);
-                      return std::hypot(m.x - section.centre.x, m.rho - section.centre.rho) - row.r;
-                    },
-                    [this](const KROMathPoint& l) { return Local(l); }),
-                row.polesOff ? kResolution / 10 : 1e-9);
-    }
-    EXPECT_NEAR(area, section.area, (row.polesOff ? kAreaRelative : 1e-9) * section.area);
+    ExpectMadeFacesOnTheirTorus(journal, meridian, section.centre, row.r, row.polesOff ? kResolution / 10 : 1e-9,
+                                section.area, row.polesOff ? kAreaRelative : 1e-9);
   }
 }
 
@@ -1314,23 +1310,8 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     const double volume = full + sign * section.volume;
     ExpectClosedSolid(volume, section.area);
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
-    int cut = 0;
-    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
-    ASSERT_FALSE(made.empty());
-    double area = 0;
-    for (KROFace* face : made) {
-      area += Area(face);
-      EXPECT_LE(fillet_test::WorstOnSurface(
-                    face,
-                    [&](const KROMathPoint& l) {
-                      return std::hypot(l.GetZ() - section.centre.x,
-                                        std::hypot(l.GetX(), l.GetY()) - section.centre.rho) -
-                             row.r;
-                    },
-                    [this](const KROMathPoint& l) { return Local(l); }),
-                1e-9);
-    }
-    EXPECT_NEAR(area, section.area, 1e-9 * section.area);
+    ExpectMadeFacesOnTheirTorus(journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, section.centre, row.r, 1e-9,
+                                section.area, 1e-9);
   }
 }
 

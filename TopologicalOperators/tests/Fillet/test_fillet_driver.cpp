@@ -281,6 +281,25 @@ class Driver : public ::testing::TestWithParam<bool> {
     }
     for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
   }
+  // B has exactly one vertex at `meet` (in the model frame), and it bounds
+  // every face of `faces`.
+  void ExpectOneVertexOnEvery(const KROMathPoint& meet, const std::vector<KROFace*>& faces) const {
+    KROListPtrKROCell vertices;
+    b.shell->GetAllCells(vertices, 0);
+    KROVertex* there = nullptr;
+    int count = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i)
+      if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
+        there = static_cast<KROVertex*>(vertices[i]);
+        ++count;
+      }
+    ASSERT_EQ(count, 1);
+    for (KROFace* face : faces) {
+      KROListPtrKROCell on;
+      face->GetDomain(1)->GetAllCells(on, 0);
+      EXPECT_GE(on.Locate(there), 1);
+    }
+  }
   // The faces of B's shell that the journal reports created (21), through
   // their last images.
   std::vector<KROFace*> Created(KROPLXJournalList& journal) const {
@@ -1743,21 +1762,7 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
       // ends made one vertex: B has one vertex at the point the three
       // planes meet, on all three chamfer faces.
       const KROMathPoint meet(10 - m, 20 - m, 30 - m);
-      KROListPtrKROCell vertices;
-      b.shell->GetAllCells(vertices, 0);
-      KROVertex* there = nullptr;
-      int count = 0;
-      for (int32_t i = 1; i <= vertices.Size(); ++i)
-        if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
-          there = static_cast<KROVertex*>(vertices[i]);
-          ++count;
-        }
-      ASSERT_EQ(count, 1);
-      for (KROFace* face : made) {
-        KROListPtrKROCell on;
-        face->GetDomain(1)->GetAllCells(on, 0);
-        EXPECT_GE(on.Locate(there), 1);
-      }
+      ExpectOneVertexOnEvery(meet, made);
       if (!c.everyOrder) break;
     } while (std::next_permutation(order.begin(), order.end()));
   }
@@ -1884,21 +1889,7 @@ TEST_P(Driver, ThreeChamfersOfUnequalDistancesAtACorner) {
       for (KROFace* face : made) areas.push_back(Area(face));
       std::sort(areas.begin(), areas.end());
       for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
-      KROListPtrKROCell vertices;
-      b.shell->GetAllCells(vertices, 0);
-      KROVertex* there = nullptr;
-      int count = 0;
-      for (int32_t i = 1; i <= vertices.Size(); ++i)
-        if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(meet) < kResolution) {
-          there = static_cast<KROVertex*>(vertices[i]);
-          ++count;
-        }
-      ASSERT_EQ(count, 1);
-      for (KROFace* face : made) {
-        KROListPtrKROCell on;
-        face->GetDomain(1)->GetAllCells(on, 0);
-        EXPECT_GE(on.Locate(there), 1);
-      }
+      ExpectOneVertexOnEvery(meet, made);
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }
@@ -2002,21 +1993,7 @@ TEST_P(Driver, ChamfersAtAPyramidsApex) {
     const KROMathPoint q(5, 5, (first.c - 5 * first.n.GetX() - 5 * first.n.GetY()) / first.n.GetZ());
     for (size_t k = n + 2; k < planes.size(); ++k)
       ASSERT_NEAR(planes[k].n * V(q.GetX(), q.GetY(), q.GetZ()), planes[k].c, 1e-9);
-    KROListPtrKROCell vertices;
-    b.shell->GetAllCells(vertices, 0);
-    KROVertex* there = nullptr;
-    int count = 0;
-    for (int32_t i = 1; i <= vertices.Size(); ++i)
-      if (Local(static_cast<KROVertex*>(vertices[i])).DistanceTo(q) < kResolution) {
-        there = static_cast<KROVertex*>(vertices[i]);
-        ++count;
-      }
-    ASSERT_EQ(count, 1);
-    for (KROFace* face : made) {
-      KROListPtrKROCell on;
-      face->GetDomain(1)->GetAllCells(on, 0);
-      EXPECT_GE(on.Locate(there), 1);
-    }
+    ExpectOneVertexOnEvery(q, made);
   }
 }
 

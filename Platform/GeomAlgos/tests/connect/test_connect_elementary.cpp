@@ -150,6 +150,113 @@ INSTANTIATE_TEST_SUITE_P(Wedges, ElementaryBlendTest,
 
 }  // namespace
 
+namespace {
+
+// The piece's surface is the torus of the centres' circle about the frame's
+// e3 axis through its origin (rho_c from the axis, at height r): every
+// point at r from the centre of its section, at a constant rate along the
+// arc from the plane's contact to the side's, the centre and the contacts
+// (plane0, side0 in the meridian half-plane) where the closed forms have
+// them, the parameters given back by the projection, the piece's parameter
+// the arc length of the centres' circle, the area the arc's first moment
+// about the axis times the turn (Pappus), each contact track a circle about
+// the axis. `s` the supports in the order given, the plane first unless
+// `swapped`.
+void ExpectTorusOfTheCentres(const Frame& fr, KROConnectPiece* piece, const SurfaceRun& run, KROSurface* const s[2],
+                             double rho, double r, const double plane0[2], const double side0[2], bool whole,
+                             bool swapped) {
+  KROFilletSurface* b = run.surface;
+  auto at = [&](double rh, double z, double t) { return fr.At(rh * std::cos(t), rh * std::sin(t), z); };
+  // The meridian coordinates of a point and its angle about the axis.
+  auto meridian = [&](const KROMathPoint& p, double& rh, double& z, double& t) {
+    const KROMathVector d = p - fr.o;
+    const double x = d * fr.e1, y = d * fr.e2;
+    rh = std::hypot(x, y);
+    z = d * fr.e3;
+    t = std::atan2(y, x);
+  };
+  // The piece's parameter is the arc length of the centres' circle.
+  double rh0, z0, t0, rh1, z1, t1;
+  meridian(piece->GetCentre(run.w0), rh0, z0, t0);
+  meridian(piece->GetCentre(run.w1), rh1, z1, t1);
+  EXPECT_NEAR(rh0, rho, kExact);
+  EXPECT_NEAR(z0, r, kExact);
+  double turn = (run.w1 - run.w0) / rho;
+  if (whole) {
+    EXPECT_NEAR(turn, KRO2PI, kExact);
+  } else {
+    double swept = std::fabs(t1 - t0);
+    swept = std::min(swept, KRO2PI - swept);
+    EXPECT_NEAR(turn, swept, kExact);
+  }
+  EXPECT_EQ(b->IsUClosed(), whole ? 1 : 0);
+  const int supportPlane = swapped ? 1 : 0;
+  for (double f : {0.0, 0.1, 0.37, 0.5, 0.8, 1.0}) {
+    const double u = run.w0 + f * (run.w1 - run.w0);
+    double rc, zc, tc;
+    meridian(piece->GetCentre(u), rc, zc, tc);
+    EXPECT_NEAR(rc, rho, kExact) << f;
+    EXPECT_NEAR(zc, r, kExact) << f;
+    KROMathPoint contact[2];
+    for (int k = 0; k < 2; ++k) {
+      const KROSurParam q = piece->GetPointOnTrack(k, u);
+      contact[k] = s[k]->EvalPoint(q.GetU(), q.GetV());
+      EXPECT_NEAR(b->EvalPoint(u, k).DistanceTo(contact[k]), 0.0, kExact) << f;
+      const KROSurParam track = b->GetContactParam(k, u);
+      EXPECT_NEAR(s[k]->EvalPoint(track.GetU(), track.GetV()).DistanceTo(contact[k]), 0.0, kExact) << f;
+      // The contact in the meridian half-plane of the centre.
+      const double* truth = k == supportPlane ? plane0 : side0;
+      EXPECT_NEAR(contact[k].DistanceTo(at(truth[0], truth[1], tc)), 0.0, kExact) << f << " " << k;
+    }
+    const KROMathPoint centre = at(rho, r, tc);
+    const KROMathVector from = contact[0] - centre;
+    const double arc = std::atan2((from ^ (contact[1] - centre)).Norm(), from * (contact[1] - centre));
+    for (double v : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+      const KROMathPoint p = b->EvalPoint(u, v);
+      EXPECT_NEAR(p.DistanceTo(centre), r, kExact) << f << " " << v;
+      const KROMathVector to = p - centre;
+      EXPECT_NEAR(std::atan2((from ^ to).Norm(), from * to), v * arc, kExact) << f << " " << v;
+      KROSurParam back;
+      double distance = -1.0;
+      ASSERT_EQ(b->GetParamOfPoint(p, back, nullptr, &distance), 1);
+      EXPECT_NEAR(distance, 0.0, kExact);
+      // (A whole turn's ends are one meridian: either is its parameter.)
+      double du = back.GetU() - u;
+      if (whole) du -= (run.w1 - run.w0) * std::round(du / (run.w1 - run.w0));
+      EXPECT_NEAR(du, 0.0, kExact) << f << " " << v;
+      EXPECT_NEAR(back.GetV(), v, kExact) << f << " " << v;
+    }
+  }
+  // The area: the turn times the first moment of the arc about the axis
+  // (Pappus), the arc from the plane's contact to the side's about the
+  // centre at the angles a0, a1 from the rho direction.
+  const double a0 = std::atan2(plane0[1] - r, plane0[0] - rho), a1 = std::atan2(side0[1] - r, side0[0] - rho);
+  double da = a1 - a0;
+  da -= KRO2PI * std::round(da / KRO2PI);
+  const double moment = std::fabs(r * (rho * da + r * (std::sin(a0 + da) - std::sin(a0))));
+  const double area = turn * moment;
+  EXPECT_NEAR(Area(b, run.w0, run.w1, 0.0, 1.0), area, kExact * area);
+  // Each contact track is a circle about the axis: its 3D curve's points
+  // at the height of the contact, at its distance from the axis.
+  for (int k = 0; k < 2; ++k) {
+    const double* truth = k == supportPlane ? plane0 : side0;
+    KROGeometry* made = piece->BuildTrack(k);
+    ASSERT_NE(made, nullptr);
+    auto* curve = dynamic_cast<KROCurve*>(made);
+    ASSERT_NE(curve, nullptr);
+    KROCrvLimits l;
+    curve->GetLimits(l);
+    for (double f : {0.0, 0.3, 0.6, 1.0}) {
+      double rk, zk, tk;
+      meridian(curve->EvalPoint(l.GetLowValue() + f * (l.GetHighValue() - l.GetLowValue())), rk, zk, tk);
+      EXPECT_NEAR(rk, truth[0], kExact) << k << " " << f;
+      EXPECT_NEAR(zk, truth[1], kExact) << k << " " << f;
+    }
+  }
+}
+
+}  // namespace
+
 // A ball of constant radius rolling between a plane and a cylinder or cone
 // standing square on it turns about the axis: its centre runs round a
 // circle and the blend is the torus of that circle and the ball's radius.
@@ -214,92 +321,7 @@ TEST_P(TorusBlendTest, ClosedForms) {
   ASSERT_TRUE(b->IsATypeOf(KROTypeFilletSurface));
   EXPECT_EQ(b->IsVClosed(), 0);
   ASSERT_EQ(b->HasContactTracks(), 1);
-  // The meridian coordinates of a point and its angle about the axis.
-  auto meridian = [&](const KROMathPoint& p, double& rh, double& z, double& t) {
-    const KROMathVector d = p - fr.o;
-    const double x = d * fr.e1, y = d * fr.e2;
-    rh = std::hypot(x, y);
-    z = d * fr.e3;
-    t = std::atan2(y, x);
-  };
-  // The piece's parameter is the arc length of the centres' circle.
-  double rh0, z0, t0, rh1, z1, t1;
-  meridian(piece->GetCentre(run.w0), rh0, z0, t0);
-  meridian(piece->GetCentre(run.w1), rh1, z1, t1);
-  EXPECT_NEAR(rh0, rho, kExact);
-  EXPECT_NEAR(z0, r, kExact);
-  double turn = (run.w1 - run.w0) / rho;
-  if (c.whole) {
-    EXPECT_NEAR(turn, KRO2PI, kExact);
-  } else {
-    double swept = std::fabs(t1 - t0);
-    swept = std::min(swept, KRO2PI - swept);
-    EXPECT_NEAR(turn, swept, kExact);
-  }
-  EXPECT_EQ(b->IsUClosed(), c.whole ? 1 : 0);
-  const int supportPlane = c.swapped ? 1 : 0;
-  for (double f : {0.0, 0.1, 0.37, 0.5, 0.8, 1.0}) {
-    const double u = run.w0 + f * (run.w1 - run.w0);
-    double rc, zc, tc;
-    meridian(piece->GetCentre(u), rc, zc, tc);
-    EXPECT_NEAR(rc, rho, kExact) << f;
-    EXPECT_NEAR(zc, r, kExact) << f;
-    KROMathPoint contact[2];
-    for (int k = 0; k < 2; ++k) {
-      const KROSurParam q = piece->GetPointOnTrack(k, u);
-      contact[k] = s[k]->EvalPoint(q.GetU(), q.GetV());
-      EXPECT_NEAR(b->EvalPoint(u, k).DistanceTo(contact[k]), 0.0, kExact) << f;
-      const KROSurParam track = b->GetContactParam(k, u);
-      EXPECT_NEAR(s[k]->EvalPoint(track.GetU(), track.GetV()).DistanceTo(contact[k]), 0.0, kExact) << f;
-      // The contact in the meridian half-plane of the centre.
-      const double* truth = k == supportPlane ? plane0 : side0;
-      EXPECT_NEAR(contact[k].DistanceTo(at(truth[0], truth[1], tc)), 0.0, kExact) << f << " " << k;
-    }
-    const KROMathPoint centre = at(rho, r, tc);
-    const KROMathVector from = contact[0] - centre;
-    const double arc = std::atan2((from ^ (contact[1] - centre)).Norm(), from * (contact[1] - centre));
-    for (double v : {0.0, 0.25, 0.5, 0.9, 1.0}) {
-      const KROMathPoint p = b->EvalPoint(u, v);
-      EXPECT_NEAR(p.DistanceTo(centre), r, kExact) << f << " " << v;
-      const KROMathVector to = p - centre;
-      EXPECT_NEAR(std::atan2((from ^ to).Norm(), from * to), v * arc, kExact) << f << " " << v;
-      KROSurParam back;
-      double distance = -1.0;
-      ASSERT_EQ(b->GetParamOfPoint(p, back, nullptr, &distance), 1);
-      EXPECT_NEAR(distance, 0.0, kExact);
-      // (A whole turn's ends are one meridian: either is its parameter.)
-      double du = back.GetU() - u;
-      if (c.whole) du -= (run.w1 - run.w0) * std::round(du / (run.w1 - run.w0));
-      EXPECT_NEAR(du, 0.0, kExact) << f << " " << v;
-      EXPECT_NEAR(back.GetV(), v, kExact) << f << " " << v;
-    }
-  }
-  // The area: the turn times the first moment of the arc about the axis
-  // (Pappus), the arc from the plane's contact to the side's about the
-  // centre at the angles a0, a1 from the rho direction.
-  const double a0 = std::atan2(plane0[1] - r, plane0[0] - rho), a1 = std::atan2(side0[1] - r, side0[0] - rho);
-  double da = a1 - a0;
-  da -= KRO2PI * std::round(da / KRO2PI);
-  const double moment = std::fabs(r * (rho * da + r * (std::sin(a0 + da) - std::sin(a0))));
-  const double area = turn * moment;
-  EXPECT_NEAR(Area(b, run.w0, run.w1, 0.0, 1.0), area, kExact * area);
-  // Each contact track is a circle about the axis: its 3D curve's points
-  // at the height of the contact, at its distance from the axis.
-  for (int k = 0; k < 2; ++k) {
-    const double* truth = k == supportPlane ? plane0 : side0;
-    KROGeometry* made = piece->BuildTrack(k);
-    ASSERT_NE(made, nullptr);
-    auto* curve = dynamic_cast<KROCurve*>(made);
-    ASSERT_NE(curve, nullptr);
-    KROCrvLimits l;
-    curve->GetLimits(l);
-    for (double f : {0.0, 0.3, 0.6, 1.0}) {
-      double rk, zk, tk;
-      meridian(curve->EvalPoint(l.GetLowValue() + f * (l.GetHighValue() - l.GetLowValue())), rk, zk, tk);
-      EXPECT_NEAR(rk, truth[0], kExact) << k << " " << f;
-      EXPECT_NEAR(zk, truth[1], kExact) << k << " " << f;
-    }
-  }
+  ExpectTorusOfTheCentres(fr, piece.get(), run, s, rho, r, plane0, side0, c.whole, c.swapped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,78 +411,7 @@ TEST_P(RoundSideBlendTest, ClosedForms) {
   KROFilletSurface* b = run.surface;
   ASSERT_TRUE(b->IsATypeOf(KROTypeFilletSurface));
   ASSERT_EQ(b->HasContactTracks(), 1);
-  auto meridian = [&](const KROMathPoint& p, double& rh, double& z, double& t) {
-    const KROMathVector d = p - fr.o;
-    const double x = d * fr.e1, y = d * fr.e2;
-    rh = std::hypot(x, y);
-    z = d * fr.e3;
-    t = std::atan2(y, x);
-  };
-  double rh0, z0, t0, rh1, z1, t1;
-  meridian(piece->GetCentre(run.w0), rh0, z0, t0);
-  meridian(piece->GetCentre(run.w1), rh1, z1, t1);
-  const double turn = (run.w1 - run.w0) / rho;
-  if (c.whole) {
-    EXPECT_NEAR(turn, KRO2PI, kExact);
-  } else {
-    double swept = std::fabs(t1 - t0);
-    swept = std::min(swept, KRO2PI - swept);
-    EXPECT_NEAR(turn, swept, kExact);
-  }
-  EXPECT_EQ(b->IsUClosed(), c.whole ? 1 : 0);
-  const int supportPlane = c.swapped ? 1 : 0;
-  for (double f : {0.0, 0.1, 0.37, 0.5, 0.8, 1.0}) {
-    const double u = run.w0 + f * (run.w1 - run.w0);
-    double rc, zc, tc;
-    meridian(piece->GetCentre(u), rc, zc, tc);
-    EXPECT_NEAR(rc, rho, kExact) << f;
-    EXPECT_NEAR(zc, r, kExact) << f;
-    KROMathPoint contact[2];
-    for (int j = 0; j < 2; ++j) {
-      const KROSurParam p = piece->GetPointOnTrack(j, u);
-      contact[j] = s[j]->EvalPoint(p.GetU(), p.GetV());
-      EXPECT_NEAR(b->EvalPoint(u, j).DistanceTo(contact[j]), 0.0, kExact) << f;
-      const KROSurParam track = b->GetContactParam(j, u);
-      EXPECT_NEAR(s[j]->EvalPoint(track.GetU(), track.GetV()).DistanceTo(contact[j]), 0.0, kExact) << f;
-      const double* truth = j == supportPlane ? plane0 : side0;
-      EXPECT_NEAR(contact[j].DistanceTo(at(truth[0], truth[1], tc)), 0.0, kExact) << f << " " << j;
-    }
-    const KROMathPoint centre = at(rho, r, tc);
-    for (double v : {0.0, 0.25, 0.5, 0.9, 1.0}) {
-      const KROMathPoint p = b->EvalPoint(u, v);
-      EXPECT_NEAR(p.DistanceTo(centre), r, kExact) << f << " " << v;
-      KROSurParam back;
-      double distance = -1.0;
-      ASSERT_EQ(b->GetParamOfPoint(p, back, nullptr, &distance), 1);
-      EXPECT_NEAR(distance, 0.0, kExact);
-      double du = back.GetU() - u;
-      if (c.whole) du -= (run.w1 - run.w0) * std::round(du / (run.w1 - run.w0));
-      EXPECT_NEAR(du, 0.0, kExact) << f << " " << v;
-      EXPECT_NEAR(back.GetV(), v, kExact) << f << " " << v;
-    }
-  }
-  // Pappus: the arc from the plane's contact to the side's about the
-  // centre, at the angles a0, a1 from the rho direction, the short way.
-  const double a0 = std::atan2(plane0[1] - r, plane0[0] - rho), a1 = std::atan2(side0[1] - r, side0[0] - rho);
-  double da = a1 - a0;
-  da -= KRO2PI * std::round(da / KRO2PI);
-  const double moment = std::fabs(r * (rho * da + r * (std::sin(a0 + da) - std::sin(a0))));
-  EXPECT_NEAR(Area(b, run.w0, run.w1, 0.0, 1.0), turn * moment, kExact * turn * moment);
-  for (int j = 0; j < 2; ++j) {
-    const double* truth = j == supportPlane ? plane0 : side0;
-    KROGeometry* made = piece->BuildTrack(j);
-    ASSERT_NE(made, nullptr);
-    auto* curve = dynamic_cast<KROCurve*>(made);
-    ASSERT_NE(curve, nullptr);
-    KROCrvLimits l;
-    curve->GetLimits(l);
-    for (double f : {0.0, 0.3, 0.6, 1.0}) {
-      double rk, zk, tk;
-      meridian(curve->EvalPoint(l.GetLowValue() + f * (l.GetHighValue() - l.GetLowValue())), rk, zk, tk);
-      EXPECT_NEAR(rk, truth[0], kExact) << j << " " << f;
-      EXPECT_NEAR(zk, truth[1], kExact) << j << " " << f;
-    }
-  }
+  ExpectTorusOfTheCentres(fr, piece.get(), run, s, rho, r, plane0, side0, c.whole, c.swapped);
 }
 
 // Spheres: a cap standing on the plane (the centre below it), the centre
