@@ -675,14 +675,15 @@ void CheckTubeBandRoundTrip(Case& c) {
     }
   }
   shell->AddCell(face, 1);
-  // The cells the band covers with some area (one touched at a grid corner
-  // or along a seam line only is none of them).
+  // The cells the band covers with some area, however small (a sliver cut
+  // off near a grid corner is one; a cell touched at a grid corner or along
+  // a seam line only, where the clipped area is zero or rounding, is none).
   int pieces = 0;
   const double lowU = std::floor(std::fmin(a, a + du)), highU = std::ceil(std::fmax(a, a + du) + wu);
   const double lowV = std::floor(std::fmin(b, b + dv)), highV = std::ceil(std::fmax(b, b + dv));
   for (double i = lowU; i < highU; ++i)
     for (double j = lowV; j < highV; ++j)
-      if (ClippedArea(inPeriods, i, i + 1, j, j + 1) > apart * apart) ++pieces;
+      if (ClippedArea(inPeriods, i, i + 1, j, j + 1) > 1e-12) ++pieces;
   OlderModel older;
   const int32_t element = TranslateDown(c, f, face, 0, older, "skin");
   if (!element) return;
