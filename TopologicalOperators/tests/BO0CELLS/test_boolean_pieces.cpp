@@ -217,16 +217,55 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<int, bool, bool>>& in
          (std::get<2>(info.param) ? "_turned" : "");
 }
 
+// A torus of radii 5 and 2 and a box whose face lies on a plane normal to
+// its axis at z = c: the face's piece inside the torus is an annulus, its
+// inner circle a cut lying inside the piece of the outer one (each circle
+// two edges, where the torus's meridian edges cross the plane). The
+// intersection is the torus above c (Pappus), the difference the rest, the
+// union the box and the torus below; a slab [c, c + 1] cuts two annuli.
+// The annulus's inner disc had its outer loop turned clockwise
+// ("TopObIntLoopArea" in every operation).
+TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
+  const double R = 5, m = 2, far = 20, torus = 2 * KROPI * KROPI * R * m * m;
+  for (bool turned : {false, true})
+    for (double c : {-0.5, 0.0, 0.5, 1.5})
+      for (bool slab : {false, true}) {
+        SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + ", c = " + std::to_string(c) +
+                     (slab ? ", slab" : ""));
+        FactoryScope f;
+        const KROMathAxis frame = turned ? TurnedFrame() : KROMathAxis(KROMathPoint(0, 0, 0));
+        const double above = TorusAbove(R, m, c), top = c + 1 < m ? TorusAbove(R, m, c + 1) : 0.0;
+        const double inside = slab ? above - top : above;
+        KROBody* box = slab ? kro_test::BuildCuboid(f, At(frame, -far, -far, c), At(frame, far, -far, c),
+                                                    At(frame, -far, far, c), At(frame, -far, -far, c + 1))
+                                  .body
+                            : HalfSpace(f, frame, KROMathVector(0, 0, 1), c, far);
+        const double vbox = VolumeOf(box);
+        KROBody* t = kro_test::BuildTorus(f, frame, R, m).body;
+        const struct {
+          int type;
+          double volume;
+          int lumps;
+        } cases[] = {{2, inside, 1}, {3, torus - inside, slab && c + 1 < m ? 2 : 1}, {1, vbox + torus - inside, 1}};
+        for (const auto& k : cases) {
+          SCOPED_TRACE(k.type);
+          KROBody* r = RunCell(f, t, box, k.type);
+          if (!r) continue;
+          EXPECT_EQ(CountTopology(r).volumes, k.lumps);
+          EXPECT_EQ(Defect(r), "");
+          EXPECT_NEAR(VolumeOf(r), k.volume, 1e-9 * torus);
+        }
+      }
+}
+
 // The spline solid's pieces cut from two equal solids in the model frame
 // pass. Every other row fails: where the faces of one surface overlap
 // along a cut off the surface's closing lines and axis, every union,
 // intersection and difference raises ("TopObIntOpenShell" and
-// "TopObIntShellOrientation" for the ball and the cylinder of two halves,
-// whose empty B - A alone passes; "TopOpIntDisconnect" for the seamed
-// cylinder; all four for the spline solid turned or from one solid). The
-// torus is refused when its pieces are cut, across its outer equator or
-// above it ("TopObIntLoopArea": the box face's piece inside the torus, an
-// annulus, gets the inner circle as an outer loop running clockwise).
+// "TopObIntShellOrientation" for the ball, the cylinder of two halves and
+// the torus, whose empty B - A alone passes; "TopOpIntDisconnect" for the
+// seamed cylinder; all four and "TopObIntLoopArea" for the spline solid
+// turned or from one solid).
 INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces, ::testing::Values(std::make_tuple(5, false, false)), Name);
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
                          ::testing::Values(std::make_tuple(0, false, false), std::make_tuple(0, false, true),
