@@ -648,6 +648,7 @@ void CheckTubeBandRoundTrip(Case& c) {
   // Half the bands have a hole about the band's middle line somewhere
   // along it, a tenth of its width across and short enough in v to stay
   // inside it, kept inside one cell (else none).
+  bool holed = false;
   if (r.Coin()) {
     const double hu = 0.1 * wu, hv = std::fmin(0.1 * wu * std::fabs(dv / du), 0.02);
     for (int tries = 0; tries < 4; ++tries) {
@@ -656,10 +657,13 @@ void CheckTubeBandRoundTrip(Case& c) {
       const double u1 = cu - hu, u2 = cu + hu, v1 = cv - hv, v2 = cv + hv;
       if (std::floor(u1 - apart) != std::floor(u2 + apart) || std::floor(v1 - apart) != std::floor(v2 + apart)) continue;
       const double shift = r.Pick(3);
-      const KROSurParam hole[4] = {KROSurParam(umin + (u1 - shift) * pu, vmin + v1 * pv),
-                                   KROSurParam(umin + (u1 - shift) * pu, vmin + v2 * pv),
-                                   KROSurParam(umin + (u2 - shift) * pu, vmin + v2 * pv),
-                                   KROSurParam(umin + (u2 - shift) * pu, vmin + v1 * pv)};
+      // Against the outer loop: clockwise in the parameters where the band
+      // runs up round the tube, counterclockwise where it runs down.
+      const double ua = way > 0 ? u1 : u2, ub = way > 0 ? u2 : u1;
+      const KROSurParam hole[4] = {KROSurParam(umin + (ua - shift) * pu, vmin + v1 * pv),
+                                   KROSurParam(umin + (ua - shift) * pu, vmin + v2 * pv),
+                                   KROSurParam(umin + (ub - shift) * pu, vmin + v2 * pv),
+                                   KROSurParam(umin + (ub - shift) * pu, vmin + v1 * pv)};
       c.Describe("// a hole from " + Code(hole[0].GetU()) + ", " + Code(hole[0].GetV()) + " to " +
                  Code(hole[2].GetU()) + ", " + Code(hole[2].GetV()));
       KROLoop* inner = body->CreateLoop(-1);
@@ -671,6 +675,7 @@ void CheckTubeBandRoundTrip(Case& c) {
       }
       inner->Done();
       expected -= std::fabs(TorusPolygonArea({hole[0], hole[1], hole[2], hole[3]}, major, minor));
+      holed = true;
       break;
     }
   }
@@ -702,7 +707,7 @@ void CheckTubeBandRoundTrip(Case& c) {
   c.Near("faces back, one per cell", CellsOf(migrated).faces, pieces, 0);
   const double area = Area(migrated);
   c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces" +
-         (onLine ? specials[special] : ""));
+         (onLine ? specials[special] : "") + (way < 0 ? ", down round the tube" : "") + (holed ? ", a hole" : ""));
   c.Near("area within A t", area, expected, expected * curve);
   ExpectSavesToTheSameBytes(c, older);
 }
