@@ -296,39 +296,53 @@ struct HarnessPieces {
   bool one;  // both pieces cut from one solid
 };
 
-// Harness seed 1 of the curved row: cylinder, two solids; "TopObInNoPCurve".
+// Seed 1 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// cylinder, two solids; "TopObInNoPCurve".
 KROBody* Solid_curved_1(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-4.3263117127112389, 0.79707186842055078, -2.4831712230502641), KROMathPoint(4.3263117127112389, -0.79707186842055078, 2.4831712230502641), 2.6106617520658952).body; }
 KROBody* BoxA_curved_1(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.713010559279475, -5.0343971063843451, 13.149168590229076), KROMathPoint(13.370720788277424, 0.8703609439092963, 13.428802022095368), KROMathPoint(-12.713010559279475, -3.7692346822617337, -13.566084871807094), KROMathPoint(-16.925516606035792, 13.532325157001344, 14.028438531655489)).body; }
 KROBody* BoxB_curved_1(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(0.33678487780942867, -13.313916183692431, 13.460262574390402), KROMathPoint(-4.6462522150029795, 12.958958997292434, 13.001160672529075), KROMathPoint(2.7905062963817588, -13.313916183692431, -13.172136016429143), KROMathPoint(-18.306571785211958, -16.879918059140138, 11.74259514754783)).body; }
 
-// Harness seed 2 of the curved row: seamed cylinder, two solids; "TopOpIntNotImplemented".
+// Seed 2 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// seamed cylinder, two solids; "TopOpIntNotImplemented".
 KROBody* Solid_curved_2(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.4217578467856753, 1.6600573374203953, -1.6874853682689159), KROMathPoint(-2.4217578467856753, -1.6600573374203953, 1.6874853682689159), 2.2789717179527855).body; }
 KROBody* BoxA_curved_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-10.162153433397641, -5.7207944245651987, 8.4579140944723878), KROMathPoint(10.165471625364162, -5.6900199977274077, 8.4746693823950867), KROMathPoint(-10.162153433397641, 3.999389428851261, -9.395141503671125), KROMathPoint(-10.168096483094024, -2.6927895380390581, 10.106526235081986)).body; }
 KROBody* BoxB_curved_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-6.070495708033758, -9.6057502316887806, -8.8332101126787244), KROMathPoint(1.7645277575657659, 9.0163762871379483, -11.078734448983397), KROMathPoint(-0.47004450608106207, -9.6057502316887806, 10.707734456844218), KROMathPoint(-3.5460717330490463, -10.755112121190999, -9.5567121539767452)).body; }
 
-// Harness seed 3 of the curved row: cylinder, one solid; "TopOpIntDisconnect".
+// Seed 3 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// cylinder, one solid; "TopOpIntDisconnect".
 KROBody* Solid_curved_3(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(3.1584740310066306, 2.7139251330992722, -1.820623678718037), KROMathPoint(-3.1584740310066306, -2.7139251330992722, 1.820623678718037), 2.0410977719537122).body; }
 KROBody* BoxA_curved_3(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(10.228870292466233, -12.023622692747542, 6.3770579085169619), KROMathPoint(10.759659639853087, 11.890175064808824, 5.7199317346403378), KROMathPoint(-8.3857953027564101, -12.023622692747542, -8.6588158641320891), KROMathPoint(-0.41303669811528465, -11.425384106639275, 19.551918440099904)).body; }
 KROBody* BoxB_curved_3(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-9.1881416265753497, -7.3812847636403696, 12.318916101834708), KROMathPoint(11.337131271275885, 4.9058152844957128, 11.750039836879926), KROMathPoint(-9.1881416265753497, -8.4879665888082432, -11.584191032319298), KROMathPoint(-10.425436458732184, -5.3188377398682363, 12.223427568742753)).body; }
 
-// Harness seed 6 of the curved row: sphere, two solids; "TopObInNoPCurve".
+// Seed 6 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// sphere, two solids; "TopObInNoPCurve".
 KROBody* Solid_curved_6(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.19942531909661682, 0.73978794616682231, 0.64260667348657952), KROMathDirection(0.30091407044569768, -0.5778606452696593, 0.75863548352046839), KROMathDirection(0.93256649323842555, 0.34466051319350166, -0.10737255857144247)), 3.652226589744711).body; }
 KROBody* BoxA_curved_6(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-8.6611474239887656, 8.8227666316098201, 4.811920924786568), KROMathPoint(9.4437574004756435, 5.4887124514185013, 7.529990073626843), KROMathPoint(-8.6611474239887656, -2.9356998979715119, -9.6113193751584678), KROMathPoint(-7.9870486758006276, 11.021796311901756, 3.0191741941252745)).body; }
 KROBody* BoxB_curved_6(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-9.7270441225429103, -8.1710367645651534, -3.4549247385817998), KROMathPoint(-2.8788383163049804, 7.7409094081052618, -10.252236126968509), KROMathPoint(3.38227066887878, -8.1710367645651534, 9.7525451772141718), KROMathPoint(-1.8639231872166118, -14.889205360892198, -11.259608621369072)).body; }
 
-// Harness seed 12 of the curved row: torus, one solid; "TopOpIntNotImplemented".
+// Seed 12 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// torus, one solid; "TopOpIntNotImplemented".
 KROBody* Solid_curved_12(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.82564948921124692, -0.51321917577373799, 0.23432669199929412), KROMathDirection(0.56233232659664145, 0.71498475819105956, -0.41542646764364954), KROMathDirection(0.04566481610184308, 0.47476612471046953, 0.87892653356113204)), 5.5564970802153475, 1.3000108110492579).body; }
 KROBody* BoxA_curved_12(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-15.846842922126307, -10.544418258477501, 11.918837348179938), KROMathPoint(13.546458262585066, -1.1555612795681505, 17.875234751181054), KROMathPoint(-15.846842922126307, 6.2905574238482824, -14.617534930327682), KROMathPoint(-23.83218574259099, 7.2807330368796297, 23.227315592365613)).body; }
 KROBody* BoxB_curved_12(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(9.2522213706435501, -14.903926040634188, -13.692635635168351), KROMathPoint(-2.6918270863422311, 13.961202992926369, -17.118929881307047), KROMathPoint(0.58677672092058408, -14.903926040634188, 16.515070814521536), KROMathPoint(29.178883826122945, -5.9799951602859878, -7.9764323593833364)).body; }
 
-// Harness seed 2 of the spline row: spline solid, one solid; "TopObIntLoopArea".
+// Seed 2 of the spline row (planes 0.1 to 0.5 of the reach off the centre):
+// spline solid, one solid; "TopObIntLoopArea".
 KROBody* Solid_spline_2(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.8985660736369716, 3.5424070861827963, 4.2753729065024011), KROMathVector(-7.0871841357370355, -0.84943590589052087, -4.7834707490705393), KROMathVector(3.3185569740639438, -0.90010817626179696, -4.7569309670064266), KROMathVector(-0.028504985600851615, -5.3352700902132746, 0.98965590307216333), 1.2881192376905179).body; }
 KROBody* BoxA_spline_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(6.7683880678693011, -16.311653442453839, -15.222633880807468), KROMathPoint(6.7651393880142141, 16.312342962464569, -15.223339103783058), KROMathPoint(-0.15243445768051522, -16.311653442453839, 16.65882417947001), KROMathPoint(10.685290897671152, -16.311245019136951, -14.372353153883697)).body; }
 KROBody* BoxB_spline_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-15.982398842004887, 16.593975399005096, -2.1512370835931733), KROMathPoint(14.779396344506193, 15.554414777797811, 8.6634022121654954), KROMathPoint(-15.982398842004887, -15.880333613129537, -5.2728403036998088), KROMathPoint(-13.282451036051185, 17.325448397774849, -9.760814124992514)).body; }
 
-// Harness seed 4 of the spline row: spline solid whole and a piece of it; "TopObInNoPCurve".
+// Seed 4 of the spline row (planes 0.1 to 0.5 of the reach off the centre):
+// spline solid whole and a piece of it; "TopObInNoPCurve", the six
+// operations taking 200 s under the sanitizers.
 KROBody* Solid_spline_4(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-5.4747019422253649, -1.4582593525854066, 1.6560977393185032), KROMathVector(1.7457743767716676, 3.4535456557213431, -5.7738001566748798), KROMathVector(3.7120315682755951, 3.8678523936160922, 3.4358955783520062), KROMathVector(5.4915979394034675, -4.4048793441666225, -0.97429090031413312), 2.423801837235124).body; }
 KROBody* BoxB_spline_4(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(8.4951205096862221, -9.5213709426439603, 23.377202987322018), KROMathPoint(-17.638758901203957, 15.042284538365466, 13.111867025867181), KROMathPoint(22.134331611065782, -9.5213709426439603, -11.346014988352646), KROMathPoint(-8.0393634267841403, -29.827005631378384, 16.88249051511179)).body; }
+
+// Seed 7 of the curved row (planes 0.05 to 0.3 of the reach off the centre):
+// torus, one solid; "TopObInNoPCurve" in the order (B, A) only.
+KROBody* Solid_curved_7(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.84820930458679211, 0.46415713629346522, -0.25514530848173578), KROMathDirection(0.48685406455793356, 0.87295272351009467, -0.03044112908102857), KROMathDirection(0.20860032463016454, -0.15003897941587688, -0.96642341094368778)), 4.3573256850344055, 1.2240335878806636).body; }
+KROBody* BoxA_curved_7(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(2.0015617518370279, -9.0839069467440083, -16.129789679546427), KROMathPoint(-14.173647783846484, 9.6781510089863616, -7.2204453821522243), KROMathPoint(14.702486522275827, -9.0839069467440083, 6.9291597336991124), KROMathPoint(13.702828691845028, 4.0645405752061023, -22.57487563990226)).body; }
+KROBody* BoxB_curved_7(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.576786443347878, -13.615616810482239, -2.0109493457240726), KROMathPoint(11.785506063521321, -9.3383779311304842, -11.022751021619371), KROMathPoint(-12.576786443347878, 10.167000830895896, 9.2769085640377398), KROMathPoint(-5.4742078101957174, -21.053384070810921, 13.659833921753314)).body; }
 
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
@@ -361,12 +375,14 @@ TEST_P(HarnessPiecesTest, VolumesAddUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
-                         ::testing::Values(    HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1, false},
+                         ::testing::Values(
+    HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1, false},
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
     HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3, true},
     HarnessPieces{"curved_6", Solid_curved_6, BoxA_curved_6, BoxB_curved_6, false},
     HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
     HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2, true},
-    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true}));
+    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
+    HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7, true}));
 
 }  // namespace
