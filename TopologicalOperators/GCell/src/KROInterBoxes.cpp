@@ -3,8 +3,10 @@
 #include "KROInterBoxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "KROAddCurveAlong.h"
 #include "KROAttributeStore.h"
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -14,6 +16,7 @@
 #include "KROFace.h"
 #include "KROEdge.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROProjectionOperators.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
@@ -23,6 +26,7 @@
 #include "KRODiscTrace.h"
 #include "KRODomain.h"
 #include "KROLoop.h"
+#include "KROMathConstants.h"
 #include "KROGCellIntersect.h"
 #include "KROGeoFactory.h"
 #include "KROPLXDebug.h"
@@ -381,6 +385,71 @@ KROPCurve* PCurveOn(KROEdge* e, KROSurface* surface) {
   return added ? curve->GetPCurveOn(surface) : nullptr;
 }
 
+// The middle of the edge's piece of a pcurve, read through its ends.
+bool MiddleOn(KROEdge* e, KROPCurve* pc, KROMathPoint2D& middle) {
+  KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
+  e->GetVerticesPointsOnEdgeCurve(&a, &b);
+  KROCrvParam ta(0.0), tb(0.0);
+  if (!a || !b || !KROParamOnEdgePCurve(a, pc, true, ta) || !KROParamOnEdgePCurve(b, pc, true, tb)) return false;
+  pc->EvaluateUV(0.5 * (ta.GetParam() + tb.GetParam()), &middle);
+  return true;
+}
+
+// The edge's pcurve on the surface of the face `on`, on the side of the
+// parameter window where that face lies. An edge on the closing line of a
+// closed surface (a piece of a ball's closing meridian, where two pieces
+// of one ball overlap) may hold the pcurve of one side only: on a face
+// lying at the other side, the chain jumped across the window, its area
+// had the wrong sign and the new face's loop was turned clockwise. The
+// edge's curve is then given its straight pcurve moved by the period.
+KROPCurve* PCurveInFace(KROEdge* e, KROFace* on, KROSurface* surface) {
+  KROPCurve* pc = PCurveOn(e, surface);
+  if (!pc) return nullptr;
+  const double period[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
+                            surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
+  if (!(period[0] > 0.0) && !(period[1] > 0.0)) return pc;
+  KROSurLimits box;
+  on->Get2DBoundingBox(box);
+  const double low[2] = {box.GetUMin(), box.GetVMin()}, high[2] = {box.GetUMax(), box.GetVMax()};
+  // The periods to add to a coordinate to bring it into the face's box
+  // (0 when it is there or no number of periods does).
+  const auto shift = [&](int k, double at) {
+    if (!(period[k] > 0.0)) return 0.0;
+    const double slack = KROSqrtEpsg * period[k];
+    if (at >= low[k] - slack && at <= high[k] + slack) return 0.0;
+    const double moved = at + std::ceil((low[k] - slack - at) / period[k]) * period[k];
+    return moved <= high[k] + slack ? moved - at : 0.0;
+  };
+  const auto inside = [&](const KROMathPoint2D& m) {
+    const double slack[2] = {KROSqrtEpsg * period[0], KROSqrtEpsg * period[1]};
+    return (!(period[0] > 0.0) || (m.GetX() >= low[0] - slack[0] && m.GetX() <= high[0] + slack[0])) &&
+           (!(period[1] > 0.0) || (m.GetY() >= low[1] - slack[1] && m.GetY() <= high[1] + slack[1]));
+  };
+  KROEdgeCurve* curve = e->GetCurve();
+  KROListPtr<KROPCurve> held;
+  curve->GetPCurvesOn(surface, held);
+  KROMathPoint2D middle;
+  for (int k = 1; k <= held.Size(); ++k)
+    if (MiddleOn(e, held[k], middle) && inside(middle)) return held[k];
+  // A straight pcurve moves as its ends do.
+  if (!pc->IsATypeOf(KROTypePLine) || !MiddleOn(e, pc, middle)) return pc;
+  const double du = shift(0, middle.GetX()), dv = shift(1, middle.GetY());
+  if (du == 0.0 && dv == 0.0) return pc;
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  KROMathPoint2D lo, hi;
+  pc->EvaluateUV(l.GetLowValue(), &lo);
+  pc->EvaluateUV(l.GetHighValue(), &hi);
+  KROCurve* moved = e->GetFactory()->CreatePLine(KROSurParam(lo.GetX() + du, lo.GetY() + dv),
+                                                  KROSurParam(hi.GetX() + du, hi.GetY() + dv), surface);
+  KROAddCurveAlong(curve, moved, curve->GetTolerance());
+  held.RemoveAll();
+  curve->GetPCurvesOn(surface, held);
+  for (int k = 1; k <= held.Size(); ++k)
+    if (MiddleOn(e, held[k], middle) && inside(middle)) return held[k];
+  return pc;
+}
+
 KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
   int16_t orientation = 1;
   KROSurface* surface = on->GetSurface(&orientation);
@@ -389,7 +458,7 @@ KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
   KRODomain* loop = body->CreateLoop(1);
   for (size_t i = 0; i < chain.edges.size(); ++i) {
     KROEdge* e = chain.edges[i];
-    KROPCurve* pc = PCurveOn(e, surface);
+    KROPCurve* pc = PCurveInFace(e, on, surface);
     if (pc) {
       KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
       e->GetVerticesPointsOnEdgeCurve(&a, &b);

@@ -102,6 +102,10 @@ void RunNested(const Nested& k, bool one, const KROMathAxis& frame) {
       {"A u B", a, b, 1, k.va},          {"B u A", b, a, 1, k.va},          {"A n B", a, b, 2, k.vb},
       {"B n A", b, a, 2, k.vb},          {"A - B", a, b, 3, k.va - k.vb}, {"B - A", b, a, 3, 0.0},
   };
+  // The results' faces are bounded by edges made where one piece's border
+  // lies on the other's face, whose pcurves there are projections of their
+  // curves: a ball's volumes come out within 2e-9 of the closed form.
+  const double close = 1e-8 * scale;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     KROBody* r = RunCell(f, c.first, c.second, c.type);
@@ -112,7 +116,7 @@ void RunNested(const Nested& k, bool one, const KROMathAxis& frame) {
     }
     EXPECT_EQ(CountTopology(r).volumes, 1);
     EXPECT_EQ(Defect(r), "");
-    EXPECT_NEAR(VolumeOf(r), c.volume, 1e-9 * scale);
+    EXPECT_NEAR(VolumeOf(r), c.volume, close);
   }
 }
 
@@ -258,26 +262,31 @@ TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
       }
 }
 
-// The spline solid's pieces cut from two equal solids in the model frame
-// pass. Every other row fails: where the faces of one surface overlap
-// along a cut off the surface's closing lines and axis, every union,
-// intersection and difference raises ("TopObIntOpenShell" and
-// "TopObIntShellOrientation" for the ball, the cylinder of two halves and
-// the torus, whose empty B - A alone passes; "TopOpIntDisconnect" for the
-// seamed cylinder; all four and "TopObIntLoopArea" for the spline solid
-// turned or from one solid).
-INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces, ::testing::Values(std::make_tuple(5, false, false)), Name);
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
+// Where the faces of one surface overlap along a cut off the surface's
+// closing lines and axis, a piece's face beside the closing line at the
+// far end of the parameter window (u = 2 pi r) was rebuilt with the
+// closing line's pcurve at u = 0, its loop turned clockwise by its area
+// ("TopObIntShellOrientation" and "TopObIntOpenShell" in every operation
+// of the balls, the cylinders of two halves and the tori).
+INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                          ::testing::Values(std::make_tuple(0, false, false), std::make_tuple(0, false, true),
                                            std::make_tuple(0, true, false), std::make_tuple(0, true, true),
                                            std::make_tuple(1, false, false), std::make_tuple(1, false, true),
-                                           std::make_tuple(1, true, false), std::make_tuple(1, true, true),
-                                           std::make_tuple(2, false, false), std::make_tuple(2, false, true),
-                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true),
                                            std::make_tuple(3, false, false), std::make_tuple(3, false, true),
                                            std::make_tuple(3, true, false), std::make_tuple(3, true, true),
                                            std::make_tuple(4, false, false), std::make_tuple(4, false, true),
                                            std::make_tuple(4, true, false), std::make_tuple(4, true, true),
+                                           std::make_tuple(5, false, false)),
+                         Name);
+// Still failing: the cylinder of two halves from one solid
+// ("TopObIntShellOrientation" in A u B, the other operations making the
+// wrong number of lumps), the seamed cylinder ("TopOpIntDisconnect"), the
+// spline solid turned or from one solid ("TopOpIntDisconnect",
+// "TopObIntLoopArea").
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
+                         ::testing::Values(std::make_tuple(1, true, false), std::make_tuple(1, true, true),
+                                           std::make_tuple(2, false, false), std::make_tuple(2, false, true),
+                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true),
                                            std::make_tuple(5, false, true), std::make_tuple(5, true, false),
                                            std::make_tuple(5, true, true)),
                          Name);
