@@ -267,28 +267,29 @@ TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
 // far end of the parameter window (u = 2 pi r) was rebuilt with the
 // closing line's pcurve at u = 0, its loop turned clockwise by its area
 // ("TopObIntShellOrientation" and "TopObIntOpenShell" in every operation
-// of the balls, the cylinders of two halves and the tori).
+// of the balls, the cylinders of two halves and the tori). Pieces of one
+// solid share the faces no cut reached (the cylinder's top disc, the
+// spline solid's end): such a face's piece was taken for one outside the
+// other body, and with it the common volume (an empty intersection and a
+// difference equal to the whole piece, reported as success).
 INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                          ::testing::Values(std::make_tuple(0, false, false), std::make_tuple(0, false, true),
                                            std::make_tuple(0, true, false), std::make_tuple(0, true, true),
                                            std::make_tuple(1, false, false), std::make_tuple(1, false, true),
+                                           std::make_tuple(1, true, false), std::make_tuple(1, true, true),
                                            std::make_tuple(3, false, false), std::make_tuple(3, false, true),
                                            std::make_tuple(3, true, false), std::make_tuple(3, true, true),
                                            std::make_tuple(4, false, false), std::make_tuple(4, false, true),
                                            std::make_tuple(4, true, false), std::make_tuple(4, true, true),
-                                           std::make_tuple(5, false, false)),
+                                           std::make_tuple(5, false, false), std::make_tuple(5, true, false)),
                          Name);
-// Still failing: the cylinder of two halves from one solid
-// ("TopObIntShellOrientation" in A u B, the other operations making the
-// wrong number of lumps), the seamed cylinder ("TopOpIntDisconnect"), the
-// spline solid turned or from one solid ("TopOpIntDisconnect",
-// "TopObIntLoopArea").
+// Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
+// operation but an empty B - A), the spline solid turned
+// ("TopOpIntDisconnect", "TopObIntLoopArea", "TopObIntOpenShell").
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
-                         ::testing::Values(std::make_tuple(1, true, false), std::make_tuple(1, true, true),
-                                           std::make_tuple(2, false, false), std::make_tuple(2, false, true),
+                         ::testing::Values(std::make_tuple(2, false, false), std::make_tuple(2, false, true),
                                            std::make_tuple(2, true, false), std::make_tuple(2, true, true),
-                                           std::make_tuple(5, false, true), std::make_tuple(5, true, false),
-                                           std::make_tuple(5, true, true)),
+                                           std::make_tuple(5, false, true), std::make_tuple(5, true, true)),
                          Name);
 
 // Pairs of pieces the invariant harness drew (a solid cut by the cell
