@@ -365,24 +365,40 @@ KROPCurve* PCurveOn(KROEdge* e, KROSurface* surface) {
   KROCurve* reference = curve->GetReferenceCurve();
   const KROCrvParam ra = curve->GetParamOnCurve(a, reference), rb = curve->GetParamOnCurve(b, reference);
   if (ra.GetParam() == rb.GetParam()) return nullptr;
-  KROProjectionCrvSur projection(e->GetFactory(), reference, surface);
-  projection.SetCurveLimits(KROCrvLimits(std::min(ra.GetParam(), rb.GetParam()), std::max(ra.GetParam(), rb.GetParam())));
-  projection.Run();
-  if (projection.GetNumberOfSolutions() != 1) return nullptr;
-  projection.Beginning();
-  projection.NextSolution();
-  KROPCurve* pc = projection.GetPCurve();
-  if (!pc || projection.GetDistance() > e->GetFactory()->GetResolution()) return nullptr;
-  // A projection that does not follow the curve (a closed curve carried
-  // across the surface's seam) gives no pcurve.
-  bool added = false;
-  KRO_TRY {
-    curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
-    added = true;
-  }
-  KRO_CATCH(KROError, err) { (void)err; }
-  KRO_ENDTRY
-  return added ? curve->GetPCurveOn(surface) : nullptr;
+  // The edge curve is given a pcurve over its whole reference: an edge
+  // holding a piece of a longer curve (a piece of the other solid's border
+  // cut where it crosses an edge of this one) could not take the pcurve of
+  // its piece alone ("TopObInNoPCurve" once the new face's loop was read).
+  // A closed reference, or a projection of the whole that fails, is
+  // projected over the piece.
+  const auto project = [&](const KROCrvLimits& limits) -> KROPCurve* {
+    KROProjectionCrvSur projection(e->GetFactory(), reference, surface);
+    projection.SetCurveLimits(limits);
+    projection.Run();
+    if (projection.GetNumberOfSolutions() != 1) return nullptr;
+    projection.Beginning();
+    projection.NextSolution();
+    KROPCurve* pc = projection.GetPCurve();
+    if (!pc || projection.GetDistance() > e->GetFactory()->GetResolution()) return nullptr;
+    // A projection that does not follow the curve (a closed curve carried
+    // across the surface's seam) gives no pcurve.
+    bool added = false;
+    KRO_TRY {
+      curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
+      added = true;
+    }
+    KRO_CATCH(KROError, err) { (void)err; }
+    KRO_ENDTRY
+    return added ? curve->GetPCurveOn(surface) : nullptr;
+  };
+  KROCrvLimits whole;
+  reference->GetLimits(whole);
+  const KROCrvLimits piece(std::min(ra.GetParam(), rb.GetParam()), std::max(ra.GetParam(), rb.GetParam()));
+  const bool longer = !reference->IsPeriodic() &&
+                      (whole.GetLowValue() < piece.GetLowValue() || whole.GetHighValue() > piece.GetHighValue());
+  if (longer)
+    if (KROPCurve* pc = project(whole)) return pc;
+  return project(piece);
 }
 
 // The middle of the edge's piece of a pcurve, read through its ends.

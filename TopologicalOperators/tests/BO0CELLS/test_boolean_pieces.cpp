@@ -296,8 +296,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
 // intersection with a box holding a half-space or a slab of a random
 // plane off its centre and axis), as it printed them, with the first error
 // each raised: union, intersection and difference in both operand orders
-// keep the volume balance, every result passing the body checker. All
-// fail still.
+// keep the volume balance, every result passing the body checker.
 struct HarnessPieces {
   const char* name;
   KROBody* (*solid)(KROGeoFactory*);
@@ -384,12 +383,20 @@ TEST_P(HarnessPiecesTest, VolumesAddUp) {
   }
 }
 
+// Seed 6: the common part of the two balls' faces was rebuilt on A's
+// surface with an edge whose curve (B's border, longer than the edge) was
+// given no pcurve there: the projection of the edge's piece alone could
+// not be added to its curve.
+INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
+                         ::testing::Values(HarnessPieces{"curved_6", Solid_curved_6, BoxA_curved_6, BoxB_curved_6,
+                                                         false}));
+
+// Seed 1 now raises "TopOpIntDisconnect".
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
                          ::testing::Values(
     HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1, false},
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
     HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3, true},
-    HarnessPieces{"curved_6", Solid_curved_6, BoxA_curved_6, BoxB_curved_6, false},
     HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
     HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2, true},
     HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
