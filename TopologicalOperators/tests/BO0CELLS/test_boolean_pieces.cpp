@@ -391,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                          ::testing::Values(HarnessPieces{"curved_6", Solid_curved_6, BoxA_curved_6, BoxB_curved_6,
                                                          false}));
 
-// Seed 1 now raises "TopOpIntDisconnect".
+// Seeds 1 and 7 now raise "TopOpIntDisconnect" (an edge of the
+// intersection on the face it bounds has its pcurve now).
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
                          ::testing::Values(
     HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1, false},
