@@ -296,11 +296,199 @@ void CheckCellBooleanVolumes(Case& c) {
   SayWhichOrderFails(c, failures);
 }
 
+// A piece of a solid: the solid cut by the cell intersection with a box
+// one of whose faces (or two, a slab) lies on a plane drawn at random, off
+// the solid's centre and axis. Its distance bound is the solid's and the
+// planes' maximum.
+struct Piece {
+  RandomSolid solid;  // the piece (its build left empty)
+  std::string cut;    // what the cut is, for the notes
+  // Cuts the piece from the solid given (the solid kept); whole when empty.
+  std::function<KROBody*(KROGeoFactory*, KROBody*)> cutFrom;
+};
+
+// Draws a cut of the solid s: a half-space n . (p - centre) >= d or a slab
+// between two such planes, n at random (or, with `acrossTheTop`, mostly in
+// the plane of the frame's first two directions, so that the cut crosses a
+// spline solid's top), the planes off the centre by 0.05 to 0.3 of the
+// solid's reach.
+Piece DrawPiece(Random& r, const RandomSolid& s, const std::string& name, const KROMathAxis* acrossTheTop) {
+  KROMathVector n = r.Direction();
+  if (acrossTheTop) {
+    const double a = r.Uniform(0, 2 * KROPI), tilt = r.Uniform(-0.3, 0.3);
+    n = acrossTheTop->GetFirstDirection() * std::cos(a) + acrossTheTop->GetSecondDirection() * std::sin(a) +
+        acrossTheTop->GetThirdDirection() * tilt;
+    n = n * (1 / n.Norm());
+  }
+  // A frame whose third direction is n.
+  KROMathVector t = std::fabs(n.GetX()) < 0.6 ? KROMathVector(1, 0, 0) : KROMathVector(0, 1, 0);
+  KROMathVector u = t - n * (t * n);
+  u = u * (1 / u.Norm());
+  const KROMathVector v = n ^ u;
+  const double sign = r.Coin() ? 1 : -1;
+  const double d = sign * r.Uniform(0.05, 0.3) * s.reach;
+  const bool slab = r.Coin();
+  // A slab reaches from d to d + 0.4 to 1.2 of the solid's reach, past it
+  // or not; a half-space to past the solid's ball.
+  const double far = 2 * s.reach + 2, thick = slab ? r.Uniform(0.4, 1.2) * s.reach : far + s.reach;
+  const KROMathPoint o = s.centre + n * d - u * far - v * far;
+  const KROMathPoint p1 = o + u * (2 * far), p2 = o + v * (2 * far), p3 = o + n * thick;
+  const KROMathPoint centre = s.centre;
+  Piece piece;
+  piece.cut = std::string(slab ? "a slab" : "a half-space") + " at " + Code(d) + " along " + Code(n);
+  piece.solid.kind = "piece of a " + s.kind + " (" + piece.cut + ")";
+  piece.solid.code = "KROBooleanCell cut" + name + "(f, S, kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(p1) +
+                     ", " + Code(p2) + ", " + Code(p3) + ").body, 2); cut" + name + ".Run(); KROBody* " + name +
+                     " = cut" + name + ".GetResult();";
+  piece.solid.size = s.size;
+  piece.solid.centre = s.centre;
+  piece.solid.reach = s.reach;
+  const std::function<double(const KROMathPoint&)> whole = s.distance;
+  piece.solid.distance = [=](const KROMathPoint& p) {
+    const double z = (p - centre) * n;
+    return std::max({whole(p), d - z, slab ? z - d - thick : -far});
+  };
+  piece.cutFrom = [=](KROGeoFactory* f, KROBody* body) -> KROBody* {
+    KROBody* cutter = kro_test::BuildCuboid(f, o, p1, p2, p3).body;
+    kro_fixtures::CapturedStreams quiet;
+    KROBooleanCell op(f, body, cutter, 2);
+    op.Run();
+    quiet.End();
+    return op.GetResult();
+  };
+  return piece;
+}
+
+// Cell booleans of two pieces of one curved solid whose faces on its
+// surfaces overlap irregularly (a ball, a cylinder of two halves or
+// seamed, a torus, cut by half-spaces and slabs off its centre and axis),
+// or, with `spline`, of a spline solid (whole or a piece) and a piece of
+// it cut across its top: the pieces cut from one solid (sharing its
+// surfaces) or from equal ones, in both argument orders,
+//   V(A u B) + V(A n B) = V(A) + V(B),   V(A - B) = V(A) - V(A n B),
+// V(A n B) within the bounds the closed forms certify, every result
+// passing the body checker, the operands unchanged; where A is the whole
+// solid, A n B is B and A u B is A.
+void CheckCellBooleanPieces(Case& c, bool spline) {
+  KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+  Random& r = c.Draw();
+  const SolidKind curved[] = {SolidKind::Sphere, SolidKind::Cylinder, SolidKind::SeamedCylinder, SolidKind::Torus};
+  const KROMathPoint origin(0, 0, 0);
+  // The spline solid's frame is drawn first by DrawSolid: drawn again from
+  // a copy of the numbers, the cuts know its top's directions.
+  Random copy = r;
+  const KROMathAxis frame = copy.Frame(origin);
+  const RandomSolid s = DrawSolid(r, origin, spline ? SolidKind::Spline : curved[r.Pick(4)]);
+  const bool wholeFirst = spline && r.Coin(), shared = r.Coin();
+  const Piece first = wholeFirst ? Piece{s, "whole", nullptr} : DrawPiece(r, s, "A", spline ? &frame : nullptr);
+  const Piece second = DrawPiece(r, s, "B", spline ? &frame : nullptr);
+  c.Describe("// " + first.solid.kind + " and " + second.solid.kind + (shared ? ", cut from one solid" : ""));
+  c.Describe("KROBody* S = " + s.code + ";");
+  c.Describe(wholeFirst ? "KROBody* A = S;" : first.solid.code);
+  c.Describe(second.solid.code);
+  kro_fixtures::FactoryScope f;
+  // Cut from one solid, both pieces are cut from the same one.
+  KROBody* one = shared ? s.build(f) : nullptr;
+  KROBody* pieces[2] = {nullptr, nullptr};
+  const Piece* drawn[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    KROBody* solid = one ? one : s.build(f);
+    if (!drawn[i]->cutFrom) {
+      pieces[i] = solid;
+      continue;
+    }
+    try {
+      pieces[i] = drawn[i]->cutFrom(f, solid);
+    } catch (KROErrorThrow& e) {
+      c.Fail(std::string("cutting piece ") + (i ? "B" : "A") + " raised " + e.Get()->GetMsgId() + " " +
+             e.Get()->GetMessageText());
+      return;
+    }
+    if (!pieces[i] || kro_fixtures::CountTopology(pieces[i]).volumes == 0) {
+      c.Note(std::string("piece ") + (i ? "B" : "A") + " empty: nothing to check");
+      return;
+    }
+    KROBodyChecker checker(pieces[i]);
+    if (checker.Run()) {
+      c.Fail(std::string("piece ") + (i ? "B" : "A") + ": the body checker answers " + checker.GetKey() + " " +
+             checker.GetMessage());
+      return;
+    }
+  }
+  const RandomSolid* solids[2] = {&first.solid, &second.solid};
+  const double volumes[2] = {Volume(pieces[0]), Volume(pieces[1])};
+  const VolumeBounds bounds = CommonVolumeBounds(first.solid, second.solid);
+  int failures[2] = {0, 0};
+  for (int order = 0; order < 2; ++order) {
+    const std::string name = order ? "(B, A)" : "(A, B)";
+    const int before = c.GetNbFailures();
+    KROBody* a = pieces[order];
+    KROBody* b = pieces[1 - order];
+    const double va = volumes[order], vb = volumes[1 - order];
+    const double tolerance = kVolumeRelative * (va + vb);
+    double results[4] = {0, 0, 0, 0};
+    bool done[4] = {false, false, false, false};
+    for (int type = 1; type <= 3; ++type) {
+      const std::string what = std::string("the cell ") + kOperationNames[type] + " " + name;
+      kro_fixtures::CapturedStreams quiet;
+      KROBooleanCell op(f, a, b, type);
+      try {
+        op.Run();
+      } catch (KROErrorThrow& e) {
+        quiet.End();
+        c.Fail(what + " raised " + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+        continue;
+      }
+      quiet.End();
+      KROBody* result = op.GetResult();
+      if (!result || kro_fixtures::CountTopology(result).volumes == 0) {
+        // Nothing left: an empty result.
+        done[type] = true;
+        continue;
+      }
+      KROBodyChecker checker(result);
+      if (checker.Run()) {
+        c.Fail(what + ": the body checker answers " + checker.GetKey() + " " + checker.GetMessage());
+        continue;
+      }
+      results[type] = Volume(result);
+      done[type] = true;
+    }
+    if (done[2]) WithinBounds(c, "V(A n B) " + name, results[2], bounds, tolerance);
+    c.Near("the first operand unchanged " + name, Volume(a), va, tolerance);
+    c.Near("the second operand unchanged " + name, Volume(b), vb, tolerance);
+    if (c.GetNbFailures() > before) {
+      failures[order] = 1;
+      continue;
+    }
+    c.Note(solids[order]->kind + " and " + solids[1 - order]->kind + " " + name + ": V(A) " + Code(va) + ", V(B) " +
+           Code(vb) + ", union " + Code(results[1]) + ", intersection " + Code(results[2]) + ", difference " +
+           Code(results[3]) + ", intersection certified within [" + Code(bounds.lower) + ", " + Code(bounds.upper) +
+           "]");
+    c.Near("V(A u B) + V(A n B) = V(A) + V(B) " + name, results[1] + results[2], va + vb, tolerance);
+    c.Near("V(A - B) = V(A) - V(A n B) " + name, results[3], va - results[2], tolerance);
+    if (wholeFirst) {
+      c.Near("V(S n B) = V(B), B a piece of S " + name, results[2], volumes[1], tolerance);
+      c.Near("V(S u B) = V(S), B a piece of S " + name, results[1], volumes[0], tolerance);
+    }
+    failures[order] = c.GetNbFailures() - before;
+  }
+  SayWhichOrderFails(c, failures);
+}
+
 const bool registered[] = {
     Register({"BooleanVolumes", "", Seeds(1, 13), CheckBooleanVolumes}),
     Register({"BooleanMassProperties", "", Seeds(1, 4), CheckBooleanMassProperties}),
     Register({"CavityMassProperties", "", Seeds(1, 8), CheckCavityMassProperties}),
     Register({"CellBooleanVolumes", "", Seeds(1, 3), CheckCellBooleanVolumes}),
+    // Faces of one surface overlapping along cuts off its closing lines and
+    // axis: most seeds raise in the cell booleans (the pieces' unit tests).
+    Register({"CellBooleanPiecesOfACurvedSolid",
+              "overlapping faces of one surface cut off its axis: the cell booleans raise", Seeds(1, 3),
+              [](Case& c) { CheckCellBooleanPieces(c, false); }}),
+    Register({"CellBooleanPiecesOfASplineSolid",
+              "overlapping faces of one spline surface: the cell booleans raise, some run for minutes", Seeds(1, 3),
+              [](Case& c) { CheckCellBooleanPieces(c, true); }}),
 };
 
 }  // namespace

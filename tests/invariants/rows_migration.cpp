@@ -512,6 +512,206 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
   ExpectSavesToTheSameBytes(c, older);
 }
 
+// The area of a polygon of a torus's parameters (u = major x the angle
+// round the axis, v = minor x the angle round the tube, v = 0 on the outer
+// equator): the density |Su x Sv| = 1 + (minor / major) cos(v / minor)
+// integrated by Green's theorem, -H(v) du round the boundary with
+// H(v) = v + minor^2 / major sin(v / minor) (H' the density).
+double TorusPolygonArea(const std::vector<KROSurParam>& corners, double major, double minor) {
+  const double c = minor / major;
+  const auto H = [&](double v) { return v + c * minor * std::sin(v / minor); };
+  // The integral of H, whose derivative is H.
+  const auto I = [&](double v) { return v * v / 2 - c * minor * minor * std::cos(v / minor); };
+  double area = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const KROSurParam& p = corners[i];
+    const KROSurParam& q = corners[(i + 1) % corners.size()];
+    const double du = q.GetU() - p.GetU(), dv = q.GetV() - p.GetV();
+    if (du == 0) continue;
+    area -= dv == 0 ? H(p.GetV()) * du : du / dv * (I(q.GetV()) - I(p.GetV()));
+  }
+  return area;
+}
+
+// The area of the part of a polygon inside the rectangle [u0, u1] x [v0,
+// v1] of its plane (the polygon clipped to each side in turn), by the
+// shoelace formula: the share of a cell of the seam lines a band covers.
+double ClippedArea(std::vector<KROSurParam> polygon, double u0, double u1, double v0, double v1) {
+  const auto clip = [&](int axis, double bound, bool above) {
+    std::vector<KROSurParam> out;
+    const auto inside = [&](const KROSurParam& p) {
+      const double x = axis == 0 ? p.GetU() : p.GetV();
+      return above ? x >= bound : x <= bound;
+    };
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const KROSurParam& p = polygon[i];
+      const KROSurParam& q = polygon[(i + 1) % polygon.size()];
+      if (inside(p)) out.push_back(p);
+      if (inside(p) != inside(q)) {
+        const double a = axis == 0 ? p.GetU() : p.GetV(), b = axis == 0 ? q.GetU() : q.GetV();
+        const double t = (bound - a) / (b - a);
+        out.emplace_back(p.GetU() + t * (q.GetU() - p.GetU()), p.GetV() + t * (q.GetV() - p.GetV()));
+      }
+    }
+    polygon = out;
+  };
+  clip(0, u0, true);
+  clip(0, u1, false);
+  clip(1, v0, true);
+  clip(1, v1, false);
+  double twice = 0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const KROSurParam& p = polygon[i];
+    const KROSurParam& q = polygon[(i + 1) % polygon.size()];
+    twice += p.GetU() * q.GetV() - q.GetU() * p.GetV();
+  }
+  return std::fabs(twice) / 2;
+}
+
+// A band winding 1.05 to 2.5 turns round a torus's tube and 1.05 to 2.2
+// turns round its axis, either way round each, whose ends lie along lines
+// of constant v (a width in u): a quarter of them start on a v seam line
+// (an eighth from a grid corner), a quarter of those end on one too,
+// running whole turns round the tube; the others start and end off the
+// seam lines. Half of them run down round the tube (their loop clockwise
+// in the parameters, the face against the surface's normal), half have a
+// small hole inside one cell, its pcurves given 0 to 2 periods back.
+// Translated into a new older model: one older face per cell (a period of
+// each direction) the band covers with some area, the pieces along a v
+// seam line written on the border of the cell on the face's side; migrated
+// back, as many faces, their areas adding up to the band's closed form
+// within A t; nothing recorded, the factory holding nothing the body does
+// not use, the older model saving alike.
+void CheckTubeBandRoundTrip(Case& c) {
+  Random& r = c.Draw();
+  const double major = 5, minor = 1.5, apart = 1e-3;
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20));
+  const int way = r.Coin() ? 1 : -1;
+  const int special = r.Pick(8);  // 0: from a grid corner, 1: from a v seam line
+  const bool onLine = special < 2, wholeTurns = onLine && r.Coin();
+  const double w = r.Uniform(0.3, 0.8);
+  kro_fixtures::FactoryScope f;
+  kro_fixtures::FactoryScope back;
+  KROSurface* surface = f.Get()->CreateTorus(frame, major, 0, 2 * KROPI, minor, 0, 2 * KROPI);
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  const double pu = surface->GetUPeriod(), pv = surface->GetVPeriod(), wu = w / pu;
+  const auto offLine = [&](double x) { return std::fabs(x - std::round(x)) > apart; };
+  // In periods from the start of the maximal limits: the first corner (a,
+  // b), the run round the axis du and round the tube dv (signed by way).
+  double a = 0, b = 0, du = 0, dv = 0;
+  bool found = false;
+  for (int tries = 0; tries < 8 && !found; ++tries) {
+    a = special == 0 ? 0.0 : r.Uniform(0, 1);
+    b = onLine ? static_cast<double>(r.Pick(2)) : r.Uniform(0, 1);
+    dv = way * (wholeTurns ? 1.0 + r.Pick(2) : r.Uniform(1.05, 2.5));
+    du = (r.Coin() ? 1 : -1) * r.Uniform(1.05, 2.2);
+    found = offLine(a + wu) && offLine(a + du) && offLine(a + du + wu) && (special == 0 || offLine(a)) &&
+            (onLine || (offLine(b) && offLine(b + dv)));
+    // Its copies moved by whole periods of both directions off it: one
+    // moved by n turns round the tube lies n du / dv round the axis on.
+    for (int n = 1; found && n <= std::fabs(dv); ++n) {
+      const double s = n * du / std::fabs(dv);
+      found = std::fabs(s - std::round(s)) > wu + apart;
+    }
+  }
+  if (!found) {
+    c.Note("no band kept off its copies for this seed");
+    return;
+  }
+  const double umin = max.GetLow().GetU(), vmin = max.GetLow().GetV();
+  const double unit[4][2] = {{a, b}, {a + wu, b}, {a + wu + du, b + dv}, {a + du, b + dv}};
+  std::vector<KROSurParam> corners, inPeriods;
+  for (const auto& k : unit) {
+    corners.emplace_back(umin + k[0] * pu, vmin + k[1] * pv);
+    inPeriods.emplace_back(k[0], k[1]);
+  }
+  const char* specials[] = {", from a grid corner", ", from a v seam line"};
+  c.Describe("// a band on a torus (5, 1.5) from (" + Code(a) + ", " + Code(b) + ") periods of (u, v), " + Code(wu) +
+             " of a period wide in u, running " + Code(du) + " periods round the axis and " + Code(dv) +
+             " round the tube" + (onLine ? specials[special] : "") + (wholeTurns ? ", whole turns" : ""));
+  c.Describe("KROSurface* torus = f->CreateTorus(" + Code(frame) + ", 5, 0, 2 * KROPI, 1.5, 0, 2 * KROPI);");
+  double expected = std::fabs(TorusPolygonArea(corners, major, minor));
+  KROBody* body = f.Get()->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(surface, static_cast<int16_t>(way));
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    KROPLine* side = f.Get()->CreatePLine(corners[i], corners[(i + 1) % 4], surface);
+    face->AddBoundingCell(hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]), 1, loop, side);
+  }
+  loop->Done();
+  // Half the bands have a hole about the band's middle line somewhere
+  // along it, a tenth of its width across and short enough in v to stay
+  // inside it, kept inside one cell (else none).
+  bool holed = false;
+  if (r.Coin()) {
+    const double hu = 0.1 * wu, hv = std::fmin(0.1 * wu * std::fabs(dv / du), 0.02);
+    for (int tries = 0; tries < 4; ++tries) {
+      const double s = r.Uniform(0.05, 0.95);
+      const double cu = a + s * du + wu / 2, cv = b + s * dv;
+      const double u1 = cu - hu, u2 = cu + hu, v1 = cv - hv, v2 = cv + hv;
+      if (std::floor(u1 - apart) != std::floor(u2 + apart) || std::floor(v1 - apart) != std::floor(v2 + apart)) continue;
+      const double shift = r.Pick(3);
+      // Against the outer loop: clockwise in the parameters where the band
+      // runs up round the tube, counterclockwise where it runs down.
+      const double ua = way > 0 ? u1 : u2, ub = way > 0 ? u2 : u1;
+      const KROSurParam hole[4] = {KROSurParam(umin + (ua - shift) * pu, vmin + v1 * pv),
+                                   KROSurParam(umin + (ua - shift) * pu, vmin + v2 * pv),
+                                   KROSurParam(umin + (ub - shift) * pu, vmin + v2 * pv),
+                                   KROSurParam(umin + (ub - shift) * pu, vmin + v1 * pv)};
+      c.Describe("// a hole from " + Code(hole[0].GetU()) + ", " + Code(hole[0].GetV()) + " to " +
+                 Code(hole[2].GetU()) + ", " + Code(hole[2].GetV()));
+      KROLoop* inner = body->CreateLoop(-1);
+      face->AddDomain(inner);
+      KROVertex* h[4] = {nullptr, nullptr, nullptr, nullptr};
+      for (int i = 0; i < 4; ++i) {
+        KROPLine* side = f.Get()->CreatePLine(hole[i], hole[(i + 1) % 4], surface);
+        face->AddBoundingCell(hyb_test::PCurveEdge(f, body, side, h[i], h[(i + 1) % 4]), 1, inner, side);
+      }
+      inner->Done();
+      expected -= std::fabs(TorusPolygonArea({hole[0], hole[1], hole[2], hole[3]}, major, minor));
+      holed = true;
+      break;
+    }
+  }
+  shell->AddCell(face, 1);
+  // The cells the band covers with some area, however small (a sliver cut
+  // off near a grid corner is one; a cell touched at a grid corner or along
+  // a seam line only, where the clipped area is zero or rounding, is none).
+  int pieces = 0;
+  const double lowU = std::floor(std::fmin(a, a + du)), highU = std::ceil(std::fmax(a, a + du) + wu);
+  const double lowV = std::floor(std::fmin(b, b + dv)), highV = std::ceil(std::fmax(b, b + dv));
+  for (double i = lowU; i < highU; ++i)
+    for (double j = lowV; j < highV; ++j)
+      if (ClippedArea(inPeriods, i, i + 1, j, j + 1) > 1e-12) ++pieces;
+  OlderModel older;
+  const int32_t element = TranslateDown(c, f, face, 0, older, "skin");
+  if (!element) return;
+  int32_t err = 0;
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  girtol(older.model, point, curve, t3, t4, t5, err);
+  std::vector<int32_t> perShell, faces, senses;
+  older.model->EntityFromJele(element)->MakeCurrent();
+  if (expfr2(older.model, element, perShell, faces, senses, err)) {
+    c.Fail("the translation gives no older skin");
+    return;
+  }
+  c.Near("older faces, one per cell", static_cast<double>(faces.size()), pieces, 0);
+  KROBody* migrated = MigrateBack(c, older, back, element);
+  if (!migrated) return;
+  c.Near("faces back, one per cell", CellsOf(migrated).faces, pieces, 0);
+  const double area = Area(migrated);
+  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces" +
+         (onLine ? specials[special] : "") + (way < 0 ? ", down round the tube" : "") + (holed ? ", a hole" : ""));
+  c.Near("area within A t", area, expected, expected * curve);
+  ExpectSavesToTheSameBytes(c, older);
+}
+
 const bool registered[] = {
     Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
     Register({"MigrationRoundTripSeamedCylinders", "", Seeds(1, 4),
@@ -522,6 +722,7 @@ const bool registered[] = {
     Register({"MigrationRoundTripBands", "", Seeds(1, 10), [](Case& c) { CheckBandRoundTrip(c, false); }}),
     Register({"MigrationRoundTripTorusBandsBothWays", "", Seeds(1, 4),
               [](Case& c) { CheckBandRoundTrip(c, true); }}),
+    Register({"MigrationRoundTripTorusBandsRoundTheTube", "", Seeds(1, 4), CheckTubeBandRoundTrip}),
 };
 
 }  // namespace

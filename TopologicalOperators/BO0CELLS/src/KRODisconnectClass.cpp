@@ -483,6 +483,24 @@ void KRODisconnectClass::ReportLyingCell(KROCell* q, KROCell* source, KROInter* 
   // there) bounds the common part when both faces look the same way, and
   // separates the two bodies when they look opposite ways.
   const int32_t m = inter->GetIntersectingCells(q, cells, sides);
+  // Pieces of one solid keep the faces no cut reached: a face both bodies
+  // hold bounds the common part when both volumes lie on the same side of
+  // it. Its piece lies on no other face, and a point of it is on the other
+  // body's border, so it was taken for outside, and with it the common
+  // volume (an empty intersection, reported as success).
+  if (_other) {
+    KROBody* own = _other == _bodyA ? _bodyB : _bodyA;
+    KROListPtrKROCell mine, theirs;
+    source->GetBnddCells(own, mine, 3);
+    source->GetBnddCells(_other, theirs, 3);
+    if (mine.Size() == 1 && theirs.Size() == 1) {
+      const int16_t s1 = source->GetMatterSide(mine[1]), s2 = source->GetMatterSide(theirs[1]);
+      if ((s1 == 1 || s1 == -1) && (s2 == 1 || s2 == -1)) {
+        SetCellLocation(q, s1 == s2 ? -1 : 1);
+        return;
+      }
+    }
+  }
   for (int32_t k = 0; k < m; ++k) {
     if (cells[k] == source || cells[k]->GetDimension() != 2) continue;
     const KROMathPoint at = KROCellRepresentativePoint(q);

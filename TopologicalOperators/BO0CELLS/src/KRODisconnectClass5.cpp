@@ -1596,12 +1596,14 @@ struct KRODisconnectClass5::Cut {
         }
       }
     }
+    // A face's component lying inside another's piece (an annulus's inner
+    // circle) keeps the sides the cut recorded, which run its hole in the
+    // parent clockwise; its own piece's outer loop was already turned
+    // counterclockwise by its area when built (inverted here, it ran
+    // clockwise: "TopObIntLoopArea").
     for (size_t i = 0; i < n; ++i) {
-      if (dim == 2 && sign[i] == -1) {
-        if (KRODomain* loop = news[i]->GetDomain(1)) loop->Invert();
-      } else {
-        for (KROCell* m : *comps[i]) W(m)->side = static_cast<int16_t>(-W(m)->side);
-      }
+      if (dim == 2 && sign[i] == -1) continue;
+      for (KROCell* m : *comps[i]) W(m)->side = static_cast<int16_t>(-W(m)->side);
     }
     // The holes the components make in X itself come after X's own outer
     // boundary, built last: a shell or loop of the main piece must not come

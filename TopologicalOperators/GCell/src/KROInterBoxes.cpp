@@ -3,8 +3,10 @@
 #include "KROInterBoxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "KROAddCurveAlong.h"
 #include "KROAttributeStore.h"
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -14,6 +16,7 @@
 #include "KROFace.h"
 #include "KROEdge.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROProjectionOperators.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
@@ -23,6 +26,7 @@
 #include "KRODiscTrace.h"
 #include "KRODomain.h"
 #include "KROLoop.h"
+#include "KROMathConstants.h"
 #include "KROGCellIntersect.h"
 #include "KROGeoFactory.h"
 #include "KROPLXDebug.h"
@@ -361,24 +365,105 @@ KROPCurve* PCurveOn(KROEdge* e, KROSurface* surface) {
   KROCurve* reference = curve->GetReferenceCurve();
   const KROCrvParam ra = curve->GetParamOnCurve(a, reference), rb = curve->GetParamOnCurve(b, reference);
   if (ra.GetParam() == rb.GetParam()) return nullptr;
-  KROProjectionCrvSur projection(e->GetFactory(), reference, surface);
-  projection.SetCurveLimits(KROCrvLimits(std::min(ra.GetParam(), rb.GetParam()), std::max(ra.GetParam(), rb.GetParam())));
-  projection.Run();
-  if (projection.GetNumberOfSolutions() != 1) return nullptr;
-  projection.Beginning();
-  projection.NextSolution();
-  KROPCurve* pc = projection.GetPCurve();
-  if (!pc || projection.GetDistance() > e->GetFactory()->GetResolution()) return nullptr;
-  // A projection that does not follow the curve (a closed curve carried
-  // across the surface's seam) gives no pcurve.
-  bool added = false;
-  KRO_TRY {
-    curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
-    added = true;
-  }
-  KRO_CATCH(KROError, err) { (void)err; }
-  KRO_ENDTRY
-  return added ? curve->GetPCurveOn(surface) : nullptr;
+  // The edge curve is given a pcurve over its whole reference: an edge
+  // holding a piece of a longer curve (a piece of the other solid's border
+  // cut where it crosses an edge of this one) could not take the pcurve of
+  // its piece alone ("TopObInNoPCurve" once the new face's loop was read).
+  // A closed reference, or a projection of the whole that fails, is
+  // projected over the piece.
+  const auto project = [&](const KROCrvLimits& limits) -> KROPCurve* {
+    KROProjectionCrvSur projection(e->GetFactory(), reference, surface);
+    projection.SetCurveLimits(limits);
+    projection.Run();
+    if (projection.GetNumberOfSolutions() != 1) return nullptr;
+    projection.Beginning();
+    projection.NextSolution();
+    KROPCurve* pc = projection.GetPCurve();
+    if (!pc || projection.GetDistance() > e->GetFactory()->GetResolution()) return nullptr;
+    // A projection that does not follow the curve (a closed curve carried
+    // across the surface's seam) gives no pcurve.
+    bool added = false;
+    KRO_TRY {
+      curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
+      added = true;
+    }
+    KRO_CATCH(KROError, err) { (void)err; }
+    KRO_ENDTRY
+    return added ? curve->GetPCurveOn(surface) : nullptr;
+  };
+  KROCrvLimits whole;
+  reference->GetLimits(whole);
+  const KROCrvLimits piece(std::min(ra.GetParam(), rb.GetParam()), std::max(ra.GetParam(), rb.GetParam()));
+  const bool longer = !reference->IsPeriodic() &&
+                      (whole.GetLowValue() < piece.GetLowValue() || whole.GetHighValue() > piece.GetHighValue());
+  if (longer)
+    if (KROPCurve* pc = project(whole)) return pc;
+  return project(piece);
+}
+
+// The middle of the edge's piece of a pcurve, read through its ends.
+bool MiddleOn(KROEdge* e, KROPCurve* pc, KROMathPoint2D& middle) {
+  KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
+  e->GetVerticesPointsOnEdgeCurve(&a, &b);
+  KROCrvParam ta(0.0), tb(0.0);
+  if (!a || !b || !KROParamOnEdgePCurve(a, pc, true, ta) || !KROParamOnEdgePCurve(b, pc, true, tb)) return false;
+  pc->EvaluateUV(0.5 * (ta.GetParam() + tb.GetParam()), &middle);
+  return true;
+}
+
+// The edge's pcurve on the surface of the face `on`, on the side of the
+// parameter window where that face lies. An edge on the closing line of a
+// closed surface (a piece of a ball's closing meridian, where two pieces
+// of one ball overlap) may hold the pcurve of one side only: on a face
+// lying at the other side, the chain jumped across the window, its area
+// had the wrong sign and the new face's loop was turned clockwise. The
+// edge's curve is then given its straight pcurve moved by the period.
+KROPCurve* PCurveInFace(KROEdge* e, KROFace* on, KROSurface* surface) {
+  KROPCurve* pc = PCurveOn(e, surface);
+  if (!pc) return nullptr;
+  const double period[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
+                            surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
+  if (!(period[0] > 0.0) && !(period[1] > 0.0)) return pc;
+  KROSurLimits box;
+  on->Get2DBoundingBox(box);
+  const double low[2] = {box.GetUMin(), box.GetVMin()}, high[2] = {box.GetUMax(), box.GetVMax()};
+  // The periods to add to a coordinate to bring it into the face's box
+  // (0 when it is there or no number of periods does).
+  const auto shift = [&](int k, double at) {
+    if (!(period[k] > 0.0)) return 0.0;
+    const double slack = KROSqrtEpsg * period[k];
+    if (at >= low[k] - slack && at <= high[k] + slack) return 0.0;
+    const double moved = at + std::ceil((low[k] - slack - at) / period[k]) * period[k];
+    return moved <= high[k] + slack ? moved - at : 0.0;
+  };
+  const auto inside = [&](const KROMathPoint2D& m) {
+    const double slack[2] = {KROSqrtEpsg * period[0], KROSqrtEpsg * period[1]};
+    return (!(period[0] > 0.0) || (m.GetX() >= low[0] - slack[0] && m.GetX() <= high[0] + slack[0])) &&
+           (!(period[1] > 0.0) || (m.GetY() >= low[1] - slack[1] && m.GetY() <= high[1] + slack[1]));
+  };
+  KROEdgeCurve* curve = e->GetCurve();
+  KROListPtr<KROPCurve> held;
+  curve->GetPCurvesOn(surface, held);
+  KROMathPoint2D middle;
+  for (int k = 1; k <= held.Size(); ++k)
+    if (MiddleOn(e, held[k], middle) && inside(middle)) return held[k];
+  // A straight pcurve moves as its ends do.
+  if (!pc->IsATypeOf(KROTypePLine) || !MiddleOn(e, pc, middle)) return pc;
+  const double du = shift(0, middle.GetX()), dv = shift(1, middle.GetY());
+  if (du == 0.0 && dv == 0.0) return pc;
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  KROMathPoint2D lo, hi;
+  pc->EvaluateUV(l.GetLowValue(), &lo);
+  pc->EvaluateUV(l.GetHighValue(), &hi);
+  KROCurve* moved = e->GetFactory()->CreatePLine(KROSurParam(lo.GetX() + du, lo.GetY() + dv),
+                                                  KROSurParam(hi.GetX() + du, hi.GetY() + dv), surface);
+  KROAddCurveAlong(curve, moved, curve->GetTolerance());
+  held.RemoveAll();
+  curve->GetPCurvesOn(surface, held);
+  for (int k = 1; k <= held.Size(); ++k)
+    if (MiddleOn(e, held[k], middle) && inside(middle)) return held[k];
+  return pc;
 }
 
 KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
@@ -389,7 +474,7 @@ KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
   KRODomain* loop = body->CreateLoop(1);
   for (size_t i = 0; i < chain.edges.size(); ++i) {
     KROEdge* e = chain.edges[i];
-    KROPCurve* pc = PCurveOn(e, surface);
+    KROPCurve* pc = PCurveInFace(e, on, surface);
     if (pc) {
       KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
       e->GetVerticesPointsOnEdgeCurve(&a, &b);

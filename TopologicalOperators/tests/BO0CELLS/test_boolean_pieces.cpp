@@ -1,0 +1,406 @@
+// Cell booleans of pieces of one curved solid whose faces on its surfaces
+// overlap over part of each, the pieces cut by planes off the solid's
+// centre and axis (oblique to a ball's axis and to a cylinder's, normal to
+// a torus's axis off its middle, across a spline solid's top). Each piece
+// is cut from the solid by the cell intersection with a box one of whose
+// faces lies on the plane; the planes are parallel, so one piece holds the
+// other and every volume is a closed form: A holding B, A u B is A, A n B
+// is B, A - B is their difference and B - A is empty. The pieces come from
+// one solid (sharing its surfaces) or from two equal ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KROBooleanCell.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROMathConstants.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+
+namespace {
+using namespace kro_fixtures;
+
+// The frame turned about (1, 2, 3) by 0.7 rad and moved by (3, -2, 5).
+KROMathAxis TurnedFrame() {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const auto turn = [&](const KROMathVector& v) {
+    return v * std::cos(0.7) + (k ^ v) * std::sin(0.7) + k * ((k * v) * (1.0 - std::cos(0.7)));
+  };
+  return KROMathAxis(KROMathPoint(3, -2, 5), KROMathDirection(turn(KROMathVector(1, 0, 0))),
+                     KROMathDirection(turn(KROMathVector(0, 1, 0))), KROMathDirection(turn(KROMathVector(0, 0, 1))));
+}
+
+// A point of the frame.
+KROMathPoint At(const KROMathAxis& a, double x, double y, double z) {
+  return a.GetOrigin() + KROMathVector(a.GetFirstDirection()) * x + KROMathVector(a.GetSecondDirection()) * y +
+         KROMathVector(a.GetThirdDirection()) * z;
+}
+
+// The half-space n . (p - o) >= d of the frame, n a unit vector of the
+// frame, as a box reaching `far` from the plane each way along it and
+// beyond it.
+KROBody* HalfSpace(KROGeoFactory* f, const KROMathAxis& a, const KROMathVector& n, double d, double far) {
+  KROMathVector t = std::fabs(n.GetX()) < 0.6 ? KROMathVector(1, 0, 0) : KROMathVector(0, 1, 0);
+  KROMathVector u = t - n * (t * n);
+  u = u * (1 / u.Norm());
+  const KROMathVector v = n ^ u;
+  const auto at = [&](const KROMathVector& p) { return At(a, p.GetX(), p.GetY(), p.GetZ()); };
+  const KROMathVector o = n * d - u * far - v * far;
+  return kro_test::BuildCuboid(f, at(o), at(o + u * (2 * far)), at(o + v * (2 * far)), at(o + n * far)).body;
+}
+
+double VolumeOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(body));
+  return mp->GetVolume();
+}
+
+std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? std::string(checker.GetKey()) + " " + checker.GetMessage() : "";
+}
+
+// One cell boolean; its result (null when it raised or made none).
+KROBody* RunCell(KROGeoFactory* f, KROBody* a, KROBody* b, int type) {
+  CapturedStreams quiet;
+  KROBooleanCell op(f, a, b, type);
+  const CaughtError e = CatchError([&] { op.Run(); });
+  quiet.End();
+  EXPECT_EQ(e.key, "");
+  return e.key.empty() ? op.GetResult() : nullptr;
+}
+
+// The piece n . (p - o) >= d of the solid made by `make` (a new one, or
+// `one` when given), and the piece n . (p - o) >= e, e > d, inside it, with
+// their closed-form volumes va > vb: every operation in both orders.
+struct Nested {
+  std::function<KROBody*(KROGeoFactory*)> make;
+  KROMathVector n;
+  double d, e, va, vb, far;
+};
+
+void RunNested(const Nested& k, bool one, const KROMathAxis& frame) {
+  FactoryScope f;
+  KROBody* solid = one ? k.make(f) : nullptr;
+  KROBody* a = RunCell(f, solid ? solid : k.make(f), HalfSpace(f, frame, k.n, k.d, k.far), 2);
+  KROBody* b = RunCell(f, solid ? solid : k.make(f), HalfSpace(f, frame, k.n, k.e, k.far), 2);
+  ASSERT_TRUE(a && b);
+  const double scale = k.va;
+  ASSERT_NEAR(VolumeOf(a), k.va, 1e-9 * scale);
+  ASSERT_NEAR(VolumeOf(b), k.vb, 1e-9 * scale);
+  const struct {
+    const char* name;
+    KROBody *first, *second;
+    int type;
+    double volume;
+  } cases[] = {
+      {"A u B", a, b, 1, k.va},          {"B u A", b, a, 1, k.va},          {"A n B", a, b, 2, k.vb},
+      {"B n A", b, a, 2, k.vb},          {"A - B", a, b, 3, k.va - k.vb}, {"B - A", b, a, 3, 0.0},
+  };
+  // The results' faces are bounded by edges made where one piece's border
+  // lies on the other's face, whose pcurves there are projections of their
+  // curves: a ball's volumes come out within 2e-9 of the closed form.
+  const double close = 1e-8 * scale;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROBody* r = RunCell(f, c.first, c.second, c.type);
+    if (!r) continue;
+    if (c.volume == 0.0) {
+      EXPECT_EQ(CountTopology(r).volumes, 0);
+      continue;
+    }
+    EXPECT_EQ(CountTopology(r).volumes, 1);
+    EXPECT_EQ(Defect(r), "");
+    EXPECT_NEAR(VolumeOf(r), c.volume, close);
+  }
+}
+
+// A cap of height h of a ball of radius R.
+double Cap(double R, double h) { return KROPI * h * h * (3 * R - h) / 3; }
+
+// The part z >= c of the solid torus of radii R and m about z: the circular
+// segment above c of the tube's disc, revolved about the axis (its centroid
+// R from it, by symmetry), Pappus.
+double TorusAbove(double R, double m, double c) {
+  return 2 * KROPI * R * (m * m * std::acos(c / m) - c * std::sqrt(m * m - c * c));
+}
+
+// The part s >= s0 of the spline solid over [0, a] x [0, b] of height
+// c + 9 bulge s (1 - s) t (1 - t), s = x / a, t = y / b.
+double SplineFrom(double a, double b, double c, double bulge, double s0) {
+  const double along = 1.0 / 6 - s0 * s0 / 2 + s0 * s0 * s0 / 3;
+  return a * b * ((1 - s0) * c + 9 * bulge * along / 6);
+}
+
+struct Row {
+  const char* name;
+  std::function<Nested(const KROMathAxis&)> make;
+};
+
+const Row kRows[] = {
+    // A ball of radius 5 about the frame's z axis cut along a direction
+    // off its axis, at 1 and at 2.5 from its centre: two caps.
+    {"ball",
+     [](const KROMathAxis& a) {
+       const double R = 5;
+       return Nested{[a, R](KROGeoFactory* f) { return kro_test::BuildSphere(f, a, R).body; },
+                     KROMathVector(0.48, -0.6, 0.64), 1.0, 2.5, Cap(R, R - 1.0), Cap(R, R - 2.5), 20};
+     }},
+    // A cylinder of radius 3 along z from -5 to 5 cut by planes leant by
+    // 0.4 rad towards x, crossing the axis at z = -1 and z = 2 (inside its
+    // lateral face all round): the tilt adds nothing, pi r^2 (5 - z0).
+    {"cylinder of two halves",
+     [](const KROMathAxis& a) {
+       const double r = 3, t = std::tan(0.4);
+       const KROMathVector n = KROMathVector(-t, 0, 1) * (1 / std::sqrt(1 + t * t));
+       const double c = 1 / std::sqrt(1 + t * t);
+       return Nested{[a, r](KROGeoFactory* f) {
+                       return kro_test::BuildCylinder(f, At(a, 0, 0, -5), At(a, 0, 0, 5), r).body;
+                     },
+                     n, -1.0 * c, 2.0 * c, KROPI * r * r * 6, KROPI * r * r * 3, 30};
+     }},
+    {"seamed cylinder",
+     [](const KROMathAxis& a) {
+       const double r = 3, t = std::tan(0.4);
+       const KROMathVector n = KROMathVector(0, t, 1) * (1 / std::sqrt(1 + t * t));
+       const double c = 1 / std::sqrt(1 + t * t);
+       return Nested{[a, r](KROGeoFactory* f) {
+                       return kro_test::BuildSeamedCylinder(f, At(a, 0, 0, -5), At(a, 0, 0, 5), r).body;
+                     },
+                     n, -1.0 * c, 2.0 * c, KROPI * r * r * 6, KROPI * r * r * 3, 30};
+     }},
+    // A torus of radii 5 and 2 about z cut at z = -0.5 and z = 1 (the
+    // pieces across its outer equator, where its face closes in v), or at
+    // z = 0.5 and z = 1 (above it).
+    {"torus",
+     [](const KROMathAxis& a) {
+       const double R = 5, m = 2;
+       return Nested{[a, R, m](KROGeoFactory* f) { return kro_test::BuildTorus(f, a, R, m).body; },
+                     KROMathVector(0, 0, 1), -0.5, 1.0, TorusAbove(R, m, -0.5), TorusAbove(R, m, 1.0), 20};
+     }},
+    {"torus above its equator",
+     [](const KROMathAxis& a) {
+       const double R = 5, m = 2;
+       return Nested{[a, R, m](KROGeoFactory* f) { return kro_test::BuildTorus(f, a, R, m).body; },
+                     KROMathVector(0, 0, 1), 0.5, 1.0, TorusAbove(R, m, 0.5), TorusAbove(R, m, 1.0), 20};
+     }},
+    // A spline solid over [0, 8] x [0, 6], 4 high, its top raised by 2 in
+    // the middle, cut across the top at x = 2 and x = 5.
+    {"spline solid",
+     [](const KROMathAxis& a) {
+       const double l = 8, w = 6, h = 4, bulge = 2;
+       return Nested{[a, l, w, h, bulge](KROGeoFactory* f) {
+                       const KROMathVector x = KROMathVector(a.GetFirstDirection()) * l,
+                                           y = KROMathVector(a.GetSecondDirection()) * w,
+                                           z = KROMathVector(a.GetThirdDirection()) * h;
+                       return kro_test::BuildSplineTopBox(f, a.GetOrigin(), x, y, z, bulge).body;
+                     },
+                     KROMathVector(1, 0, 0), 2.0, 5.0, SplineFrom(l, w, h, bulge, 2.0 / l),
+                     SplineFrom(l, w, h, bulge, 5.0 / l), 30};
+     }},
+};
+
+class NestedPieces : public ::testing::TestWithParam<std::tuple<int, bool, bool>> {};
+
+TEST_P(NestedPieces, VolumesAreTheClosedForms) {
+  const auto [row, one, turned] = GetParam();
+  const KROMathAxis frame = turned ? TurnedFrame() : KROMathAxis(KROMathPoint(0, 0, 0));
+  RunNested(kRows[row].make(frame), one, frame);
+}
+
+std::string Name(const ::testing::TestParamInfo<std::tuple<int, bool, bool>>& info) {
+  std::string name = kRows[std::get<0>(info.param)].name;
+  for (char& ch : name)
+    if (ch == ' ') ch = '_';
+  return name + (std::get<1>(info.param) ? "_one_solid" : "_two_solids") +
+         (std::get<2>(info.param) ? "_turned" : "");
+}
+
+// A torus of radii 5 and 2 and a box whose face lies on a plane normal to
+// its axis at z = c: the face's piece inside the torus is an annulus, its
+// inner circle a cut lying inside the piece of the outer one (each circle
+// two edges, where the torus's meridian edges cross the plane). The
+// intersection is the torus above c (Pappus), the difference the rest, the
+// union the box and the torus below; a slab [c, c + 1] cuts two annuli.
+// The annulus's inner disc had its outer loop turned clockwise
+// ("TopObIntLoopArea" in every operation).
+TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
+  const double R = 5, m = 2, far = 20, torus = 2 * KROPI * KROPI * R * m * m;
+  for (bool turned : {false, true})
+    for (double c : {-0.5, 0.0, 0.5, 1.5})
+      for (bool slab : {false, true}) {
+        SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + ", c = " + std::to_string(c) +
+                     (slab ? ", slab" : ""));
+        FactoryScope f;
+        const KROMathAxis frame = turned ? TurnedFrame() : KROMathAxis(KROMathPoint(0, 0, 0));
+        const double above = TorusAbove(R, m, c), top = c + 1 < m ? TorusAbove(R, m, c + 1) : 0.0;
+        const double inside = slab ? above - top : above;
+        KROBody* box = slab ? kro_test::BuildCuboid(f, At(frame, -far, -far, c), At(frame, far, -far, c),
+                                                    At(frame, -far, far, c), At(frame, -far, -far, c + 1))
+                                  .body
+                            : HalfSpace(f, frame, KROMathVector(0, 0, 1), c, far);
+        const double vbox = VolumeOf(box);
+        KROBody* t = kro_test::BuildTorus(f, frame, R, m).body;
+        const struct {
+          int type;
+          double volume;
+          int lumps;
+        } cases[] = {{2, inside, 1}, {3, torus - inside, slab && c + 1 < m ? 2 : 1}, {1, vbox + torus - inside, 1}};
+        for (const auto& k : cases) {
+          SCOPED_TRACE(k.type);
+          KROBody* r = RunCell(f, t, box, k.type);
+          if (!r) continue;
+          EXPECT_EQ(CountTopology(r).volumes, k.lumps);
+          EXPECT_EQ(Defect(r), "");
+          EXPECT_NEAR(VolumeOf(r), k.volume, 1e-9 * torus);
+        }
+      }
+}
+
+// Where the faces of one surface overlap along a cut off the surface's
+// closing lines and axis, a piece's face beside the closing line at the
+// far end of the parameter window (u = 2 pi r) was rebuilt with the
+// closing line's pcurve at u = 0, its loop turned clockwise by its area
+// ("TopObIntShellOrientation" and "TopObIntOpenShell" in every operation
+// of the balls, the cylinders of two halves and the tori). Pieces of one
+// solid share the faces no cut reached (the cylinder's top disc, the
+// spline solid's end): such a face's piece was taken for one outside the
+// other body, and with it the common volume (an empty intersection and a
+// difference equal to the whole piece, reported as success).
+INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
+                         ::testing::Values(std::make_tuple(0, false, false), std::make_tuple(0, false, true),
+                                           std::make_tuple(0, true, false), std::make_tuple(0, true, true),
+                                           std::make_tuple(1, false, false), std::make_tuple(1, false, true),
+                                           std::make_tuple(1, true, false), std::make_tuple(1, true, true),
+                                           std::make_tuple(3, false, false), std::make_tuple(3, false, true),
+                                           std::make_tuple(3, true, false), std::make_tuple(3, true, true),
+                                           std::make_tuple(4, false, false), std::make_tuple(4, false, true),
+                                           std::make_tuple(4, true, false), std::make_tuple(4, true, true),
+                                           std::make_tuple(5, false, false), std::make_tuple(5, true, false)),
+                         Name);
+// Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
+// operation but an empty B - A), the spline solid turned
+// ("TopOpIntDisconnect", "TopObIntLoopArea", "TopObIntOpenShell").
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
+                         ::testing::Values(std::make_tuple(2, false, false), std::make_tuple(2, false, true),
+                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true),
+                                           std::make_tuple(5, false, true), std::make_tuple(5, true, true)),
+                         Name);
+
+// Pairs of pieces the invariant harness drew (a solid cut by the cell
+// intersection with a box holding a half-space or a slab of a random
+// plane off its centre and axis), as it printed them, with the first error
+// each raised: union, intersection and difference in both operand orders
+// keep the volume balance, every result passing the body checker.
+struct HarnessPieces {
+  const char* name;
+  KROBody* (*solid)(KROGeoFactory*);
+  KROBody* (*boxA)(KROGeoFactory*);  // null: A is the whole solid
+  KROBody* (*boxB)(KROGeoFactory*);
+  bool one;  // both pieces cut from one solid
+};
+
+// Seed 1 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// cylinder, two solids; "TopObInNoPCurve".
+KROBody* Solid_curved_1(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-4.3263117127112389, 0.79707186842055078, -2.4831712230502641), KROMathPoint(4.3263117127112389, -0.79707186842055078, 2.4831712230502641), 2.6106617520658952).body; }
+KROBody* BoxA_curved_1(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.713010559279475, -5.0343971063843451, 13.149168590229076), KROMathPoint(13.370720788277424, 0.8703609439092963, 13.428802022095368), KROMathPoint(-12.713010559279475, -3.7692346822617337, -13.566084871807094), KROMathPoint(-16.925516606035792, 13.532325157001344, 14.028438531655489)).body; }
+KROBody* BoxB_curved_1(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(0.33678487780942867, -13.313916183692431, 13.460262574390402), KROMathPoint(-4.6462522150029795, 12.958958997292434, 13.001160672529075), KROMathPoint(2.7905062963817588, -13.313916183692431, -13.172136016429143), KROMathPoint(-18.306571785211958, -16.879918059140138, 11.74259514754783)).body; }
+
+// Seed 2 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// seamed cylinder, two solids; "TopOpIntNotImplemented".
+KROBody* Solid_curved_2(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.4217578467856753, 1.6600573374203953, -1.6874853682689159), KROMathPoint(-2.4217578467856753, -1.6600573374203953, 1.6874853682689159), 2.2789717179527855).body; }
+KROBody* BoxA_curved_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-10.162153433397641, -5.7207944245651987, 8.4579140944723878), KROMathPoint(10.165471625364162, -5.6900199977274077, 8.4746693823950867), KROMathPoint(-10.162153433397641, 3.999389428851261, -9.395141503671125), KROMathPoint(-10.168096483094024, -2.6927895380390581, 10.106526235081986)).body; }
+KROBody* BoxB_curved_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-6.070495708033758, -9.6057502316887806, -8.8332101126787244), KROMathPoint(1.7645277575657659, 9.0163762871379483, -11.078734448983397), KROMathPoint(-0.47004450608106207, -9.6057502316887806, 10.707734456844218), KROMathPoint(-3.5460717330490463, -10.755112121190999, -9.5567121539767452)).body; }
+
+// Seed 3 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// cylinder, one solid; "TopOpIntDisconnect".
+KROBody* Solid_curved_3(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(3.1584740310066306, 2.7139251330992722, -1.820623678718037), KROMathPoint(-3.1584740310066306, -2.7139251330992722, 1.820623678718037), 2.0410977719537122).body; }
+KROBody* BoxA_curved_3(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(10.228870292466233, -12.023622692747542, 6.3770579085169619), KROMathPoint(10.759659639853087, 11.890175064808824, 5.7199317346403378), KROMathPoint(-8.3857953027564101, -12.023622692747542, -8.6588158641320891), KROMathPoint(-0.41303669811528465, -11.425384106639275, 19.551918440099904)).body; }
+KROBody* BoxB_curved_3(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-9.1881416265753497, -7.3812847636403696, 12.318916101834708), KROMathPoint(11.337131271275885, 4.9058152844957128, 11.750039836879926), KROMathPoint(-9.1881416265753497, -8.4879665888082432, -11.584191032319298), KROMathPoint(-10.425436458732184, -5.3188377398682363, 12.223427568742753)).body; }
+
+// Seed 6 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// sphere, two solids; "TopObInNoPCurve".
+KROBody* Solid_curved_6(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.19942531909661682, 0.73978794616682231, 0.64260667348657952), KROMathDirection(0.30091407044569768, -0.5778606452696593, 0.75863548352046839), KROMathDirection(0.93256649323842555, 0.34466051319350166, -0.10737255857144247)), 3.652226589744711).body; }
+KROBody* BoxA_curved_6(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-8.6611474239887656, 8.8227666316098201, 4.811920924786568), KROMathPoint(9.4437574004756435, 5.4887124514185013, 7.529990073626843), KROMathPoint(-8.6611474239887656, -2.9356998979715119, -9.6113193751584678), KROMathPoint(-7.9870486758006276, 11.021796311901756, 3.0191741941252745)).body; }
+KROBody* BoxB_curved_6(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-9.7270441225429103, -8.1710367645651534, -3.4549247385817998), KROMathPoint(-2.8788383163049804, 7.7409094081052618, -10.252236126968509), KROMathPoint(3.38227066887878, -8.1710367645651534, 9.7525451772141718), KROMathPoint(-1.8639231872166118, -14.889205360892198, -11.259608621369072)).body; }
+
+// Seed 12 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
+// torus, one solid; "TopOpIntNotImplemented".
+KROBody* Solid_curved_12(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.82564948921124692, -0.51321917577373799, 0.23432669199929412), KROMathDirection(0.56233232659664145, 0.71498475819105956, -0.41542646764364954), KROMathDirection(0.04566481610184308, 0.47476612471046953, 0.87892653356113204)), 5.5564970802153475, 1.3000108110492579).body; }
+KROBody* BoxA_curved_12(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-15.846842922126307, -10.544418258477501, 11.918837348179938), KROMathPoint(13.546458262585066, -1.1555612795681505, 17.875234751181054), KROMathPoint(-15.846842922126307, 6.2905574238482824, -14.617534930327682), KROMathPoint(-23.83218574259099, 7.2807330368796297, 23.227315592365613)).body; }
+KROBody* BoxB_curved_12(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(9.2522213706435501, -14.903926040634188, -13.692635635168351), KROMathPoint(-2.6918270863422311, 13.961202992926369, -17.118929881307047), KROMathPoint(0.58677672092058408, -14.903926040634188, 16.515070814521536), KROMathPoint(29.178883826122945, -5.9799951602859878, -7.9764323593833364)).body; }
+
+// Seed 2 of the spline row (planes 0.1 to 0.5 of the reach off the centre):
+// spline solid, one solid; "TopObIntLoopArea".
+KROBody* Solid_spline_2(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.8985660736369716, 3.5424070861827963, 4.2753729065024011), KROMathVector(-7.0871841357370355, -0.84943590589052087, -4.7834707490705393), KROMathVector(3.3185569740639438, -0.90010817626179696, -4.7569309670064266), KROMathVector(-0.028504985600851615, -5.3352700902132746, 0.98965590307216333), 1.2881192376905179).body; }
+KROBody* BoxA_spline_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(6.7683880678693011, -16.311653442453839, -15.222633880807468), KROMathPoint(6.7651393880142141, 16.312342962464569, -15.223339103783058), KROMathPoint(-0.15243445768051522, -16.311653442453839, 16.65882417947001), KROMathPoint(10.685290897671152, -16.311245019136951, -14.372353153883697)).body; }
+KROBody* BoxB_spline_2(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-15.982398842004887, 16.593975399005096, -2.1512370835931733), KROMathPoint(14.779396344506193, 15.554414777797811, 8.6634022121654954), KROMathPoint(-15.982398842004887, -15.880333613129537, -5.2728403036998088), KROMathPoint(-13.282451036051185, 17.325448397774849, -9.760814124992514)).body; }
+
+// Seed 4 of the spline row (planes 0.1 to 0.5 of the reach off the centre):
+// spline solid whole and a piece of it; "TopObInNoPCurve", the six
+// operations taking 200 s under the sanitizers.
+KROBody* Solid_spline_4(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-5.4747019422253649, -1.4582593525854066, 1.6560977393185032), KROMathVector(1.7457743767716676, 3.4535456557213431, -5.7738001566748798), KROMathVector(3.7120315682755951, 3.8678523936160922, 3.4358955783520062), KROMathVector(5.4915979394034675, -4.4048793441666225, -0.97429090031413312), 2.423801837235124).body; }
+KROBody* BoxB_spline_4(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(8.4951205096862221, -9.5213709426439603, 23.377202987322018), KROMathPoint(-17.638758901203957, 15.042284538365466, 13.111867025867181), KROMathPoint(22.134331611065782, -9.5213709426439603, -11.346014988352646), KROMathPoint(-8.0393634267841403, -29.827005631378384, 16.88249051511179)).body; }
+
+// Seed 7 of the curved row (planes 0.05 to 0.3 of the reach off the centre):
+// torus, one solid; "TopObInNoPCurve" in the order (B, A) only.
+KROBody* Solid_curved_7(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.84820930458679211, 0.46415713629346522, -0.25514530848173578), KROMathDirection(0.48685406455793356, 0.87295272351009467, -0.03044112908102857), KROMathDirection(0.20860032463016454, -0.15003897941587688, -0.96642341094368778)), 4.3573256850344055, 1.2240335878806636).body; }
+KROBody* BoxA_curved_7(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(2.0015617518370279, -9.0839069467440083, -16.129789679546427), KROMathPoint(-14.173647783846484, 9.6781510089863616, -7.2204453821522243), KROMathPoint(14.702486522275827, -9.0839069467440083, 6.9291597336991124), KROMathPoint(13.702828691845028, 4.0645405752061023, -22.57487563990226)).body; }
+KROBody* BoxB_curved_7(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.576786443347878, -13.615616810482239, -2.0109493457240726), KROMathPoint(11.785506063521321, -9.3383779311304842, -11.022751021619371), KROMathPoint(-12.576786443347878, 10.167000830895896, 9.2769085640377398), KROMathPoint(-5.4742078101957174, -21.053384070810921, 13.659833921753314)).body; }
+
+void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
+
+class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
+
+TEST_P(HarnessPiecesTest, VolumesAddUp) {
+  const HarnessPieces& p = GetParam();
+  FactoryScope f;
+  KROBody* one = p.one ? p.solid(f) : nullptr;
+  KROBody* a = p.boxA ? RunCell(f, one ? one : p.solid(f), p.boxA(f), 2) : (one ? one : p.solid(f));
+  KROBody* b = RunCell(f, one ? one : p.solid(f), p.boxB(f), 2);
+  ASSERT_TRUE(a && b);
+  KROBody* pieces[2] = {a, b};
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order ? "(B, A)" : "(A, B)");
+    KROBody* first = pieces[order];
+    KROBody* second = pieces[1 - order];
+    const double va = VolumeOf(first), vb = VolumeOf(second), tolerance = 1e-6 * (va + vb);
+    double volumes[4] = {0, 0, 0, 0};
+    for (int type = 1; type <= 3; ++type) {
+      SCOPED_TRACE(type);
+      KROBody* r = RunCell(f, first, second, type);
+      if (!r || CountTopology(r).volumes == 0) continue;
+      EXPECT_EQ(Defect(r), "");
+      volumes[type] = VolumeOf(r);
+    }
+    EXPECT_NEAR(volumes[1] + volumes[2], va + vb, tolerance);
+    EXPECT_NEAR(volumes[3], va - volumes[2], tolerance);
+  }
+}
+
+// Seed 6: the common part of the two balls' faces was rebuilt on A's
+// surface with an edge whose curve (B's border, longer than the edge) was
+// given no pcurve there: the projection of the edge's piece alone could
+// not be added to its curve.
+INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
+                         ::testing::Values(HarnessPieces{"curved_6", Solid_curved_6, BoxA_curved_6, BoxB_curved_6,
+                                                         false}));
+
+// Seeds 1 and 7 now raise "TopOpIntDisconnect" (an edge of the
+// intersection on the face it bounds has its pcurve now).
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
+                         ::testing::Values(
+    HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1, false},
+    HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
+    HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3, true},
+    HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
+    HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2, true},
+    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
+    HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7, true}));
+
+}  // namespace
