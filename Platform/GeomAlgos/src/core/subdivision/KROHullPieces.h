@@ -200,6 +200,11 @@ const double kUnboundedBound = 1.0e300;
 // A polynomial span whose first differences still fit in no cone after
 // this many halvings gets no curvature bound.
 const int kBendingSplitDepth = 10;
+// A curvature bound is refined (its worst piece halved) while it exceeds
+// this ratio of the largest curvature met, at most the second number of
+// halvings; then the worst bound left stands, however loose.
+const double kBendingSettledRatio = 1.5;
+const int kBendingPieceBudget = 1024;
 
 }  // namespace ga
 }  // namespace kro_platform
