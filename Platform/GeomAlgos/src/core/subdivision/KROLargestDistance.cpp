@@ -68,7 +68,8 @@ double LargestEigenvalue(double a, double b, double c) {
 // the degrees, Su x Sv is p q times a convex combination of the cross
 // products du x dv of the net's first differences: when these fit in a
 // cone about `axis`, |Su x Sv| >= p q min(c . axis) and the unit normal n
-// keeps cos(theta) = min(c . axis) / max |c| with the axis. Then |Suu . n|
+// keeps cos(theta) = min(c . axis / |c|) with the axis (a ratio of sums of
+// positive terms is at least their least ratio). Then |Suu . n|
 // <= p (p - 1) (max |Duu . axis| + sin(theta) max |Duu|) over the second
 // differences Duu along u (so for Svv, and Suv with the mixed ones), E =
 // |Su|^2 <= (p max |du|)^2, |F| <= p q max |du . dv|. A normal section along
@@ -109,13 +110,14 @@ double PatchBending(const std::vector<KROMathPoint>& pts, int nu, int nv) {
   const double an = axis.Norm();
   if (!(an > 0.0)) return -1.0;
   axis = axis / an;
-  double low = 1.0e300, high = 0.0;
+  double low = 1.0e300, cosine = 1.0;
   for (const KROMathVector& c : cross) {
-    low = std::min(low, c * axis);
-    high = std::max(high, c.Norm());
+    const double along = c * axis;
+    low = std::min(low, along);
+    if (along > 0.0) cosine = std::min(cosine, along / c.Norm());
   }
   if (!(low > 0.0)) return -1.0;
-  const double cosine = std::min(1.0, low / high), sine = std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
+  const double sine = std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
   auto normalPart = [&](const std::vector<KROMathVector>& d) {
     double along = 0.0, whole = 0.0;
     for (const KROMathVector& v : d) {
