@@ -9,6 +9,7 @@
 
 #include "KROCone.h"
 #include "KROCrvLimits.h"
+#include "KROCylinder.h"
 #include "KROEllipse.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
@@ -17,6 +18,7 @@
 #include "KROMathPlane.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
+#include "KROOffsetSurface.h"
 #include "KROSurLimits.h"
 
 using kro_platform::KROCurveBendingBound;
@@ -158,6 +160,30 @@ TEST_F(BendingBound, ConeIsItsClosedFormAndRefusedAtItsApex) {
   const double apex = -r0 / std::sin(half);
   EXPECT_GE(KROSurfaceBendingBound(c, KROSurLimits(0.0, 1.0, apex - 1.0, 0.0)), kNoBound);
   EXPECT_GE(KROSurfaceBendingBound(c, KROSurLimits(0.0, 1.0, apex, 0.0)), kNoBound);
+}
+
+// An offset by d bends by at most K / (1 - |d| K) for the base's bound K:
+// a cylinder of radius 5 offset by 1 gets 1/4, exactly, at least the
+// offset's own 1/6; an offset paraboloid patch stays above its dense
+// curvature.
+TEST_F(BendingBound, OffsetFollowsItsBase) {
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, -10.0, 10.0, 0.0, 2.0 * M_PI);
+  KROSurface* offset = f->CreateOffsetSurface(cylinder, 1.0);
+  const KROSurLimits box(0.0, 5.0 * M_PI, -10.0, 10.0);
+  EXPECT_NEAR(KROSurfaceBendingBound(offset, box), 0.25, 1e-12);
+  EXPECT_GE(0.25, DenseLargest(offset, box, 40) * (1.0 - 1e-9));
+  const std::vector<double> bern = {1.0, -1.0, 1.0};
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) poles.push_back(Turned(KROMathPoint(i - 1.0, j - 1.0, 0.5 * (bern[i] + bern[j]))));
+  KRONurbsSurface* s = f->CreateNurbsSurface(Clamped(2, {-1.0, 1.0}), Clamped(2, {-1.0, 1.0}), poles);
+  const KROSurLimits whole(-1.0, 1.0, -1.0, 1.0);
+  for (double d : {0.3, -0.3}) {
+    KROSurface* o = f->CreateOffsetSurface(s, d);
+    const double bound = KROSurfaceBendingBound(o, whole);
+    EXPECT_GE(bound, DenseLargest(o, whole, 60)) << d;
+    EXPECT_LT(bound, kNoBound) << d;
+  }
 }
 
 // Rational curves: a quarter circle of radius 3 as a rational quadratic

@@ -11,6 +11,7 @@
 #include "KROCone.h"
 #include "KROCurve.h"
 #include "KROCylinder.h"
+#include "KROOffsetSurface.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
 #include "KROTorus.h"
@@ -249,6 +250,17 @@ double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
     return R > r ? std::max(1.0 / r, 1.0 / (R - r)) : 1.0 / r;
   }
   if (s->IsATypeOf(KROTypeCone)) return ConeBending(static_cast<const KROCone*>(s), box);
+  if (s->IsATypeOf(KROTypeOffsetSurface)) {
+    // Offset by d along the normal, a principal curvature k becomes k / (1
+    // - d k): at most K / (1 - |d| K) for |k| <= K, the base's bound over
+    // the same parameters; none at or past a centre of curvature.
+    const KROOffsetSurface* o = static_cast<const KROOffsetSurface*>(s);
+    if (const KROSurface* base = o->GetBaseSurface()) {
+      const double k = SurfaceBending(base, box), d = std::fabs(o->GetOffsetValue());
+      if (k >= kUnboundedBound || !(d * k < 1.0)) return kUnboundedBound;
+      return k / (1.0 - d * k);
+    }
+  }
   // The net bound of polynomial patches, refined; rational patches get no
   // bound; sampled pieces a sampling.
   const SurfacePieces pieces(s, box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax(), ResolutionOf(s));
