@@ -217,22 +217,32 @@ TEST_F(BendingBound, RationalCurvesBoundTheirCurvature) {
   EXPECT_LE(kc, 2.0 * dense);
 }
 
-// A rational patch (a piece of a torus, weights cos 45 on the middle row
-// and column) gets no bound.
-TEST_F(BendingBound, RationalPatchIsRefused) {
+// A quarter of a quarter of a torus (R = 5, r = 1) as a biquadratic
+// rational patch (weights cos 45 on the middle row and column): its
+// largest normal curvature is the meridian's 1 / r everywhere; the bound
+// stays above it and within a modest factor. Turned, the same.
+TEST_F(BendingBound, RationalTorusPatchBoundsItsMeridian) {
   const double w = std::sqrt(0.5), R = 5.0, r = 1.0;
-  std::vector<KROMathPoint> poles;
-  std::vector<double> weights;
-  const double rad[3] = {R + r, R + r, R}, hgt[3] = {0.0, r, r};
-  const double wv[3] = {1.0, w, 1.0};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0};
-      poles.emplace_back(rad[j] * cx[i], rad[j] * cy[i], hgt[j]);
-      weights.push_back(wv[i] * wv[j]);
-    }
-  KRONurbsSurface* s = f->CreateNurbsSurface(Clamped(2, {0.0, 1.0}), Clamped(2, {0.0, 1.0}), poles, &weights);
-  EXPECT_GE(KROSurfaceBendingBound(s, KROSurLimits(0.0, 1.0, 0.0, 1.0)), kNoBound);
+  const double rad[3] = {R + r, R + r, R}, hgt[3] = {0.0, r, r}, wv[3] = {1.0, w, 1.0};
+  const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0};
+  for (bool turned : {false, true}) {
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const KROMathPoint p(rad[j] * cx[i], rad[j] * cy[i], hgt[j]);
+        poles.push_back(turned ? Turned(p) : p);
+        weights.push_back(wv[i] * wv[j]);
+      }
+    KRONurbsSurface* s = f->CreateNurbsSurface(Clamped(2, {0.0, 1.0}), Clamped(2, {0.0, 1.0}), poles, &weights);
+    const KROSurLimits box(0.0, 1.0, 0.0, 1.0);
+    ASSERT_NEAR(DenseLargest(s, box, 40), 1.0 / r, 1e-9);
+    const double bound = KROSurfaceBendingBound(s, box);
+    EXPECT_GE(bound, 1.0 / r * (1.0 - 1e-12)) << turned;
+    // The weights' spread and the normal's cones loosen a rational bound
+    // more than a polynomial one.
+    EXPECT_LE(bound, 6.0 / r) << turned;
+  }
 }
 
 }  // namespace

@@ -135,6 +135,109 @@ double PatchBending(const std::vector<KROMathPoint>& pts, int nu, int nv) {
   return second * first / det;
 }
 
+// The cone of a set of vectors: its axis, the least component along it
+// and the half-angle (cos = least component over length); false when they
+// fit in no cone narrower than a half space.
+bool ConeOfVectors(const std::vector<KROMathVector>& d, KROMathVector& axis, double& low, double& angle) {
+  axis = KROMathVector(0, 0, 0);
+  for (const KROMathVector& v : d) {
+    const double n = v.Norm();
+    if (n > 0.0) axis = axis + v / n;
+  }
+  const double an = axis.Norm();
+  if (!(an > 0.0)) return false;
+  axis = axis / an;
+  low = 1.0e300;
+  double cosine = 1.0;
+  for (const KROMathVector& v : d) {
+    const double along = v * axis;
+    low = std::min(low, along);
+    if (along > 0.0) cosine = std::min(cosine, along / v.Norm());
+  }
+  if (!(low > 0.0)) return false;
+  angle = std::acos(std::min(1.0, cosine));
+  return true;
+}
+
+// Normal curvature bound of a rational patch from its homogeneous net
+// (nu x nv points (x w, y w, z w, w)), in its own parameters on [0, 1]^2.
+// With Q_ij = w_ij (P_ij - O) (O its first point), P = sum Q_ij B_i B_j
+// and w = sum w_ij B_i B_j, S = O + P / w and Su = Nu / w^2, Nu = Pu w - P
+// wu, a convex combination of p w_kl (w_{i+1,j} (P_{i+1,j} - P_kl) - w_ij
+// (P_ij - P_kl)) (so for Nv). The second form's entries are (Puu w - P
+// wuu) . n / w^2 and the like (the other terms lie along Su, Sv), at most
+// (|Puu| max w + max |Q| |wuu|) / (min w)^2; the first form's least
+// eigenvalue is at least |Su x Sv|^2 / (|Su|^2 + |Sv|^2), with |Su x Sv| >=
+// |Nu| |Nv| sin(angle) / (max w)^4 from the cones of Nu and Nv. Negative
+// when no bound follows (those cones are not apart).
+double RationalPatchBending(const std::vector<double>& hp, int nu, int nv) {
+  const int p = nu - 1, q = nv - 1;
+  if (p < 1 || q < 1) return -1.0;
+  auto w = [&](int i, int j) { return hp[4 * (static_cast<size_t>(i) * nv + j) + 3]; };
+  auto pt = [&](int i, int j) {
+    const size_t k = 4 * (static_cast<size_t>(i) * nv + j);
+    return KROMathPoint(hp[k] / hp[k + 3], hp[k + 1] / hp[k + 3], hp[k + 2] / hp[k + 3]);
+  };
+  double wmin = 1.0e300, wmax = 0.0, qmax = 0.0;
+  std::vector<KROMathVector> Q(static_cast<size_t>(nu) * nv);
+  const KROMathPoint o = pt(0, 0);
+  for (int i = 0; i <= p; ++i)
+    for (int j = 0; j <= q; ++j) {
+      wmin = std::min(wmin, w(i, j));
+      wmax = std::max(wmax, w(i, j));
+      Q[static_cast<size_t>(i) * nv + j] = (pt(i, j) - o) * w(i, j);
+      qmax = std::max(qmax, Q[static_cast<size_t>(i) * nv + j].Norm());
+    }
+  if (!(wmin > 0.0)) return -1.0;
+  auto q_ = [&](int i, int j) -> const KROMathVector& { return Q[static_cast<size_t>(i) * nv + j]; };
+  std::vector<KROMathVector> du, dv;
+  for (int k = 0; k <= p; ++k)
+    for (int l = 0; l <= q; ++l) {
+      const KROMathPoint pk = pt(k, l);
+      for (int i = 0; i < p; ++i)
+        for (int j = 0; j <= q; ++j)
+          du.push_back(((pt(i + 1, j) - pk) * w(i + 1, j) - (pt(i, j) - pk) * w(i, j)) * w(k, l));
+      for (int i = 0; i <= p; ++i)
+        for (int j = 0; j < q; ++j)
+          dv.push_back(((pt(i, j + 1) - pk) * w(i, j + 1) - (pt(i, j) - pk) * w(i, j)) * w(k, l));
+    }
+  KROMathVector au, av;
+  double lu, lv, alpha, beta;
+  if (!ConeOfVectors(du, au, lu, alpha) || !ConeOfVectors(dv, av, lv, beta)) return -1.0;
+  const double gamma = std::acos(std::max(-1.0, std::min(1.0, au * av)));
+  const double least = std::min(gamma - alpha - beta, M_PI - gamma - alpha - beta);
+  if (!(least > 0.0)) return -1.0;
+  double hu = 0.0, hv = 0.0;
+  for (const KROMathVector& v : du) hu = std::max(hu, v.Norm());
+  for (const KROMathVector& v : dv) hv = std::max(hv, v.Norm());
+  // Second differences of Q and of the weights.
+  double quu = 0.0, qvv = 0.0, quv = 0.0, wuu = 0.0, wvv = 0.0, wuv = 0.0;
+  for (int i = 0; i <= p; ++i)
+    for (int j = 0; j <= q; ++j) {
+      if (i + 2 <= p) {
+        quu = std::max(quu, (q_(i + 2, j) - q_(i + 1, j) * 2.0 + q_(i, j)).Norm());
+        wuu = std::max(wuu, std::fabs(w(i + 2, j) - 2.0 * w(i + 1, j) + w(i, j)));
+      }
+      if (j + 2 <= q) {
+        qvv = std::max(qvv, (q_(i, j + 2) - q_(i, j + 1) * 2.0 + q_(i, j)).Norm());
+        wvv = std::max(wvv, std::fabs(w(i, j + 2) - 2.0 * w(i, j + 1) + w(i, j)));
+      }
+      if (i < p && j < q) {
+        quv = std::max(quv, (q_(i + 1, j + 1) - q_(i + 1, j) - q_(i, j + 1) + q_(i, j)).Norm());
+        wuv = std::max(wuv, std::fabs(w(i + 1, j + 1) - w(i + 1, j) - w(i, j + 1) + w(i, j)));
+      }
+    }
+  const double pp = p * (p - 1.0), qq = q * (q - 1.0), pq = static_cast<double>(p) * q;
+  const double w2 = wmin * wmin;
+  const double second = LargestEigenvalue(pp * (quu * wmax + qmax * wuu) / w2, qq * (qvv * wmax + qmax * wvv) / w2,
+                                          pq * (quv * wmax + qmax * wuv) / w2);
+  const double w4 = w2 * w2;
+  const double su = p * lu / (wmax * wmax), sv = q * lv / (wmax * wmax);  // least |Su|, |Sv|
+  const double cross = su * sv * std::sin(least);
+  const double first = (p * hu * p * hu + q * hv * q * hv) / w4;  // |Su|^2 + |Sv|^2 at most
+  return second * first / (cross * cross);
+}
+
 // Value, first and second derivative of a Bezier row (n points of 3
 // coordinates, stride 3) at t.
 void BezierRow(const std::vector<KROMathVector>& pts, double t, KROMathVector& p, KROMathVector& d1,
@@ -160,21 +263,40 @@ void BezierRow(const std::vector<KROMathVector>& pts, double t, KROMathVector& p
   p = w[0];
 }
 
-// The largest principal curvature (in size) of a polynomial patch at the
-// middle of its own parameters: a value the surface reaches.
-double PatchCurvatureAtMiddle(const std::vector<KROMathPoint>& pts, int nu, int nv) {
+// Value and derivatives (S, Su, Sv, Suu, Suv, Svv) of a tensor Bezier net
+// (nu x nv, (i, j) at i nv + j) at the middle of its parameters.
+void MiddleDerivatives(const std::vector<KROMathVector>& net, int nu, int nv, KROMathVector d[6]) {
   std::vector<KROMathVector> r0(nu), r1(nu), r2(nu), row(nv);
   for (int i = 0; i < nu; ++i) {
-    for (int j = 0; j < nv; ++j) {
-      const KROMathPoint& q = pts[static_cast<size_t>(i) * nv + j];
-      row[j] = KROMathVector(q.GetX(), q.GetY(), q.GetZ());
-    }
+    for (int j = 0; j < nv; ++j) row[j] = net[static_cast<size_t>(i) * nv + j];
     BezierRow(row, 0.5, r0[i], r1[i], r2[i]);
   }
-  KROMathVector p, su, suu, sv, suv, svv, unused;
-  BezierRow(r0, 0.5, p, su, suu);
-  BezierRow(r1, 0.5, sv, suv, unused);
-  BezierRow(r2, 0.5, svv, unused, unused);
+  KROMathVector unused;
+  BezierRow(r0, 0.5, d[0], d[1], d[3]);
+  BezierRow(r1, 0.5, d[2], d[4], unused);
+  BezierRow(r2, 0.5, d[5], unused, unused);
+}
+
+// The largest principal curvature (in size) of a patch, polynomial or
+// rational (homogeneous points), at the middle of its own parameters: a
+// value the surface reaches.
+double PatchCurvatureAtMiddle(const std::vector<double>& hp, int nu, int nv) {
+  std::vector<KROMathVector> xs, ws;
+  for (size_t k = 0; k < hp.size() / 4; ++k) {
+    xs.emplace_back(hp[4 * k], hp[4 * k + 1], hp[4 * k + 2]);
+    ws.emplace_back(hp[4 * k + 3], 0.0, 0.0);
+  }
+  KROMathVector x[6], wv[6];
+  MiddleDerivatives(xs, nu, nv, x);
+  MiddleDerivatives(ws, nu, nv, wv);
+  const double w = wv[0].GetX();
+  if (!(w > 0.0)) return 0.0;
+  // S = X / w and its derivatives by the quotient rule.
+  const KROMathVector S = x[0] / w;
+  const KROMathVector su = (x[1] - S * wv[1].GetX()) / w, sv = (x[2] - S * wv[2].GetX()) / w;
+  const KROMathVector suu = (x[3] - su * (2.0 * wv[1].GetX()) - S * wv[3].GetX()) / w;
+  const KROMathVector suv = (x[4] - su * wv[2].GetX() - sv * wv[1].GetX() - S * wv[4].GetX()) / w;
+  const KROMathVector svv = (x[5] - sv * (2.0 * wv[2].GetX()) - S * wv[5].GetX()) / w;
   KROMathVector n = su ^ sv;
   const double det = n * n;
   if (!(det > 0.0)) return 0.0;
@@ -261,16 +383,18 @@ double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
       return k / (1.0 - d * k);
     }
   }
-  // The net bound of polynomial patches, refined; rational patches get no
-  // bound; sampled pieces a sampling.
+  // The net bound of polynomial and rational patches, refined; sampled
+  // pieces a sampling.
   const SurfacePieces pieces(s, box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax(), ResolutionOf(s));
   if (pieces.Sampled()) return SampledSurfaceBending(s, box);
-  for (const SurfacePiece& p : pieces.Spans())
-    for (size_t i = 0; i < p.hp.size() / 4; ++i)
-      if (p.hp[4 * i + 3] != p.hp[3]) return kUnboundedBound;
   return RefinedBending(
-      pieces.Spans(), [&](const SurfacePiece& p) { return PatchBending(pieces.Points(p), p.nu, p.nv); },
-      [&](const SurfacePiece& p) { return PatchCurvatureAtMiddle(pieces.Points(p), p.nu, p.nv); },
+      pieces.Spans(),
+      [&](const SurfacePiece& p) {
+        for (size_t i = 0; i < p.hp.size() / 4; ++i)
+          if (p.hp[4 * i + 3] != p.hp[3]) return RationalPatchBending(p.hp, p.nu, p.nv);
+        return PatchBending(pieces.Points(p), p.nu, p.nv);
+      },
+      [&](const SurfacePiece& p) { return PatchCurvatureAtMiddle(p.hp, p.nu, p.nv); },
       [&](const SurfacePiece& p, SurfacePiece& l, SurfacePiece& r) { pieces.Split(p, l, r); });
 }
 
