@@ -197,8 +197,8 @@ const double kSettledPieceShare = 0.05;
 // A bound that bounds nothing (a point whose distance is unknown, a
 // curvature with no bound).
 const double kUnboundedBound = 1.0e300;
-// A polynomial span whose first differences still fit in no cone after
-// this many halvings gets no curvature bound.
+// A span or patch whose differences (or cross products) still fit in no
+// cone after this many halvings gets no curvature bound.
 const int kBendingSplitDepth = 10;
 // A curvature bound is refined (its worst piece halved) while it exceeds
 // this ratio of the largest curvature met, at most the second number of
