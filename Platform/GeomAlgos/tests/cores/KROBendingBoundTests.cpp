@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "KROCircle.h"
+#include "KROCoincidence.h"
 #include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
@@ -21,6 +23,7 @@
 #include "KROOffsetSurface.h"
 #include "KROSurLimits.h"
 
+using kro_platform::KROCoincidenceCrvSur;
 using kro_platform::KROCurveBendingBound;
 using kro_platform::KROSurfaceBendingBound;
 
@@ -77,6 +80,24 @@ class BendingBound : public ::testing::Test {
       k = std::max(k, (d1 ^ d2).Norm() / (l * l * l));
     }
     return k;
+  }
+
+  static constexpr double kMajor = 5.0, kMinor = 1.0;
+  // A quarter of a quarter of the torus of radii kMajor, kMinor about z
+  // (its outer equator to its top circle) as a rational biquadratic.
+  KRONurbsSurface* TorusPatch(bool turned) {
+    const double w = std::sqrt(0.5);
+    const double rad[3] = {kMajor + kMinor, kMajor + kMinor, kMajor}, hgt[3] = {0.0, kMinor, kMinor};
+    const double wv[3] = {1.0, w, 1.0}, cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0};
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const KROMathPoint p(rad[j] * cx[i], rad[j] * cy[i], hgt[j]);
+        poles.push_back(turned ? Turned(p) : p);
+        weights.push_back(wv[i] * wv[j]);
+      }
+    return f->CreateNurbsSurface(Clamped(2, {0.0, 1.0}), Clamped(2, {0.0, 1.0}), poles, &weights);
   }
 
   KROGeoFactory* f = nullptr;
@@ -222,26 +243,36 @@ TEST_F(BendingBound, RationalCurvesBoundTheirCurvature) {
 // largest normal curvature is the meridian's 1 / r everywhere; the bound
 // stays above it and within a modest factor. Turned, the same.
 TEST_F(BendingBound, RationalTorusPatchBoundsItsMeridian) {
-  const double w = std::sqrt(0.5), R = 5.0, r = 1.0;
-  const double rad[3] = {R + r, R + r, R}, hgt[3] = {0.0, r, r}, wv[3] = {1.0, w, 1.0};
-  const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0};
   for (bool turned : {false, true}) {
-    std::vector<KROMathPoint> poles;
-    std::vector<double> weights;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        const KROMathPoint p(rad[j] * cx[i], rad[j] * cy[i], hgt[j]);
-        poles.push_back(turned ? Turned(p) : p);
-        weights.push_back(wv[i] * wv[j]);
-      }
-    KRONurbsSurface* s = f->CreateNurbsSurface(Clamped(2, {0.0, 1.0}), Clamped(2, {0.0, 1.0}), poles, &weights);
+    KRONurbsSurface* s = TorusPatch(turned);
     const KROSurLimits box(0.0, 1.0, 0.0, 1.0);
-    ASSERT_NEAR(DenseLargest(s, box, 40), 1.0 / r, 1e-9);
+    ASSERT_NEAR(DenseLargest(s, box, 40), 1.0 / kMinor, 1e-9);
     const double bound = KROSurfaceBendingBound(s, box);
-    EXPECT_GE(bound, 1.0 / r * (1.0 - 1e-12)) << turned;
+    EXPECT_GE(bound, 1.0 / kMinor * (1.0 - 1e-12)) << turned;
     // The weights' spread and the normal's cones loosen a rational bound
     // more than a polynomial one.
-    EXPECT_LE(bound, 6.0 / r) << turned;
+    EXPECT_LE(bound, 6.0 / kMinor) << turned;
+  }
+}
+
+// The proof built on that bound: the meridian arc at 45 degrees lies on
+// the torus patch over its quarter turn; the arc of radius r plus twice the
+// resolution about the same centre does not.
+TEST_F(BendingBound, MeridianArcLiesOnTheRationalTorusPatch) {
+  KRONurbsSurface* s = TorusPatch(false);
+  const double c = std::sqrt(0.5);
+  for (double off : {0.0, 2.0 * f->GetResolution(0)}) {
+    KROCircle* arc = f->CreateCircle(KROMathAxis(KROMathPoint(kMajor * c, kMajor * c, 0), KROMathDirection(c, c, 0),
+                                                 KROMathDirection(0, 0, 1), KROMathDirection(c, -c, 0)),
+                                     kMinor + off, 0.0, 0.5 * M_PI);
+    KROCoincidenceCrvSur t(arc, KROCrvLimits(), s, KROSurLimits(), 0.0);
+    t.Run();
+    if (off > 0.0) {
+      EXPECT_EQ(t.GetNbRanges(), 0);
+      continue;
+    }
+    ASSERT_EQ(t.GetNbRanges(), 1);
+    EXPECT_NEAR(t.GetRange(0).a1 - t.GetRange(0).a0, 0.5 * M_PI, 1e-9);
   }
 }
 
