@@ -166,10 +166,11 @@ bool ConeOfVectors(const std::vector<KROMathVector>& d, KROMathVector& axis, dou
 // wu, a convex combination of p w_kl (w_{i+1,j} (P_{i+1,j} - P_kl) - w_ij
 // (P_ij - P_kl)) (so for Nv). The second form's entries are (Puu w - P
 // wuu) . n / w^2 and the like (the other terms lie along Su, Sv), at most
-// (|Puu| max w + max |Q| |wuu|) / (min w)^2; the first form's least
-// eigenvalue is at least |Su x Sv|^2 / (|Su|^2 + |Sv|^2), with |Su x Sv| >=
-// |Nu| |Nv| sin(angle) / (max w)^4 from the cones of Nu and Nv. Negative
-// when no bound follows (those cones are not apart).
+// (|Puu| max w + max |Q| |wuu|) / w^2; the first form's least eigenvalue
+// is at least |Su x Sv|^2 / (|Su|^2 + |Sv|^2) = |Nu x Nv|^2 / (w^4 (|Nu|^2
+// + |Nv|^2)), with |Nu x Nv| >= |Nu| |Nv| sin(angle) from the cones of Nu
+// and Nv. Both taken at one point, the weight enters as w^2 only.
+// Negative when no bound follows (those cones are not apart).
 double RationalPatchBending(const std::vector<double>& hp, int nu, int nv) {
   const int p = nu - 1, q = nv - 1;
   if (p < 1 || q < 1) return -1.0;
@@ -228,13 +229,10 @@ double RationalPatchBending(const std::vector<double>& hp, int nu, int nv) {
       }
     }
   const double pp = p * (p - 1.0), qq = q * (q - 1.0), pq = static_cast<double>(p) * q;
-  const double w2 = wmin * wmin;
-  const double second = LargestEigenvalue(pp * (quu * wmax + qmax * wuu) / w2, qq * (qvv * wmax + qmax * wvv) / w2,
-                                          pq * (quv * wmax + qmax * wuv) / w2);
-  const double w4 = w2 * w2;
-  const double su = p * lu / (wmax * wmax), sv = q * lv / (wmax * wmax);  // least |Su|, |Sv|
-  const double cross = su * sv * std::sin(least);
-  const double first = (p * hu * p * hu + q * hv * q * hv) / w4;  // |Su|^2 + |Sv|^2 at most
+  const double second = LargestEigenvalue(pp * (quu * wmax + qmax * wuu), qq * (qvv * wmax + qmax * wvv),
+                                          pq * (quv * wmax + qmax * wuv));
+  const double cross = p * lu * q * lv * std::sin(least);  // |Nu x Nv| at least
+  const double first = (p * hu * p * hu + q * hv * q * hv) * wmax * wmax;  // (|Nu|^2 + |Nv|^2) w^2 at most
   return second * first / (cross * cross);
 }
 
