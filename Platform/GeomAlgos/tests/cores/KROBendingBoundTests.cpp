@@ -250,8 +250,9 @@ TEST_F(BendingBound, RationalTorusPatchBoundsItsMeridian) {
     const double bound = KROSurfaceBendingBound(s, box);
     EXPECT_GE(bound, 1.0 / kMinor * (1.0 - 1e-12)) << turned;
     // The weights' spread and the normal's cones loosen a rational bound
-    // more than a polynomial one.
-    EXPECT_LE(bound, 6.0 / kMinor) << turned;
+    // more than a polynomial one, and its refinement stops once its
+    // halvings stop paying (about 4 / r after every halving allowed).
+    EXPECT_LE(bound, 12.0 / kMinor) << turned;
   }
 }
 

@@ -205,6 +205,12 @@ const int kBendingSplitDepth = 10;
 // halvings; then the worst bound left stands, however loose.
 const double kBendingSettledRatio = 1.5;
 const int kBendingPieceBudget = 1024;
+// The refinement also stops, its worst bound standing, when a run of this
+// many halvings has not lowered the worst bound below the second number
+// times what it was (a rational patch's bound closes on its curvature
+// slowly: the halvings would be spent for little).
+const int kBendingStallRun = 64;
+const double kBendingStallRatio = 0.9;
 
 }  // namespace ga
 }  // namespace kro_platform

@@ -334,10 +334,17 @@ double RefinedBending(const std::vector<Piece>& roots, const Bound& bound, const
   };
   for (const Piece& p : roots)
     if (!push(p)) return kUnboundedBound;
+  double checkpoint = kUnboundedBound;
   for (int budget = kBendingPieceBudget; !queue.empty(); --budget) {
     const Item& top = queue.top();
-    if (top.bound < kUnboundedBound && (top.bound <= kBendingSettledRatio * lower || budget <= 0)) return top.bound;
+    // Every run of halvings the worst bound must have come down enough.
+    const bool stalled = (kBendingPieceBudget - budget) % kBendingStallRun == 0 && budget < kBendingPieceBudget &&
+                         top.bound > kBendingStallRatio * checkpoint;
+    if (top.bound < kUnboundedBound &&
+        (top.bound <= kBendingSettledRatio * lower || budget <= 0 || stalled))
+      return top.bound;
     if (budget <= 0) return kUnboundedBound;
+    if ((kBendingPieceBudget - budget) % kBendingStallRun == 0) checkpoint = top.bound;
     Piece p = top.piece;
     queue.pop();
     Piece l, r;
