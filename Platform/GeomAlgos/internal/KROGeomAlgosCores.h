@@ -17,6 +17,7 @@ class KRODomain;
 class KROEdge;
 class KROFace;
 class KROPCurve;
+class KROCurve;
 class KROSurface;
 class KROVolume;
 
@@ -143,6 +144,15 @@ class KRO_GEOMALGOS_EXPORT KROPreparedVolume {
   std::vector<std::unique_ptr<KROClassifier2D>> _classifiers;
   std::vector<KROVolumeFace> _faces;
 };
+
+// The curvature bounds the coincidence proof works with: the largest normal
+// curvature of a surface over a box, the largest curvature of a curve over
+// [lo, hi]. Certified upper bounds (closed forms for the elementary kinds,
+// control-net bounds of polynomial and rational spans and patches), except
+// for surfaces and curves seen only through samples; 1e300 when no bound
+// exists (an apex, a pole, a vanishing derivative).
+KRO_GEOMALGOS_EXPORT double KROSurfaceBendingBound(const KROSurface* surface, const KROSurLimits& box);
+KRO_GEOMALGOS_EXPORT double KROCurveBendingBound(const KROCurve* curve, double lo, double hi);
 
 }  // namespace kro_platform
 #endif

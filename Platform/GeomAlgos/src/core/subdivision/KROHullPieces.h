@@ -197,9 +197,20 @@ const double kSettledPieceShare = 0.05;
 // A bound that bounds nothing (a point whose distance is unknown, a
 // curvature with no bound).
 const double kUnboundedBound = 1.0e300;
-// A polynomial span whose first differences still fit in no cone after
-// this many halvings gets no curvature bound.
+// A span or patch whose differences (or cross products) still fit in no
+// cone after this many halvings gets no curvature bound.
 const int kBendingSplitDepth = 10;
+// A curvature bound is refined (its worst piece halved) while it exceeds
+// this ratio of the largest curvature met, at most the second number of
+// halvings; then the worst bound left stands, however loose.
+const double kBendingSettledRatio = 1.5;
+const int kBendingPieceBudget = 1024;
+// The refinement also stops, its worst bound standing, when a run of this
+// many halvings has not lowered the worst bound below the second number
+// times what it was (a rational patch's bound closes on its curvature
+// slowly: the halvings would be spent for little).
+const int kBendingStallRun = 64;
+const double kBendingStallRatio = 0.9;
 
 }  // namespace ga
 }  // namespace kro_platform

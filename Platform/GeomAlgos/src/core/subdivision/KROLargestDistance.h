@@ -39,14 +39,14 @@ bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const Curv
 bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
                         double bending, double tol, const std::function<bool(const KROMathPoint&)>& mayBeNear);
 
-// The largest normal curvature of the surface over the box, from its
-// closed form for the elementary surfaces and from a sampling (doubled) for
-// the others.
+// Upper bounds of the largest normal curvature of the surface over the
+// box and of the largest curvature of the curve over [lo, hi]: closed forms
+// for the elementary kinds (and an offset from its base), control-net
+// bounds of polynomial and rational spans and patches, refined by halving
+// (kBendingSettledRatio, kBendingPieceBudget); a doubled sampling for
+// objects seen only through samples (not a certificate); kUnboundedBound
+// when no bound exists (an apex, a pole, a vanishing derivative).
 double SurfaceBending(const KROSurface* s, const KROSurLimits& box);
-// The largest curvature of the curve over [lo, hi]: closed form for lines
-// and circles, the control-point bound of polynomial spans, a sampling
-// (doubled) for rational and sampled pieces; kUnboundedBound when a
-// polynomial span's derivative may vanish (no bound exists).
 double CurveBending(const KROCurve* c, double lo, double hi);
 
 }  // namespace ga
