@@ -21,6 +21,7 @@
 #include "KROIntersectionEdgeCrvSur.h"
 #include "KROIntersectionVertexSur.h"
 #include "KROMacroPoint.h"
+#include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KROPCurve.h"
 #include "KROPLXDebug.h"
@@ -354,12 +355,63 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
     const double slack = tol / std::max(std::sqrt(d * d), KROEpsilon);
     return t.GetParam() >= l.GetLow().GetParam() - slack && t.GetParam() <= l.GetHigh().GetParam() + slack;
   };
+  // An overlap no longer than twice the resolution is a crossing seen
+  // within tolerance (two edges crossing at an angle, one ending at the
+  // crossing, keep within the resolution over resolution / sin(angle)): it
+  // stands for one point, the one of its ends where the curves meet closest.
+  // Its ends taken as two points made a vertex at the crossing and another
+  // a little more than a resolution along the edge.
+  struct ShortOverlap {
+    double lo, hi, closest;
+    bool taken;
+  };
+  std::vector<ShortOverlap> shortOverlaps;
+  const auto gapAt = [c1, c2](const KROCrvParam& t1, const KROCrvParam& t2) {
+    KROMathPoint p, q;
+    c1->Evaluate(t1.GetParam(), &p);
+    c2->Evaluate(t2.GetParam(), &q);
+    return p.DistanceTo(q);
+  };
+  op.BeginningCurve();
+  while (op.NextCurve()) {
+    KROCrvLimits on1, on2;
+    int16_t orientation = 1;
+    op.GetCurveLimits(on1, on2, orientation);
+    KROMathPoint a, b;
+    c1->Evaluate(on1.GetLow().GetParam(), &a);
+    c1->Evaluate(on1.GetHigh().GetParam(), &b);
+    if (a.DistanceTo(b) > 2 * tol) continue;
+    const double lo = std::min(on1.GetLow().GetParam(), on1.GetHigh().GetParam());
+    const double hi = std::max(on1.GetLow().GetParam(), on1.GetHigh().GetParam());
+    shortOverlaps.push_back({lo, hi, KROMathInfinite, false});
+  }
+  // The overlap a point of the intersection ends (its parameter on the
+  // first curve at an end of it), or null.
+  const auto endingShort = [&shortOverlaps](double t) -> ShortOverlap* {
+    for (ShortOverlap& o : shortOverlaps) {
+      const double pt = KROEpsg * (1.0 + std::fabs(o.lo) + std::fabs(o.hi));
+      if (t >= o.lo - pt && t <= o.hi + pt) return &o;
+    }
+    return nullptr;
+  };
+  if (!shortOverlaps.empty()) {
+    op.BeginningPoint();
+    while (op.NextPoint()) {
+      KROCrvParam t1(0.0), t2(0.0);
+      op.GetParams(t1, t2);
+      if (ShortOverlap* o = endingShort(t1.GetParam())) o->closest = std::min(o->closest, gapAt(t1, t2));
+    }
+  }
   std::vector<std::pair<double, KROCell*>> madeOnC1;
   op.BeginningPoint();
   while (op.NextPoint()) {
     KROCrvParam t1(0.0), t2(0.0);
     op.GetParams(t1, t2);
     if (!within(l1, t1, c1) || !within(l2, t2, c2)) continue;
+    if (ShortOverlap* o = endingShort(t1.GetParam())) {
+      if (o->taken || gapAt(t1, t2) > o->closest) continue;
+      o->taken = true;
+    }
     KROPointOnEdgeCurve* p1 = _factory->CreatePointOnEdgeCurve(c1, t1, c1);
     KROPointOnEdgeCurve* p2 = _factory->CreatePointOnEdgeCurve(c2, t2, c2);
     KROGCellTrace* trace = VertexOrImage(p1, p2, {e1, e2});
@@ -395,6 +447,7 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
     KROCrvLimits on1, on2;
     int16_t orientation = 1;
     op.GetCurveLimits(on1, on2, orientation);
+    if (endingShort(on1.GetLow().GetParam())) continue;  // one crossing, made above
     KROCell *va = nullptr, *vb = nullptr;
     double best[2] = {1e300, 1e300};
     for (const auto& m : madeOnC1) {

@@ -284,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            std::make_tuple(5, false, false), std::make_tuple(5, true, false)),
                          Name);
 // Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
-// operation but an empty B - A), the spline solid turned
+// operation but an empty B - A: A's face between the two ellipses is
+// handed the stand-in of the seam's piece above B's ellipse, z from 2 to
+// 5, besides both uses of the piece below, and its loop walks up the seam
+// to (3, 0, 5), where it finds no next edge), the spline solid turned
 // ("TopOpIntDisconnect", "TopObIntLoopArea", "TopObIntOpenShell").
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
                          ::testing::Values(std::make_tuple(2, false, false), std::make_tuple(2, false, true),

@@ -8,13 +8,16 @@
 #include "KROBody.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROEllipse.h"
 #include "KROFace.h"
 #include "KROIntersectionBodyBody.h"
 #include "KROLine.h"
 #include "KROMacroPoint.h"
+#include "KROMathPlane.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSurface.h"
+#include "KROWireOperator.h"
 
 namespace {
 using namespace kro_fixtures;
@@ -192,6 +195,36 @@ TEST(IntersectionBodyBody, OverlappingWireEdgesShareTheirCommonEdge) {
   EXPECT_NEAR(p.DistanceTo(q), 5.0, 1e-9);
   EXPECT_NEAR(std::min(p.GetX(), q.GetX()), 5.0, 1e-9);
   EXPECT_NEAR(std::max(p.GetX(), q.GetX()), 10.0, 1e-9);
+}
+
+// An elliptic arc of the cylinder x^2 + y^2 = 9 cut by the plane
+// 0.4228 y + z = 2, ending on the cylinder's line x = 3, y = 0, stays within
+// the resolution of the line for resolution / sin(67 degrees) past their
+// crossing: one crossing, not a common stretch. Taken as a short overlap,
+// its ends were two vertices 1.1 resolutions apart.
+TEST(IntersectionBodyBody, ArcEndingOnALineMeetsItOnce) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  const double t = std::tan(0.4), r = 3;
+  const KROMathPoint at(r, 0, 2);
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before ? "arc ending at the line" : "arc starting at the line");
+    KROBody* a = MakePolyline(f, {KROMathPoint(r, 0, -5), KROMathPoint(r, 0, 5)});
+    const KROMathVector x(1, 0, 0), y = KROMathVector(0, 1, -t) * (1 / std::sqrt(1 + t * t));
+    KROEllipse* arc = f.Get()->CreateEllipse(r, r * std::sqrt(1 + t * t), KROMathPlane(KROMathPoint(0, 0, 2), x, y),
+                                             before ? -1.0 : 0.0, before ? 0.0 : 1.0);
+    KROWireOperator wire(f, arc);
+    wire.Run();
+    KROBody* b = wire.GetResult();
+    ASSERT_TRUE(b);
+    KROIntersectionBodyBody op(f, a, b);
+    EXPECT_EQ(op.GetNumberOfCurves(), 0);
+    ASSERT_EQ(op.GetNumberOfPoints(), 1);
+    op.BeginningPoint();
+    ASSERT_TRUE(op.NextPoint());
+    KROCell *c1 = nullptr, *c2 = nullptr;
+    EXPECT_LE(op.GetPoint(c1, c2)->GetMathPoint().DistanceTo(at), 1e-12);
+  }
 }
 
 // A result body handed out keeps its cells when the operator goes; one not
