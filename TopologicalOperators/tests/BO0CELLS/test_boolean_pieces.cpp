@@ -271,7 +271,10 @@ TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
 // solid share the faces no cut reached (the cylinder's top disc, the
 // spline solid's end): such a face's piece was taken for one outside the
 // other body, and with it the common volume (an empty intersection and a
-// difference equal to the whole piece, reported as success).
+// difference equal to the whole piece, reported as success). Turned, the
+// spline solid's top edges, lying on its patch's border, were cut into
+// slivers against the patch where rounding put them beyond the border
+// (sliver faces: "TopObIntLoopArea", "TopObIntOpenShell").
 INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                          ::testing::Values(std::make_tuple(0, false, false), std::make_tuple(0, false, true),
                                            std::make_tuple(0, true, false), std::make_tuple(0, true, true),
@@ -281,15 +284,14 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            std::make_tuple(3, true, false), std::make_tuple(3, true, true),
                                            std::make_tuple(4, false, false), std::make_tuple(4, false, true),
                                            std::make_tuple(4, true, false), std::make_tuple(4, true, true),
-                                           std::make_tuple(5, false, false), std::make_tuple(5, true, false)),
+                                           std::make_tuple(5, false, false), std::make_tuple(5, false, true),
+                                           std::make_tuple(5, true, false), std::make_tuple(5, true, true)),
                          Name);
 // Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
-// operation but an empty B - A), the spline solid turned
-// ("TopOpIntDisconnect", "TopObIntLoopArea", "TopObIntOpenShell").
+// operation but an empty B - A).
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
                          ::testing::Values(std::make_tuple(2, false, false), std::make_tuple(2, false, true),
-                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true),
-                                           std::make_tuple(5, false, true), std::make_tuple(5, true, true)),
+                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true)),
                          Name);
 
 // Pairs of pieces the invariant harness drew (a solid cut by the cell
