@@ -391,7 +391,11 @@ TEST_P(HarnessPiecesTest, VolumesAddUp) {
 // not be added to its curve.
 INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                          ::testing::Values(HarnessPieces{"curved_6", Solid_curved_6, BoxA_curved_6, BoxB_curved_6,
-                                                         false}));
+                                                         false},
+                                           // Seed 2 of the spline row: the spline solid's edges lying on its
+                                           // patch's border were cut into slivers against it.
+                                           HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2,
+                                                         true}));
 
 // Seeds 1 and 7 now raise "TopOpIntDisconnect" (an edge of the
 // intersection on the face it bounds has its pcurve now).
@@ -401,7 +405,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
     HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3, true},
     HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
-    HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2, true},
     HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
     HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7, true}));
 
