@@ -271,7 +271,10 @@ TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
 // solid share the faces no cut reached (the cylinder's top disc, the
 // spline solid's end): such a face's piece was taken for one outside the
 // other body, and with it the common volume (an empty intersection and a
-// difference equal to the whole piece, reported as success).
+// difference equal to the whole piece, reported as success). Turned, the
+// spline solid's top edges, lying on its patch's border, were cut into
+// slivers against the patch where rounding put them beyond the border
+// (sliver faces: "TopObIntLoopArea", "TopObIntOpenShell").
 INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                          ::testing::Values(std::make_tuple(0, false, false), std::make_tuple(0, false, true),
                                            std::make_tuple(0, true, false), std::make_tuple(0, true, true),
@@ -281,18 +284,17 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            std::make_tuple(3, true, false), std::make_tuple(3, true, true),
                                            std::make_tuple(4, false, false), std::make_tuple(4, false, true),
                                            std::make_tuple(4, true, false), std::make_tuple(4, true, true),
-                                           std::make_tuple(5, false, false), std::make_tuple(5, true, false)),
+                                           std::make_tuple(5, false, false), std::make_tuple(5, false, true),
+                                           std::make_tuple(5, true, false), std::make_tuple(5, true, true)),
                          Name);
 // Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
 // operation but an empty B - A: A's face between the two ellipses is
 // handed the stand-in of the seam's piece above B's ellipse, z from 2 to
 // 5, besides both uses of the piece below, and its loop walks up the seam
-// to (3, 0, 5), where it finds no next edge), the spline solid turned
-// ("TopOpIntDisconnect", "TopObIntLoopArea", "TopObIntOpenShell").
+// to (3, 0, 5), where it finds no next edge).
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
                          ::testing::Values(std::make_tuple(2, false, false), std::make_tuple(2, false, true),
-                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true),
-                                           std::make_tuple(5, false, true), std::make_tuple(5, true, true)),
+                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true)),
                          Name);
 
 // Pairs of pieces the invariant harness drew (a solid cut by the cell
@@ -392,7 +394,11 @@ TEST_P(HarnessPiecesTest, VolumesAddUp) {
 // not be added to its curve.
 INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                          ::testing::Values(HarnessPieces{"curved_6", Solid_curved_6, BoxA_curved_6, BoxB_curved_6,
-                                                         false}));
+                                                         false},
+                                           // Seed 2 of the spline row: the spline solid's edges lying on its
+                                           // patch's border were cut into slivers against it.
+                                           HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2,
+                                                         true}));
 
 // Seeds 1 and 7 now raise "TopOpIntDisconnect" (an edge of the
 // intersection on the face it bounds has its pcurve now).
@@ -402,7 +408,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
     HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3, true},
     HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
-    HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2, true},
     HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
     HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7, true}));
 

@@ -504,6 +504,58 @@ TEST_F(Coincidence, IsosOfCurvedSurfacesClippedByTheirBox) {
   }
 }
 
+// A bicubic patch over the rectangle l x w, its inner poles raised (its
+// border rows of poles in line), and lines along its border: each lies on
+// the patch over the part of the border the box holds, one range by the
+// border's length, placed on the axes or turned about (1, 2, 3) by 0.7 and
+// moved. Turned, the border poles stray from the line by rounding to either
+// side of the patch's border, and the line was cut into slivers there.
+TEST_F(Coincidence, LinesAlongThePatchBorderOneRangeEach) {
+  const double l = 8.0, w = 6.0, h = 4.0, bulge = 2.0;
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "on the axes");
+    const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+    const auto turn = [&](const KROMathVector& v) {
+      if (!turned) return v;
+      return v * std::cos(0.7) + (k ^ v) * std::sin(0.7) + k * ((k * v) * (1.0 - std::cos(0.7)));
+    };
+    const KROMathPoint o = turned ? KROMathPoint(3, -2, 5) : KROMathPoint(0, 0, 0);
+    const KROMathVector u = turn(KROMathVector(l, 0, 0)), v = turn(KROMathVector(0, w, 0)),
+                        up = turn(KROMathVector(0, 0, h));
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const bool inner = i > 0 && i < 3 && j > 0 && j < 3;
+        poles.push_back(o + up * (inner ? (h + bulge) / h : 1.0) + u * (i / 3.0) + v * (j / 3.0));
+      }
+    const KROKnotVector bezier = KROKnotVector::Uniform(3, 1);
+    KROSurface* patch = f->CreateNurbsSurface(bezier, bezier, poles);
+    const auto at = [&](double s, double t) { return o + up + u * s + v * t; };
+    struct Case {
+      const char* name;
+      KROCurve* c;
+      KROSurLimits box;
+      double length;
+    } cases[] = {
+        {"t = 1, whole", f->CreateLine(at(0, 1), at(1, 1)), KROSurLimits(0.0, 1.0, 0.0, 1.0), l},
+        {"t = 1, box from s = 0.625", f->CreateLine(at(0, 1), at(1, 1)), KROSurLimits(0.625, 1.0, 0.0, 1.0),
+         0.375 * l},
+        {"s = 1, box from s = 0.625", f->CreateLine(at(1, 1), at(1, 0)), KROSurLimits(0.625, 1.0, 0.0, 1.0), w},
+        {"t = 0 reaching a quarter beyond both corners", f->CreateLine(at(-0.25, 0), at(1.25, 0)),
+         KROSurLimits(0.0, 1.0, 0.0, 1.0), l},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      KROCoincidenceCrvSur t(c.c, KROCrvLimits(), patch, c.box, 0.0);
+      t.Run();
+      ASSERT_EQ(t.GetNbRanges(), 1);
+      const KROCoincidenceSurRange& g = t.GetRange(0);
+      EXPECT_LT(g.maxGap, 1.0e-9);
+      EXPECT_NEAR(std::fabs(g.a1 - g.a0), c.length, 1.0e-7);
+    }
+  }
+}
+
 // Pcurves along one circle or one line of two surface objects of one
 // turned cylinder or cone (as the faces of two solids on one surface give
 // them): their common stretches in closed form, each range's ends the same

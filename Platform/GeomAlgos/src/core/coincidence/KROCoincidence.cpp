@@ -1136,8 +1136,19 @@ void KROCoincidenceCrvSur::RunSubdivided() {
       KROMathVector su, sv;
       _s->Evaluate(u, v, &q, &su, &sv);
       _c->Evaluate(t, &p);
-      KROMathVector w = p - q;
-      if ((atU0 && w * su < 0.0) || (atU1 && w * su > 0.0) || (atV0 && w * sv < 0.0) || (atV1 && w * sv > 0.0))
+      const KROMathVector w = p - q;
+      // Beyond the border by more than the rounding of the points'
+      // coordinates: a curve lying along the border (an edge on a patch's
+      // border row of poles, placed off the axes) strays to either side of
+      // it by rounding, and was cut there into slivers.
+      const double slack =
+          ga::kRelativeRounding * (1.0 + std::fabs(p.GetX()) + std::fabs(p.GetY()) + std::fabs(p.GetZ()));
+      const auto outward = [&](const KROMathVector& d) {
+        const double n = d.Norm();
+        return n > 0.0 ? (w * d) / n : 0.0;
+      };
+      if ((atU0 && outward(su) < -slack) || (atU1 && outward(su) > slack) || (atV0 && outward(sv) < -slack) ||
+          (atV1 && outward(sv) > slack))
         return false;
     }
     return true;
