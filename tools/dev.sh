@@ -77,9 +77,10 @@ fi
 cmake --build "$build" -j "$jobs"
 echo "[${SECONDS} s] built"
 
-# The labels a build's tests carry, space-separated.
+# The labels a build's tests carry, space-separated (asked from inside the
+# build, where ctest keeps its log, not in the checkout).
 labels_of() {
-  ctest --test-dir "$1" --print-labels | sed -n 's/^  //p' | tr '\n' ' ' | sed 's/ $//'
+  (cd "$1" && ctest --print-labels) | sed -n 's/^  //p' | tr '\n' ' ' | sed 's/ $//'
 }
 
 # Runs the tests of a build (extra arguments select them) with a fresh
