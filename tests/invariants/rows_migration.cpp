@@ -298,6 +298,34 @@ void CheckHelixRoundTrip(Case& c) {
   ExpectSavesToTheSameBytes(c, older);
 }
 
+// A band's face translated into the older model and back: one older face
+// per piece of it the row counts (`per` names them), as many faces back,
+// the area within A t of `expected` (t the older curve tolerance), the
+// older model saving to the same bytes; `note` said after the area.
+void ExpectBandTranslatedAndBack(Case& c, KROGeoFactory* f, KROGeoFactory* back, KROFace* face, int pieces,
+                                 double expected, const std::string& per, const std::string& note) {
+  OlderModel older;
+  const int32_t element = TranslateDown(c, f, face, 0, older, "skin");
+  if (!element) return;
+  int32_t err = 0;
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  girtol(older.model, point, curve, t3, t4, t5, err);
+  std::vector<int32_t> perShell, faces, senses;
+  older.model->EntityFromJele(element)->MakeCurrent();
+  if (expfr2(older.model, element, perShell, faces, senses, err)) {
+    c.Fail("the translation gives no older skin");
+    return;
+  }
+  c.Near("older faces, one per " + per, static_cast<double>(faces.size()), pieces, 0);
+  KROBody* migrated = MigrateBack(c, older, back, element);
+  if (!migrated) return;
+  c.Near("faces back, one per " + per, CellsOf(migrated).faces, pieces, 0);
+  const double area = Area(migrated);
+  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces" + note);
+  c.Near("area within A t", area, expected, expected * curve);
+  ExpectSavesToTheSameBytes(c, older);
+}
+
 // A helical band of a random number of turns (1.05 to 3.5, or 2 or 3
 // whole) from a random start (or the seam line), either way round, with
 // a hole or not, on a cylinder, a cone or a torus in a random frame, given by
@@ -489,27 +517,8 @@ void CheckBandRoundTrip(Case& c, bool roundTheTube) {
       pieces += static_cast<int>(std::floor(highest / pv - touch) - std::floor(lowest / pv + touch)) + 1;
     }
   }
-  OlderModel older;
-  const int32_t element = TranslateDown(c, f, face, 0, older, "skin");
-  if (!element) return;
-  int32_t err = 0;
-  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
-  girtol(older.model, point, curve, t3, t4, t5, err);
-  std::vector<int32_t> perShell, faces, senses;
-  older.model->EntityFromJele(element)->MakeCurrent();
-  if (expfr2(older.model, element, perShell, faces, senses, err)) {
-    c.Fail("the translation gives no older skin");
-    return;
-  }
-  c.Near("older faces, one per period", static_cast<double>(faces.size()), pieces, 0);
-  KROBody* migrated = MigrateBack(c, older, back, element);
-  if (!migrated) return;
-  c.Near("faces back, one per period", CellsOf(migrated).faces, pieces, 0);
-  const double area = Area(migrated);
-  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces" +
-         (both ? std::string(", round the tube too") + specials[special] : ""));
-  c.Near("area within A t", area, expected, expected * curve);
-  ExpectSavesToTheSameBytes(c, older);
+  ExpectBandTranslatedAndBack(c, f, back, face, pieces, expected, "period",
+                              both ? std::string(", round the tube too") + specials[special] : std::string());
 }
 
 // The area of a polygon of a torus's parameters (u = major x the angle
@@ -689,27 +698,9 @@ void CheckTubeBandRoundTrip(Case& c) {
   for (double i = lowU; i < highU; ++i)
     for (double j = lowV; j < highV; ++j)
       if (ClippedArea(inPeriods, i, i + 1, j, j + 1) > 1e-12) ++pieces;
-  OlderModel older;
-  const int32_t element = TranslateDown(c, f, face, 0, older, "skin");
-  if (!element) return;
-  int32_t err = 0;
-  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
-  girtol(older.model, point, curve, t3, t4, t5, err);
-  std::vector<int32_t> perShell, faces, senses;
-  older.model->EntityFromJele(element)->MakeCurrent();
-  if (expfr2(older.model, element, perShell, faces, senses, err)) {
-    c.Fail("the translation gives no older skin");
-    return;
-  }
-  c.Near("older faces, one per cell", static_cast<double>(faces.size()), pieces, 0);
-  KROBody* migrated = MigrateBack(c, older, back, element);
-  if (!migrated) return;
-  c.Near("faces back, one per cell", CellsOf(migrated).faces, pieces, 0);
-  const double area = Area(migrated);
-  c.Note("area " + Code(area) + " of " + Code(expected) + ", " + std::to_string(pieces) + " faces" +
-         (onLine ? specials[special] : "") + (way < 0 ? ", down round the tube" : "") + (holed ? ", a hole" : ""));
-  c.Near("area within A t", area, expected, expected * curve);
-  ExpectSavesToTheSameBytes(c, older);
+  ExpectBandTranslatedAndBack(c, f, back, face, pieces, expected, "cell",
+                              std::string(onLine ? specials[special] : "") + (way < 0 ? ", down round the tube" : "") +
+                                  (holed ? ", a hole" : ""));
 }
 
 const bool registered[] = {
