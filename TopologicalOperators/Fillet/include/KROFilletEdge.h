@@ -57,12 +57,21 @@ class KRO_BREPOPS_EXPORT KROFilletEdge : public KRORibInit {
                       const KROListPtrKRODomain& otherDomains) override;
 
   // The search proper: between the initial edge's faces, edge after edge;
-  // then a secondary solution. True when a ribbon was seeded.
+  // then between faces reached from them across smooth edges; then a
+  // secondary solution. True when a ribbon was seeded.
   bool RunInitialisation();
   // The next untried edge of the chain (+1 side first): 1 when there is
   // none, else 0 with the edge and its faces current.
   int FindNextInitialEdge(int& counter);
   bool AdjacentFacesInit();
+  // Where no ball fits between the edges' own faces, it may touch a face
+  // beyond one of them across a smooth edge (a tube split along its
+  // equator, a side split below the rim): the faces reached from the left
+  // and right cells across smooth edges, level after level on each side,
+  // are paired (the nearer levels first) until a pair gives steps inside
+  // their faces that match an edge of the chain within the ball's
+  // diameter. Constant fillets only. True when a ribbon was seeded.
+  bool TangentFacesInit();
   // Records the pair as adjacent cells: 1 as given, 2 reversed (seen on
   // the opposite sides before), 4 nothing (both already opposite).
   int SetLeftAndRightAdjCells(KROCell* first, KROCell* second);

@@ -11,8 +11,10 @@
 #include "KROBlendParams.h"
 #include "KRODomain.h"
 #include "KROEdgeRibbon.h"
+#include "KROError.h"
 #include "KROFilletErrors.h"
 #include "KROFilletTraces.h"
+#include "KROMathBox.h"
 #include "KROPLXOutput.h"
 #include "KROPropagationEdge.h"
 #include "KROSupContact.h"
@@ -22,11 +24,31 @@
 #include "KROTopRibSupport.h"
 #include "KROTopSharpness.h"
 #include "KROTopTools.h"
+#include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
 
 namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
+// Levels of faces reached across smooth edges on each side, at most.
+constexpr size_t kMaxTangentLevels = 20;
+
+// An error of the geometric kernel or algorithms (not of the topology).
+bool IsGeometricFailure(const KROErrorThrow& e) {
+  const KROError* error = e.Get();
+  if (!error) return false;
+  for (const char* kind : {"KROGeoObInError", "KROGeoObIntError", "KROGeoOpIntError", "KROGeoOpInError",
+                           "KROGeoOpeInternError", "KROGeoOpeInputError"})
+    if (error->IsAKindOf(kind)) return true;
+  return false;
+}
+
+// A face reached across smooth edges, with the orientation the search is
+// given for it (the face's side in the shell multiplies it there).
+struct Reached {
+  KROCell* face;
+  int orientation;
+};
 
 void Trace(const char* text) {
   if (KROFilletTracing()) KROPLXOutput::_std_out << text;
@@ -180,6 +202,7 @@ void KROFilletEdge::Init() {
 
 bool KROFilletEdge::RunInitialisation() {
   bool done = AdjacentFacesInit();
+  if (!done) done = TangentFacesInit();
   if (!done && !_secondary.empty()) {
     // The solutions that matched only through confused steps.
     AddRib(_secondary.front().release());
@@ -268,6 +291,171 @@ bool KROFilletEdge::AdjacentFacesInit() {
     ++counter;
     if (FindNextInitialEdge(counter)) return false;
   }
+}
+
+bool KROFilletEdge::TangentFacesInit() {
+  KROPropagationEdge* chain = _request ? _request->GetSA() : nullptr;
+  KRODomain* shell = _request ? _request->GetInitialShell() : nullptr;
+  KROBody* body = _request ? _request->GetSupportBody() : nullptr;
+  KROBlendRib* ribbon = dynamic_cast<KROBlendRib*>(GetRib(0));
+  // Constant fillets only: a chamfer's or a radius law's reach past the
+  // edge is not the ball's.
+  auto* constant = dynamic_cast<FilCstMacroTool*>(GetMacroTool());
+  if (!chain || chain->GetNbEdges() == 0 || !shell || !body || !ribbon || ribbon->GetNbNuplets() > 0 ||
+      _bounding.Size() != 2 || !constant || !(constant->GetRadius() > 0))
+    return false;
+  const double radius = constant->GetRadius();
+  // The last pair tried joins the adjacent cells.
+  SetLeftAndRightAdjCells(_bounding[1], _bounding[2]);
+  const std::vector<void*> initial = InitialCells();
+  const size_t n = initial.size();
+  const KRORawCollint& given = GetMacroTool()->GetSupportOrientation();
+  if (n < 2 || static_cast<size_t>(given.Size()) != n) return false;
+  // The rolling faces' positions among the supports: the first and the
+  // last (a guide in between stays as it is).
+  const size_t at[2] = {0, n - 1};
+  auto sideOf = [shell](KROCell* cell) {
+    int16_t o = 2;
+    return shell->Owns(cell, &o) && (o == 1 || o == -1) ? static_cast<int>(o) : 1;
+  };
+  // Level 1 of each side: its adjacent cells; each next level the faces
+  // across smooth edges of the last one, met on neither side before. The
+  // ball's side carries across a smooth edge as the ribbon carries it when
+  // its contact passes one.
+  std::vector<std::vector<Reached>> levels[2];
+  for (int s = 0; s < 2; ++s) {
+    const KROListPtrKROCell& cells = s == 0 ? _left : _right;
+    levels[s].emplace_back();
+    for (int32_t i = 1; i <= cells.Size(); ++i)
+      if (cells[i] && cells[i]->GetDimension() == 2)
+        levels[s][0].push_back({cells[i], given[static_cast<int32_t>(at[s]) + 1]});
+  }
+  auto met = [&](KROCell* cell) {
+    for (const auto& side : levels)
+      for (const std::vector<Reached>& level : side)
+        for (const Reached& r : level)
+          if (r.face == cell) return true;
+    return false;
+  };
+  bool grown[2] = {true, true};
+  while (grown[0] || grown[1]) {
+    for (int s = 0; s < 2; ++s) {
+      if (!grown[s]) continue;
+      std::vector<Reached> next;
+      if (levels[s].size() < kMaxTangentLevels) {
+        for (const Reached& r : levels[s].back()) {
+          KROListPtrKROCell around, across;
+          GetAllAdjacentFaces(body, static_cast<KROFace*>(r.face), around, shell, 2, nullptr, &across);
+          for (int32_t k = 1; k <= around.Size() && k <= across.Size(); ++k) {
+            KROCell* face = around[k];
+            if (!face || !across[k] || met(face)) continue;
+            bool twice = false;
+            for (const Reached& q : next) twice = twice || q.face == face;
+            if (twice) continue;
+            KROTopSharpness sharpness;
+            if (!KROEvalGlobalSharpness(static_cast<KROEdge*>(across[k]), static_cast<KROFace*>(r.face),
+                                        static_cast<KROFace*>(face), sharpness, nullptr, shell))
+              continue;
+            const int turn = sharpness.convexity >= 0 ? 1 : -1;
+            next.push_back({face, turn * r.orientation * sideOf(r.face) * sideOf(face)});
+          }
+        }
+      }
+      if (next.empty())
+        grown[s] = false;
+      else
+        levels[s].push_back(std::move(next));
+    }
+  }
+  // Faces out of the ball's reach of the chain are left out of the pairs:
+  // the accepted contacts lie on a chord of the ball passing within its
+  // diameter of an edge, so within twice that of the edge.
+  KROListPtrKROEdge edges;
+  KROMathBox reach;
+  for (int32_t j = 1; j <= chain->GetNbEdges(); ++j)
+    if (KROEdge* e = chain->GetEdge(j)) {
+      edges.Append(e);
+      KROMathBox box;
+      e->GetBoundingBox(box);
+      reach.AddInside(box);
+    }
+  reach.Inflate(4 * radius);
+  const auto within = [&reach](KROCell* face) {
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    return !box.IsEmpty() && reach.IsIntersecting(box);
+  };
+  double distance = kLargest, second = kLargest;
+  const size_t nl = levels[0].size(), nr = levels[1].size();
+  // The pairs of levels by their distance from the edge, the pair of the
+  // adjacent cells (already tried) left out.
+  for (size_t sum = 1; sum + 2 <= nl + nr; ++sum) {
+    for (size_t i = 0; i < nl && i <= sum; ++i) {
+      const size_t j = sum - i;
+      if (j >= nr || levels[0][i].empty() || levels[1][j].empty()) continue;
+      std::vector<void*> data(initial);
+      std::vector<std::vector<void*>> alternatives(n);
+      std::vector<int> orientations(n);
+      std::vector<std::vector<int>> alternativeOrientations(n);
+      for (size_t k = 0; k < n; ++k) orientations[k] = given[static_cast<int32_t>(k) + 1];
+      const size_t level[2] = {i, j};
+      for (int s = 0; s < 2; ++s) {
+        data[at[s]] = nullptr;
+        for (const Reached& r : levels[s][level[s]]) {
+          if (!within(r.face)) continue;
+          alternatives[at[s]].push_back(r.face);
+          alternativeOrientations[at[s]].push_back(r.orientation);
+        }
+      }
+      if (alternatives[at[0]].empty() || alternatives[at[1]].empty()) continue;
+      int32_t count = 0;
+      KROListPtrKROTopRibNuplet* solutions = nullptr;
+      KRORawCollint firsts, lasts;
+      const auto drop = [&] {
+        for (int32_t k = 0; k < count; ++k)
+          for (int32_t m = 1; m <= solutions[k].Size(); ++m) delete solutions[k][m];
+        delete[] solutions;
+        solutions = nullptr;
+        count = 0;
+      };
+      try {
+        ribbon->FindInitialNuplet(data, alternatives, orientations, alternativeOrientations, count, solutions, firsts,
+                                  lasts, KROTopRib::ArgCells, 0);
+      } catch (const KROErrorThrow& e) {
+        // A pair farther off is a guess: one whose surfaces cannot carry
+        // the ball (an offset past a centre of curvature, a section the
+        // solver cannot follow) gives nothing, as a pair with no step does.
+        drop();
+        if (!IsGeometricFailure(e)) throw;
+        continue;
+      }
+      std::unique_ptr<KROListPtrKROTopRibNuplet[]> owned(solutions);
+      Trace("KROFilletEdge::TangentFacesInit left level ", static_cast<long>(i + 1));
+      Trace("KROFilletEdge::TangentFacesInit right level ", static_cast<long>(j + 1));
+      std::vector<int32_t> first(static_cast<size_t>(count)), last(static_cast<size_t>(count)),
+          chosenFirst(static_cast<size_t>(count)), chosenLast(static_cast<size_t>(count));
+      int32_t chosen = -1;
+      // Only steps inside their faces: the edge matching is asked of every
+      // step (as for more than one solution), never taken on trust.
+      for (int32_t k = 0; k < count; ++k) {
+        const size_t q = static_cast<size_t>(k);
+        if (RibbonAnalysis(edges, 2, solutions[k], 1, solutions[k].Size(), distance, second, first[q], last[q],
+                           chosenFirst[q], chosenLast[q]) == 1)
+          chosen = k;
+      }
+      // The ball stands at the edge: the edge passes within its diameter
+      // of the contacts' chord. A ball on a face smooth with the edge's
+      // face but lying away from the edge (another fillet's blend face
+      // running on from it) matches the edge only from afar.
+      if (chosen >= 0 && distance <= 2 * radius) {
+        SetInitSolution(count, solutions, chosenFirst, chosenLast, chosen, false);
+        return true;
+      }
+      for (int32_t k = 0; k < count; ++k)
+        for (int32_t m = 1; m <= solutions[k].Size(); ++m) delete solutions[k][m];
+    }
+  }
+  return false;
 }
 
 void KROFilletEdge::SetInitSolution(int32_t count, KROListPtrKROTopRibNuplet* solutions,
