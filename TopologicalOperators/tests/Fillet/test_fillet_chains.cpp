@@ -127,6 +127,67 @@ kro_test::Solid Gather(KROBody* body) {
   return s;
 }
 
+// The cylinder of radius r from the base centre b to the top centre t
+// (height h) whose side is split by the circle at height zs into a lower
+// and an upper band, each in two halves (angles 0 to pi and pi to 2 pi) on
+// the one cylindrical surface: the bands meet along two smooth arcs. Faces:
+// the top disc, the bottom disc, the lower halves, the upper halves.
+kro_test::Solid BuildBandedCylinder(KROGeoFactory* f, const KROMathPoint& b, const KROMathPoint& t, double r,
+                                    double zs) {
+  kro_test::Solid s;
+  const kro_test::CylinderStart c = kro_test::StartCylinder(f, s, b, t, r, 4);
+  const double h = c.h, pr = KROPI * r, tr = 2 * KROPI * r;
+  for (int i = 0; i < 10; ++i) s.edges.push_back(s.body->CreateEdge());
+  // At angles 0 and pi: the bottom, the split, the top.
+  for (int i = 0; i < 6; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  auto circ = [&](KROPlane* p, double a0, double a1) {
+    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
+  };
+  auto line = [&](double u0, double v0, double u1, double v1) {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.side);
+  };
+  struct Row {
+    int from, to, f1;
+    int16_t o1;
+    KROPCurve* c1;
+    int f2;
+    int16_t o2;
+    KROPCurve* c2;
+  };
+  const Row rows[10] = {
+      {0, 1, 1, 1, circ(c.pb, 0, KROPI), 2, 1, line(0, 0, pr, 0)},
+      {1, 0, 1, 1, circ(c.pb, KROPI, 2 * KROPI), 3, 1, line(pr, 0, tr, 0)},
+      {2, 3, 2, -1, line(0, zs, pr, zs), 4, 1, line(0, zs, pr, zs)},
+      {3, 2, 3, -1, line(pr, zs, tr, zs), 5, 1, line(pr, zs, tr, zs)},
+      {4, 5, 0, 1, circ(c.pt, 0, KROPI), 4, -1, line(0, h, pr, h)},
+      {5, 4, 0, 1, circ(c.pt, KROPI, 2 * KROPI), 5, -1, line(pr, h, tr, h)},
+      {0, 2, 2, -1, line(0, 0, 0, zs), 3, 1, line(tr, 0, tr, zs)},
+      {1, 3, 2, 1, line(pr, 0, pr, zs), 3, -1, line(pr, 0, pr, zs)},
+      {2, 4, 4, -1, line(0, zs, 0, h), 5, 1, line(tr, zs, tr, h)},
+      {3, 5, 4, 1, line(pr, zs, pr, h), 5, -1, line(pr, zs, pr, h)},
+  };
+  std::vector<kro_test::EdgeGeometry> geo;
+  for (int e = 0; e < 10; ++e) {
+    geo.push_back(kro_test::MakeEdgeGeometry(f, {rows[e].c1, rows[e].c2}));
+    kro_test::BindEdge(s.edges[e], geo[e], s.vertices[rows[e].from], s.vertices[rows[e].to]);
+  }
+  const std::vector<std::vector<int>> loopEdges = {{4, 5}, {0, 1}, {0, 7, 2, 6}, {1, 6, 3, 7}, {2, 9, 4, 8}, {3, 8, 5, 9}};
+  for (int fi = 0; fi < 6; ++fi) {
+    for (int e : loopEdges[fi]) {
+      const Row& row = rows[e];
+      const bool first = row.f1 == fi;
+      s.faces[fi]->AddBoundingCell(s.edges[e], first ? row.o1 : row.o2, c.loops[fi], nullptr);
+      s.edges[e]->SetGeometryOnFace(s.faces[fi], first ? row.o1 : row.o2, first ? row.c1 : row.c2,
+                                    geo[e].start, geo[e].end);
+    }
+    c.loops[fi]->Done();
+  }
+  const int16_t sides[6] = {-1, 1, -1, -1, -1, -1};
+  for (int fi = 0; fi < 6; ++fi) s.volume->AddBoundingCell(s.faces[fi], sides[fi], s.shell, nullptr);
+  s.body->Completed(0, "BandedCylinder");
+  return s;
+}
+
 // The half ball x >= 0 of the sphere of radius R about the placement's
 // origin, its poles on z: one sphere face (longitude 0 along -x, so that
 // the face, longitudes pi/2 to 3 pi/2, holds no seam; its sides at the
@@ -939,8 +1000,10 @@ Meridian Along(double x, double rho) {
 // piece's parameter the arc length of the centres' circle). Convex rims
 // (the material's corner, the region taken off) and concave ones (the
 // empty corner, the region added): the cylinder R = 10, H = 20 (the
-// primitive's two lateral halves, and one lateral face closing on a seam)
-// at its top and bottom rims, r from 0.5 to 9 (the torus a spindle one for
+// primitive's two lateral halves, one lateral face closing on a seam, and
+// a side split into two bands by smooth arcs 1 below the top, the ball
+// touching below them when r > 1) at its top and bottom rims, r from
+// 0.5 to 9 (the torus a spindle one for
 // r > 5); the cone of base radius 10 and height 15 at its base; the
 // frustum from 10 to 6 over 12 at both rims (obtuse at the top, acute at
 // the bottom); the block [-15, 15]^2 x [0, 10] drilled through by the
@@ -955,7 +1018,7 @@ Meridian Along(double x, double rho) {
 // block's vertical edges in the same run (both sections taken off or
 // added).
 TEST_P(Chains, RimsOnTheirTorus) {
-  enum Shape { kCylinder, kSeamed, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
+  enum Shape { kCylinder, kSeamed, kBanded, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
   struct Row {
     const char* name;
     Shape shape;
@@ -970,6 +1033,11 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"cylinder's top rim, r = 9", kCylinder, 9, {20, 10}, {0, -1}, {-1, 0}, -1, false},
       {"cylinder's bottom rim, r = 2", kCylinder, 2, {0, 10}, {0, -1}, {1, 0}, -1, false},
       {"seamed cylinder's top rim, r = 2", kSeamed, 2, {20, 10}, {0, -1}, {-1, 0}, -1, false},
+      // The side split by smooth arcs at z = 19: with r = 2 the ball
+      // touches the side below them, beyond the rim's band, which goes.
+      {"banded cylinder's top rim, r = 2", kBanded, 2, {20, 10}, {0, -1}, {-1, 0}, -1, false},
+      {"banded cylinder's top rim, r = 0.5", kBanded, 0.5, {20, 10}, {0, -1}, {-1, 0}, -1, false},
+      {"banded cylinder's bottom rim, r = 2", kBanded, 2, {0, 10}, {0, -1}, {1, 0}, -1, false},
       {"cone's base rim, r = 2", kCone, 2, {0, 10}, {0, -1}, Along(15, -10), -1, false},
       {"frustum's top rim (obtuse), r = 2", kFrustum, 2, {12, 6}, {0, -1}, Along(-12, 4), -1, false},
       {"frustum's bottom rim (acute), r = 1.5", kFrustum, 1.5, {0, 10}, {0, -1}, Along(12, -4), -1, false},
@@ -995,6 +1063,10 @@ TEST_P(Chains, RimsOnTheirTorus) {
         case kSeamed:
           b = row.shape == kSeamed ? kro_test::BuildSeamedCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0)
                                    : kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+          full = 2000 * KROPI;
+          break;
+        case kBanded:
+          b = BuildBandedCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 19);
           full = 2000 * KROPI;
           break;
         case kCone:
@@ -1236,9 +1308,9 @@ double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R 
 // 1e-9 of it, each blend face lies on the torus of the centres' circle to
 // 1e-9 and their areas are the arc swept to 1e-9; one closed shell passing
 // the body checker, the journal accounting for every face, on the slot's,
-// the groove's and the cut ring's rims alike; where the ball touches the
-// tube beyond the rim's face, refused at its initialisation (28, the
-// solid, the journal and the factory as they were).
+// the groove's and the cut ring's rims alike, and where the ball touches
+// the tube above its equator, beyond the rim's face across the smooth edge
+// the tube's faces meet along (the slot's rims with r = 2).
 TEST_P(Chains, RimsWhereARingMeetsAPlane) {
   enum Kind { kSlot, kGroove, kCut };
   struct Row {
@@ -1247,27 +1319,33 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     int w;  // the far rim (1) or the near one (-1)
     double r;
     int refused;  // what the driver raises (the solid as it was), 0 when it holds
+    bool frozen;  // the ring's body frozen: the boolean's result shares the faces it leaves whole
   };
   const Row rows[] = {
-      {"a ring in a slot, its far rim, r = 0.5", kSlot, 1, 0.5, 0},
-      {"a ring in a slot, its near rim, r = 0.5", kSlot, -1, 0.5, 0},
+      {"a ring in a slot, its far rim, r = 0.5", kSlot, 1, 0.5, 0, true},
+      {"a ring in a slot, its near rim, r = 0.5", kSlot, -1, 0.5, 0, true},
       // The ball touches the tube above its equator, on the face beyond the
-      // rim's face across their tangent edge: no step between the edge's
-      // two faces.
-      {"a ring in a slot, its far rim, r = 2", kSlot, 1, 2, 28},
-      {"a groove, its far rim, r = 1", kGroove, 1, 1, 0},
-      {"a groove, its far rim, r = 2", kGroove, 1, 2, 0},
-      {"a groove, its near rim, r = 0.5", kGroove, -1, 0.5, 0},
-      {"a ring cut by a plane, its far rim, r = 0.5", kCut, 1, 0.5, 0},
-      {"a ring cut by a plane, its far rim, r = 0.8", kCut, 1, 0.8, 0},
-      {"a ring cut by a plane, its near rim, r = 0.5", kCut, -1, 0.5, 0},
+      // rim's face across their smooth edge: the first step is sought
+      // there, and the rim's face goes whole.
+      {"a ring in a slot, its far rim, r = 2", kSlot, 1, 2, 0, false},
+      {"a ring in a slot, its near rim, r = 2", kSlot, -1, 2, 0, false},
+      // The same with the ring frozen: the blend cuts the tube's upper
+      // face, which the slot shares with the frozen ring and the sewing
+      // cannot split (see the README).
+      {"a frozen ring in a slot, its far rim, r = 2", kSlot, 1, 2, 23, true},
+      {"a groove, its far rim, r = 1", kGroove, 1, 1, 0, true},
+      {"a groove, its far rim, r = 2", kGroove, 1, 2, 0, true},
+      {"a groove, its near rim, r = 0.5", kGroove, -1, 0.5, 0, true},
+      {"a ring cut by a plane, its far rim, r = 0.5", kCut, 1, 0.5, 0, true},
+      {"a ring cut by a plane, its far rim, r = 0.8", kCut, 1, 0.8, 0, true},
+      {"a ring cut by a plane, its near rim, r = 0.5", kCut, -1, 0.5, 0, true},
   };
   const double R = 3;
   const Meridian tube{21, 10};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Fresh();
-    const kro_test::Solid ring = kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R);
+    const kro_test::Solid ring = kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R, row.frozen ? 1 : 0);
     const bool cutRing = row.kind == kCut;
     // The plane, the side of it the ball stands on, the ball outside the
     // tube or inside it, material added or taken off.
