@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "FilCstTools.h"
@@ -17,6 +18,7 @@
 #include "KROMathBox.h"
 #include "KROPLXOutput.h"
 #include "KROPropagationEdge.h"
+#include "KROScopeExit.h"
 #include "KROSupContact.h"
 #include "KROTopOpIntError.h"
 #include "KROTopOpErrorCommon.h"
@@ -419,13 +421,14 @@ bool KROFilletEdge::TangentFacesInit() {
         count = 0;
       };
       try {
+        // A failed solve leaves none of the steps it made.
+        KROScopeExit dropOnError(KROOnError, drop);
         ribbon->FindInitialNuplet(data, alternatives, orientations, alternativeOrientations, count, solutions, firsts,
                                   lasts, KROTopRib::ArgCells, 0);
       } catch (const KROErrorThrow& e) {
         // A pair farther off is a guess: one whose surfaces cannot carry
         // the ball (an offset past a centre of curvature, a section the
         // solver cannot follow) gives nothing, as a pair with no step does.
-        drop();
         if (!IsGeometricFailure(e)) throw;
         continue;
       }

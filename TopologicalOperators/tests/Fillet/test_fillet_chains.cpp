@@ -171,7 +171,8 @@ kro_test::Solid BuildBandedCylinder(KROGeoFactory* f, const KROMathPoint& b, con
     geo.push_back(kro_test::MakeEdgeGeometry(f, {rows[e].c1, rows[e].c2}));
     kro_test::BindEdge(s.edges[e], geo[e], s.vertices[rows[e].from], s.vertices[rows[e].to]);
   }
-  const std::vector<std::vector<int>> loopEdges = {{4, 5}, {0, 1}, {0, 7, 2, 6}, {1, 6, 3, 7}, {2, 9, 4, 8}, {3, 8, 5, 9}};
+  const std::vector<std::vector<int>> loopEdges = {{4, 5},       {0, 1},       {0, 7, 2, 6},
+                                                   {1, 6, 3, 7}, {2, 9, 4, 8}, {3, 8, 5, 9}};
   for (int fi = 0; fi < 6; ++fi) {
     for (int e : loopEdges[fi]) {
       const Row& row = rows[e];
@@ -1345,7 +1346,8 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Fresh();
-    const kro_test::Solid ring = kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R, row.frozen ? 1 : 0);
+    const kro_test::Solid ring =
+        kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R, row.frozen ? 1 : 0);
     const bool cutRing = row.kind == kCut;
     // The plane, the side of it the ball stands on, the ball outside the
     // tube or inside it, material added or taken off.
