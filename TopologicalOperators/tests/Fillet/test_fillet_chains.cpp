@@ -1304,16 +1304,18 @@ double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R 
 // the torus of major radius 10 and minor 3 about z, its middle circle at
 // z = 21, united with the block [-15, 15]^2 x [0, 20] (a ring sitting in a
 // slot, its two rims on the top face concave), taken out of it (a groove,
-// the rims convex) or cut by the plane z = 22 (its part above, the ball
-// inside the tube), the ball on the far rim from the axis or the near one. The volume is the solid's plus or minus the region swept to
+// the rims convex) or cut by the plane z = 22 or z = 20.5 (its part above,
+// the ball inside the tube), the ball on the far rim from the axis or the
+// near one. The volume is the solid's plus or minus the region swept to
 // 1e-9 of it, each blend face lies on the torus of the centres' circle to
 // 1e-9 and their areas are the arc swept to 1e-9; one closed shell passing
 // the body checker, the journal accounting for every face, on the slot's,
 // the groove's and the cut ring's rims alike, and where the ball touches
 // the tube above its equator, beyond the rim's face across the smooth edge
-// the tube's faces meet along (the slot's rims with r = 2).
+// the tube's faces meet along (the slot's rims with r = 2, the ring cut at
+// z = 20.5 with r = 1).
 TEST_P(Chains, RimsWhereARingMeetsAPlane) {
-  enum Kind { kSlot, kGroove, kCut };
+  enum Kind { kSlot, kGroove, kCut, kCutLow };
   struct Row {
     const char* name;
     Kind kind;
@@ -1340,6 +1342,10 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
       {"a ring cut by a plane, its far rim, r = 0.5", kCut, 1, 0.5, 0, true},
       {"a ring cut by a plane, its far rim, r = 0.8", kCut, 1, 0.8, 0, true},
       {"a ring cut by a plane, its near rim, r = 0.5", kCut, -1, 0.5, 0, true},
+      // Cut by z = 20.5, below the middle plane: the ball inside the tube
+      // touches it above the equator, beyond the rim's face.
+      {"a ring cut below its middle plane, its far rim, r = 1", kCutLow, 1, 1, 0, false},
+      {"a ring cut below its middle plane, its near rim, r = 1", kCutLow, -1, 1, 0, false},
   };
   const double R = 3;
   const Meridian tube{21, 10};
@@ -1348,10 +1354,10 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     Fresh();
     const kro_test::Solid ring =
         kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R, row.frozen ? 1 : 0);
-    const bool cutRing = row.kind == kCut;
+    const bool cutRing = row.kind == kCut || row.kind == kCutLow;
     // The plane, the side of it the ball stands on, the ball outside the
     // tube or inside it, material added or taken off.
-    const double p = cutRing ? 22 : 20;
+    const double p = row.kind == kCut ? 22 : row.kind == kCutLow ? 20.5 : 20;
     const int e = row.kind == kGroove ? -1 : 1, q = cutRing ? -1 : 1, sign = row.kind == kSlot ? 1 : -1;
     const kro_test::Solid block =
         cutRing ? kro_test::BuildCuboid(f, place.At(-15, -15, p), place.At(15, -15, p), place.At(-15, 15, p),
