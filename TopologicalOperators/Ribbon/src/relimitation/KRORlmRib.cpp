@@ -7,9 +7,6 @@
 
 #include "KROCrvParam.h"
 #include "KROEdge.h"
-#include "KROEdgeCurve.h"
-#include "KROMathPoint.h"
-#include "KROPoint.h"
 #include "KROTopRibSupport.h"
 #include "KROTopologicalUtilities.h"
 #include "KRORibErrors.h"
@@ -208,14 +205,9 @@ KRORlmRib** KRORlmRib::CutRib(const std::vector<std::pair<int32_t, KROVertex*>>&
       KRO_RIB_RAISE(KRORibBadTopology);
     KROEdge* edge = static_cast<KROEdge*>(track);
     const bool increasing = a.GetParam() < b.GetParam();
-    // A vertex the edge does not carry (the far end of a self-relimitation
-    // ribbon lying on the track) is read by its point on the edge's curve.
     auto at = [edge](KROVertex* v) {
       KROCrvParam t;
-      if (v && v->GetParamOnEdgeCurve(edge, t)) return t.GetParam();
-      KROEdgeCurve* curve = edge->GetCurve();
-      if (!v || !v->GetPoint() || !curve || !curve->GetParamOfPoint(v->GetPoint()->GetMathPoint(), t))
-        KRO_RIB_RAISE(KRORibBadTopology);
+      if (!v || !v->GetParamOnEdgeCurve(edge, t)) KRO_RIB_RAISE(KRORibBadTopology);
       return t.GetParam();
     };
     std::stable_sort(sorted.begin() + static_cast<long>(g), sorted.begin() + static_cast<long>(h),
