@@ -1770,8 +1770,8 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
 
 // The two chamfers of TwoChamfersMeetingAtACornerMitred's unequal rows (2
 // on x = 10, 2 and 3 on their other faces, either way) with a third of
-// 0.5 on B's edge along x (or 0.25 on y = 20 and 0.4 on z = 30), in every
-// order, in place and turned: the three
+// 0.5 on B's edge along x (or 0.25 on y = 20 and 0.4 on z = 30, or 0.5
+// and 1.2), in every order, in place and turned: the three
 // planes meet outside B. With E 2 on y = 20 (the other 3 on z = 30) the
 // first two's mitre ends inside E's track on y = 20 at (8, 20, 29.333),
 // below that track's crossing with the third's at (8, 20, 29.5), and the
@@ -1788,11 +1788,12 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
 TEST_P(Driver, TwoUnequalChamfersAndAThirdMitred) {
   // Per chamfer (E, the edge along y, the edge along x): the distance on
   // its reference face (x = 10, x = 10, y = 20), then on its other face;
-  // the third of 0.5 both ways, or 0.25 on y = 20 and 0.4 on z = 30.
-  const double rows[][2][3] = {{{2, 2, 0.5}, {2, 3, 0.5}},
-                               {{2, 2, 0.5}, {3, 2, 0.5}},
-                               {{2, 2, 0.25}, {2, 3, 0.4}},
-                               {{2, 2, 0.25}, {3, 2, 0.4}}};
+  // the third of 0.5 both ways, or 0.25 on y = 20 and 0.4 on z = 30, or
+  // 0.5 and 1.2 one way or the other (the larger on the face the mitres
+  // do not end on).
+  const double rows[][2][3] = {{{2, 2, 0.5}, {2, 3, 0.5}},  {{2, 2, 0.5}, {3, 2, 0.5}},
+                               {{2, 2, 0.25}, {2, 3, 0.4}}, {{2, 2, 0.25}, {3, 2, 0.4}},
+                               {{2, 2, 0.5}, {2, 3, 1.2}},  {{2, 2, 1.2}, {3, 2, 0.5}}};
   for (const auto& r : rows) {
     // In ChamferedCornerVolume's terms each reference face holds q.
     const double p[3] = {r[1][0], r[1][1], r[1][2]}, q[3] = {r[0][0], r[0][1], r[0][2]};
