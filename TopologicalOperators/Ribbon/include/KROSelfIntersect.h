@@ -88,6 +88,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // points to goes); refused unless the reading is clear.
   void ReadInsideEnds(const std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
                       std::vector<KRORlmRib*>& kept);
+  // Once the pieces are read, a self-relimitation ribbon with pieces at its
+  // ends, all of which go, lies in what the other blends cut away and goes
+  // (only in runs with inside ends).
+  void DropCutAwaySelfRelimRibs(const std::vector<KRORlmRib*>& pieces, const std::vector<KRORlmRib*>& removed);
   // The kept piece at each inside end: an exit there for the propagation
   // along the other skin's end, and the joint once it has run.
   void HoldInsideEnds(const std::vector<KRORlmRib*>& kept);
@@ -228,6 +232,29 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // to cells bounding one face of the body (the skin's border will join
   // them across that face).
   bool MeetsAcrossAFace(KRORlmRib* ribbon, int d, const std::vector<KRORlmRib*>& pieces, KROVertex* vS) const;
+  // A kept piece's end held at an inside end: the vertex, the relimiting
+  // face, the mitre's other skin face there, the piece's macro tool and end
+  // nuplet.
+  struct HeldEnd {
+    KRORlmRib* piece;
+    int end;
+    KROVertex* vertex;
+    KROCell* relimiting;
+    KROFace* other;
+    KRORlmMacroTool* tool;
+    KROTopRibNuplet* nuplet;
+  };
+  // Two held ends on one relimiting face whose mitres share their other
+  // skin face, a piece ending at the one and another starting at the
+  // other: that skin's end runs between them (no ribbon of its own comes
+  // there once a third blend has cut its ribbons away), and a relimitation
+  // ribbon is made from the first to the second, joined to the first
+  // piece there and stopped and joined at the second by the end test.
+  void BridgeInsideEnds(const std::vector<HeldEnd>& held);
+  void BridgeBetween(const HeldEnd& from, const HeldEnd& to);
+  // The self-relimitation ribbon at index i (from 0) leaves every list,
+  // with its inside ends.
+  void EraseSelfRelimRib(size_t i);
   // A crossing where two ribbons meet on the border between their
   // relimiting faces (two faces, one edge or vertex between them; `border`
   // then set): the direction (+1 or -1) of the self-relimitation ribbon

@@ -1770,34 +1770,68 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
 
 // The two chamfers of TwoChamfersMeetingAtACornerMitred's unequal rows (2
 // on x = 10, 2 and 3 on their other faces, either way) with a third of
-// 0.5 on B's edge along x, in every order, in place and turned: the three
-// planes meet outside B, so the first two's mitre still ends inside the
-// track of the one of distance 2, at (8, 20, 29.333) with E 2 on y = 20,
-// now below that track's crossing with the third's at (8, 20, 29.5), and
-// the third's mitre with the second ends inside the third's track at
-// (7.75, 20, 29.5). Not built: those ribbons are cut
-// at crossings, and an end inside a step is cut only on a ribbon no
-// crossing cuts, so the ends stay uncut; the sewing's cut of x = 10 does
-// not close. Refused, 23 or 26, B, its journal and the factory as they
-// were.
-TEST_P(Driver, TwoUnequalChamfersAndAThirdRefused) {
+// 0.5 on B's edge along x (or 0.25 on y = 20 and 0.4 on z = 30, or 0.5
+// and 1.2), in every order, in place and turned: the three
+// planes meet outside B. With E 2 on y = 20 (the other 3 on z = 30) the
+// first two's mitre ends inside E's track on y = 20 at (8, 20, 29.333),
+// below that track's crossing with the third's at (8, 20, 29.5), and the
+// third's mitre with the second ends inside the third's track at
+// (7.75, 20, 29.5): both ends cut ribbons the crossings cut too, and the
+// second chamfer's face ends between them along y = 20; the mitre of the
+// first and the third lies in what the second cuts away. With E 3 on
+// y = 20 (the other 2 on z = 30) the same happens on z = 30, E's face
+// ending there between (8, 19.333, 30) and (7.75, 19.5, 30). One closed
+// shell of 9 faces (B's six, all cut, and the three chamfer faces), the
+// convex solid's volume and chamfer faces' areas from its vertices, one
+// vertex at each mitre end on the two chamfer faces it bounds, the body
+// and journal checkers.
+TEST_P(Driver, TwoUnequalChamfersAndAThirdMitred) {
   // Per chamfer (E, the edge along y, the edge along x): the distance on
-  // its reference face (x = 10, x = 10, y = 20), then on its other face.
-  const double rows[][2][3] = {{{2, 2, 0.5}, {2, 3, 0.5}}, {{2, 2, 0.5}, {3, 2, 0.5}}};
+  // its reference face (x = 10, x = 10, y = 20), then on its other face;
+  // the third of 0.5 both ways, or 0.25 on y = 20 and 0.4 on z = 30, or
+  // 0.5 and 1.2 one way or the other (the larger on the face the mitres
+  // do not end on).
+  const double rows[][2][3] = {{{2, 2, 0.5}, {2, 3, 0.5}},  {{2, 2, 0.5}, {3, 2, 0.5}},
+                               {{2, 2, 0.25}, {2, 3, 0.4}}, {{2, 2, 0.25}, {3, 2, 0.4}},
+                               {{2, 2, 0.5}, {2, 3, 1.2}},  {{2, 2, 1.2}, {3, 2, 0.5}}};
   for (const auto& r : rows) {
+    // In ChamferedCornerVolume's terms each reference face holds q.
+    const double p[3] = {r[1][0], r[1][1], r[1][2]}, q[3] = {r[0][0], r[0][1], r[0][2]};
+    // With u = 10 - x, v = 20 - y, w = 30 - z the planes are u / p0 + v / 2
+    // = 1 (E), u / p1 + w / 2 = 1 and v / p2 + w / q2 = 1. With p0 < p1 the
+    // first two's mitre ends on y = 20 (v = 0) at u = p0, and the second
+    // chamfer's face ends there, up to the second and third's mitre end at
+    // w = q2; else on z = 30 (w = 0) at u = p1, E's face ending there up to
+    // E and the third's mitre end at v = p2. Each end is one vertex of the
+    // two chamfer faces it bounds: E's and the second's, then the one whose
+    // face ends between the two ends and the third's.
+    const bool onY = p[0] < p[1];
+    const KROMathPoint ends[2] = {
+        onY ? KROMathPoint(10 - p[0], 20, 30 - 2 * (1 - p[0] / p[1]))
+            : KROMathPoint(10 - p[1], 20 - 2 * (1 - p[1] / p[0]), 30),
+        onY ? KROMathPoint(10 - p[1] * (1 - q[2] / 2), 20, 30 - q[2])
+            : KROMathPoint(10 - p[0] * (1 - p[2] / 2), 20 - p[2], 30)};
+    const size_t between = onY ? 1 : 0;
+    std::vector<double> planeAreas;
+    const double volume = ChamferedCornerVolume(3, p, q, &planeAreas);
+    ASSERT_EQ(planeAreas.size(), 9u);
+    // Every plane bounds the solid: nine faces.
+    for (double a : planeAreas) ASSERT_GT(a, 0.01);
+    std::vector<double> expected(planeAreas.begin() + 6, planeAreas.end());
+    std::sort(expected.begin(), expected.end());
+    const double blend = 30 * std::hypot(p[0], q[0]) + 20 * std::hypot(p[1], q[1]) + 10 * std::hypot(p[2], q[2]);
     std::vector<int> order = {0, 1, 2};
     do {
-      SCOPED_TRACE(::testing::Message() << "E " << r[1][0] << ", the other " << r[1][1] << ", order " << order[0]
-                                        << order[1] << order[2]);
+      SCOPED_TRACE(::testing::Message() << "E " << r[1][0] << ", the other " << r[1][1] << ", the third " << r[0][2]
+                                        << " and " << r[1][2] << ", order " << order[0] << order[1] << order[2]);
       PLXCloseRootContainer(f);
       SetUp();
       KROEdge* edges[3] = {e, EdgeThrough(10, 0, 30, 10, 20, 30), EdgeThrough(0, 20, 30, 10, 20, 30)};
       for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
       KROFace* references[3] = {x10, x10, y20};
-      const Snapshot before = Take();
       std::vector<std::unique_ptr<KROChamferRibbon>> chamfers;
+      KROPLXJournalList journal;
       {
-        KROPLXJournalList journal;
         KROMultiRibbonFillet driver(b.body, b.body, &journal);
         for (int k : order) {
           chamfers.emplace_back(new KROChamferRibbon(r[0][k], edges[k], b.body, nullptr, KRODynd1d2,
@@ -1808,12 +1842,26 @@ TEST_P(Driver, TwoUnequalChamfersAndAThirdRefused) {
           chamfers.back()->SetRefElements(refs);
           driver.AppendChamfer(chamfers.back().get(), nullptr);
         }
-        const std::pair<std::string, int> kind = Kind([&] { driver.Run(false); });
-        EXPECT_EQ(kind.first, "KROTopOpIntError");
-        EXPECT_TRUE(kind.second == 23 || kind.second == 26) << kind.second;
-        EXPECT_EQ(journal.Next(), nullptr);
+        ASSERT_NO_THROW(driver.Run(false));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
       }
-      ExpectUnchanged(before);
+      ExpectClosedSolid(9, volume, blend);
+      ExpectJournalAccounts(journal, 3, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 3u);
+      std::vector<double> areas;
+      for (KROFace* face : made) areas.push_back(Area(face));
+      std::sort(areas.begin(), areas.end());
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+      // Each mitre's end is one vertex of B on the two chamfer faces it
+      // bounds (the faces told apart by their areas).
+      KROFace* faces[3] = {nullptr, nullptr, nullptr};
+      for (size_t k = 0; k < 3; ++k)
+        for (KROFace* face : made)
+          if (std::fabs(Area(face) - planeAreas[6 + k]) < kAreaRelative * blend) faces[k] = face;
+      for (KROFace* face : faces) ASSERT_NE(face, nullptr);
+      ExpectOneVertexOnEvery(ends[0], {faces[0], faces[1]});
+      ExpectOneVertexOnEvery(ends[1], {faces[between], faces[2]});
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }

@@ -5,9 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROMathBox.h"
 #include "KROPoint.h"
 #include "KRORlmRib.h"
@@ -173,6 +176,19 @@ TEST_F(RelimRibbonRolled, CutAtCrossingVertices) {
   EXPECT_EQ(ends(owned[1].get(), 1), second);
   EXPECT_EQ(ends(owned[2].get(), -1), second);
   EXPECT_EQ(ends(owned[2].get(), 1), e);
+  // A vertex the track's edge does not carry (a self-relimitation ribbon's
+  // far end on the track) is ordered by its point, here between q and p.
+  KROVertex* loose = seed.macro->GetCreationBody()->CreateVertex();
+  loose->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(KROMathPoint(5, 8, 0))));
+  int four = 0;
+  std::unique_ptr<KRORlmRib*[]> more(ribbon.CutRib({{n, p}, {n, loose}, {n, q}}, four));
+  ASSERT_EQ(four, 4);
+  std::vector<std::unique_ptr<KRORlmRib>> quarters;
+  for (int k = 0; k < four; ++k) quarters.emplace_back(more[k]);
+  EXPECT_EQ(ends(quarters[1].get(), -1), first);
+  EXPECT_EQ(ends(quarters[1].get(), 1), loose);
+  EXPECT_EQ(ends(quarters[2].get(), -1), loose);
+  EXPECT_EQ(ends(quarters[2].get(), 1), second);
   // A vertex at the ribbon's start: one piece, the rest of the ribbon.
   int one = 0;
   std::unique_ptr<KRORlmRib*[]> rest(ribbon.CutRib({{n, s}}, one));

@@ -818,13 +818,22 @@ void KROSelfIntersect::DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib
       if (crossings.firsts[i] == r && positions[0][i]) at.emplace_back(positions[0][i], pair[0].GetEndVertex());
       if (crossings.seconds[i] == r && positions[1][i]) at.emplace_back(positions[1][i], pair[1].GetEndVertex());
     }
-    // A ribbon no crossing cuts is cut where such a far end lies inside
-    // one of its steps (on its skin track, between the step's ends).
+    // The ribbon is cut too where such a far end lies inside one of its
+    // steps (on its skin track, between the step's ends), beside the
+    // crossings' cuts (a far end at one of them is cut there already).
     const int skin = SkinOf(r);
-    for (size_t i = 0; at.empty() && tolerance > 0.0 && (skin == 1 || skin == 2) && i < farEnds.size(); ++i) {
+    for (size_t i = 0; tolerance > 0.0 && (skin == 1 || skin == 2) && i < farEnds.size(); ++i) {
       if (!farEnds[i]) continue;
+      const KROMathPoint p = farEnds[i]->GetPoint()->GetMathPoint();
+      bool atCrossing = false;
+      for (const auto& c : at) {
+        KROVertex* x = c.second;
+        atCrossing = atCrossing || x == farEnds[i] ||
+                     (x && x->GetPoint() && x->GetPoint()->GetMathPoint().DistanceTo(p) <= tolerance);
+      }
+      if (atCrossing) continue;
       KROCrvParam param;
-      const int32_t step = StepThrough(r, skin, farEnds[i]->GetPoint()->GetMathPoint(), tolerance, param);
+      const int32_t step = StepThrough(r, skin, p, tolerance, param);
       if (!step) continue;
       at.emplace_back(step, farEnds[i]);
       _insideEnds.emplace_back(farEnds[i], i);
@@ -1265,105 +1274,6 @@ void KROSelfIntersect::PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, s
   for (KRORlmRib* c : chain) AddOnce(kind ? kept : removed, c);
 }
 
-namespace {
-
-// The face of the self-relimitation ribbon's end nuplet at its end d other
-// than the given one; null when there is none.
-KROFace* OtherSkinAt(KRORlmRib* self, int d, KROCell* face) {
-  KROTopRibNuplet* n = self ? self->GetEndNuplet(d) : nullptr;
-  for (int32_t k = 1; n && k <= n->GetDimension(); ++k) {
-    KROCell* f = n->GetSupp(k)->GetSuppCell();
-    if (f && f != face && f->GetDimension() == 2) return static_cast<KROFace*>(f);
-  }
-  return nullptr;
-}
-
-// The piece's end at v (+1 or -1); 0 when the piece does not end there.
-int EndAt(KRORlmRib* piece, KROVertex* v) {
-  if (KROSelfIntersect::EndVertexOf(piece, 1) == v) return 1;
-  if (KROSelfIntersect::EndVertexOf(piece, -1) == v) return -1;
-  return 0;
-}
-
-}  // namespace
-
-void KROSelfIntersect::ReadInsideEnds(const std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
-                                      std::vector<KRORlmRib*>& kept) {
-  for (const auto& inside : _insideEnds) {
-    KROVertex* v = inside.first;
-    KRORlmRib* self = _ribs[inside.second].get();
-    const int s = _directions[inside.second];
-    std::vector<KRORlmRib*> at;
-    for (KRORlmRib* p : pieces)
-      if (EndAt(p, v)) at.push_back(p);
-    if (at.size() != 2 || EndAt(at[0], v) == EndAt(at[1], v)) KRO_RIB_RAISE(KRORibBadTopology);
-    int going = -1;
-    for (size_t k = 0; k < 2; ++k) {
-      KRORlmRib* p = at[k];
-      const int end = EndAt(p, v);
-      const int skin = SkinOf(p);
-      KROTopRibNuplet* n = p->GetEndNuplet(end);
-      KROCell* own = n && (skin == 1 || skin == 2) ? n->GetSupp(skin)->GetSuppCell() : nullptr;
-      KROFace* other = OtherSkinAt(self, s, own);
-      KROCell* track = n && own ? n->GetTrack(skin) : nullptr;
-      KROSurParam uv;
-      KROMathVector normal, t;
-      if (!other || !track || track->GetDimension() != 1 || !GetGeometryOn(other, other, v, uv) ||
-          !EvalOnFace(uv, other, KROEvalVector, nullptr, &normal) || normal.Norm() <= 0.0 ||
-          !EvalOnCell(v, track, track, KROEvalVector, nullptr, &t, true) || t.Norm() <= 0.0)
-        KRO_RIB_RAISE(KRORibBadTopology);
-      // Leaving v: the track's tangent times the nuplet's orientation runs
-      // from the piece's start to its end.
-      t = t * static_cast<double>(n->GetOrientation() * -end);
-      const double along = (t * normal) / (t.Norm() * normal.Norm());
-      if (std::fabs(along) <= std::sin(KRORibAngularTolerance)) KRO_RIB_RAISE(KRORibBadTopology);
-      if (along > 0.0) {
-        if (going != -1) KRO_RIB_RAISE(KRORibBadTopology);
-        going = static_cast<int>(k);
-      }
-    }
-    if (going == -1) KRO_RIB_RAISE(KRORibBadTopology);
-    KRORlmRib* goes = at[static_cast<size_t>(going)];
-    KRORlmRib* stays = at[static_cast<size_t>(1 - going)];
-    if (Holds(kept, goes) || Holds(removed, stays)) KRO_RIB_RAISE(KRORibBadTopology);
-    AddOnce(removed, goes);
-    AddOnce(kept, stays);
-  }
-}
-
-void KROSelfIntersect::HoldInsideEnds(const std::vector<KRORlmRib*>& kept) {
-  KROBody* body = _macroTool ? _macroTool->GetCreationBody() : nullptr;
-  for (const auto& inside : _insideEnds) {
-    KROVertex* v = inside.first;
-    KRORlmRib* self = _ribs[inside.second].get();
-    const int s = _directions[inside.second];
-    KRORlmRib* piece = nullptr;
-    for (KRORlmRib* p : kept)
-      if (EndAt(p, v) && _driver->Locate(p)) piece = p;
-    KRORlmMacroTool* tool = RlmToolOf(piece);
-    const int skin = SkinOf(piece);
-    if (!piece || !tool || !body || (skin != 1 && skin != 2)) KRO_RIB_RAISE(KRORibBadTopology);
-    const int end = EndAt(piece, v);
-    KROTopRibNuplet* n = piece->GetEndNuplet(end);
-    KROCell* relimiting = n->GetSupp(3 - skin)->GetSuppCell();
-    KROFace* other = OtherSkinAt(self, s, n->GetSupp(skin)->GetSuppCell());
-    if (!relimiting || relimiting->GetDimension() != 2 || !other) KRO_RIB_RAISE(KRORibBadTopology);
-    // The step's tracks, whole from the cut, end at v: the part beyond
-    // goes with the piece that went.
-    n->TrimTracks(end, nullptr);
-    // The other skin's ribbon along its end on the relimiting face stops
-    // at v: an exit on the two faces it runs on there.
-    std::unique_ptr<KROSupContact[]> exit(new KROSupContact[2]);
-    exit[skin - 1] = KROSupContact(v, nullptr, nullptr, other, KROContactNone);
-    exit[2 - skin] = KROSupContact(v, nullptr, nullptr, relimiting, KROContactNone);
-    exit[0].AddRefOnEndVertex(body);
-    tool->SetExitContact(exit.release());
-    piece->UnsetDirection(end);
-    _driver->AddMitreEnd(piece, end, v);
-  }
-  _insideEnds.clear();
-}
-
 void KROSelfIntersect::ComputeRibs(std::vector<KRORlmRib*>& pieces) {
   std::vector<KRORlmRib*> removed, kept;
   SelectRibs(pieces, removed, kept);
@@ -1373,6 +1283,10 @@ void KROSelfIntersect::ComputeRibs(std::vector<KRORlmRib*>& pieces) {
   // classes run on along the chains.
   ReadCrossingsBySides(pieces, removed, kept);
   ReadInsideEnds(pieces, removed, kept);
+  // A self-relimitation ribbon every piece at whose ends goes lies in what
+  // the other blends cut away (the first and third chamfers' mitre when
+  // the second cuts their crossing off): it goes too.
+  DropCutAwaySelfRelimRibs(pieces, removed);
   // Nothing kept is refused unless ribbons the crossings left whole stay.
   if (kept.empty()) {
     bool stays = false;
