@@ -405,14 +405,23 @@ int32_t gieras(NOVRAModel* model, int32_t element, int32_t& error) {
     }
     if (other.workspace == element) other.workspace = 1;
   }
-  e->erased = true;
-  e->record.clear();
-  e->links.clear();
-  e->DropExtras();
-  e->support = 0;
-  store->DropEntity(element);
+  kro_legacy::EraseUnheld(*store, *e);
   return Answer(error, KROLegacyOk);
 }
+
+namespace kro_legacy {
+
+void EraseUnheld(ModelStore& store, Element& e) {
+  while (!e.chains.empty()) store.Unlink(e, e.chains.begin()->first);
+  e.erased = true;
+  e.record.clear();
+  e.links.clear();
+  e.DropExtras();
+  e.support = 0;
+  store.DropEntity(e.number);
+}
+
+}  // namespace kro_legacy
 
 int32_t mbueff(int32_t element, int32_t& error) { return gieras(nullptr, element, error); }
 
