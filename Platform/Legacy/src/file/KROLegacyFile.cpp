@@ -350,7 +350,8 @@ int32_t gimwriteRecords(NOVRAModel* model, std::vector<Bytes>& records, int32_t&
   records.push_back(h.Take());
   for (size_t i = 0; i < count; ++i) {
     const Element& e = store->elements[i];
-    records.push_back(WriteElement(saved[i] ? e : ErasedNumber(e)));
+    // Not `saved[i] ? e : ErasedNumber(e)`: that copies every kept element.
+    records.push_back(saved[i] ? WriteElement(e) : WriteElement(ErasedNumber(e)));
   }
   Writer t;
   t.Raw(kTrailerMagic, 8);
