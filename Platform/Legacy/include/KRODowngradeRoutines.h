@@ -89,6 +89,14 @@ KRO_LEGACY_EXPORT int32_t courel(NOVRAModel* model, int32_t curve, const double 
 // within the point tolerance) on that support.
 KRO_LEGACY_EXPORT int32_t gslplp(NOVRAModel* model, int32_t line, int32_t support, int32_t& onSupport,
                                  int32_t& error);
+// The line between two points laid on an older plane: the elements gcwln,
+// gslplp and gieras of the first line make (the line through the points,
+// erased, then its copy on the plane), without gieras's walk over the
+// model, which grows with it (nothing can be made of a line this routine
+// has just made). stage tells which step answered: 1 gcwln, 2 gslplp (the
+// first line is erased then too).
+KRO_LEGACY_EXPORT int32_t KROLegacyLineOnPlane(NOVRAModel* model, const double first[3], const double second[3],
+                                               int32_t plane, int32_t& onPlane, int32_t& stage, int32_t& error);
 // A line or NURBS curve projected along the normal onto an older plane
 // (exact: a line, or a NURBS curve of the same knots and weights), on that
 // support. The work values are not read. Other curves and supports answer

@@ -327,6 +327,13 @@ ModelStore* StoreOf(NOVRAModel* model);
 // receives the store when there is one.
 Element* FindElement(NOVRAModel* model, int32_t number, int32_t& error, ModelStore** storeOut = nullptr);
 
+// Erases a live element as gieras does once it has found that no element is
+// made of it, no set holds it and it is no workspace: unlinked from its
+// rings, its contents dropped, its number kept erased. For a routine that
+// made the element itself and knows this, without gieras's walks over the
+// whole model.
+void EraseUnheld(ModelStore& store, Element& element);
+
 // Checks an element's record, limits and links as its type requires:
 // finite values, radii and semi-axes above zero, non-zero directions,
 // increasing knots, multiplicities at most degree + 1, counts matching the

@@ -176,6 +176,62 @@ TEST_F(OlderRoutines, LineLaidOnAPlaneBecomesAnExactEdge) {
   EXPECT_EQ(away, 0);
 }
 
+// The line between two points laid on a plane in one call leaves the model
+// the three calls leave (gcwln, gslplp, gieras of the first line): the same
+// saved bytes, the same answer and the same stage, on an oblique plane and
+// a turned one, the ends on the plane, one end off it, and the ends
+// together; in a model already holding a box, whose elements stay as they
+// were.
+TEST(LineOnPlane, LeavesTheModelTheThreeCallsLeave) {
+  struct Case {
+    const char* name;
+    double origin[3], first[3], second[3];
+    double a[3], b[3];
+    int32_t stage;  // the step that answers, 0 when both succeed
+  };
+  // The oblique plane of the test above, and a plane turned about z.
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const Case cases[] = {
+      {"oblique", {1, 2, 3}, {1, 1, 0}, {0, 1, 2}, {3, 3, 1}, {-2, 3, 11}, 0},
+      {"turned", {5, -4, 2}, {c, s, 0}, {0, 0, 1}, {5 + 3 * c, -4 + 3 * s, 2 - 1}, {5 - 2 * c, -4 - 2 * s, 2 + 7}, 0},
+      {"one end off", {1, 2, 3}, {1, 1, 0}, {0, 1, 2}, {3, 3, 2}, {-2, 3, 11}, 2},
+      {"ends together", {1, 2, 3}, {1, 1, 0}, {0, 1, 2}, {3, 3, 1}, {3, 3, 1}, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::vector<unsigned char>> bytes[2];
+    int32_t answers[2] = {-1, -1}, made[2] = {0, 0}, stages[2] = {0, 0};
+    for (int way = 0; way < 2; ++way) {
+      NOVRAModel* model = NOVRAModel::Create("line on plane");
+      int32_t plane = 0, err = 0;
+      ASSERT_NE(MakeB(model), 0);
+      ASSERT_EQ(gcwpln(model, k.origin, k.first, k.second, plane, err), 0);
+      if (way == 0) {
+        int32_t line = 0, ignored = 0;
+        answers[0] = gcwln(model, k.a, 1, k.b, 1, line, err);
+        stages[0] = answers[0] ? 1 : 0;
+        if (!answers[0]) {
+          answers[0] = gslplp(model, line, plane, made[0], err);
+          stages[0] = answers[0] ? 2 : 0;
+          EXPECT_EQ(gieras(model, line, ignored), 0);
+        }
+      } else {
+        answers[1] = KROLegacyLineOnPlane(model, k.a, k.b, plane, made[1], stages[1], err);
+        EXPECT_EQ(err, answers[1]);
+        if (!answers[1]) stages[1] = 0;
+      }
+      ASSERT_EQ(gimwriteRecords(model, bytes[way], err), 0);
+      NOVRAModel::Close(model);
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(stages[1], k.stage);
+    EXPECT_EQ(stages[0], k.stage);
+    EXPECT_EQ(made[1], made[0]);
+    EXPECT_EQ(made[1] != 0, k.stage == 0);
+    EXPECT_TRUE(bytes[1] == bytes[0]);
+  }
+}
+
 // A rational cubic projected onto an oblique plane: each of its points
 // goes to its foot on the plane (the projection is affine, so exact), and
 // the edge made of it has its pcurve on those feet.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "KRODowngradeRoutines.h"
@@ -375,6 +378,58 @@ TEST_F(SolidBuild, MergesHandOutWhatTheyGiveUpForOneErasure) {
   EXPECT_NE(Find(workspace), nullptr);
   EXPECT_TRUE(Find(set)->links.empty());
   EXPECT_EQ(Live(), before);  // the line, the set and the workspace made, three erased
+}
+
+// What the list's erasure keeps, a table over one model of lines: p stands
+// on q and q on r (supports), k is the composite of s and t (links). An
+// element outside the list made of a listed one keeps it, and a kept one
+// keeps in turn what it is made of; numbers listed twice, beyond the model
+// or below 1 change nothing.
+TEST_F(SolidBuild, EraseAllKeepsWhatStayingElementsAreMadeOf) {
+  struct Case {
+    const char* name;
+    std::vector<char> listed;  // letters of the elements listed
+    std::vector<int32_t> extra;  // numbers listed besides: 0, -3, beyond
+    const char* erased;  // letters erased
+  };
+  const Case cases[] = {
+      {"the chain's foot", {'r'}, {}, ""},
+      {"the chain's foot and middle", {'q', 'r'}, {}, ""},
+      {"the whole chain", {'p', 'q', 'r'}, {}, "pqr"},
+      {"the whole chain, twice and odd numbers", {'r', 'p', 'q', 'p'}, {0, -3, 1000000}, "pqr"},
+      {"a composite's parts", {'s', 't'}, {}, ""},
+      {"a composite and one part", {'k', 's'}, {}, "ks"},
+      {"a composite's part and the chain's top", {'t', 'p'}, {}, "p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NOVRAModel* m = NOVRAModel::Create("erase all");
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {1, 1, 0}, z[3] = {1, 1, 1};
+    std::map<char, int32_t> n;
+    n['r'] = MakeLineElement(m, o, x);
+    n['q'] = MakeLineElement(m, o, y);
+    n['p'] = MakeLineElement(m, o, z);
+    n['s'] = MakeLineElement(m, o, x);
+    n['t'] = MakeLineElement(m, x, y);
+    int32_t err = 0;
+    ASSERT_EQ(KROLegacySetSupport(n['p'], n['q'], err), 0);
+    ASSERT_EQ(KROLegacySetSupport(n['q'], n['r'], err), 0);
+    const int32_t parts[2] = {n['s'], n['t']};
+    ASSERT_EQ(gcwccv(m, 2, parts, nullptr, n['k'], err), 0);
+    std::vector<int32_t> list(c.extra);
+    for (char l : c.listed) list.push_back(n[l]);
+    ASSERT_EQ(KROLegacyEraseAll(m, list, err), 0);
+    const auto& all = m->Store().elements;
+    for (const auto& e : n) {
+      SCOPED_TRACE(std::string(1, e.first));
+      EXPECT_EQ(all[static_cast<size_t>(e.second - 1)].erased, std::strchr(c.erased, e.first) != nullptr);
+    }
+    // A kept element's support and links are as they were.
+    if (!all[static_cast<size_t>(n['p'] - 1)].erased) EXPECT_EQ(all[static_cast<size_t>(n['p'] - 1)].support, n['q']);
+    if (!all[static_cast<size_t>(n['k'] - 1)].erased)
+      EXPECT_EQ(all[static_cast<size_t>(n['k'] - 1)].links, std::vector<int32_t>(parts, parts + 2));
+    NOVRAModel::Close(m);
+  }
 }
 
 // Connected sets of faces: a box's six faces are one set; two faces that

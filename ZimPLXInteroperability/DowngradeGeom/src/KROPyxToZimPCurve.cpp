@@ -338,27 +338,16 @@ void PyxToZimPCurveConvert::EdgeConvert() {
     const KROMathPoint b = surface->EvalPoint(line->EvalSurParam(t1));
     const double first[3] = {a.GetX(), a.GetY(), a.GetZ()};
     const double second[3] = {b.GetX(), b.GetY(), b.GetZ()};
-    int32_t curve = 0, error = 0;
-    int32_t code = gcwln(m, first, 1, second, 1, curve, error);
+    // The line between the pcurve's ends laid on the plane (the 3D line
+    // through them made and erased), and the edge made of the line on the
+    // plane (its pcurve the line in the plane's coordinates).
+    int32_t curve = 0, error = 0, onPlane = 0, stage = 0;
+    int32_t code = KROLegacyLineOnPlane(m, first, second, _support, onPlane, stage, error);
     // No line through the ends: a zero direction, or ends closer than the
     // store's point tolerance.
-    if (code == 2003 || code == KROLegacyErrDirection || code == KROLegacyErrDegenerate)
+    if (stage == 1 && (code == 2003 || code == KROLegacyErrDirection || code == KROLegacyErrDegenerate))
       RaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
     if (code) RaiseCreation(code, __FILE__, __LINE__);
-    // The line laid on the plane, the 3D line erased, and the edge made of
-    // the line on the plane (its pcurve the line in the plane's
-    // coordinates).
-    int32_t onPlane = 0;
-    if ((code = gslplp(m, curve, _support, onPlane, error))) {
-      int32_t ignored = 0;
-      gieras(m, curve, ignored);
-      RaiseCreation(code, __FILE__, __LINE__);
-    }
-    if ((code = gieras(m, curve, error))) {
-      int32_t ignored = 0;
-      gieras(m, onPlane, ignored);
-      RaiseCreation(code, __FILE__, __LINE__);
-    }
     curve = onPlane;
     int32_t edge = 0;
     if ((code = gisedg(m, curve, 0, edge, error))) {

@@ -1,7 +1,9 @@
 // Models of N box solids (N = 10, 100, 1000) read by the front end: an
 // engine per pass, every solid transferred with a recording driver that
 // asks every surface and pcurve of the intermediate tree for its newer
-// geometry once. Reported per face: the time should not grow with N.
+// geometry once; and the same solids written as a member's records, read
+// back by gimread and migrated whole (the rebuild's own driver) into newer
+// solids. Reported per face: the time should not grow with N.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,7 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "KROBody.h"
 #include "KROGeoFactory.h"
+#include "KROLegacyRoutines.h"
 #include "KROLegacyCreate.h"
 #include "KROM2PyxEngineZim.h"
 #include "KROMMMObject.h"
@@ -85,6 +89,50 @@ void FrontEndBoxes(benchmark::State& state) {
 }
 
 BENCHMARK(FrontEndBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The member's records of N boxes read by gimread and every solid migrated
+// by the rebuild (the driver its library registers), then the engine, the
+// factory with the new solids and the model closed: all of it timed.
+void MigratedBoxes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  NOVRAModel* source = NOVRAModel::Create("boxes");
+  const double lengths[3] = {10, 20, 30};
+  std::vector<int> solids;
+  for (int i = 0; i < n; ++i) {
+    const double corner[3] = {15.0 * i, 0, 0};
+    int32_t solid = 0, error = 0;
+    KROLegacyMakeBox(source, corner, lengths, solid, error);
+    solids.push_back(solid);
+  }
+  std::vector<std::vector<unsigned char>> records;
+  int32_t error = 0;
+  gimwriteRecords(source, records, error);
+  NOVRAModel::Close(source);
+  int64_t faces = 0;
+  for (auto _ : state) {
+    NOVRAModel* model = nullptr;
+    gimreadRecords(records, model, error);
+    KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    int made = 0;
+    {
+      KROM2PyxEngineZim engine(model, factory, 0.001);
+      KROListPtrKROBody bodies;
+      engine.Transfer(solids, bodies);
+      for (int i = 1; i <= bodies.Size(); ++i) made += bodies[i] != nullptr;
+    }
+    PLXCloseRootContainer(factory);
+    NOVRAModel::Close(model);
+    if (made != n) {
+      state.SkipWithError("a box was not migrated");
+      return;
+    }
+    faces += 6 * n;
+  }
+  state.counters["faces"] =
+      benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(MigratedBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

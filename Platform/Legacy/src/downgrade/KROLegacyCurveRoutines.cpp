@@ -246,6 +246,21 @@ int32_t gslplp(NOVRAModel* model, int32_t line, int32_t support, int32_t& onSupp
   return error = KROLegacyOk;
 }
 
+int32_t KROLegacyLineOnPlane(NOVRAModel* model, const double first[3], const double second[3], int32_t plane,
+                             int32_t& onPlane, int32_t& stage, int32_t& error) {
+  onPlane = 0;
+  stage = 1;
+  int32_t line = 0;
+  if (gcwln(model, first, 1, second, 1, line, error)) return error;
+  stage = 2;
+  const int32_t laid = gslplp(model, line, plane, onPlane, error);
+  // Made just above and only read since: no element is made of the line, no
+  // set holds it, so it goes as gieras would erase it, without its walks.
+  ModelStore* store = kro_legacy::StoreOf(model);
+  kro_legacy::EraseUnheld(*store, *store->Find(line));
+  return error = laid;
+}
+
 int32_t gscpmb(NOVRAModel* model, int32_t curve, int32_t support, const double*, int32_t& onSupport,
                int32_t& error) {
   onSupport = 0;
@@ -416,11 +431,9 @@ int32_t plnfr2(NOVRAModel* model, int32_t plane, int32_t orientation, int32_t& s
       const double* c = corners[(i + k) % 4];
       for (size_t x = 0; x < 3; ++x) ends[k][x] = frame.origin[x] + c[0] * frame.a[x] + c[1] * frame.b[x];
     }
-    int32_t line = 0, onPlane = 0, edge = 0, ignored = 0;
-    if (gcwln(model, ends[0], 1, ends[1], 1, line, error)) return undo(error);
-    const int32_t laid = gslplp(model, line, plane, onPlane, error);
-    gieras(model, line, ignored);  // the 3D line stands for nothing once laid on the plane
-    if (laid) return undo(error);
+    int32_t onPlane = 0, edge = 0, stage = 0;
+    // The 3D line stands for nothing once laid on the plane: it is erased.
+    if (KROLegacyLineOnPlane(model, ends[0], ends[1], plane, onPlane, stage, error)) return undo(error);
     made.insert(made.begin(), onPlane);
     if (gisedg(model, onPlane, 0, edge, error)) return undo(error);
     // The edge's record (the other member of its use's ring 124) goes with it.

@@ -44,6 +44,11 @@ using Bytes = std::vector<unsigned char>;
 
 class Writer {
  public:
+  Writer() = default;
+  // Room for the bytes to come made once (an element's record is written
+  // byte by byte: grown step by step, each record would be copied and freed
+  // several times over).
+  explicit Writer(size_t room) { bytes_.reserve(room); }
   void Int(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<unsigned char>(u >> (8 * i)));
@@ -109,8 +114,20 @@ class Reader {
   size_t pos_ = 0;
 };
 
+// The bytes WriteElement writes for e.
+size_t ElementSize(const Element& e) {
+  const kro_legacy::ElementExtras& x = e.Extras();
+  size_t n = 9 * 4 + (4 + 8 * e.record.size()) + (4 + 8 * x.limits.size()) + (4 + 4 * e.links.size()) +
+             (4 + 12 * e.chains.size());
+  for (const auto* blocks : {&x.blocks, &x.descriptors}) {
+    n += 4;
+    for (const auto& b : *blocks) n += 4 + 4 + 8 * b.second.size();
+  }
+  return n + 4 + 12 * x.data.size();
+}
+
 Bytes WriteElement(const Element& e) {
-  Writer w;
+  Writer w(ElementSize(e));
   w.Int(e.number);
   w.Int(e.erased ? 1 : 0);
   w.Int(e.type);
@@ -333,7 +350,8 @@ int32_t gimwriteRecords(NOVRAModel* model, std::vector<Bytes>& records, int32_t&
   records.push_back(h.Take());
   for (size_t i = 0; i < count; ++i) {
     const Element& e = store->elements[i];
-    records.push_back(WriteElement(saved[i] ? e : ErasedNumber(e)));
+    // Not `saved[i] ? e : ErasedNumber(e)`: that copies every kept element.
+    records.push_back(saved[i] ? WriteElement(e) : WriteElement(ErasedNumber(e)));
   }
   Writer t;
   t.Raw(kTrailerMagic, 8);

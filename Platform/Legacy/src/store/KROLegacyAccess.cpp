@@ -2,7 +2,6 @@
 // blocks, descriptors, erasing, sets and workspaces.
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
@@ -405,46 +404,68 @@ int32_t gieras(NOVRAModel* model, int32_t element, int32_t& error) {
     }
     if (other.workspace == element) other.workspace = 1;
   }
-  e->erased = true;
-  e->record.clear();
-  e->links.clear();
-  e->DropExtras();
-  e->support = 0;
-  store->DropEntity(element);
+  kro_legacy::EraseUnheld(*store, *e);
   return Answer(error, KROLegacyOk);
 }
+
+namespace kro_legacy {
+
+void EraseUnheld(ModelStore& store, Element& e) {
+  while (!e.chains.empty()) store.Unlink(e, e.chains.begin()->first);
+  e.erased = true;
+  e.record.clear();
+  e.links.clear();
+  e.DropExtras();
+  e.support = 0;
+  store.DropEntity(e.number);
+}
+
+}  // namespace kro_legacy
 
 int32_t mbueff(int32_t element, int32_t& error) { return gieras(nullptr, element, error); }
 
 int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& elements, int32_t& error) {
   ModelStore* store = kro_legacy::StoreOf(model);
   if (!store) return Answer(error, KROLegacyErrNoModel);
-  std::set<int32_t> doomed;
+  // The state of each element number, at its place (the walk below asks it
+  // of every link of the model: a tree of the listed numbers, spread over
+  // the heap, cost a miss a level once the model outgrew the caches).
+  enum : unsigned char { kOther = 0, kDoomed = 1, kKept = 2 };
+  const size_t count = store->elements.size();
+  std::vector<unsigned char> state(count + 1, kOther);
+  auto at = [&](int32_t n) -> unsigned char* {
+    return n >= 1 && static_cast<size_t>(n) <= count ? &state[static_cast<size_t>(n)] : nullptr;
+  };
+  bool any = false;
   for (int32_t n : elements) {
     const Element* e = store->Find(n);
-    if (e && e->userType != KROLegacyWorkspace) doomed.insert(n);
+    if (e && e->userType != KROLegacyWorkspace) *at(n) = kDoomed, any = true;
   }
+  if (!any) return Answer(error, KROLegacyOk);
   // What an element outside the list is made of stays, and so, in turn,
   // does what a staying element of the list is made of.
-  std::set<int32_t> kept;
+  std::vector<int32_t> staying;
   auto keep = [&](int32_t n) {
-    if (doomed.count(n)) kept.insert(n);
+    unsigned char* s = at(n);
+    if (s && *s == kDoomed) {
+      *s = kKept;
+      staying.push_back(n);
+    }
   };
   for (const Element& other : store->elements) {
-    if (other.erased || other.userType == KROLegacySet || doomed.count(other.number)) continue;
+    if (other.erased || other.userType == KROLegacySet || *at(other.number) != kOther) continue;
     keep(other.support);
     for (int32_t l : other.links) keep(l);
   }
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (int32_t n : std::set<int32_t>(kept)) {
-      const Element* e = store->Find(n);
-      for (int32_t l : e->links)
-        if (doomed.count(l) && kept.insert(l).second) grew = true;
-      if (e->support && doomed.count(e->support) && kept.insert(e->support).second) grew = true;
-    }
+  while (!staying.empty()) {
+    const Element* e = store->Find(staying.back());
+    staying.pop_back();
+    for (int32_t l : e->links) keep(l);
+    if (e->support) keep(e->support);
   }
-  for (int32_t n : kept) doomed.erase(n);
+  std::vector<int32_t> doomed;
+  for (size_t n = 1; n <= count; ++n)
+    if (state[n] == kDoomed) doomed.push_back(static_cast<int32_t>(n));
   if (doomed.empty()) return Answer(error, KROLegacyOk);
   for (int32_t n : doomed) {
     Element* e = store->Find(n);
@@ -454,7 +475,10 @@ int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& element
   for (Element& other : store->elements) {
     if (other.erased || other.userType != KROLegacySet) continue;
     other.links.erase(std::remove_if(other.links.begin(), other.links.end(),
-                                     [&](int32_t l) { return doomed.count(l) > 0; }),
+                                     [&](int32_t l) {
+                                       const unsigned char* s = at(l);
+                                       return s && *s == kDoomed;
+                                     }),
                       other.links.end());
   }
   for (int32_t n : doomed) {

@@ -53,9 +53,19 @@ struct KeptObject {
   std::vector<std::pair<const KROMetaClass*, KROBaseUnknown*>> views;
 };
 
+// The entries by element number (element n at n - 1, an entry without
+// object unused): a walk finds an element's entry at its place, not
+// through a hash table's buckets and nodes spread over the heap as the
+// model grows.
 struct KeptModel {
   NOVRAModel* model = nullptr;  // the model the entries belong to
-  std::unordered_map<int32_t, KeptObject> objects;
+  std::vector<KeptObject> objects;
+  int32_t count = 0;  // entries with an object
+  KeptObject* Find(int32_t element) {
+    if (element < 1 || static_cast<size_t>(element) > objects.size()) return nullptr;
+    KeptObject& entry = objects[static_cast<size_t>(element) - 1];
+    return entry.object ? &entry : nullptr;
+  }
 };
 
 // Never destroyed: what a program still keeps at its end stays reachable.
@@ -69,9 +79,13 @@ void Drop(KeptModel& kept) {
   // Released aside: an object's death releases its extensions, which may
   // not reach the table again.
   std::vector<KROImplementationNOVRA*> objects;
-  objects.reserve(kept.objects.size());
-  for (auto& entry : kept.objects) objects.push_back(entry.second.object);
-  kept.objects.clear();
+  objects.reserve(static_cast<size_t>(kept.count));
+  for (KeptObject& entry : kept.objects)
+    if (entry.object) {
+      objects.push_back(entry.object);
+      entry = KeptObject();
+    }
+  kept.count = 0;
   for (KROImplementationNOVRA* object : objects) object->Release();
 }
 
@@ -95,12 +109,16 @@ KeptObject* Keep(int32_t model, int32_t element) {
   if (!m || element == 0) return nullptr;
   KeptModel& kept = Kept()[model];
   kept.model = m;
-  auto found = kept.objects.find(element);
-  if (found != kept.objects.end()) return &found->second;
+  if (KeptObject* found = kept.Find(element)) return found;
   KROImplementationNOVRA* object = KROLegacyBindElement(m, element);
   if (!object) return nullptr;
-  KeptObject& entry = kept.objects[element];
+  // A bound element is one of the model's: the table grows to twice its
+  // number at most.
+  const size_t at = static_cast<size_t>(element);
+  if (at > kept.objects.size()) kept.objects.resize(std::max(at, 2 * kept.objects.size()));
+  KeptObject& entry = kept.objects[at - 1];
   entry.object = object;
+  ++kept.count;
   return &entry;
 }
 
@@ -122,6 +140,9 @@ KROBaseUnknown* KeptView(int32_t model, int32_t element, const KROMetaClass* int
   // The object keeps its extensions (and they the domains they answer);
   // the table's hold would keep the object from ever ending.
   view->Release();
+  // Making the view may have kept other elements and moved the table.
+  kept = Kept()[model].Find(element);
+  if (!kept) return view;
   kept->views.emplace_back(interface, view);
   return view;
 }
@@ -1183,7 +1204,7 @@ void KROZimReleaseViews(int32_t model) {
 int32_t KROZimKeptViewCount(int32_t model) {
   DropClosed();
   auto found = Kept().find(model);
-  return found == Kept().end() ? 0 : static_cast<int32_t>(found->second.objects.size());
+  return found == Kept().end() ? 0 : found->second.count;
 }
 
 KROMathBox KROZimBoundingBox(KROBaseUnknown* view) {
