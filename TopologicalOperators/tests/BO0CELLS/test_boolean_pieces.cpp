@@ -137,6 +137,19 @@ double SplineFrom(double a, double b, double c, double bulge, double s0) {
   return a * b * ((1 - s0) * c + 9 * bulge * along / 6);
 }
 
+// The cylinder of two halves of radius 3 along z from -5 to 5 cut by
+// planes leant by 0.4 rad towards the angle phi about z, crossing the axis
+// at z = -1 and z = 2.
+Nested LeantCylinder(const KROMathAxis& a, double phi) {
+  const double r = 3, t = std::tan(0.4);
+  const KROMathVector n = KROMathVector(t * std::cos(phi), t * std::sin(phi), 1) * (1 / std::sqrt(1 + t * t));
+  const double c = 1 / std::sqrt(1 + t * t);
+  const auto make = [a, r](KROGeoFactory* f) {
+    return kro_test::BuildCylinder(f, At(a, 0, 0, -5), At(a, 0, 0, 5), r).body;
+  };
+  return Nested{make, n, -1.0 * c, 2.0 * c, KROPI * r * r * 6, KROPI * r * r * 3, 30};
+}
+
 struct Row {
   const char* name;
   std::function<Nested(const KROMathAxis&)> make;
@@ -203,6 +216,15 @@ const Row kRows[] = {
                      KROMathVector(1, 0, 0), 2.0, 5.0, SplineFrom(l, w, h, bulge, 2.0 / l),
                      SplineFrom(l, w, h, bulge, 5.0 / l), 30};
      }},
+    // The cylinder of two halves cut by planes leant towards angles 1.2 and
+    // 2 rad about its axis, off the rulings where its halves meet: the
+    // inner piece's ellipse runs on the outer piece's halves past the point
+    // where it touches the border of its plane face's parameter box, and
+    // the marching of the plane with a half stopped there, in two pieces
+    // along one edge of the ellipse ("TopObIntOpenShell",
+    // "TopObIntShellOrientation"). pi r^2 (5 - z0) again.
+    {"cylinder of two halves leant off its rulings", [](const KROMathAxis& a) { return LeantCylinder(a, 1.2); }},
+    {"cylinder of two halves leant the other way", [](const KROMathAxis& a) { return LeantCylinder(a, 2.0); }},
 };
 
 class NestedPieces : public ::testing::TestWithParam<std::tuple<int, bool, bool>> {};
@@ -285,7 +307,11 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            std::make_tuple(4, false, false), std::make_tuple(4, false, true),
                                            std::make_tuple(4, true, false), std::make_tuple(4, true, true),
                                            std::make_tuple(5, false, false), std::make_tuple(5, false, true),
-                                           std::make_tuple(5, true, false), std::make_tuple(5, true, true)),
+                                           std::make_tuple(5, true, false), std::make_tuple(5, true, true),
+                                           std::make_tuple(6, false, false), std::make_tuple(6, false, true),
+                                           std::make_tuple(6, true, false), std::make_tuple(6, true, true),
+                                           std::make_tuple(7, false, false), std::make_tuple(7, false, true),
+                                           std::make_tuple(7, true, false), std::make_tuple(7, true, true)),
                          Name);
 // Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
 // operation but an empty B - A: A's face between the two ellipses is
@@ -398,17 +424,26 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // Seed 2 of the spline row: the spline solid's edges lying on its
                                            // patch's border were cut into slivers against it.
                                            HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2,
+                                                         true},
+                                           // Seed 1: the plane face of B met A's half of the cylinder along
+                                           // B's ellipse, and the marching of the two stopped where the
+                                           // ellipse touches the border of the plane face's parameter box: two
+                                           // curves along the edge B's ellipse already made there, whose
+                                           // region then did not close ("TopOpIntDisconnect").
+                                           HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1,
+                                                         false},
+                                           // Seed 7 passes on this code: what raised "TopOpIntDisconnect"
+                                           // was mended by an earlier change.
+                                           HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7,
                                                          true}));
 
-// Seeds 1 and 7 now raise "TopOpIntDisconnect" (an edge of the
-// intersection on the face it bounds has its pcurve now).
+// Seeds 2 and 12 raise "TopOpIntNotImplemented" (a face/face pair
+// refused), 3 "TopOpIntDisconnect".
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
                          ::testing::Values(
-    HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1, false},
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
     HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3, true},
     HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
-    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
-    HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7, true}));
+    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true}));
 
 }  // namespace
