@@ -470,17 +470,21 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // ("TopOpIntDisconnect").
                                            HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3,
                                                          true},
+                                           // Seed 12: "TopOpIntNotImplemented" in every operation (a
+                                           // face/face pair refused); it passes with the mend of seed 3.
+                                           HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12,
+                                                         BoxB_curved_12, true},
                                            // Seed 7 passes on this code: what raised "TopOpIntDisconnect"
                                            // was mended by an earlier change.
                                            HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7,
                                                          true}));
 
-// Seeds 2 and 12 raise "TopOpIntNotImplemented" (a face/face pair
-// refused).
+// Seed 2 raises "TopOpIntNotImplemented": the marching of two faces on
+// the two equal cylinders refuses its starts, which lie on both surfaces
+// (the faces are not partitioned as coincident ones).
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
                          ::testing::Values(
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
-    HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
     HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true}));
 
 }  // namespace
