@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
 
 // Seed 2 raises "TopOpIntNotImplemented": the marching of two faces on
 // the two equal cylinders refuses its starts, which lie on both surfaces
-// (the faces are not partitioned as coincident ones).
+// (the partition of the coincident faces made no common face).
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
                          ::testing::Values(
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
