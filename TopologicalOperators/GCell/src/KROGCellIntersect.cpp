@@ -2,6 +2,7 @@
 // the makers of result vertices and edges.
 #include "KROGCellIntersect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -580,22 +581,52 @@ bool KROGCellIntersect::SameAsCollected(KROCell* edge, const KROListPtrKROCell& 
 bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const {
   // A border intersector already made the edge between these two vertices
   // (an edge of one body lying on the other's face): the face/face curve
-  // along it is the same edge.
+  // along it is the same edge. The marching, held to the faces' boxes in
+  // their parameters, may also stop inside such an edge, where the curve
+  // touches the border of a box (a plane face's ellipse lying on a
+  // cylinder's face, at its point farthest along the plane's u): its
+  // pieces, made between a vertex of the edge and a vertex of their own,
+  // are each a part of the edge. A piece whose ends and middle lie on the
+  // edge within its range is dropped as the whole curve is.
   KROListPtrKROCell found;
   for (int i = 1; i <= _borders.Size(); ++i) _borders[i]->GetResult(found);
-  KROMathPoint mid;
-  curve->Evaluate(0.5 * (curve->GetStartParam().GetParam() + curve->GetEndParam().GetParam()), &mid);
+  const double resolution = _factory->GetResolution();
+  const double t0 = curve->GetStartParam().GetParam(), t1 = curve->GetEndParam().GetParam();
+  KROMathPoint mid, ends[2];
+  curve->Evaluate(0.5 * (t0 + t1), &mid);
+  curve->Evaluate(t0, &ends[0]);
+  curve->Evaluate(t1, &ends[1]);
   for (int i = 1; i <= found.Size(); ++i) {
     if (found[i]->GetDimension() != 1) continue;
     auto* e = static_cast<KROEdge*>(found[i]);
     KROVertex *a = nullptr, *b = nullptr;
     e->GetVertices(&a, &b);
-    if (!((a == v1 && b == v2) || (a == v2 && b == v1))) continue;
-    KROCrvParam t(0.0);
-    if (!e->GetCurve()->GetParamOfPoint(mid, t)) continue;
-    KROMathPoint q;
-    e->GetCurve()->Evaluate(t.GetParam(), &q);
-    if (q.DistanceTo(mid) <= _factory->GetResolution()) return true;
+    KROEdgeCurve* along = e->GetCurve();
+    if (!along) continue;
+    if ((a == v1 && b == v2) || (a == v2 && b == v1)) {
+      KROCrvParam t(0.0);
+      if (!along->GetParamOfPoint(mid, t)) continue;
+      KROMathPoint q;
+      along->Evaluate(t.GetParam(), &q);
+      if (q.DistanceTo(mid) <= resolution) return true;
+      continue;
+    }
+    // A piece of the edge: each end a vertex of it or a point of it
+    // between its vertices, and the middle on it there too.
+    KROCrvParam ta(0.0), tb(0.0);
+    if (!e->GetVerticesParamsOnEdgeCurve(&ta, &tb) || ta.GetParam() == tb.GetParam()) continue;
+    const KROCrvLimits range(KROCrvParam(std::min(ta.GetParam(), tb.GetParam())),
+                             KROCrvParam(std::max(ta.GetParam(), tb.GetParam())));
+    const auto onEdge = [&](const KROMathPoint& p) {
+      KROCrvParam t(0.0);
+      double distance = resolution + 1.0;
+      return along->GetParamOfPoint(p, t, &range, &distance) && distance <= resolution;
+    };
+    KROCell* vertices[2] = {v1, v2};
+    bool piece = onEdge(mid);
+    for (int k = 0; k < 2 && piece; ++k)
+      piece = vertices[k] == a || vertices[k] == b || onEdge(ends[k]);
+    if (piece) return true;
   }
   return false;
 }

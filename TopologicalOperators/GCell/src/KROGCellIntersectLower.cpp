@@ -372,6 +372,26 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
     c2->Evaluate(t2.GetParam(), &q);
     return p.DistanceTo(q);
   };
+  // Curves crossing at a small angle keep within the resolution longer
+  // (a cylinder's ruling and an ellipse of a plane leant 10 degrees off
+  // the axis ending on it: 5.9 resolutions). An overlap along which the
+  // curves part, at the angle they meet at its middle, by half a
+  // resolution or more is such a crossing too; curves lying on each other
+  // meet at no angle there.
+  const auto Crossing = [c1, c2, tol](const KROCrvLimits& on1, const KROCrvLimits& on2) {
+    const double m1 = 0.5 * (on1.GetLow().GetParam() + on1.GetHigh().GetParam());
+    const double m2 = 0.5 * (on2.GetLow().GetParam() + on2.GetHigh().GetParam());
+    KROMathPoint p, q, a, b;
+    KROMathVector d1, d2;
+    c1->Evaluate(m1, &p, &d1);
+    c2->Evaluate(m2, &q, &d2);
+    c1->Evaluate(on1.GetLow().GetParam(), &a);
+    c1->Evaluate(on1.GetHigh().GetParam(), &b);
+    const double n1 = d1.Norm(), n2 = d2.Norm();
+    if (!(n1 > 0.0) || !(n2 > 0.0)) return false;
+    const double sine = (d1 ^ d2).Norm() / (n1 * n2);
+    return a.DistanceTo(b) * sine >= 0.5 * tol;
+  };
   op.BeginningCurve();
   while (op.NextCurve()) {
     KROCrvLimits on1, on2;
@@ -380,7 +400,7 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
     KROMathPoint a, b;
     c1->Evaluate(on1.GetLow().GetParam(), &a);
     c1->Evaluate(on1.GetHigh().GetParam(), &b);
-    if (a.DistanceTo(b) > 2 * tol) continue;
+    if (a.DistanceTo(b) > 2 * tol && !Crossing(on1, on2)) continue;
     const double lo = std::min(on1.GetLow().GetParam(), on1.GetHigh().GetParam());
     const double hi = std::max(on1.GetLow().GetParam(), on1.GetHigh().GetParam());
     shortOverlaps.push_back({lo, hi, KROMathInfinite, false});

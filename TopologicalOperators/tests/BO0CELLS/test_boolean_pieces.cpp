@@ -137,6 +137,43 @@ double SplineFrom(double a, double b, double c, double bulge, double s0) {
   return a * b * ((1 - s0) * c + 9 * bulge * along / 6);
 }
 
+// The cylinder of two halves of radius 3 along z from -5 to 5 cut by
+// planes leant by 0.4 rad towards the angle phi about z, crossing the axis
+// at z = -1 and z = 2.
+Nested LeantCylinder(const KROMathAxis& a, double phi) {
+  const double r = 3, t = std::tan(0.4);
+  const KROMathVector n = KROMathVector(t * std::cos(phi), t * std::sin(phi), 1) * (1 / std::sqrt(1 + t * t));
+  const double c = 1 / std::sqrt(1 + t * t);
+  const auto make = [a, r](KROGeoFactory* f) {
+    return kro_test::BuildCylinder(f, At(a, 0, 0, -5), At(a, 0, 0, 5), r).body;
+  };
+  return Nested{make, n, -1.0 * c, 2.0 * c, KROPI * r * r * 6, KROPI * r * r * 3, 30};
+}
+
+// The part n . p >= c of the cylinder of radius r along z from -5 to 5, n
+// leant by b from the axis towards y: each section is the segment of the
+// disc beyond d = (c - z cos b) / sin b from the axis, of area A(d) =
+// r^2 acos(d / r) - d sqrt(r^2 - d^2); G' = A integrates it along d.
+double SlantedPiece(double r, double b, double c) {
+  const double s = std::sin(b), k = std::cos(b);
+  const auto G = [r](double d) {
+    return r * r * (d * std::acos(d / r) - std::sqrt(r * r - d * d)) + std::pow(r * r - d * d, 1.5) / 3;
+  };
+  return s / k * (G((c + 5 * k) / s) - G((c - 5 * k) / s));
+}
+
+// The cylinder of two halves of radius 3 cut by planes leant 80 degrees
+// from its axis towards y, at -0.5 and 0.5 from its centre: their ellipses
+// cross the rulings where the halves meet (x = +-3) at 10 degrees.
+Nested SlantedCylinder(const KROMathAxis& a) {
+  const double r = 3, b = 80 * KROPI / 180;
+  const auto make = [a, r](KROGeoFactory* f) {
+    return kro_test::BuildCylinder(f, At(a, 0, 0, -5), At(a, 0, 0, 5), r).body;
+  };
+  return Nested{make, KROMathVector(0, std::sin(b), std::cos(b)), -0.5, 0.5, SlantedPiece(r, b, -0.5),
+                SlantedPiece(r, b, 0.5), 30};
+}
+
 struct Row {
   const char* name;
   std::function<Nested(const KROMathAxis&)> make;
@@ -203,6 +240,20 @@ const Row kRows[] = {
                      KROMathVector(1, 0, 0), 2.0, 5.0, SplineFrom(l, w, h, bulge, 2.0 / l),
                      SplineFrom(l, w, h, bulge, 5.0 / l), 30};
      }},
+    // The cylinder of two halves cut by planes leant towards angles 1.2 and
+    // 2 rad about its axis, off the rulings where its halves meet: the
+    // inner piece's ellipse runs on the outer piece's halves past the point
+    // where it touches the border of its plane face's parameter box, and
+    // the marching of the plane with a half stopped there, in two pieces
+    // along one edge of the ellipse ("TopObIntOpenShell",
+    // "TopObIntShellOrientation"). pi r^2 (5 - z0) again.
+    {"cylinder of two halves leant off its rulings", [](const KROMathAxis& a) { return LeantCylinder(a, 1.2); }},
+    {"cylinder of two halves leant the other way", [](const KROMathAxis& a) { return LeantCylinder(a, 2.0); }},
+    // Each piece's ellipse ends on the rulings where the halves meet, and
+    // keeps within the resolution of them over 5.9 resolutions: the
+    // edge/edge pairs took that for an overlap, the vertices at its far end
+    // making pieces of the ruling 0.006 long ("TopOpIntDisconnect").
+    {"cylinder of two halves cut nearly along its axis", SlantedCylinder},
 };
 
 class NestedPieces : public ::testing::TestWithParam<std::tuple<int, bool, bool>> {};
@@ -285,7 +336,13 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            std::make_tuple(4, false, false), std::make_tuple(4, false, true),
                                            std::make_tuple(4, true, false), std::make_tuple(4, true, true),
                                            std::make_tuple(5, false, false), std::make_tuple(5, false, true),
-                                           std::make_tuple(5, true, false), std::make_tuple(5, true, true)),
+                                           std::make_tuple(5, true, false), std::make_tuple(5, true, true),
+                                           std::make_tuple(6, false, false), std::make_tuple(6, false, true),
+                                           std::make_tuple(6, true, false), std::make_tuple(6, true, true),
+                                           std::make_tuple(7, false, false), std::make_tuple(7, false, true),
+                                           std::make_tuple(7, true, false), std::make_tuple(7, true, true),
+                                           std::make_tuple(8, false, false), std::make_tuple(8, false, true),
+                                           std::make_tuple(8, true, false), std::make_tuple(8, true, true)),
                          Name);
 // Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
 // operation but an empty B - A: A's face between the two ellipses is
@@ -398,17 +455,36 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // Seed 2 of the spline row: the spline solid's edges lying on its
                                            // patch's border were cut into slivers against it.
                                            HarnessPieces{"spline_2", Solid_spline_2, BoxA_spline_2, BoxB_spline_2,
+                                                         true},
+                                           // Seed 1: the plane face of B met A's half of the cylinder along
+                                           // B's ellipse, and the marching of the two stopped where the
+                                           // ellipse touches the border of the plane face's parameter box: two
+                                           // curves along the edge B's ellipse already made there, whose
+                                           // region then did not close ("TopOpIntDisconnect").
+                                           HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1,
+                                                         false},
+                                           // Seed 3: an ellipse edge of B ending on the ruling where A's
+                                           // halves meet crosses it at 10 degrees and keeps within the
+                                           // resolution of it over 5.9 resolutions; the edge/edge pair took
+                                           // that for an overlap, with vertices 0.006 apart along the ruling
+                                           // ("TopOpIntDisconnect").
+                                           HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3,
+                                                         true},
+                                           // Seed 12: "TopOpIntNotImplemented" in every operation (a
+                                           // face/face pair refused); it passes with the mend of seed 3.
+                                           HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12,
+                                                         BoxB_curved_12, true},
+                                           // Seed 7 passes on this code: what raised "TopOpIntDisconnect"
+                                           // was mended by an earlier change.
+                                           HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7,
                                                          true}));
 
-// Seeds 1 and 7 now raise "TopOpIntDisconnect" (an edge of the
-// intersection on the face it bounds has its pcurve now).
+// Seed 2 raises "TopOpIntNotImplemented": the marching of two faces on
+// the two equal cylinders refuses its starts, which lie on both surfaces
+// (the partition of the coincident faces made no common face).
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
                          ::testing::Values(
-    HarnessPieces{"curved_1", Solid_curved_1, BoxA_curved_1, BoxB_curved_1, false},
     HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
-    HarnessPieces{"curved_3", Solid_curved_3, BoxA_curved_3, BoxB_curved_3, true},
-    HarnessPieces{"curved_12", Solid_curved_12, BoxA_curved_12, BoxB_curved_12, true},
-    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
-    HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7, true}));
+    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true}));
 
 }  // namespace
