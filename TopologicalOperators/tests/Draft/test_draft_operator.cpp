@@ -186,14 +186,18 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // degrees = 5.7150262 lies below its top (38, never a body), B's side
 // x = 0 widened (its neighbours would have to grow onto their planes
 // beyond their edges, which the relimitation ribbon along the bottom edge
-// does not step onto: 38), B's opposite sides x = 0 and x = 10 widened
-// (each chain drafted in turn, the first widened side refused as alone:
-// 38).
+// does not step onto: 38), and so any of B's sides widened short of all
+// four: x = 10 or y = 0 alone, x = 0 by 9 degrees, the square box
+// [0,20]^2 x [0,10]'s x = 0 by 10, two adjacent sides, three sides in one
+// chain (38); B's opposite sides x = 0 and x = 10 widened (each chain
+// drafted in turn, the first widened side refused as alone: 38).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
   const kro_test::Solid pin = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 0.5, 0);
+  const kro_test::Solid square =
+      kro_test::BuildCuboid(f, o + y * 100.0, o + y * 100.0 + x * 20.0, o + y * 120.0, o + y * 100.0 + z * 10.0, 0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
   struct Row {
     const char* name;
@@ -218,6 +222,18 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
        2.5 * KROPI},
       {"one side widened", &box, {box.faces[2]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
        box.faces[0], 6000.0},
+      {"x = 10 widened", &box, {box.faces[3]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
+       box.faces[0], 6000.0},
+      {"y = 0 widened", &box, {box.faces[1]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
+       box.faces[0], 6000.0},
+      {"one side widened by 9", &box, {box.faces[2]}, KRODraft::Neutral, -9.0, 38, "TopOpIntDraftRelimitation",
+       box.faces[0], 6000.0},
+      {"square box's side widened by 10", &square, {square.faces[2]}, KRODraft::Neutral, -10.0, 38,
+       "TopOpIntDraftRelimitation", square.faces[0], 4000.0},
+      {"two adjacent sides widened", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"three sides widened", &box, {box.faces[2], box.faces[1], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
