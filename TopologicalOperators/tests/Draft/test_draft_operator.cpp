@@ -183,21 +183,18 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // angle inside the range of the faces' inclinations (the add/remove input
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
-// degrees = 5.7150262 lies below its top (38, never a body), B's side
-// x = 0 widened (its neighbours would have to grow onto their planes
-// beyond their edges, which the relimitation ribbon along the bottom edge
-// does not step onto: 38), and so any of B's sides widened short of all
-// four: x = 10 or y = 0 alone, x = 0 by 9 degrees, the square box
-// [0,20]^2 x [0,10]'s x = 0 by 10, two adjacent sides, three sides in one
-// chain (38); B's opposite sides x = 0 and x = 10 widened (each chain
-// drafted in turn, the first widened side refused as alone: 38).
+// degrees = 5.7150262 lies below its top (38, never a body), B's sides
+// widened short of all four and more than one (two adjacent sides, three
+// sides in one chain: their neighbours would have to grow onto their
+// planes beyond their edges, which the relimitation ribbons do not reach:
+// 38), B's opposite sides x = 0 and x = 10 widened (each chain drafted in
+// turn on copies: the first holds, the second, on the widened body, finds
+// no ribbon: 39).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
   const kro_test::Solid pin = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 0.5, 0);
-  const kro_test::Solid square =
-      kro_test::BuildCuboid(f, o + y * 100.0, o + y * 100.0 + x * 20.0, o + y * 120.0, o + y * 100.0 + z * 10.0, 0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
   struct Row {
     const char* name;
@@ -220,22 +217,12 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
        2.5 * KROPI},
-      {"one side widened", &box, {box.faces[2]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
-       box.faces[0], 6000.0},
-      {"x = 10 widened", &box, {box.faces[3]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
-       box.faces[0], 6000.0},
-      {"y = 0 widened", &box, {box.faces[1]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
-       box.faces[0], 6000.0},
-      {"one side widened by 9", &box, {box.faces[2]}, KRODraft::Neutral, -9.0, 38, "TopOpIntDraftRelimitation",
-       box.faces[0], 6000.0},
-      {"square box's side widened by 10", &square, {square.faces[2]}, KRODraft::Neutral, -10.0, 38,
-       "TopOpIntDraftRelimitation", square.faces[0], 4000.0},
       {"two adjacent sides widened", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"three sides widened", &box, {box.faces[2], box.faces[1], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
-      {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0}};
+      {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 39,
+       "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
@@ -1145,7 +1132,12 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
       {{"B's sides x = 0 and y = 20 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, {X0, YB}},
       {{"B's sides y = 0 and x = 10 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, {Y0, XA}},
       {{"B's sides x = 0, y = 0, x = 10 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {X0, Y0, XA}},
-      {{"B's sides y = 0, x = 10, x = 0 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {Y0, XA, X0}}};
+      {{"B's sides y = 0, x = 10, x = 0 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {Y0, XA, X0}},
+      {{"B widened by 5", 10.0, 20.0, 30.0, -5.0, 6787.397972}, {X0}},
+      {{"B widened by 9", 10.0, 20.0, 30.0, -9.0, 7425.459963}, {X0}},
+      {{"square box widened by 10", 20.0, 20.0, 10.0, -10.0, 4176.326981}, {X0}},
+      {{"B's side x = 10 widened by 5", 10.0, 20.0, 30.0, -5.0, 6787.397972}, {XA}},
+      {{"B's side y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 6393.698986}, {Y0}}};
   for (const SideRow& sideRow : sideRows) {
     const BoxRow& row = sideRow.box;
     SCOPED_TRACE(row.name);
