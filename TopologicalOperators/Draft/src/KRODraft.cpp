@@ -612,7 +612,9 @@ void KRODraft::MergeCornerEdges() {
   }
   _cornerEdges.clear();
   if (edges.Size() == 0) return;
-  KROSimplifyOperator merge(factory, _journal);
+  // Not reported: the edges made here were never reported, and the merged
+  // ones bound two faces each (none of them is reportable).
+  KROSimplifyOperator merge(factory, nullptr);
   merge.SetBody(_resultBody);
   merge.SimplifyCells(edges);
   merge.MergeStraightEdges();

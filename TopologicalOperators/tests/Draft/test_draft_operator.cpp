@@ -35,10 +35,12 @@
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
+#include "KROTopCheckJournal.h"
 #include "KROTopOpErrors.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
@@ -1305,5 +1307,50 @@ TEST(DraftOperatorApart, ASingleDraftFailingInItsRunLeavesEverythingAsItWas) {
       EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
     }
     PLXCloseRootContainer(f);
+  }
+}
+
+// B's side drafted alone and widened by 5 degrees, x = 0 and y = 0, run on
+// a full copy of B whose every reportable cell is reported as changed into
+// its copy: the journal checker passes the draft's journal against B, the
+// body checker the result, whose volume is abh - b h^2 t / 2 with t the
+// negative tangent (6787.397972 for x = 0, 6393.698986 for y = 0, b the
+// side's length); in place and turned.
+TEST_P(DraftOperator, OneSideWidenedPassesTheJournalChecker) {
+  const double t = std::tan(-5.0 * KROPI / 180.0);
+  for (int side : {2, 1}) {
+    SCOPED_TRACE(side == 2 ? "x = 0" : "y = 0");
+    const kro_test::Solid box = Box(o + x * (side == 2 ? 0.0 : 100.0));
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(box.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    box.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(box.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    const std::vector<KROFace*> bottom = {image(box.faces[0])};
+    KROMultiDraft multi(copy, copy, &journal);
+    KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+    multi.AppendMonoDraft({image(box.faces[static_cast<size_t>(side)])}, z, -5.0, KRODraft::Neutral, nullptr,
+                          &neutral);
+    multi.Run(1);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    const double b = side == 2 ? 20.0 : 10.0, volume = 6000.0 - b * 900.0 * t / 2.0;
+    EXPECT_NEAR(volume, side == 2 ? 6787.397972 : 6393.698986, 1e-6);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROTopCheckJournal journalChecker(&journal, copy, box.body, 0);
+    const Raise r = Raised([&] { journalChecker.Check(); });
+    EXPECT_EQ(r.number, -1) << r.key;
   }
 }
