@@ -189,9 +189,9 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // widened short of all four and more than one (two adjacent sides, three
 // sides in one chain: their neighbours would have to grow onto their
 // planes beyond their edges, which the relimitation ribbons do not reach:
-// 38), B's opposite sides x = 0 and x = 10 widened (each chain drafted in
-// turn on copies: the first holds, the second, on the widened body, finds
-// no ribbon: 39).
+// 38); B's opposite sides x = 0 and x = 10 widened, requested twice: the
+// first request holds on the copies, the second finds its faces drafted
+// (39), and the queue leaves B as it was.
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
@@ -1210,14 +1210,17 @@ TEST_P(DraftOperator, SidesDraftedOneAfterAnother) {
   }
 }
 
-// Two opposite sides of a box in one draft about its bottom, narrowing:
+// Two opposite sides of a box in one draft about its bottom, narrowing or
+// widening:
 // their faces are two chains apart, each drafted in turn about the bottom
 // as a single side is, the prism of the trapezoid narrowed on both sides,
 // V = abh - b h^2 t (the sides along b drafted; t the tangent of the
 // angle): B's x = 0 and x = 10 by 5 degrees 4425.204057, by 9 degrees
 // 3149.080074, the square box [0,20]^2 x [0,10]'s y = 0 and y = 20 by 10
-// degrees 3647.346039. One draft queued; 6 faces, 12 edges, 8 vertices
-// (the top corners inset by h t on both drafted sides), the body checker's
+// degrees 3647.346039; widened (t negative: each chain the widened single
+// side) 7574.795943, 8850.919926 and 4352.653961. One draft queued; 6
+// faces, 12 edges, 8 vertices (the top corners inset by h t on both
+// drafted sides, outset when widened), the body checker's
 // pass, each drafted face reported once from its side; with the caller's
 // journal and without one; in place and turned about an oblique axis.
 TEST_P(DraftOperator, OppositeSidesInOneDraft) {
@@ -1229,7 +1232,11 @@ TEST_P(DraftOperator, OppositeSidesInOneDraft) {
   const Row rows[] = {{{"B's x sides by 5", 10.0, 20.0, 30.0, 5.0, 4425.204057}, true, true},
                       {{"B's x sides by 5, no journal", 10.0, 20.0, 30.0, 5.0, 4425.204057}, true, false},
                       {{"B's x sides by 9", 10.0, 20.0, 30.0, 9.0, 3149.080074}, true, true},
-                      {{"square box's y sides by 10", 20.0, 20.0, 10.0, 10.0, 3647.346039}, false, true}};
+                      {{"square box's y sides by 10", 20.0, 20.0, 10.0, 10.0, 3647.346039}, false, true},
+                      {{"B's x sides widened by 5", 10.0, 20.0, 30.0, -5.0, 7574.795943}, true, true},
+                      {{"B's x sides widened by 5, no journal", 10.0, 20.0, 30.0, -5.0, 7574.795943}, true, false},
+                      {{"B's x sides widened by 9", 10.0, 20.0, 30.0, -9.0, 8850.919926}, true, true},
+                      {{"square box's y sides widened by 10", 20.0, 20.0, 10.0, -10.0, 4352.653961}, false, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.box.name);
     const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
