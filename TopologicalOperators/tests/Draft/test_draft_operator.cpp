@@ -1361,3 +1361,34 @@ TEST_P(DraftOperator, OneSideWidenedPassesTheJournalChecker) {
     EXPECT_EQ(r.number, -1) << r.key;
   }
 }
+
+// A side between neighbours that lean out, widened alone: the prism whose
+// bottom is [0,10]x[0,20] and top [0,10]x[-3,23] at z = 30 (its y sides on
+// y = -z / 10 and y = 20 + z / 10, V = a (b h + h^2 / 10) = 6900), its side
+// x = 0 drafted about the bottom by -5 degrees onto x = z t (t negative):
+// each section grows by the strip of width z |t| across b + z / 5, V = 6900
+// + |t| (b h^2 / 2 + h^3 / 15) = 7844.877566; 6 faces, 12 edges, 8
+// vertices, the drafted face's top corners (h t, -3, h) and (h t, 23, h)
+// where its plane crosses the leaning sides and the top, the body checker,
+// the drafted face reported from its side; in place and turned.
+TEST_P(DraftOperator, SideBetweenLeaningNeighboursWidened) {
+  auto at = [&](double u, double v, double w) { return o + x * u + y * v + z * w; };
+  const kro_test::Solid prism = kro_test::BuildPolyhedron(
+      f, {at(0, 0, 0), at(10, 0, 0), at(0, 20, 0), at(0, -3, 30), at(10, 20, 0), at(10, -3, 30), at(0, 23, 30),
+          at(10, 23, 30)},
+      kro_test::BoxFaces(), 0);
+  const double t = std::tan(-5.0 * KROPI / 180.0), h = 30.0;
+  const double volume = 6900.0 - t * (20.0 * h * h / 2.0 + h * h * h / 15.0);
+  EXPECT_NEAR(volume, 7844.877566, 1e-6);
+  const std::vector<KROFace*> bottom = {prism.faces[0]}, drafted = {prism.faces[2]};
+  KROPLXJournalList journal;
+  KROMultiDraft multi(prism.body, prism.body, &journal);
+  KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+  multi.AppendMonoDraft(drafted, z, -5.0, KRODraft::Neutral, nullptr, &neutral);
+  multi.Run(1);
+  ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+  const std::vector<KROMathPoint> corners = CheckDraftedBox(prism, drafted, journal, volume, 1);
+  for (const KROMathPoint& expected : {at(h * t, -3.0, h), at(h * t, 23.0, h)})
+    EXPECT_TRUE(std::any_of(corners.begin(), corners.end(),
+                            [&](const KROMathPoint& p) { return p.DistanceTo(expected) < 1e-9; }));
+}
