@@ -417,10 +417,14 @@ std::vector<int32_t> NupletsThrough(KRORlmRib* rib, int support, KROVertex* vert
   return found;
 }
 
-// The complement the nuplet's relimiting support is switched to, or null.
+// The complement the nuplet's relimiting support is switched to, when it
+// is the complement of a planar face (two such meet along a line), or null.
 KROComplFace* RelimitingComplement(KROTopRibNuplet* n, int other) {
   KROTopRibSupport* support = n && other <= n->GetDimension() ? n->GetSupp(other) : nullptr;
-  return support ? support->GetComplFace() : nullptr;
+  KROComplFace* complement = support ? support->GetComplFace() : nullptr;
+  KROFace* initial = complement ? complement->GetInitialFace() : nullptr;
+  KROSurface* surface = initial ? initial->GetSurface() : nullptr;
+  return surface && surface->IsATypeOf(KROTypePlane) ? complement : nullptr;
 }
 
 }  // namespace
@@ -441,7 +445,7 @@ bool KRODraft::CloseWidenedSide() {
   const int other = 3 - skin;
   const int32_t first = contact->GetStartOfRib(), last = contact->GetEndOfRib();
   if (first < 1 || last - first < 2) return false;
-  // Both ends run up complements of the side neighbours.
+  // Both ends run up complements of planar side neighbours.
   if (!RelimitingComplement(contact->GetNuplet(first), other) || !RelimitingComplement(contact->GetNuplet(last), other))
     return false;
   KRORlmRib* beyond = _domains[0]->SeedBeyondContactChain(d == 0 ? 1 : -1, driver);

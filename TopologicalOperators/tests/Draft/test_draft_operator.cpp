@@ -185,8 +185,11 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // angle inside the range of the faces' inclinations (the add/remove input
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
-// degrees = 5.7150262 lies below its top (38, never a body), B's sides
-// widened short of all four and more than one (two adjacent sides, three
+// degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
+// prism r = 10, h = 10's flat side or round side widened alone by 5
+// degrees (a neighbour would have to grow along a ruling of the cone or of
+// the cylinder; the closing of a widened side takes planes only: 38), B's
+// sides widened short of all four and more than one (two adjacent sides, three
 // sides in one chain: their neighbours would have to grow onto their
 // planes beyond their edges, which the relimitation ribbons do not reach:
 // 38); B's opposite sides x = 0 and x = 10 widened, requested twice: the
@@ -197,6 +200,7 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
   const kro_test::Solid pin = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 0.5, 0);
+  const kro_test::Solid dprism = kro_test::BuildDPrism(f, o + y * 100.0, z, 10.0, 10.0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
   struct Row {
     const char* name;
@@ -219,6 +223,10 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
        2.5 * KROPI},
+      {"D prism's flat side widened", &dprism, {dprism.faces[3]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
+      {"D prism's round side widened", &dprism, {dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
       {"two adjacent sides widened", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"three sides widened", &box, {box.faces[2], box.faces[1], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
