@@ -107,6 +107,9 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // to the crossing cuts both complements (their cutting edges, with the
   // side kept read from the track it continues).
   void CutComplementsAtCorners();
+  // Once the faces the sewing replaced are gone, each such edge and the
+  // edge it continues on its line become one (not reported: neither is
+  // reportable).
   void MergeCornerEdges();
   // Sews the skin into the support shell in place (the contact tracks
   // along the shell's edges recorded as cutting along them first), finds

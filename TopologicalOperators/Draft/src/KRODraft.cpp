@@ -840,7 +840,6 @@ void KRODraft::Sewing() {
   simplify.SetBody(_resultBody, support);
   simplify.SimplifyCells(skinFaces);
   simplify.Run();
-
   // The emptied skin goes.
   CleanAndRemove(_resultBody, _skin, nullptr);
   _skin = nullptr;
