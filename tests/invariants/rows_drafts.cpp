@@ -231,20 +231,28 @@ void CheckBiDraftOfBoxSides(Case& c) {
 // One side of a box a x b x h (the side opposite u), or both sides along b
 // (u = 0 and u = a) in one draft, drafted about its bottom face narrowing
 // by 1 to 8 degrees (h t within 0.8 of a for one side, 0.4 for both: two
-// chains of faces apart, each drafted in turn): the prism of the trapezoid
-// section, V = abh - b h^2 t / 2 a side, 6 faces, 12 edges, 8 vertices, the
-// top corners on a drafted side inset by h t, the body checker's pass.
+// chains of faces apart, each drafted in turn), or widening by as much
+// (t negative, half of the cases): the prism of the trapezoid section, V =
+// abh - b h^2 t / 2 a side, 6 faces, 12 edges, 8 vertices, the top corners
+// on a drafted side inset by h t (outset when widened), the body checker's
+// pass.
 void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
-  const double degrees = rnd.Uniform(1, 8);
-  const double t = std::tan(degrees * KROPI / 180.0);
+  double degrees = rnd.Uniform(1, 8);
+  double t = std::tan(degrees * KROPI / 180.0);
   const double h = rnd.Uniform(5, std::min(30.0, (opposite ? 0.4 : 0.8) * a / t));
+  // Half of the cases widen (the neighbours and the top grow onto their
+  // planes); t then negative.
+  const bool widened = rnd.Pick(2) == 1;
+  if (widened) degrees = -degrees, t = -t;
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
-  c.Describe(opposite ? "// the sides opposite u and along u drafted in one draft about the bottom, pull w, narrowing by the angle"
-                      : "// the side opposite u drafted about the bottom, pull w, narrowing by the angle (degrees)");
+  c.Describe(opposite ? "// the sides opposite u and along u drafted in one draft about the bottom, pull w, narrowing by a "
+                        "positive angle (degrees), widening by a negative one"
+                      : "// the side opposite u drafted about the bottom, pull w, narrowing by a positive angle (degrees), "
+                        "widening by a negative one");
   c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
              Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
   c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");

@@ -16,14 +16,17 @@
 class KROBlendDrftRlm;
 class KROBody;
 class KROCellHashTable;
+class KROComplFace;
 class KRODomain;
 class KRODrftDomain;
 class KRODrftPartingUntil;
+class KROEdge;
 class KROFace;
 class KROLump;
 class KROPLXJournalList;
 class KRORibMultiInitManager;
 class KRORibTopOp;
+class KROVertex;
 
 class KRO_BREPOPS_EXPORT KRODraft {
  public:
@@ -91,6 +94,23 @@ class KRO_BREPOPS_EXPORT KRODraft {
   void ManageDisconnectResult();
   void CheckSkinRelimited();
   void GatherComplements();
+  // A face drafted alone whose neighbours grow onto their planes (B's side
+  // widened): the contact ribbon's ends run up the complements of the
+  // side neighbours, open. The ribbon on the complement of the face
+  // beyond the far border (the top) is seeded, both ribbons are cut where
+  // their skin tracks cross and chained into one loop, and the driver is
+  // run again; answers whether it closed. Nothing is tried otherwise.
+  bool CloseWidenedSide();
+  // Where such a loop turns from a side neighbour's complement onto the
+  // top's, the two complements meet along the extension of the edge the
+  // two faces share: one edge from that edge's corner on the drafted face
+  // to the crossing cuts both complements (their cutting edges, with the
+  // side kept read from the track it continues).
+  void CutComplementsAtCorners();
+  // Once the faces the sewing replaced are gone, each such edge and the
+  // edge it continues on its line become one (not reported: neither is
+  // reportable).
+  void MergeCornerEdges();
   // Sews the skin into the support shell in place (the contact tracks
   // along the shell's edges recorded as cutting along them first), finds
   // the draft lump, simplifies the skin's faces with their neighbours and
@@ -128,6 +148,17 @@ class KRO_BREPOPS_EXPORT KRODraft {
   std::unique_ptr<KRODrftDomain> _domains[2];
   KRODomain* _skin = nullptr;
   std::unique_ptr<KROBlendDrftRlm> _relimitations[2];
+  // The corners of a widened side: the side neighbour's complement, the
+  // top's, the crossing vertex of their tracks.
+  struct WidenedCorner {
+    KROComplFace* side;
+    KROComplFace* beyond;
+    KROVertex* crossing;
+  };
+  std::vector<WidenedCorner> _corners;
+  // The edges made along those extensions, merged after the sewing with
+  // the edges they continue.
+  std::vector<KROEdge*> _cornerEdges;
   std::vector<KRORibMultiInitManager*> _managers;
   // A parting element of its own where the draft stops.
   KROBody* _partingBody = nullptr;

@@ -121,6 +121,13 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
   // nuplets completed.
   void InitializeFreeRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
                                   std::vector<KRORibMultiInitManager*>* managers);
+  // An open ribbon's faces whose border is one contact chain (B's side
+  // alone): the chain's elements whose edges touch no neutral face (the
+  // top edge) seed, through the maker on a closed ribbon, the side's
+  // relimitation ribbon on the faces beyond them, appended to the driver.
+  // Answers that ribbon, or null when there is none to seed (not exactly
+  // one contact set, no such element, or nothing made).
+  KRORlmRib* SeedBeyondContactChain(int16_t side, KROBlendDrftRlm* relimitation);
   // Where the ribbon crosses itself, the relimitation ribbons of both
   // sides of each crossing intersected with each other (each driver given
   // the ribbon), the skin disconnected along both drivers and its faces
@@ -171,6 +178,8 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
 
   struct RelimData;
   std::unique_ptr<RelimData> _relimData;
+  // Candidate sets made for the relimitation beyond a contact chain.
+  std::vector<std::unique_ptr<KRORelimCandidateFaces>> _beyondSets;
   bool _relimMade[2] = {false, false};
   std::vector<KRORlmRib*> _relimRibs[2];
   std::vector<std::unique_ptr<KRORlmMacroTool>> _relimMacroTools[2];

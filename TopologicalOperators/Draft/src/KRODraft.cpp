@@ -8,6 +8,7 @@
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
 #include "KROCellHashTable.h"
+#include "KROComplFace.h"
 #include "KROCone.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
@@ -21,6 +22,8 @@
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
+#include "KROIntersectRib.h"
+#include "KROLine.h"
 #include "KROLump.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
@@ -49,6 +52,7 @@
 #include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
 #include "KROTopRibUtilities.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
@@ -233,6 +237,7 @@ void KRODraft::ReleaseRunObjects() {
   _domains[0].reset();
   for (KRORibMultiInitManager* m : _managers) delete m;
   _managers.clear();
+  _corners.clear();
   _ribTopOp.reset();
 }
 
@@ -396,10 +401,234 @@ void KRODraft::CutSkinBeyondClosedRibbons() {
     }
 }
 
+namespace {
+
+// The nuplet indices of the ribbon whose track on the support has the
+// vertex.
+std::vector<int32_t> NupletsThrough(KRORlmRib* rib, int support, KROVertex* vertex) {
+  std::vector<int32_t> found;
+  for (int32_t k = 1; k <= rib->GetNbNuplets(); ++k) {
+    KROTopRibNuplet* n = rib->GetNuplet(k);
+    auto* track = n && support <= n->GetDimension() ? dynamic_cast<KROEdge*>(n->GetTrack(support)) : nullptr;
+    KROVertex *a = nullptr, *b = nullptr;
+    if (track) track->GetVertices(&a, &b);
+    if (track && (a == vertex || b == vertex)) found.push_back(k);
+  }
+  return found;
+}
+
+// The complement the nuplet's relimiting support is switched to, when it
+// is the complement of a planar face (two such meet along a line), or null.
+KROComplFace* RelimitingComplement(KROTopRibNuplet* n, int other) {
+  KROTopRibSupport* support = n && other <= n->GetDimension() ? n->GetSupp(other) : nullptr;
+  KROComplFace* complement = support ? support->GetComplFace() : nullptr;
+  KROFace* initial = complement ? complement->GetInitialFace() : nullptr;
+  KROSurface* surface = initial ? initial->GetSurface() : nullptr;
+  return surface && surface->IsATypeOf(KROTypePlane) ? complement : nullptr;
+}
+
+}  // namespace
+
+bool KRODraft::CloseWidenedSide() {
+  _corners.clear();
+  if (_type != Neutral || _directions != 1 || _partingMode != 0 || !_domains[0] || _domains[1]) return false;
+  // One driver holds one open ribbon, the other none.
+  int d = -1;
+  for (int k = 0; k < 2; ++k)
+    if (_relimitations[k]->GetNumberOfRibs() == 1 && _relimitations[1 - k]->GetNumberOfRibs() == 0) d = k;
+  if (d < 0) return false;
+  KROBlendDrftRlm* driver = _relimitations[d].get();
+  KRORlmRib* contact = driver->GetRlmRib(1);
+  auto* macro = contact ? dynamic_cast<KRORlmMacroTool*>(contact->GetMacroTool()) : nullptr;
+  const int skin = macro ? macro->GetSkinToRlm() : 0;
+  if (!macro || (skin != 1 && skin != 2) || contact->IsClosed() == KROTopRib::TypeClosed) return false;
+  const int other = 3 - skin;
+  const int32_t first = contact->GetStartOfRib(), last = contact->GetEndOfRib();
+  if (first < 1 || last - first < 2) return false;
+  // Both ends run up complements of planar side neighbours.
+  if (!RelimitingComplement(contact->GetNuplet(first), other) || !RelimitingComplement(contact->GetNuplet(last), other))
+    return false;
+  KRORlmRib* beyond = _domains[0]->SeedBeyondContactChain(d == 0 ? 1 : -1, driver);
+  if (!beyond || beyond->GetStartOfRib() != beyond->GetEndOfRib()) return false;
+  auto* beyondMacro = dynamic_cast<KRORlmMacroTool*>(beyond->GetMacroTool());
+  if (!beyondMacro || beyondMacro->GetSkinToRlm() != skin ||
+      !RelimitingComplement(beyond->GetNuplet(beyond->GetStartOfRib()), other))
+    return false;
+  // Where the end steps' skin tracks cross the track beyond.
+  KROVertex* crossings[2] = {nullptr, nullptr};
+  for (int end = 0; end < 2; ++end) {
+    const int32_t k = end == 0 ? first : last;
+    KROIntersectRib crossing(beyond, 0, beyond->GetStartOfRib(), beyond->GetEndOfRib(), skin);
+    crossing.SetVsRib(contact, 0, k, k, skin);
+    std::vector<KROIntersectRib::ContactPair> found;
+    KRORawCollint onBeyond, onContact;
+    crossing.Run(found, onBeyond, onContact);
+    if (found.size() != 1) return false;
+    crossings[end] = found.front().first.GetEndVertex();
+    if (!crossings[end] || crossings[end] != found.front().second.GetEndVertex()) return false;
+  }
+  if (crossings[0] == crossings[1]) return false;
+  // The ribbon beyond runs from the contact ribbon's last end to its first.
+  KROTopRibNuplet* step = beyond->GetNuplet(beyond->GetStartOfRib());
+  KROVertex* from = step->GetEndVertex(-1, skin);
+  KROVertex* to = step->GetEndVertex(1, skin);
+  if (!from || !to) return false;
+  const KROMathPoint p0 = crossings[0]->GetPoint()->GetMathPoint(), p1 = crossings[1]->GetPoint()->GetMathPoint();
+  const KROMathPoint pf = from->GetPoint()->GetMathPoint();
+  if (pf.DistanceTo(p1) >= pf.DistanceTo(p0)) return false;
+  KROTopRibNuplet* head = contact->GetNuplet(first);
+  KROTopRibNuplet* tail = contact->GetNuplet(last);
+  for (int32_t q = 1; q <= 2; ++q) {
+    head->SwapEndVertex(crossings[0], q, -1);
+    tail->SwapEndVertex(crossings[1], q, 1);
+    step->SwapEndVertex(crossings[1], q, -1);
+    step->SwapEndVertex(crossings[0], q, 1);
+  }
+  // The driver splits the steps at the crossings; the loop is then the
+  // contact ribbon between them and the piece beyond between them.
+  driver->Run(_journal, false, true);
+  const std::vector<int32_t> atHead = NupletsThrough(contact, skin, crossings[0]);
+  const std::vector<int32_t> atTail = NupletsThrough(contact, skin, crossings[1]);
+  if (atHead.empty() || atTail.empty()) return false;
+  const int32_t start = *std::max_element(atHead.begin(), atHead.end());
+  const int32_t end = *std::min_element(atTail.begin(), atTail.end());
+  if (start >= end) return false;
+  int32_t piece = 0;
+  for (int32_t k : NupletsThrough(beyond, skin, crossings[0])) {
+    const std::vector<int32_t> both = NupletsThrough(beyond, skin, crossings[1]);
+    if (std::find(both.begin(), both.end(), k) != both.end()) piece = k;
+  }
+  if (!piece) return false;
+  contact->SetEndOfRib(start, -1);
+  contact->SetEndOfRib(end, 1);
+  beyond->SetEndOfRib(piece, -1);
+  beyond->SetEndOfRib(piece, 1);
+  driver->SetConnexion(contact, beyond);
+  driver->SetConnexion(beyond, contact);
+  for (int s : {-1, 1}) {
+    contact->UnsetFreeDir(s);
+    beyond->UnsetFreeDir(s);
+  }
+  contact->SetTouched();
+  beyond->SetTouched();
+  if (!driver->Run(_journal, false, false)) return false;
+  KROComplFace* top = RelimitingComplement(beyond->GetNuplet(piece), other);
+  KROComplFace* sides[2] = {RelimitingComplement(contact->GetNuplet(start), other),
+                            RelimitingComplement(contact->GetNuplet(end), other)};
+  if (!top || !sides[0] || !sides[1]) return false;
+  for (int k = 0; k < 2; ++k) _corners.push_back({sides[k], top, crossings[k]});
+  return true;
+}
+
+void KRODraft::CutComplementsAtCorners() {
+  _cornerEdges.clear();
+  if (_corners.empty()) return;
+  KROGeoFactory* factory = _resultBody->GetFactory();
+  KROTopologicalOperator op(factory, nullptr, _resultBody);
+  KROBlendDrftRlm* driver = _relimitations[0]->GetNumberOfRibs() > 0 ? _relimitations[0].get() : _relimitations[1].get();
+  KROSewingCompl& complement = driver->GetCompl();
+  // The vertices of the drafted faces.
+  auto onDrafted = [&](KROVertex* v) {
+    for (KROFace* face : _faces) {
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(face, edges);
+      for (int32_t e = 1; e <= edges.Size(); ++e) {
+        KROVertex *a = nullptr, *b = nullptr;
+        static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+        if (a == v || b == v) return true;
+      }
+    }
+    return false;
+  };
+  for (const WidenedCorner& corner : _corners) {
+    // The corner: the vertex on a drafted face of the edge the two initial
+    // faces share.
+    KROFace* side = corner.side->GetInitialFace();
+    KROFace* top = corner.beyond->GetInitialFace();
+    KROListPtrKROCell shared;
+    if (side && top) side->GetCommonBorderCells(top, shared);
+    KROVertex* at = nullptr;
+    for (int32_t c = 1; c <= shared.Size(); ++c) {
+      auto* edge = dynamic_cast<KROEdge*>(shared[c]);
+      KROVertex *a = nullptr, *b = nullptr;
+      if (edge) edge->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b})
+        if (v && onDrafted(v)) {
+          if (at && at != v) RaiseDraft(38, "TopOpIntDraftRelimitation");
+          at = v;
+        }
+    }
+    if (!at) RaiseDraft(38, "TopOpIntDraftRelimitation");
+    // The edge from the corner to the crossing.
+    const KROMathPoint p = at->GetPoint()->GetMathPoint(), q = corner.crossing->GetPoint()->GetMathPoint();
+    if (p.DistanceTo(q) <= factory->GetResolution(0)) RaiseDraft(38, "TopOpIntDraftRelimitation");
+    KROEdgeCurve* curve = factory->CreateEdgeCurve(factory->CreateLine(p, q), 1);
+    KROEdge* edge = _resultBody->CreateEdge();
+    edge->SetCurve(curve, 1);
+    KROCrvParam a, b;
+    curve->GetParamOfPoint(p, a);
+    curve->GetParamOfPoint(q, b);
+    KROVertex* start = at;
+    KROVertex* end = corner.crossing;
+    CreateBorder(_resultBody, edge, a, b, nullptr, start, end, nullptr);
+    if (start != at || end != corner.crossing) RaiseDraft(38, "TopOpIntDraftRelimitation");
+    _cornerEdges.push_back(edge);
+    // On each complement the edge keeps the side of the track it continues
+    // round the piece kept: the track's own where the track leaves the
+    // crossing, the other where it arrives there.
+    for (KROComplFace* on : {corner.side, corner.beyond}) {
+      const int entry = complement.FindByInitialFace(on->GetInitialFace());
+      const KROListPtrKROEdge* cutting = entry ? complement.GetCuttingEdges(entry) : nullptr;
+      const KRORawCollint* kinds = entry ? complement.GetEdgeKinds(entry) : nullptr;
+      short kind = 0;
+      for (int32_t e = 1; cutting && kinds && e <= cutting->Size() && !kind; ++e) {
+        KROVertex *s = nullptr, *f = nullptr;
+        (*cutting)[e]->GetVertices(&s, &f);
+        const int k = (*kinds)[e];
+        if ((k == 1 || k == -1) && (s == corner.crossing || f == corner.crossing))
+          kind = static_cast<short>(s == corner.crossing ? k : -k);
+      }
+      if (!kind) RaiseDraft(38, "TopOpIntDraftRelimitation");
+      complement.AddComplFace(*on, edge, kind);
+      KROFace* face = on->GetComplementaryFace();
+      op.SetCutting(face, edge, nullptr);
+      op.SetCutting(face, at, at, edge);
+    }
+  }
+}
+
+void KRODraft::MergeCornerEdges() {
+  // Each edge made along the extension of a widened side's neighbours'
+  // edge continues that edge on its line: the two become one, once the
+  // faces the sewing replaced (still bounded by the edges at the corner)
+  // are gone.
+  if (_cornerEdges.empty()) return;
+  KROGeoFactory* factory = _resultBody->GetFactory();
+  KROListPtrKROCell edges;
+  for (KROEdge* edge : _cornerEdges) {
+    if (!factory->IsValidObject(edge) || !_resultBody->HoldsCell(edge)) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    KROListPtrKROCell around;
+    if (a) a->GetBnddCells(_resultBody, around, 1);
+    for (int32_t k = 1; k <= around.Size(); ++k)
+      if (edges.Locate(around[k]) == 0) edges.Append(around[k]);
+  }
+  _cornerEdges.clear();
+  if (edges.Size() == 0) return;
+  // Not reported: the edges made here were never reported, and the merged
+  // ones bound two faces each (none of them is reportable).
+  KROSimplifyOperator merge(factory, nullptr);
+  merge.SetBody(_resultBody);
+  merge.SimplifyCells(edges);
+  merge.MergeStraightEdges();
+}
+
 void KRODraft::Relimitation() {
   bool ran = true;
   for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
     if (relimitation->GetNumberOfRibs() > 0) ran = relimitation->Run(_journal, false, false) != 0 && ran;
+  if (!ran) ran = CloseWidenedSide();
   if (!CheckAndCleanMultipleInits(_managers, true) || !ran) RaiseDraft(38, "TopOpIntDraftRelimitation");
   _managers.clear();
   CutSkinBeyondClosedRibbons();
@@ -579,6 +808,7 @@ void KRODraft::Sewing() {
   KRODomain* support = macro->GetSupportDomain(1);
   const bool volume = IsVolume(_resultBody, support);
   RecordTracksAlongShellEdges(_resultBody, _skin, support, _journal);
+  CutComplementsAtCorners();
   bool invert = false;
   const int side = SewingSide(support, invert);
   if (invert) _skin->Invert();
@@ -677,6 +907,7 @@ void KRODraft::Run(int complete) {
       // reports.
       ReleaseRunObjects();
       _until.reset();
+      _cornerEdges.clear();
       delete _journal;
       _journal = nullptr;
       _skin = nullptr;
@@ -719,6 +950,7 @@ void KRODraft::Run(int complete) {
     // The faces the relimitation and the sewing replaced by their pieces
     // go now that the draft holds.
     RemoveReplacedFaces(_resultBody);
+    MergeCornerEdges();
     if (complete) _resultBody->Completed(1, "KRODraft");
     _done = true;
     made.Commit();

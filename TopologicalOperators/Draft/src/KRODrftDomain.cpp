@@ -874,6 +874,53 @@ void KRODrftDomain::InitializeFreeRelimitation(int sides, KROBlendDrftRlm* conve
   if (concave) concave->CompleteInitialNuplets();
 }
 
+KRORlmRib* KRODrftDomain::SeedBeyondContactChain(int16_t side, KROBlendDrftRlm* relimitation) {
+  if (!_relimData || !_ribbon || !relimitation || _ribbon->IsClosed() == 1 || _parting) return nullptr;
+  const auto& contacts = _relimData->sets[ContactOuter];
+  if (contacts.size() != 1 || !_relimData->sets[FreeOuter].empty()) return nullptr;
+  // The vertices of the neutral faces.
+  std::vector<KROVertex*> neutral;
+  for (KROFace* face : _neutralFaces) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b})
+        if (v && std::find(neutral.begin(), neutral.end(), v) == neutral.end()) neutral.push_back(v);
+    }
+  }
+  if (neutral.empty()) return nullptr;
+  KRORelimCandidateFaces& chain = *contacts.front();
+  KROListPtrKROEdge edges;
+  KROListPtrKROFace initial, relim;
+  chain.GetListOfBorderEdges(edges);
+  chain.GetListOfInitialFaces(initial);
+  chain.GetListOfRelimFaces(relim);
+  if (initial.Size() != edges.Size() || relim.Size() != edges.Size()) return nullptr;
+  KROTopRibMacroTool* macro = _ribbon->GetMacroTool();
+  const int index = _ribbon->GetInitialIndex();
+  std::unique_ptr<KRORelimCandidateFaces> beyond(new KRORelimCandidateFaces);
+  beyond->SetBody(macro->GetSupportBody(index));
+  beyond->SetShell(macro->GetSupportDomain(index));
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROVertex *a = nullptr, *b = nullptr;
+    edges[e]->GetVertices(&a, &b);
+    if (std::find(neutral.begin(), neutral.end(), a) != neutral.end() ||
+        std::find(neutral.begin(), neutral.end(), b) != neutral.end())
+      continue;
+    beyond->AddBorderElement(edges[e], initial[e], relim[e], nullptr);
+  }
+  if (beyond->GetNumberOfBorderEdges() == 0) return nullptr;
+  beyond->SortBorderElements(1);
+  const int before = relimitation->GetNumberOfRibs();
+  KRORelimCandidateFaces* set = beyond.get();
+  _beyondSets.push_back(std::move(beyond));
+  if (!InitializeClosedRelim(side, relimitation, set, nullptr, false)) return nullptr;
+  if (relimitation->GetNumberOfRibs() != before + 1) return nullptr;
+  return relimitation->GetRlmRib(before + 1);
+}
+
 void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
                                  std::vector<KRORibMultiInitManager*>* managers) {
   FreeRelimitationData();

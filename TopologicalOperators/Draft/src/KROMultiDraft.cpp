@@ -182,6 +182,10 @@ void KROMultiDraft::AppendMonoDraft(const std::vector<KROFace*>& faces, const KR
     // Such a draft is tried on copies first: it could fail once its sewing
     // has begun to change the body.
     if (MeetAtACurvedCorner(_initialBody, faces)) _tryFirst = true;
+    // So is a neutral draft that widens: its neighbours grow onto their
+    // planes (a face drafted alone closes its relimitation across their
+    // complements), which only the sewing tells for sure.
+    if (type == KRODraft::Neutral && angle < 0.0) _tryFirst = true;
     // So is a draft that stops at a parting element of its own: it cuts
     // the body along the element before it is drafted.
     if (hasParting && !onNeutral && given.partingUntil) _tryFirst = true;

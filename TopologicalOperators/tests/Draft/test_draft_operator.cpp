@@ -35,10 +35,12 @@
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
+#include "KROTopCheckJournal.h"
 #include "KROTopOpErrors.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
@@ -183,17 +185,22 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // angle inside the range of the faces' inclinations (the add/remove input
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
-// degrees = 5.7150262 lies below its top (38, never a body), B's side
-// x = 0 widened (its neighbours would have to grow onto their planes
-// beyond their edges, which the relimitation ribbon along the bottom edge
-// does not step onto: 38), B's opposite sides x = 0 and x = 10 widened
-// (each chain drafted in turn, the first widened side refused as alone:
-// 38).
+// degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
+// prism r = 10, h = 10's flat side or round side widened alone by 5
+// degrees (a neighbour would have to grow along a ruling of the cone or of
+// the cylinder; the closing of a widened side takes planes only: 38), B's
+// sides widened short of all four and more than one (two adjacent sides, three
+// sides in one chain: their neighbours would have to grow onto their
+// planes beyond their edges, which the relimitation ribbons do not reach:
+// 38); B's opposite sides x = 0 and x = 10 widened, requested twice: the
+// first request holds on the copies, the second finds its faces drafted
+// (39), and the queue leaves B as it was.
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
   const kro_test::Solid pin = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 0.5, 0);
+  const kro_test::Solid dprism = kro_test::BuildDPrism(f, o + y * 100.0, z, 10.0, 10.0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
   struct Row {
     const char* name;
@@ -216,10 +223,16 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
        2.5 * KROPI},
-      {"one side widened", &box, {box.faces[2]}, KRODraft::Neutral, -5.0, 38, "TopOpIntDraftRelimitation",
-       box.faces[0], 6000.0},
-      {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0}};
+      {"D prism's flat side widened", &dprism, {dprism.faces[3]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
+      {"D prism's round side widened", &dprism, {dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
+      {"two adjacent sides widened", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"three sides widened", &box, {box.faces[2], box.faces[1], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
+       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 39,
+       "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
@@ -1129,7 +1142,12 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
       {{"B's sides x = 0 and y = 20 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, {X0, YB}},
       {{"B's sides y = 0 and x = 10 by 5", 10.0, 20.0, 30.0, 5.0, 4887.791439}, {Y0, XA}},
       {{"B's sides x = 0, y = 0, x = 10 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {X0, Y0, XA}},
-      {{"B's sides y = 0, x = 10, x = 0 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {Y0, XA, X0}}};
+      {{"B's sides y = 0, x = 10, x = 0 by 5", 10.0, 20.0, 30.0, 5.0, 4169.281863}, {Y0, XA, X0}},
+      {{"B widened by 5", 10.0, 20.0, 30.0, -5.0, 6787.397972}, {X0}},
+      {{"B widened by 9", 10.0, 20.0, 30.0, -9.0, 7425.459963}, {X0}},
+      {{"square box widened by 10", 20.0, 20.0, 10.0, -10.0, 4176.326981}, {X0}},
+      {{"B's side x = 10 widened by 5", 10.0, 20.0, 30.0, -5.0, 6787.397972}, {XA}},
+      {{"B's side y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 6393.698986}, {Y0}}};
   for (const SideRow& sideRow : sideRows) {
     const BoxRow& row = sideRow.box;
     SCOPED_TRACE(row.name);
@@ -1200,14 +1218,17 @@ TEST_P(DraftOperator, SidesDraftedOneAfterAnother) {
   }
 }
 
-// Two opposite sides of a box in one draft about its bottom, narrowing:
+// Two opposite sides of a box in one draft about its bottom, narrowing or
+// widening:
 // their faces are two chains apart, each drafted in turn about the bottom
 // as a single side is, the prism of the trapezoid narrowed on both sides,
 // V = abh - b h^2 t (the sides along b drafted; t the tangent of the
 // angle): B's x = 0 and x = 10 by 5 degrees 4425.204057, by 9 degrees
 // 3149.080074, the square box [0,20]^2 x [0,10]'s y = 0 and y = 20 by 10
-// degrees 3647.346039. One draft queued; 6 faces, 12 edges, 8 vertices
-// (the top corners inset by h t on both drafted sides), the body checker's
+// degrees 3647.346039; widened (t negative: each chain the widened single
+// side) 7574.795943, 8850.919926 and 4352.653961. One draft queued; 6
+// faces, 12 edges, 8 vertices (the top corners inset by h t on both
+// drafted sides, outset when widened), the body checker's
 // pass, each drafted face reported once from its side; with the caller's
 // journal and without one; in place and turned about an oblique axis.
 TEST_P(DraftOperator, OppositeSidesInOneDraft) {
@@ -1219,7 +1240,11 @@ TEST_P(DraftOperator, OppositeSidesInOneDraft) {
   const Row rows[] = {{{"B's x sides by 5", 10.0, 20.0, 30.0, 5.0, 4425.204057}, true, true},
                       {{"B's x sides by 5, no journal", 10.0, 20.0, 30.0, 5.0, 4425.204057}, true, false},
                       {{"B's x sides by 9", 10.0, 20.0, 30.0, 9.0, 3149.080074}, true, true},
-                      {{"square box's y sides by 10", 20.0, 20.0, 10.0, 10.0, 3647.346039}, false, true}};
+                      {{"square box's y sides by 10", 20.0, 20.0, 10.0, 10.0, 3647.346039}, false, true},
+                      {{"B's x sides widened by 5", 10.0, 20.0, 30.0, -5.0, 7574.795943}, true, true},
+                      {{"B's x sides widened by 5, no journal", 10.0, 20.0, 30.0, -5.0, 7574.795943}, true, false},
+                      {{"B's x sides widened by 9", 10.0, 20.0, 30.0, -9.0, 8850.919926}, true, true},
+                      {{"square box's y sides widened by 10", 20.0, 20.0, 10.0, -10.0, 4352.653961}, false, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.box.name);
     const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
@@ -1298,4 +1323,80 @@ TEST(DraftOperatorApart, ASingleDraftFailingInItsRunLeavesEverythingAsItWas) {
     }
     PLXCloseRootContainer(f);
   }
+}
+
+// B's side drafted alone and widened by 5 degrees, x = 0 and y = 0, run on
+// a full copy of B whose every reportable cell is reported as changed into
+// its copy: the journal checker passes the draft's journal against B, the
+// body checker the result, whose volume is abh - b h^2 t / 2 with t the
+// negative tangent (6787.397972 for x = 0, 6393.698986 for y = 0, b the
+// side's length); in place and turned.
+TEST_P(DraftOperator, OneSideWidenedPassesTheJournalChecker) {
+  const double t = std::tan(-5.0 * KROPI / 180.0);
+  for (int side : {2, 1}) {
+    SCOPED_TRACE(side == 2 ? "x = 0" : "y = 0");
+    const kro_test::Solid box = Box(o + x * (side == 2 ? 0.0 : 100.0));
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(box.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    box.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(box.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    const std::vector<KROFace*> bottom = {image(box.faces[0])};
+    KROMultiDraft multi(copy, copy, &journal);
+    KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+    multi.AppendMonoDraft({image(box.faces[static_cast<size_t>(side)])}, z, -5.0, KRODraft::Neutral, nullptr,
+                          &neutral);
+    multi.Run(1);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    const double b = side == 2 ? 20.0 : 10.0, volume = 6000.0 - b * 900.0 * t / 2.0;
+    EXPECT_NEAR(volume, side == 2 ? 6787.397972 : 6393.698986, 1e-6);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROTopCheckJournal journalChecker(&journal, copy, box.body, 0);
+    const Raise r = Raised([&] { journalChecker.Check(); });
+    EXPECT_EQ(r.number, -1) << r.key;
+  }
+}
+
+// A side between neighbours that lean out, widened alone: the prism whose
+// bottom is [0,10]x[0,20] and top [0,10]x[-3,23] at z = 30 (its y sides on
+// y = -z / 10 and y = 20 + z / 10, V = a (b h + h^2 / 10) = 6900), its side
+// x = 0 drafted about the bottom by -5 degrees onto x = z t (t negative):
+// each section grows by the strip of width z |t| across b + z / 5, V = 6900
+// + |t| (b h^2 / 2 + h^3 / 15) = 7844.877566; 6 faces, 12 edges, 8
+// vertices, the drafted face's top corners (h t, -3, h) and (h t, 23, h)
+// where its plane crosses the leaning sides and the top, the body checker,
+// the drafted face reported from its side; in place and turned.
+TEST_P(DraftOperator, SideBetweenLeaningNeighboursWidened) {
+  auto at = [&](double u, double v, double w) { return o + x * u + y * v + z * w; };
+  const kro_test::Solid prism = kro_test::BuildPolyhedron(
+      f, {at(0, 0, 0), at(10, 0, 0), at(0, 20, 0), at(0, -3, 30), at(10, 20, 0), at(10, -3, 30), at(0, 23, 30),
+          at(10, 23, 30)},
+      kro_test::BoxFaces(), 0);
+  const double t = std::tan(-5.0 * KROPI / 180.0), h = 30.0;
+  const double volume = 6900.0 - t * (20.0 * h * h / 2.0 + h * h * h / 15.0);
+  EXPECT_NEAR(volume, 7844.877566, 1e-6);
+  const std::vector<KROFace*> bottom = {prism.faces[0]}, drafted = {prism.faces[2]};
+  KROPLXJournalList journal;
+  KROMultiDraft multi(prism.body, prism.body, &journal);
+  KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+  multi.AppendMonoDraft(drafted, z, -5.0, KRODraft::Neutral, nullptr, &neutral);
+  multi.Run(1);
+  ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+  const std::vector<KROMathPoint> corners = CheckDraftedBox(prism, drafted, journal, volume, 1);
+  for (const KROMathPoint& expected : {at(h * t, -3.0, h), at(h * t, 23.0, h)})
+    EXPECT_TRUE(std::any_of(corners.begin(), corners.end(),
+                            [&](const KROMathPoint& p) { return p.DistanceTo(expected) < 1e-9; }));
 }
