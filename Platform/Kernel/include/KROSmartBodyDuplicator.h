@@ -10,6 +10,7 @@ class KROBody;
 class KROCell;
 class KRODomain;
 class KROGeometry;
+class KROMathTransformation;
 class KROPLXJournalList;
 
 // Copies bodies: every domain and cell of the initial bodies goes into the
@@ -34,6 +35,15 @@ class KRO_KERNEL_EXPORT KROSmartBodyDuplicator {
   // curves, edge curves, pcurves and surfaces shared; 0 (the default):
   // everything shared.
   void SetFullDuplication(int full = 1);
+  // A moved copy: full duplication (1), each copy of geometry moved by the
+  // transformation as it is made (parameters kept); cells and domains are
+  // copied as they are. The transformation is kept and applies to the
+  // copies made by the next runs, whatever full duplication mode is set
+  // afterwards. Raises KROGeoObInError "GeoObInTransformation", the
+  // duplicator unchanged, for one that is not a similitude of positive
+  // ratio (a mirror would turn the copy inside out) or holds a value that
+  // is not finite.
+  void SetTransformation(const KROMathTransformation& transformation);
   // Copies what was not copied yet; raises KROTopObInError "TopObInNoSource"
   // without an initial body.
   void Run();

@@ -82,6 +82,12 @@ class KRO_KERNEL_EXPORT KROCloneManager {
   // by default.
   void SetDeepCopy(int deep = 1);
   int IsDeepCopy() const;
+  // Copies made from now on are moved by the transformation (a copy of it
+  // is kept; null or the identity: unmoved copies). Parameters are kept, as
+  // in a move in place. Raises KROGeoObInError "GeoObInTransformation", the
+  // manager unchanged, for a transformation that is not a similitude or
+  // holds a value that is not finite.
+  void SetTransformation(const KROMathTransformation* transformation);
   // Copies every registered object not copied yet.
   void Run();
   // Copy of one object at once (copied once: a second call answers the same

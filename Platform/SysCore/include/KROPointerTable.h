@@ -25,7 +25,10 @@ class KROPointerTable {
   bool Empty() const { return _used == 0; }
   // Room for `expected` entries without a rehash.
   void Reserve(size_t expected) {
-    while (2 * expected > _keys.size()) Grow();
+    if (2 * expected <= _keys.size()) return;
+    size_t size = _keys.empty() ? 64 : _keys.size();
+    while (2 * expected > size) size *= 2;
+    if (size > _keys.size()) Rehash(size);
   }
   // The value of `key`, made with the empty value on first use.
   V& Get(const void* key) {
@@ -71,9 +74,12 @@ class KROPointerTable {
     for (size_t i = h & mask;; i = (i + 1) & mask)
       if (_keys[i] == key || !_keys[i]) return i;
   }
-  void Grow() {
-    std::vector<const void*> keys(_keys.empty() ? 64 : 2 * _keys.size(), nullptr);
-    std::vector<V> values(keys.size(), _empty);
+  void Grow() { Rehash(_keys.empty() ? 64 : 2 * _keys.size()); }
+  // The entries moved into a table of `size` slots (a power of two), in one
+  // allocation however far it grows.
+  void Rehash(size_t size) {
+    std::vector<const void*> keys(size, nullptr);
+    std::vector<V> values(size, _empty);
     keys.swap(_keys);
     values.swap(_values);
     for (size_t k = 0; k < keys.size(); ++k)

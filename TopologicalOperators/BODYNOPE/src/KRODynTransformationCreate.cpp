@@ -3,9 +3,9 @@
 //
 // Run: check the body and the transformation (a similitude of positive
 // ratio); copy the body with its geometry (smart duplication, reporting each
-// copied cell into its image unless the report mode is 0); move every
-// piece of geometry of the copy in place (the transformation manager keeps
-// parameters); reset the copy's boxes.
+// copied cell into its image unless the report mode is 0), each piece of
+// geometry copied moved by the transformation with its parameters kept;
+// reset the copy's boxes.
 #include <memory>
 #include <vector>
 
@@ -22,7 +22,6 @@
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
 #include "KROTopologicalOperator.h"
-#include "KROTransfoManager.h"
 #include "KROTypeCodes.h"
 
 namespace {
@@ -71,20 +70,13 @@ class KRODynSolidTransformationPLX : public KRODynTransformation {
     KROPLXJournalList* journal = _reportMode == 0 ? nullptr : (_newJournal ? _newJournal : GetJournal());
     KROBody* copy = factory->CreateBody();
     {
+      // Each piece of geometry is copied moved, in one pass: the copy is
+      // never walked again to move it.
       std::unique_ptr<KROSmartBodyDuplicator> duplicator(copy->CreateSmartDuplicator(_body, journal));
       duplicator->SetFullDuplication(1);
+      duplicator->SetTransformation(_t);
       duplicator->Run();
     }
-    // Geometry moves; topology maps to itself.
-    std::vector<KROGeometry*> links;
-    copy->GetLinks(links, 2);
-    KROTransfoManager mover(_t, factory, 2);
-    for (KROGeometry* g : links) {
-      const bool geometry = g->IsATypeOf(0x2000002) || g->IsATypeOf(0x3000002) || g->IsATypeOf(0x4000002) ||
-                            g->IsATypeOf(0x6000002);
-      mover.Add(g, geometry ? nullptr : g);
-    }
-    mover.Run();
     KROTopologicalOperator boxes(factory, nullptr, copy);
     boxes.ResetBoxes(copy);
     SetResult(copy);

@@ -8,8 +8,11 @@
 #include <mutex>
 
 #include "KROBrepInternal.h"
+#include "KROCheckArguments.h"
 #include "KROCloneManager.h"
 #include "KROGeoFactory.h"
+#include "KROKernelErrors.h"
+#include "KROMathTransformation.h"
 #include "KROPLXAttribute.h"
 #include "KROPLXJournalList.h"
 
@@ -62,6 +65,8 @@ struct KROSmartBodyDuplicator::Data {
   BodyImpl* target = nullptr;
   KROPLXJournalList* journal = nullptr;
   int full = 0;
+  bool moved = false;  // copies of geometry moved by t
+  KROMathTransformation t;
   KROCloneManager* clones = nullptr;
   // Looked up once per use of a cell or domain: hashed, never walked in
   // order.
@@ -140,6 +145,16 @@ void KROSmartBodyDuplicator::AddInitialBody(KROBody* body) {
 
 void KROSmartBodyDuplicator::SetFullDuplication(int full) { _d->full = full == 2 ? 2 : (full != 0 ? 1 : 0); }
 
+void KROSmartBodyDuplicator::SetTransformation(const KROMathTransformation& transformation) {
+  kro_kernel::CheckMovingTransformation(transformation);
+  // Cells keep their orientations: a mirror would turn the copy inside out.
+  double ratio = 0.0;
+  if (!transformation.IsSimilitude(ratio) || !(ratio > 0.0))
+    KRORaiseGeoObIn("GeoObInTransformation", "a moved copy takes a similitude of positive ratio only");
+  _d->t = transformation;
+  _d->moved = true;
+}
+
 void KROSmartBodyDuplicator::Run() {
   if (_d->sources.empty()) KRORaiseTopObIn("TopObInNoSource", "the duplicator has no initial body");
   if (!_d->target) {
@@ -148,10 +163,13 @@ void KROSmartBodyDuplicator::Run() {
   }
   if (_d->target->Removed()) KRORaiseTopObIn("TopObInRemoved", "the target body was removed from its factory");
   if (_d->target->GetFreezeMode() == KROBodyFreezeOn) KRORaiseTopObIn("TopObInFrozen", "the target body is frozen");
+  // A moved copy copies all the geometry: shared geometry cannot move.
+  if (_d->moved) _d->full = 1;
   if (_d->full && !_d->clones) {
     _d->clones = new KROCloneManager(_d->target->Factory());
     _d->clones->SetDeepCopy(_d->full == 1 ? 1 : 0);
   }
+  if (_d->clones) _d->clones->SetTransformation(_d->moved ? &_d->t : nullptr);
   const size_t firstNew = _d->copied.size();
   for (BodyImpl* source : _d->sources) {
     if (source->Removed()) KRORaiseTopObIn("TopObInRemoved", "an initial body was removed from its factory");

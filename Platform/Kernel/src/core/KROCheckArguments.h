@@ -3,6 +3,7 @@
 #include <cstddef>
 
 class KROGeometry;
+class KROMathTransformation;
 
 namespace kro_kernel {
 
@@ -10,6 +11,11 @@ namespace kro_kernel {
 // registry's lock taken once for all of them: raises for the first that
 // fails the error that its check alone would raise.
 void CheckObjectArguments(const KROGeometry* const* objects, size_t n, const char* what);
+
+// Raises KROGeoObInError "GeoObInTransformation" for a transformation that
+// copies cannot be moved by: a value that is not finite, or one that cannot
+// be applied to geometry (not a similitude).
+void CheckMovingTransformation(const KROMathTransformation& t);
 
 }  // namespace kro_kernel
 

@@ -2,6 +2,7 @@
 // similitude (parameters unchanged) and copying geometry with images.
 #include "KROTransfoManager.h"
 
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -232,6 +233,16 @@ using kro_kernel::FactoryImpl;
 using kro_kernel::GeomNode;
 using kro_kernel::ObjectNode;
 
+namespace kro_kernel {
+void CheckMovingTransformation(const KROMathTransformation& t) {
+  double c[12];
+  t.GetCoef(c);
+  for (double v : c)
+    if (!std::isfinite(v)) KRORaiseGeoObIn("GeoObInTransformation", "the transformation holds a value that is not finite");
+  kro_platform::ToOCCTTrsf(t);  // raises when it cannot be applied to geometry
+}
+}  // namespace kro_kernel
+
 // ------------------------------------------------------------ KROTransfoManager
 
 struct KROTransfoManager::Data {
@@ -372,6 +383,9 @@ KROGeometry* KROTransfoManager::GetImage(const KROGeometry* object) const {
 struct KROCloneManager::Data {
   FactoryImpl* factory = nullptr;
   bool deep = false;
+  bool moved = false;  // copies moved by t
+  KROMathTransformation t;
+  const KROMathTransformation* Moving() const { return moved ? &t : nullptr; }
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
   Copier::Images images;
   std::set<const KROGeometry*> given;  // images chosen by the caller
@@ -390,6 +404,16 @@ void KROCloneManager::SetDeepCopy(int deep) { _d->deep = deep != 0; }
 
 int KROCloneManager::IsDeepCopy() const { return _d->deep ? 1 : 0; }
 
+void KROCloneManager::SetTransformation(const KROMathTransformation* transformation) {
+  if (!transformation || transformation->IsIdentity()) {
+    _d->moved = false;
+    return;
+  }
+  kro_kernel::CheckMovingTransformation(*transformation);
+  _d->t = *transformation;
+  _d->moved = true;
+}
+
 void KROCloneManager::Add(KROGeometry* object, KROGeometry* image) {
   KROCheckObjectArgument(object, "the object to copy");
   if (image) {
@@ -401,7 +425,7 @@ void KROCloneManager::Add(KROGeometry* object, KROGeometry* image) {
 }
 
 void KROCloneManager::Run() {
-  Copier c(_d->factory, nullptr, &_d->images, &_d->given, _d->deep);
+  Copier c(_d->factory, _d->Moving(), &_d->images, &_d->given, _d->deep);
   kro_kernel::WithCopier(c, [&] {
     for (const auto& a : _d->added)
       if (!a.second) c.Copy(a.first);
@@ -411,14 +435,14 @@ void KROCloneManager::Run() {
 
 KROGeometry* KROCloneManager::Clone(KROGeometry* object) {
   KROCheckObjectArgument(object, "the object to copy");
-  Copier c(_d->factory, nullptr, &_d->images, &_d->given, _d->deep);
+  Copier c(_d->factory, _d->Moving(), &_d->images, &_d->given, _d->deep);
   return kro_kernel::WithCopier(c, [&] { return c.Copy(object); });
 }
 
 KROGeometry* KROCloneManager::CloneLimited(KROGeometry* curve, const KROCrvLimits& limits) {
   KROCheckObjectArgument(curve, "the curve to copy");
   if (limits.IsEmpty()) KRORaiseGeoObIn("GeoObInEmptyLimits", "the limits of the copy are empty");
-  Copier c(_d->factory, nullptr, &_d->images, &_d->given, _d->deep);
+  Copier c(_d->factory, _d->Moving(), &_d->images, &_d->given, _d->deep);
   return kro_kernel::WithCopier(c, [&] { return c.CopyLimited(curve, limits); });
 }
 

@@ -1,9 +1,8 @@
 // Points of the kernel: the interfaces' helpers and the implementation
 // classes.
-#include <deque>
 #include <string>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "KROCartesianPoint.h"
 #include "KROEdgeCurve.h"
@@ -16,6 +15,7 @@
 #include "KROPointOnCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPointOnSurface.h"
+#include "KROPointerTable.h"
 #include "KROSurface.h"
 
 KRO_IMPLEMENT_INTERFACE(KROPoint, KROGeometry, "GeomKernel")
@@ -51,17 +51,35 @@ namespace {
 // the visitor answers true to stop.
 template <class F>
 bool WalkBreadthFirst(const KROPoint* start, F visit) {
-  std::deque<const KROPoint*> queue{start};
-  std::unordered_set<const KROPoint*> seen{start};
-  while (!queue.empty()) {
-    const KROPoint* p = queue.front();
-    queue.pop_front();
+  // The points met, in the order met, read in turn: a point holds a few
+  // others, so they are kept in place and found again by a scan; past
+  // kInPlace of them a flat table answers which were met.
+  constexpr size_t kInPlace = 16;
+  const KROPoint* first[kInPlace];
+  std::vector<const KROPoint*> more;
+  KROPointerTable<char> seen;
+  size_t count = 0;
+  auto at = [&](size_t i) { return i < kInPlace ? first[i] : more[i - kInPlace]; };
+  auto meet = [&](const KROPoint* p) {
+    if (count < kInPlace) {
+      for (size_t i = 0; i < count; ++i)
+        if (first[i] == p) return;
+      first[count++] = p;
+      return;
+    }
+    if (seen.Empty())
+      for (size_t i = 0; i < kInPlace; ++i) seen.Insert(first[i]);
+    if (!seen.Insert(p)) return;
+    more.push_back(p);
+    ++count;
+  };
+  meet(start);
+  for (size_t k = 0; k < count; ++k) {
+    const KROPoint* p = at(k);
     if (visit(p)) return true;
     const int n = p->GetNbRepresentations();
-    for (int i = 1; i <= n; ++i) {
-      const KROPoint* r = p->GetRepresentation(i);
-      if (r && seen.insert(r).second) queue.push_back(r);
-    }
+    for (int i = 1; i <= n; ++i)
+      if (const KROPoint* r = p->GetRepresentation(i)) meet(r);
   }
   return false;
 }
@@ -210,7 +228,9 @@ T* CheckedImage(CopyContext& ctx, T* source, const char* what) {
   T* typed = KROKindCast<T>(image);
   if (!typed)
     KRORaiseGeoObIn("GeoObInImage", (std::string("the image of the point's ") + what + " is not of its kind").c_str());
-  ctx.Target()->Check(typed, (std::string("the image of the point's ") + what).c_str());
+  // The message is only made when the check fails.
+  if (!ctx.Target()->IsValidObject(typed))
+    ctx.Target()->Check(typed, (std::string("the image of the point's ") + what).c_str());
   return typed;
 }
 
@@ -378,6 +398,8 @@ KROPoint* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
   CurveParams given;
   if (image == _ec) {
     given = _given;
+  } else if (_given.empty()) {
+    if (!ctx.KeepsParameters(_ec)) s = ParamOnImage(ctx, image, GetMathPoint());
   } else if (ctx.KeepsParameters(_ec)) {
     // The copy of an edge curve holds the images of its curves in the same
     // order: the given parameters go to the curves at the same places, and

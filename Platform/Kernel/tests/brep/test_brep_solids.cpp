@@ -10,9 +10,12 @@
 #include "KROBodyChecker.h"
 #include "KROKernelErrors.h"
 #include "KROLoop.h"
+#include "KROMathPlane.h"
+#include "KROMathTransformation.h"
 #include "KROMathVector.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROSolidFixtures.h"
+#include "KROTransfoManager.h"
 #include "KROVertexRadialIterator.h"
 
 namespace {
@@ -164,6 +167,98 @@ TEST_F(BrepSolidTest, FullDuplicationOfACylinderStaysValid) {
   EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(dup.GetResult()), 3.0 * KROPI, 1e-8);
   EXPECT_NE(static_cast<KROFace*>(dup.GetDuplicateCell(s.faces[2]))->GetSurface(), s.faces[2]->GetSurface());
+}
+
+// A moved duplication copies every piece of geometry moved as it is made:
+// the copy is the one a full duplication moved in place afterwards gives,
+// its vertices are the source's moved, its volume the source's times the
+// ratio cubed, and the source is left as it was.
+TEST_F(BrepSolidTest, MovedDuplicationIsTheFullCopyMovedAfterwards) {
+  const KROMathAxis turned(KROMathPoint(1.5, -2.0, 0.75), KROMathDirection(0.36, 0.48, 0.8),
+                           KROMathDirection(0.8, -0.6, 0.0), KROMathDirection(0.48, 0.64, -0.6));
+  const KROMathPoint b(1.0, -0.5, 2.0), t(-1.0, 2.5, 4.0);
+  const double ratio = 1.5;
+  const KROMathTransformation move =
+      KROMathTransformation::Translation(KROMathVector(-3.0, 4.5, 1.25)) *
+      KROMathTransformation::Rotation(KROMathPoint(0.5, 1.0, -2.0), KROMathVector(0.2, -0.7, 0.4), 2.1) *
+      KROMathTransformation::Scaling(KROMathPoint(0.25, 0.5, 0.75), ratio);
+  struct Row {
+    const char* name;
+    kro_test::Solid solid;
+  };
+  const Row rows[] = {
+      {"torus", kro_test::BuildTorus(factory, turned, 3.0, 0.75)},
+      {"cone", kro_test::BuildCone(factory, b, t, 1.25)},
+      {"cylinder", kro_test::BuildCylinder(factory, b, t, 1.25)},
+      {"ball", kro_test::BuildSphere(factory, turned, 1.25)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const kro_test::Solid& s = row.solid;
+    const double volume = KROBodyChecker::ComputeVolume(s.body);
+    std::vector<KROMathPoint> points;
+    for (KROVertex* v : s.vertices) points.push_back(v->GetPoint()->GetMathPoint());
+
+    KROSmartBodyDuplicator moved(s.body, nullptr);
+    moved.SetTransformation(move);
+    moved.Run();
+    KROSmartBodyDuplicator copied(s.body, nullptr);
+    copied.SetFullDuplication(1);
+    copied.Run();
+    {
+      std::vector<KROGeometry*> links;
+      copied.GetResult()->GetLinks(links, 2);
+      KROTransfoManager mover(move, factory, 2);
+      // Geometry moves; cells and domains map to themselves.
+      for (KROGeometry* g : links)
+        mover.Add(g, g->IsATypeOf(0x2000002) || g->IsATypeOf(0x3000002) || g->IsATypeOf(0x4000002) ||
+                             g->IsATypeOf(0x6000002)
+                         ? nullptr
+                         : g);
+      mover.Run();
+    }
+
+    KROBodyChecker checker(moved.GetResult());
+    ASSERT_EQ(checker.Run(), 0) << checker.GetMessage();
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(moved.GetResult()), ratio * ratio * ratio * volume, 1e-9 * volume);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(moved.GetResult()), KROBodyChecker::ComputeVolume(copied.GetResult()),
+                1e-12 * volume);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(s.body), volume, 1e-12 * volume);
+    for (size_t i = 0; i < s.vertices.size(); ++i) {
+      const KROMathPoint image = static_cast<KROVertex*>(moved.GetDuplicateCell(s.vertices[i]))->GetPoint()->GetMathPoint();
+      const KROMathPoint other = static_cast<KROVertex*>(copied.GetDuplicateCell(s.vertices[i]))->GetPoint()->GetMathPoint();
+      EXPECT_LT(image.DistanceTo(move * points[i]), 1e-9);
+      EXPECT_LT(image.DistanceTo(other), 1e-12);
+      EXPECT_EQ(s.vertices[i]->GetPoint()->GetMathPoint().DistanceTo(points[i]), 0.0);
+    }
+    for (KROFace* f : s.faces)
+      EXPECT_NE(static_cast<KROFace*>(moved.GetDuplicateCell(f))->GetSurface(), f->GetSurface());
+  }
+}
+
+// A moved duplication is refused, before anything is copied, for a mirror
+// through a plane or a point, a value that is not finite and an affinity.
+TEST_F(BrepSolidTest, MovedDuplicationRefusesWhatIsNotAPositiveSimilitude) {
+  kro_test::Solid s = kro_test::BuildCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 3), 1.0);
+  const double nan = std::nan("");
+  const KROMathTransformation refused[] = {
+      KROMathTransformation::Mirror(KROMathPlane(KROMathPoint(0, 0, 1), KROMathVector(0.6, 0.0, 0.8))),
+      KROMathTransformation::Mirror(KROMathPoint(1, 2, 3)),
+      KROMathTransformation::Translation(KROMathVector(1.0, nan, 0.0)),
+      KROMathTransformation(KROMathVector(2, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1),
+                            KROMathVector(0, 0, 0)),
+  };
+  const int before = factory->GetNbObjects();
+  for (size_t i = 0; i < sizeof(refused) / sizeof(refused[0]); ++i) {
+    SCOPED_TRACE(i);
+    KROSmartBodyDuplicator dup(s.body, nullptr);
+    std::string key;
+    KRO_TRY { dup.SetTransformation(refused[i]); }
+    KRO_CATCH(KROGeoObInError, e) { key = e->GetMsgId(); }
+    KRO_ENDTRY
+    EXPECT_EQ(key, "GeoObInTransformation");
+  }
+  EXPECT_EQ(factory->GetNbObjects(), before);
 }
 
 // Border edges of face sets: counted against the cells each set bounds.
