@@ -300,6 +300,24 @@ class Driver : public ::testing::TestWithParam<bool> {
       EXPECT_GE(on.Locate(there), 1);
     }
   }
+  // Three chamfers at B's corner: one closed solid of nine faces of the
+  // volume, the journal accounting for three chamfer faces and six cut
+  // ones, the chamfer faces' areas, smallest first, the expected ones (to
+  // a share of the blend's area). Answers the chamfer faces (none unless
+  // there are three).
+  std::vector<KROFace*> ExpectThreeChamfers(KROPLXJournalList& journal, double volume, double blend,
+                                            const std::vector<double>& expected) const {
+    ExpectClosedSolid(9, volume, blend);
+    ExpectJournalAccounts(journal, 3, 6);
+    std::vector<KROFace*> made = Created(journal);
+    EXPECT_EQ(made.size(), 3u);
+    if (made.size() != 3 || expected.size() != 3) return {};
+    std::vector<double> areas;
+    for (KROFace* face : made) areas.push_back(Area(face));
+    std::sort(areas.begin(), areas.end());
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
+    return made;
+  }
   // The faces of B's shell that the journal reports created (21), through
   // their last images.
   std::vector<KROFace*> Created(KROPLXJournalList& journal) const {
@@ -1750,14 +1768,8 @@ TEST_P(Driver, ThreeChamfersAtACornerMeetInAPoint) {
         EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
       }
       const double width = std::hypot(c.first, c.second), blend = 60 * width;
-      ExpectClosedSolid(9, volume, blend);
-      ExpectJournalAccounts(journal, 3, 6);
-      const std::vector<KROFace*> made = Created(journal);
+      const std::vector<KROFace*> made = ExpectThreeChamfers(journal, volume, blend, expected);
       ASSERT_EQ(made.size(), 3u);
-      std::vector<double> areas;
-      for (KROFace* face : made) areas.push_back(Area(face));
-      std::sort(areas.begin(), areas.end());
-      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
       // The three mitres were cut where they cross one another and their
       // ends made one vertex: B has one vertex at the point the three
       // planes meet, on all three chamfer faces.
@@ -1845,14 +1857,8 @@ TEST_P(Driver, TwoUnequalChamfersAndAThirdMitred) {
         ASSERT_NO_THROW(driver.Run(false));
         EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
       }
-      ExpectClosedSolid(9, volume, blend);
-      ExpectJournalAccounts(journal, 3, 6);
-      const std::vector<KROFace*> made = Created(journal);
+      const std::vector<KROFace*> made = ExpectThreeChamfers(journal, volume, blend, expected);
       ASSERT_EQ(made.size(), 3u);
-      std::vector<double> areas;
-      for (KROFace* face : made) areas.push_back(Area(face));
-      std::sort(areas.begin(), areas.end());
-      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
       // Each mitre's end is one vertex of B on the two chamfer faces it
       // bounds (the faces told apart by their areas).
       KROFace* faces[3] = {nullptr, nullptr, nullptr};
@@ -1929,14 +1935,8 @@ TEST_P(Driver, ThreeChamfersOfUnequalDistancesAtACorner) {
         EXPECT_EQ(driver.GetGeneratedFaces().Size(), 3);
       }
       const double blend = std::sqrt(2.0) * (30 * d[0] + 20 * d[1] + 10 * d[2]);
-      ExpectClosedSolid(9, volume, blend);
-      ExpectJournalAccounts(journal, 3, 6);
-      const std::vector<KROFace*> made = Created(journal);
+      const std::vector<KROFace*> made = ExpectThreeChamfers(journal, volume, blend, expected);
       ASSERT_EQ(made.size(), 3u);
-      std::vector<double> areas;
-      for (KROFace* face : made) areas.push_back(Area(face));
-      std::sort(areas.begin(), areas.end());
-      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(areas[k], expected[k], kAreaRelative * blend) << k;
       ExpectOneVertexOnEvery(meet, made);
     } while (std::next_permutation(order.begin(), order.end()));
   }

@@ -28,6 +28,7 @@
 #include "KRORibbonTolerances.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmRib.h"
+#include "KRORlmRibLists.h"
 #include "KROSupContact.h"
 #include "KROSurParam.h"
 #include "KROTopRibNuplet.h"
@@ -178,22 +179,10 @@ KROVertex* KROSelfIntersect::EndVertexOf(const KROTopRib* ribbon, int d) {
 
 namespace {
 
-KRORlmMacroTool* RlmToolOf(const KROTopRib* ribbon) {
-  return ribbon ? dynamic_cast<KRORlmMacroTool*>(ribbon->GetMacroTool()) : nullptr;
-}
-
-int SkinOf(const KROTopRib* ribbon) {
-  KRORlmMacroTool* t = RlmToolOf(ribbon);
-  return t ? t->GetSkinToRlm() : 0;
-}
-
-bool Holds(const std::vector<KRORlmRib*>& list, const KRORlmRib* r) {
-  return std::find(list.begin(), list.end(), r) != list.end();
-}
-
-void AddOnce(std::vector<KRORlmRib*>& list, KRORlmRib* r) {
-  if (r && !Holds(list, r)) list.push_back(r);
-}
+using kro_rlm_lists::AddOnce;
+using kro_rlm_lists::Holds;
+using kro_rlm_lists::RlmToolOf;
+using kro_rlm_lists::SkinOf;
 
 // Whether a nuplet of the ribbon at the index ends (either end, any
 // support) at the vertex.
