@@ -188,11 +188,8 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
 // prism r = 10, h = 10's flat side or round side widened alone by 5
 // degrees (a neighbour would have to grow along a ruling of the cone or of
-// the cylinder; the closing of a widened side takes planes only: 38), B's
-// sides widened short of all four and more than one (two adjacent sides, three
-// sides in one chain: their neighbours would have to grow onto their
-// planes beyond their edges, which the relimitation ribbons do not reach:
-// 38); B's opposite sides x = 0 and x = 10 widened, requested twice: the
+// the cylinder; the closing of a widened side takes planes only: 38); B's
+// opposite sides x = 0 and x = 10 widened, requested twice: the
 // first request holds on the copies, the second finds its faces drafted
 // (39), and the queue leaves B as it was.
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
@@ -227,10 +224,6 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
        "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
       {"D prism's round side widened", &dprism, {dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
-      {"two adjacent sides widened", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
-      {"three sides widened", &box, {box.faces[2], box.faces[1], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 39,
        "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
@@ -1055,7 +1048,8 @@ namespace {
 // 8 vertices, and each drafted face reported `reports` times as made into
 // one of the faces; answers the vertices' points.
 std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std::vector<KROFace*>& drafted,
-                                          KROPLXJournalList& journal, double volume, int reports) {
+                                          KROPLXJournalList& journal, double volume, int reports,
+                                          bool traced = false) {
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
   EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
   KROBodyChecker checker(box.body);
@@ -1074,7 +1068,8 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
   }
   for (int count : reported) EXPECT_EQ(count, reports);
   // Each drafted face reported as tilted (23, information 1) into a face
-  // when the draft reports into the journal.
+  // when the draft reports into the journal; traced, from the face an
+  // earlier draft of the queue made of it.
   std::vector<const KROPLXJournalItem*> items;
   std::function<void(const KROPLXJournalList&)> gather = [&](const KROPLXJournalList& list) {
     for (int c = 1; c <= list.GetNbChildren(); ++c) {
@@ -1087,7 +1082,10 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
   for (KROFace* side : reports > 0 ? drafted : std::vector<KROFace*>{})
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const KROPLXJournalItem* item) {
       return item->GetType() == 23 && item->GetInfo() && item->GetInfo()->GetNumber() == 1 &&
-             item->GetOldObjects().Locate(side) >= 1 && item->GetNewObjects().Size() >= 1;
+             item->GetNewObjects().Size() >= 1 &&
+             (item->GetOldObjects().Locate(side) >= 1 ||
+              (traced && item->GetOldObjects().Size() == 1 &&
+               journal.FindFirsts(item->GetOldObjects()[1]).Locate(side) >= 1));
     }));
   for (int32_t e = 1; e <= edges.Size(); ++e) {
     KROVertex *p = nullptr, *q = nullptr;
@@ -1122,12 +1120,19 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
 // [0,20]^2 x [0,10] by 10 degrees 3823.673019; B's sides x = 0 and y = 20
 // by 5 degrees 4887.791439 (B's bi draft's half), y = 0 and x = 10 the
 // same; x = 0, y = 0 and x = 10, abh - (2b + a) h^2 t / 2 + 2 h^3 t^2 / 3
-// = 4169.281863. The sides are given in an order whose first face starts
-// the chain at either end or in its middle, so that the chain is followed
-// both ways from where it starts. 6 faces, 12 edges, 8 vertices (the top
-// corners on a drafted side inset by h t), the body checker's pass, each
-// drafted face reported from its side with the information 1; in place
-// and turned about an oblique axis.
+// = 4169.281863. Widened (t negative) the same formulas hold, the
+// neighbours and the top grown onto their planes and two widened sides
+// meeting along their leaning corner line: B's x = 0 and y = 20 by 5
+// degrees 7249.985354, y = 0 and x = 10 by 9 8363.960623, the square
+// box's x = 0 and y = 0 by 10 4363.017696, three sides x = 0, y = 0, x =
+// 10 by 5 8106.271722 and y = 20, x = 0, y = 0 7712.572736 (each also the
+// volume of the hexahedron on the eight corners). The sides are given in
+// an order whose first face starts the chain at either end or in its
+// middle, so that the chain is followed both ways from where it starts.
+// 6 faces, 12 edges, 8 vertices (the top corners on a drafted side inset
+// by h t, outset when widened), the body checker's pass, each drafted
+// face reported from its side with the information 1; in place and turned
+// about an oblique axis.
 TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
   // The cuboid's faces: 1 y = 0, 2 x = 0, 3 x = a, 4 y = b.
   enum { Y0 = 1, X0 = 2, XA = 3, YB = 4 };
@@ -1147,7 +1152,13 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
       {{"B widened by 9", 10.0, 20.0, 30.0, -9.0, 7425.459963}, {X0}},
       {{"square box widened by 10", 20.0, 20.0, 10.0, -10.0, 4176.326981}, {X0}},
       {{"B's side x = 10 widened by 5", 10.0, 20.0, 30.0, -5.0, 6787.397972}, {XA}},
-      {{"B's side y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 6393.698986}, {Y0}}};
+      {{"B's side y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 6393.698986}, {Y0}},
+      {{"B's sides x = 0 and y = 20 widened by 5", 10.0, 20.0, 30.0, -5.0, 7249.985354}, {X0, YB}},
+      {{"B's sides y = 0 and x = 10 widened by 9", 10.0, 20.0, 30.0, -9.0, 8363.960623}, {Y0, XA}},
+      {{"square box's sides x = 0 and y = 0 widened by 10", 20.0, 20.0, 10.0, -10.0, 4363.017696}, {X0, Y0}},
+      {{"B's sides x = 0, y = 0, x = 10 widened by 5", 10.0, 20.0, 30.0, -5.0, 8106.271722}, {X0, Y0, XA}},
+      {{"B's sides y = 0, x = 10, x = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 8106.271722}, {Y0, XA, X0}},
+      {{"B's sides y = 20, x = 0, y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 7712.572736}, {YB, X0, Y0}}};
   for (const SideRow& sideRow : sideRows) {
     const BoxRow& row = sideRow.box;
     SCOPED_TRACE(row.name);
@@ -1181,6 +1192,69 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
       EXPECT_NEAR(std::min(std::fabs(px - has(X0) * inset), std::fabs(px - (row.a - has(XA) * inset))), 0.0, 1e-9);
       EXPECT_NEAR(std::min(std::fabs(py - has(Y0) * inset), std::fabs(py - (row.b - has(YB) * inset))), 0.0, 1e-9);
     }
+  }
+}
+
+// Two adjacent sides of B, x = 0 and y = 20, each a draft of its own in
+// one queue, by angles that differ in size or in sign: x = 0 onto x = z t1
+// and y = 20 onto y = 20 - z t2 (t the tangent of the signed angle), the
+// second draft's neighbour x = 0 already leaning. Each section is the
+// rectangle (a - z t1) x (b - z t2), V = abh - (b t1 + a t2) h^2 / 2 + t1
+// t2 h^3 / 3 (the hexahedron on the eight corners gives the same): widened
+// by 9 then 5 degrees 7943.870536, by 5 then 3 7064.498758, x = 0 narrowed
+// by 5 and y = 20 widened by 5 5537.412618, the other way round
+// 6324.810590. 6 faces, 12 edges, 8 vertices, the top corners at (h t1, 0,
+// h), (a, 0, h), (a, b - h t2, h), (h t1, b - h t2, h), the body checker's
+// pass, each drafted face reported from its side (y = 20 from the face the
+// first draft made of it); in place and turned. Widened by 5 then 9: the
+// second side's end at the first one's plane would leave the first draft
+// surface's extent (y = 24.75 at the top, the surface built to 24) and the
+// queue is refused (38) with B as it was.
+TEST_P(DraftOperator, AdjacentSidesByDifferentAnglesOneAfterAnother) {
+  struct Row {
+    const char* name;
+    double angleX0, angleYB, volume;
+    int expected;
+  };
+  const Row rows[] = {{"widened by 9 and 5", -9.0, -5.0, 7943.870536, -1},
+                      {"widened by 5 and 3", -5.0, -3.0, 7064.498758, -1},
+                      {"narrowed by 5, widened by 5", 5.0, -5.0, 5537.412618, -1},
+                      {"widened by 5, narrowed by 5", -5.0, 5.0, 6324.810590, -1},
+                      {"widened by 5 and 9", -5.0, -9.0, 7624.839540, 38}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
+    const double a = 10.0, b = 20.0, h = 30.0;
+    const double t1 = std::tan(row.angleX0 * KROPI / 180.0), t2 = std::tan(row.angleYB * KROPI / 180.0);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, at, at + x * a, at + y * b, at + z * h, 0);
+    const Census before = Count(box);
+    const std::vector<KROFace*> bottom = {box.faces[0]}, drafted = {box.faces[2], box.faces[4]};
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    multi.AppendMonoDraft({box.faces[2]}, z, row.angleX0, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({box.faces[4]}, z, row.angleYB, KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, row.expected) << raised.key;
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    const double closed = a * b * h - (b * t1 + a * t2) * h * h / 2.0 + t1 * t2 * h * h * h / 3.0;
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    if (raised.number != -1) {
+      EXPECT_EQ(raised.key, "TopOpIntDraftRelimitation");
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      EXPECT_EQ(Count(box), before);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+      EXPECT_NEAR(mass->GetVolume(), a * b * h, 1e-9 * a * b * h);
+      continue;
+    }
+    const std::vector<KROMathPoint> points = CheckDraftedBox(box, drafted, journal, closed, 1, true);
+    ASSERT_EQ(points.size(), 8u);
+    auto local = [&](double u, double v, double w) { return at + x * u + y * v + z * w; };
+    for (const KROMathPoint& expected :
+         {local(0, 0, 0), local(a, 0, 0), local(a, b, 0), local(0, b, 0), local(h * t1, 0, h), local(a, 0, h),
+          local(a, b - h * t2, h), local(h * t1, b - h * t2, h)})
+      EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                              [&](const KROMathPoint& p) { return p.DistanceTo(expected) < 1e-9; }));
   }
 }
 
