@@ -1399,17 +1399,30 @@ TEST(DraftOperatorApart, ASingleDraftFailingInItsRunLeavesEverythingAsItWas) {
   }
 }
 
-// B's side drafted alone and widened by 5 degrees, x = 0 and y = 0, run on
-// a full copy of B whose every reportable cell is reported as changed into
-// its copy: the journal checker passes the draft's journal against B, the
-// body checker the result, whose volume is abh - b h^2 t / 2 with t the
-// negative tangent (6787.397972 for x = 0, 6393.698986 for y = 0, b the
-// side's length); in place and turned.
-TEST_P(DraftOperator, OneSideWidenedPassesTheJournalChecker) {
-  const double t = std::tan(-5.0 * KROPI / 180.0);
-  for (int side : {2, 1}) {
-    SCOPED_TRACE(side == 2 ? "x = 0" : "y = 0");
-    const kro_test::Solid box = Box(o + x * (side == 2 ? 0.0 : 100.0));
+// B's sides widened by 5 degrees in one draft, run on a full copy of B
+// whose every reportable cell is reported as changed into its copy: one
+// side x = 0 or y = 0, two adjacent sides x = 0 and y = 20, three sides
+// x = 0, y = 0, x = 10. The journal checker passes the draft's journal
+// against B, the body checker the result, whose volume is abh - (n_b b +
+// n_a a) h^2 t / 2 + c h^3 t^2 / 3 with t the negative tangent, n_b and n_a
+// the sides drafted across b and across a, c the drafted corners
+// (6787.397972 for x = 0, 6393.698986 for y = 0, 7249.985354 for x = 0 and
+// y = 20, 8106.271722 for the three); in place and turned.
+TEST_P(DraftOperator, SidesWidenedPassTheJournalChecker) {
+  const double t = std::tan(-5.0 * KROPI / 180.0), a = 10.0, b = 20.0, h = 30.0;
+  enum { Y0 = 1, X0 = 2, XA = 3, YB = 4 };
+  struct Row {
+    const char* name;
+    std::vector<int> sides;
+    double volume;
+  };
+  const Row rows[] = {{"x = 0", {X0}, 6787.397972},
+                      {"y = 0", {Y0}, 6393.698986},
+                      {"x = 0 and y = 20", {X0, YB}, 7249.985354},
+                      {"x = 0, y = 0, x = 10", {X0, Y0, XA}, 8106.271722}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const kro_test::Solid box = Box(o + x * 100.0 * static_cast<double>(&row - rows));
     KROBody* copy = f->CreateBody();
     std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(box.body, nullptr));
     images->SetFullDuplication(1);
@@ -1426,14 +1439,17 @@ TEST_P(DraftOperator, OneSideWidenedPassesTheJournalChecker) {
     }
     auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
     const std::vector<KROFace*> bottom = {image(box.faces[0])};
+    std::vector<KROFace*> drafted;
+    for (int side : row.sides) drafted.push_back(image(box.faces[static_cast<size_t>(side)]));
     KROMultiDraft multi(copy, copy, &journal);
     KROMultiDraft::KRONeutralData neutral{copy, &bottom};
-    multi.AppendMonoDraft({image(box.faces[static_cast<size_t>(side)])}, z, -5.0, KRODraft::Neutral, nullptr,
-                          &neutral);
+    multi.AppendMonoDraft(drafted, z, -5.0, KRODraft::Neutral, nullptr, &neutral);
     multi.Run(1);
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    const double b = side == 2 ? 20.0 : 10.0, volume = 6000.0 - b * 900.0 * t / 2.0;
-    EXPECT_NEAR(volume, side == 2 ? 6787.397972 : 6393.698986, 1e-6);
+    auto has = [&](int side) { return std::count(row.sides.begin(), row.sides.end(), side) ? 1.0 : 0.0; };
+    const double acrossB = has(X0) + has(XA), acrossA = has(Y0) + has(YB), corners = acrossB * acrossA;
+    const double volume = a * b * h - (acrossB * b + acrossA * a) * h * h * t / 2.0 + corners * h * h * h * t * t / 3.0;
+    EXPECT_NEAR(volume, row.volume, 1e-6);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
     EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
     KROBodyChecker checker(copy);
