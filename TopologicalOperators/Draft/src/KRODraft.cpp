@@ -480,8 +480,6 @@ bool KRODraft::CloseWidenedSide() {
       if (NupletOnCell(beyond, skin, endCells[0]) && NupletOnCell(beyond, skin, endCells[1])) break;
       if (!beyond->GetNewNuplets(s, 0)) break;
     }
-  for (int32_t k = beyond->GetStartOfRib(); k <= beyond->GetEndOfRib(); ++k)
-    if (!RelimitingComplement(beyond->GetNuplet(k), other)) return false;
   // Where the end steps' skin tracks cross the track beyond: each on the
   // step beyond on the same skin face.
   KROVertex* crossings[2] = {nullptr, nullptr};
@@ -500,8 +498,11 @@ bool KRODraft::CloseWidenedSide() {
     if (!crossings[end] || crossings[end] != found.front().second.GetEndVertex()) return false;
   }
   if (crossings[0] == crossings[1]) return false;
-  // The ribbon beyond runs from the contact ribbon's last end to its first.
+  // The ribbon beyond runs from the contact ribbon's last end to its first,
+  // on the complement of a planar face (the top's) all the way.
   if (through[1] > through[0]) return false;
+  for (int32_t k = through[1]; k <= through[0]; ++k)
+    if (!RelimitingComplement(beyond->GetNuplet(k), other)) return false;
   KROTopRibNuplet* entry = beyond->GetNuplet(through[1]);
   KROTopRibNuplet* exit = beyond->GetNuplet(through[0]);
   if (through[0] == through[1]) {

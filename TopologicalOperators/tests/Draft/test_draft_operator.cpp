@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1192,6 +1193,103 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
       EXPECT_NEAR(std::min(std::fabs(px - has(X0) * inset), std::fabs(px - (row.a - has(XA) * inset))), 0.0, 1e-9);
       EXPECT_NEAR(std::min(std::fabs(py - has(Y0) * inset), std::fabs(py - (row.b - has(YB) * inset))), 0.0, 1e-9);
     }
+  }
+}
+
+// Adjacent sides of a prism over the trapezoid (0,0), (20,0), (15,10),
+// (0,10), h = 20, meeting at oblique corners (the slanted side makes 63.4
+// degrees with y = 0 and 116.6 with y = 10), drafted in one draft about
+// the bottom, widening and narrowing: the slanted side with y = 0, with
+// y = 10, and the three of them. Each drafted side's line moves out (or
+// in) by z |t| at the height z, so the section is the quadrilateral of the
+// moved lines, its area quadratic in z and V = h (A(0) + 4 A(h/2) + A(h))
+// / 6 exactly: by -5 degrees 4073.508710, 3975.814358, 4353.692469, by 5
+// 2982.338204, 3059.621179, 2737.589982, by -9 4579.210792, 4387.378844,
+// 5112.431260. 6 faces, 12 edges, 8 vertices, the top corners those of the
+// section at h, the body checker, each drafted face reported from its
+// side; in place and turned.
+TEST_P(DraftOperator, AdjacentSidesOfATrapezoidPrismDrafted) {
+  // The prism's faces: 1 y = 0, 2 x = 0, 3 the slanted side, 4 y = 10.
+  enum { Y0 = 1, X0 = 2, SLANT = 3, Y10 = 4 };
+  const double h = 20.0;
+  const double base[4][2] = {{0, 0}, {20, 0}, {15, 10}, {0, 10}};
+  const int sideOf[4] = {Y0, SLANT, Y10, X0};  // the side along base[i] -> base[i + 1]
+  // The section at the height z: the sides drafted moved out by -z t
+  // along their outer normals, the others where they are; its corners,
+  // each where two consecutive lines cross.
+  auto section = [&](double z, double t, const std::vector<int>& sides) {
+    std::vector<std::array<double, 2>> corners(4);
+    double points[4][2], directions[4][2];
+    for (int i = 0; i < 4; ++i) {
+      const double* a = base[i];
+      const double* b = base[(i + 1) % 4];
+      const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+      const double shift = std::count(sides.begin(), sides.end(), sideOf[i]) ? -z * t : 0.0;
+      points[i][0] = a[0] + dy / length * shift;
+      points[i][1] = a[1] - dx / length * shift;
+      directions[i][0] = dx;
+      directions[i][1] = dy;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const int p = (i + 3) % 4;
+      const double* d = directions[p];
+      const double* e = directions[i];
+      const double s = ((points[i][0] - points[p][0]) * e[1] - (points[i][1] - points[p][1]) * e[0]) /
+                       (d[0] * e[1] - d[1] * e[0]);
+      corners[static_cast<size_t>(i)] = {points[p][0] + s * d[0], points[p][1] + s * d[1]};
+    }
+    return corners;
+  };
+  auto area = [&](double z, double t, const std::vector<int>& sides) {
+    const std::vector<std::array<double, 2>> c = section(z, t, sides);
+    double twice = 0.0;
+    for (size_t i = 0; i < 4; ++i) twice += c[i][0] * c[(i + 1) % 4][1] - c[(i + 1) % 4][0] * c[i][1];
+    return twice / 2.0;
+  };
+  struct Row {
+    const char* name;
+    double angle;
+    std::vector<int> sides;
+    double volume;
+  };
+  const Row rows[] = {{"slanted side and y = 0 widened by 5", -5.0, {SLANT, Y0}, 4073.508710},
+                      {"slanted side and y = 10 widened by 5", -5.0, {SLANT, Y10}, 3975.814358},
+                      {"y = 0, slanted side, y = 10 widened by 5", -5.0, {Y0, SLANT, Y10}, 4353.692469},
+                      {"slanted side and y = 0 narrowed by 5", 5.0, {SLANT, Y0}, 2982.338204},
+                      {"slanted side and y = 10 narrowed by 5", 5.0, {SLANT, Y10}, 3059.621179},
+                      {"y = 0, slanted side, y = 10 narrowed by 5", 5.0, {Y0, SLANT, Y10}, 2737.589982},
+                      {"slanted side and y = 0 widened by 9", -9.0, {SLANT, Y0}, 4579.210792},
+                      {"slanted side and y = 10 widened by 9", -9.0, {SLANT, Y10}, 4387.378844},
+                      {"y = 10, slanted side, y = 0 widened by 9", -9.0, {Y10, SLANT, Y0}, 5112.431260}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
+    auto local = [&](double u, double v, double w) { return at + x * u + y * v + z * w; };
+    const kro_test::Solid prism = kro_test::BuildPolyhedron(
+        f, {local(0, 0, 0), local(20, 0, 0), local(0, 10, 0), local(0, 0, h), local(15, 10, 0), local(20, 0, h),
+            local(0, 10, h), local(15, 10, h)},
+        kro_test::BoxFaces(), 0);
+    const double t = std::tan(row.angle * KROPI / 180.0);
+    const double closed = h * (area(0.0, t, row.sides) + 4.0 * area(h / 2.0, t, row.sides) + area(h, t, row.sides)) / 6.0;
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    const std::vector<KROFace*> bottom = {prism.faces[0]};
+    std::vector<KROFace*> drafted;
+    for (int side : row.sides) drafted.push_back(prism.faces[static_cast<size_t>(side)]);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft(drafted, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, -1) << raised.key;
+    if (raised.number != -1) continue;
+    const std::vector<KROMathPoint> points = CheckDraftedBox(prism, drafted, journal, closed, 1);
+    ASSERT_EQ(points.size(), 8u);
+    std::vector<KROMathPoint> expected;
+    for (const auto& c : section(0.0, t, row.sides)) expected.push_back(local(c[0], c[1], 0.0));
+    for (const auto& c : section(h, t, row.sides)) expected.push_back(local(c[0], c[1], h));
+    for (const KROMathPoint& corner : expected)
+      EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                              [&](const KROMathPoint& p) { return p.DistanceTo(corner) < 1e-9; }));
   }
 }
 
