@@ -480,22 +480,27 @@ bool KRODraft::CloseWidenedSide() {
       if (NupletOnCell(beyond, skin, endCells[0]) && NupletOnCell(beyond, skin, endCells[1])) break;
       if (!beyond->GetNewNuplets(s, 0)) break;
     }
-  // Where the end steps' skin tracks cross the track beyond: each on the
-  // step beyond on the same skin face.
+  // Where the end steps' skin tracks cross the track beyond: each on a
+  // step beyond on the same skin face, exactly once.
   KROVertex* crossings[2] = {nullptr, nullptr};
   int32_t through[2] = {0, 0};
   for (int end = 0; end < 2; ++end) {
     const int32_t k = end == 0 ? first : last;
-    through[end] = NupletOnCell(beyond, skin, endCells[end]);
-    if (!through[end]) return false;
-    KROIntersectRib crossing(beyond, 0, through[end], through[end], skin);
-    crossing.SetVsRib(contact, 0, k, k, skin);
-    std::vector<KROIntersectRib::ContactPair> found;
-    KRORawCollint onBeyond, onContact;
-    crossing.Run(found, onBeyond, onContact);
-    if (found.size() != 1) return false;
-    crossings[end] = found.front().first.GetEndVertex();
-    if (!crossings[end] || crossings[end] != found.front().second.GetEndVertex()) return false;
+    int crossed = 0;
+    for (int32_t j = beyond->GetStartOfRib(); j >= 1 && j <= beyond->GetEndOfRib(); ++j) {
+      if (SupportCell(beyond->GetNuplet(j), skin) != endCells[end]) continue;
+      KROIntersectRib crossing(beyond, 0, j, j, skin);
+      crossing.SetVsRib(contact, 0, k, k, skin);
+      std::vector<KROIntersectRib::ContactPair> found;
+      KRORawCollint onBeyond, onContact;
+      crossing.Run(found, onBeyond, onContact);
+      crossed += static_cast<int>(found.size());
+      if (found.size() != 1) continue;
+      through[end] = j;
+      crossings[end] = found.front().first.GetEndVertex();
+      if (!crossings[end] || crossings[end] != found.front().second.GetEndVertex()) return false;
+    }
+    if (crossed != 1 || !through[end]) return false;
   }
   if (crossings[0] == crossings[1]) return false;
   // The ribbon beyond runs from the contact ribbon's last end to its first,
