@@ -1054,7 +1054,7 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
   EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
   KROBodyChecker checker(box.body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
   EXPECT_EQ(box.shell->GetNbCellUses(), 6);
   KROListPtrKROCell edges, vertices;
   std::vector<int> reported(drafted.size(), 0);
@@ -1293,64 +1293,86 @@ TEST_P(DraftOperator, AdjacentSidesOfATrapezoidPrismDrafted) {
   }
 }
 
+namespace {
+
+// The volume of the hexahedron on eight corners, the bottom quadrilateral
+// b0 b1 b2 b3 (counterclockwise seen from above) and the top t0 t1 t2 t3
+// over it, its six faces planar: the sum over the faces' triangles of the
+// signed volumes of the tetrahedra they make with the first corner.
+double HexahedronVolume(const std::array<KROMathPoint, 8>& c) {
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  double volume = 0.0;
+  for (const auto& q : faces)
+    for (int k : {1, 2}) {
+      const KROMathVector p = c[static_cast<size_t>(q[0])] - c[0], r = c[static_cast<size_t>(q[k])] - c[0],
+                          s = c[static_cast<size_t>(q[k + 1])] - c[0];
+      volume += (p * (r ^ s)) / 6.0;
+    }
+  return volume;
+}
+
+}  // namespace
+
 // Two adjacent sides of B, x = 0 and y = 20, each a draft of its own in
-// one queue, by angles that differ in size or in sign: x = 0 onto x = z t1
-// and y = 20 onto y = 20 - z t2 (t the tangent of the signed angle), the
-// second draft's neighbour x = 0 already leaning. Each section is the
-// rectangle (a - z t1) x (b - z t2), V = abh - (b t1 + a t2) h^2 / 2 + t1
-// t2 h^3 / 3 (the hexahedron on the eight corners gives the same): widened
-// by 9 then 5 degrees 7943.870536, by 5 then 3 7064.498758, x = 0 narrowed
-// by 5 and y = 20 widened by 5 5537.412618, the other way round
-// 6324.810590. 6 faces, 12 edges, 8 vertices, the top corners at (h t1, 0,
-// h), (a, 0, h), (a, b - h t2, h), (h t1, b - h t2, h), the body checker's
-// pass, each drafted face reported from its side (y = 20 from the face the
-// first draft made of it); in place and turned. Widened by 5 then 9: the
-// second side's end at the first one's plane would leave the first draft
-// surface's extent (y = 24.75 at the top, the surface built to 24) and the
-// queue is refused (38) with B as it was.
+// one queue (x = 0 first, or y = 20 first), by angles that differ in size
+// or in sign: x = 0 onto x = z t1 and y = 20 onto y = 20 - z t2 (t the
+// tangent of the signed angle), the second draft's neighbour already
+// leaning. Each section is the rectangle (a - z t1) x (b - z t2), V = abh -
+// (b t1 + a t2) h^2 / 2 + t1 t2 h^3 / 3, the volume of the hexahedron on
+// the eight corners as well: widened by 9 then 5 degrees 7943.870536, by 5
+// then 3 7064.498758, by 5 then 9 7624.839540 (the second side's end at
+// the first one's plane, y = 24.75 at the top, beyond the extent the first
+// draft surface was built to), x = 0 narrowed by 5 and y = 20 widened by 5
+// 5537.412618, or by 9 5800.620423, the other way round 6324.810590; y =
+// 20 first, by 9 then x = 0 by 5, 7624.839540, by 5 then x = 0 by 9
+// 7943.870536, narrowed by 5 then x = 0 widened by 9 6907.049390. 6 faces,
+// 12 edges, 8 vertices, the top corners at (h t1, 0, h), (a, 0, h), (a, b -
+// h t2, h), (h t1, b - h t2, h), the body checker's pass, each drafted face
+// reported from its side (the second from the face the first draft made of
+// it); in place and turned.
 TEST_P(DraftOperator, AdjacentSidesByDifferentAnglesOneAfterAnother) {
   struct Row {
     const char* name;
     double angleX0, angleYB, volume;
-    int expected;
+    bool yFirst;  // y = 20 drafted first, then x = 0
   };
-  const Row rows[] = {{"widened by 9 and 5", -9.0, -5.0, 7943.870536, -1},
-                      {"widened by 5 and 3", -5.0, -3.0, 7064.498758, -1},
-                      {"narrowed by 5, widened by 5", 5.0, -5.0, 5537.412618, -1},
-                      {"widened by 5, narrowed by 5", -5.0, 5.0, 6324.810590, -1},
-                      {"widened by 5 and 9", -5.0, -9.0, 7624.839540, 38}};
+  const Row rows[] = {{"widened by 9 and 5", -9.0, -5.0, 7943.870536, false},
+                      {"widened by 5 and 3", -5.0, -3.0, 7064.498758, false},
+                      {"widened by 5 and 9", -5.0, -9.0, 7624.839540, false},
+                      {"narrowed by 5, widened by 5", 5.0, -5.0, 5537.412618, false},
+                      {"narrowed by 5, widened by 9", 5.0, -9.0, 5800.620423, false},
+                      {"widened by 5, narrowed by 5", -5.0, 5.0, 6324.810590, false},
+                      {"y = 20 widened by 9, then x = 0 by 5", -5.0, -9.0, 7624.839540, true},
+                      {"y = 20 widened by 5, then x = 0 by 9", -9.0, -5.0, 7943.870536, true},
+                      {"y = 20 narrowed by 5, then x = 0 widened by 9", -9.0, 5.0, 6907.049390, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
     const double a = 10.0, b = 20.0, h = 30.0;
     const double t1 = std::tan(row.angleX0 * KROPI / 180.0), t2 = std::tan(row.angleYB * KROPI / 180.0);
+    auto local = [&](double u, double v, double w) { return at + x * u + y * v + z * w; };
+    const std::array<KROMathPoint, 8> corners = {local(0, 0, 0),          local(a, 0, 0),
+                                                 local(a, b, 0),          local(0, b, 0),
+                                                 local(h * t1, 0, h),     local(a, 0, h),
+                                                 local(a, b - h * t2, h), local(h * t1, b - h * t2, h)};
+    const double closed = a * b * h - (b * t1 + a * t2) * h * h / 2.0 + t1 * t2 * h * h * h / 3.0;
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    EXPECT_NEAR(HexahedronVolume(corners), closed, 1e-9 * closed);
     const kro_test::Solid box = kro_test::BuildCuboid(f, at, at + x * a, at + y * b, at + z * h, 0);
-    const Census before = Count(box);
     const std::vector<KROFace*> bottom = {box.faces[0]}, drafted = {box.faces[2], box.faces[4]};
     KROPLXJournalList journal;
     KROMultiDraft multi(box.body, box.body, &journal);
     KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    if (row.yFirst) multi.AppendMonoDraft({box.faces[4]}, z, row.angleYB, KRODraft::Neutral, nullptr, &neutral);
     multi.AppendMonoDraft({box.faces[2]}, z, row.angleX0, KRODraft::Neutral, nullptr, &neutral);
-    multi.AppendMonoDraft({box.faces[4]}, z, row.angleYB, KRODraft::Neutral, nullptr, &neutral);
+    if (!row.yFirst) multi.AppendMonoDraft({box.faces[4]}, z, row.angleYB, KRODraft::Neutral, nullptr, &neutral);
     const Raise raised = Raised([&] { multi.Run(1); });
-    EXPECT_EQ(raised.number, row.expected) << raised.key;
+    EXPECT_EQ(raised.number, -1) << raised.key;
     EXPECT_EQ(multi.GetNbQueued(), 0);
-    const double closed = a * b * h - (b * t1 + a * t2) * h * h / 2.0 + t1 * t2 * h * h * h / 3.0;
-    EXPECT_NEAR(closed, row.volume, 1e-6);
-    if (raised.number != -1) {
-      EXPECT_EQ(raised.key, "TopOpIntDraftRelimitation");
-      EXPECT_EQ(journal.GetNbChildren(), 0);
-      EXPECT_EQ(Count(box), before);
-      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-      EXPECT_NEAR(mass->GetVolume(), a * b * h, 1e-9 * a * b * h);
-      continue;
-    }
+    if (raised.number != -1) continue;
     const std::vector<KROMathPoint> points = CheckDraftedBox(box, drafted, journal, closed, 1, true);
     ASSERT_EQ(points.size(), 8u);
-    auto local = [&](double u, double v, double w) { return at + x * u + y * v + z * w; };
-    for (const KROMathPoint& expected :
-         {local(0, 0, 0), local(a, 0, 0), local(a, b, 0), local(0, b, 0), local(h * t1, 0, h), local(a, 0, h),
-          local(a, b - h * t2, h), local(h * t1, b - h * t2, h)})
+    for (const KROMathPoint& expected : corners)
       EXPECT_TRUE(std::any_of(points.begin(), points.end(),
                               [&](const KROMathPoint& p) { return p.DistanceTo(expected) < 1e-9; }));
   }
