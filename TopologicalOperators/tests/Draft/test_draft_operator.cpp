@@ -1332,7 +1332,8 @@ double HexahedronVolume(const std::array<KROMathPoint, 8>& c) {
 // 12 edges, 8 vertices, the top corners at (h t1, 0, h), (a, 0, h), (a, b -
 // h t2, h), (h t1, b - h t2, h), the body checker's pass, each drafted face
 // reported from its side (the second from the face the first draft made of
-// it); in place and turned.
+// it); on a full copy of the box reported from it, the journal checker; in
+// place and turned.
 TEST_P(DraftOperator, AdjacentSidesByDifferentAnglesOneAfterAnother) {
   struct Row {
     const char* name;
@@ -1378,6 +1379,44 @@ TEST_P(DraftOperator, AdjacentSidesByDifferentAnglesOneAfterAnother) {
     for (const KROMathPoint& expected : corners)
       EXPECT_TRUE(std::any_of(points.begin(), points.end(),
                               [&](const KROMathPoint& p) { return p.DistanceTo(expected) < 1e-9; }));
+    // The same queue on a full copy of a fresh box whose every reportable
+    // cell is reported as changed into its copy: the journal checker passes
+    // the queue's journal against the box.
+    const kro_test::Solid fresh = kro_test::BuildCuboid(f, at, at + x * a, at + y * b, at + z * h, 0);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(fresh.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList copied;
+    KROListPtrKROCell all;
+    fresh.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(fresh.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      copied.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    const std::vector<KROFace*> copyBottom = {image(fresh.faces[0])};
+    KROMultiDraft onCopy(copy, copy, &copied);
+    KROMultiDraft::KRONeutralData copyNeutral{copy, &copyBottom};
+    auto queue = [&](int side, double angle) {
+      onCopy.AppendMonoDraft({image(fresh.faces[static_cast<size_t>(side)])}, z, angle, KRODraft::Neutral, nullptr,
+                             &copyNeutral);
+    };
+    if (row.yFirst) queue(4, row.angleYB);
+    queue(2, row.angleX0);
+    if (!row.yFirst) queue(4, row.angleYB);
+    const Raise onCopyRaised = Raised([&] { onCopy.Run(1); });
+    ASSERT_EQ(onCopyRaised.number, -1) << onCopyRaised.key;
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROTopCheckJournal journalChecker(&copied, copy, fresh.body, 0);
+    const Raise checked = Raised([&] { journalChecker.Check(); });
+    EXPECT_EQ(checked.number, -1) << checked.key;
   }
 }
 

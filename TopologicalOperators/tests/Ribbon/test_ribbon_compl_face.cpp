@@ -144,8 +144,8 @@ TEST_F(RibbonComplFace, DraftSurfaceBasedOnAPlaneBorderedAsThePlane) {
       plane->SetLimits(KROSurLimits(0, 20, 0, 30));
       basis = plane;
     } else {
-      basis = f->CreateCone(KROMathAxis(origin, row.axisX, row.axisY, pull), 5.0, KROPIBY2 - std::fabs(std::atan(t)), 0.0,
-                            KRO2PI, 0.0, 30.0);
+      const double coneAngle = KROPIBY2 - std::fabs(std::atan(t));
+      basis = f->CreateCone(KROMathAxis(origin, row.axisX, row.axisY, pull), 5.0, coneAngle, 0.0, KRO2PI, 0.0, 30.0);
     }
     KRODraftSurface* draft = KROCreateDraftSurface(f, basis, 1.0, 0.0, 30.0, pull, row.angle, 1, 1);
     KROSurLimits built;
@@ -188,7 +188,9 @@ TEST_F(RibbonComplFace, DraftSurfaceBasedOnAPlaneBorderedAsThePlane) {
     EXPECT_EQ(made->Check(), 0);
     // A point of the plane well beyond the built extent (along the edge and
     // up the rulings) is found where it lies.
-    for (const KROSurParam& far : {KROSurParam(built.GetUMax() + 40.0, 75.0), KROSurParam(built.GetUMin() - 35.0, -60.0)}) {
+    const KROSurParam beyond[2] = {KROSurParam(built.GetUMax() + 40.0, 75.0),
+                                   KROSurParam(built.GetUMin() - 35.0, -60.0)};
+    for (const KROSurParam& far : beyond) {
       KROMathPoint p;
       draft->Evaluate(far.GetU(), far.GetV(), &p);
       KROSurParam found;
