@@ -158,6 +158,58 @@ void RecordTracksAlongShellEdges(KROBody* body, KRODomain* skin, KRODomain* shel
 }
 
 
+// The point lies on the edge's curve within the resolution.
+bool OnCurveOf(KROEdge* edge, const KROMathPoint& point, double resolution) {
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROCrvParam t;
+  if (!curve || !curve->GetParamOfPoint(point, t)) return false;
+  KROMathPoint on;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), t, &on);
+  return on.DistanceTo(point) <= resolution;
+}
+
+// A relimitation track that runs along a free border edge of the skin
+// without bounding the skin (the same two vertices, each edge's middle on
+// the other's curve) takes that edge's place. A widened cone meets its
+// unchanged planar neighbour's complement exactly along its own end
+// ruling: where the closing cut the skin at that ruling's end, the skin
+// keeps its own ruling beside the track that cut the neighbour, and sewn
+// so the two would meet along two edges joined nowhere. A merge the
+// kernel refuses leaves both edges, and the sewing's closed-volume check
+// refuses the draft.
+void MergeSkinEdgesIntoTracks(KROBody* body, KRODomain* skin, const std::vector<KROEdge*>& tracks,
+                              KROPLXJournalList* journal) {
+  const double resolution = body->GetFactory()->GetResolution(0);
+  KROTopologicalOperator op(body->GetFactory(), journal, body);
+  op.SetEdgeReporting(0);
+  for (KROEdge* track : tracks) {
+    // The skin's border as it is now (a merge removes the edge it drops).
+    KROListPtrKROCell faces, border;
+    for (int32_t u = 1; u <= skin->GetNbCellUses(); ++u) faces.Append(skin->GetCell(u));
+    body->SelectEdgesFromFaces(faces, border);
+    if (border.Locate(track) > 0) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    track->GetVertices(&a, &b);
+    KROMathPoint middle;
+    if (!a || !b || a == b || !GetEdgeMiddle(track, middle)) continue;
+    for (int32_t i = 1; i <= border.Size(); ++i) {
+      auto* edge = static_cast<KROEdge*>(border[i]);
+      KROVertex *c = nullptr, *d = nullptr;
+      edge->GetVertices(&c, &d);
+      if (!((c == a && d == b) || (c == b && d == a))) continue;
+      KROMathPoint own;
+      if (!GetEdgeMiddle(edge, own) || !OnCurveOf(edge, middle, resolution) || !OnCurveOf(track, own, resolution))
+        continue;
+      try {
+        op.MergeEdges(track, edge, c == a ? 0 : 1);
+      } catch (const KROErrorThrow&) {
+      }
+      break;
+    }
+  }
+}
+
+
 // The last active item of the journal that made or changed the object
 // (types 21 to 25 with the object among their new objects), or null.
 const KROPLXJournalItem* LastChangeOf(const KROPLXJournalList* journal, const KROGeometry* object) {
@@ -911,6 +963,19 @@ void KRODraft::Sewing() {
   KROTopRibMacroTool* macro = _domains[0]->GetMacroTool2();
   KRODomain* support = macro->GetSupportDomain(1);
   const bool volume = IsVolume(_resultBody, support);
+  if (!_corners.empty()) {
+    std::vector<KROEdge*> tracks;
+    for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+      for (int i = 1; i <= relimitation->GetNumberOfRibs(); ++i) {
+        KRORlmRib* rib = relimitation->GetRlmRib(i);
+        for (int32_t k = rib ? rib->GetStartOfRib() : 0; k >= 1 && k <= rib->GetEndOfRib(); ++k)
+          for (int32_t j = 1; j <= rib->GetNuplet(k)->GetDimension(); ++j) {
+            auto* track = dynamic_cast<KROEdge*>(rib->GetNuplet(k)->GetTrack(j));
+            if (track && std::find(tracks.begin(), tracks.end(), track) == tracks.end()) tracks.push_back(track);
+          }
+      }
+    MergeSkinEdgesIntoTracks(_resultBody, _skin, tracks, _journal);
+  }
   RecordTracksAlongShellEdges(_resultBody, _skin, support, _journal);
   CutComplementsAtCorners();
   bool invert = false;

@@ -39,8 +39,10 @@
 #include "KRORibInit.h"
 #include "KRORlmRib.h"
 #include "KROShell.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROSolidFixtures.h"
 #include "KROSurParam.h"
+#include "KROTopCheckJournal.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROVertex.h"
@@ -427,18 +429,25 @@ TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
 // by 5 and 5 degrees V = 1619.691654, by 5 and 9 1736.043856, by 9 and 5
 // 1544.918796. Four faces, six edges, four vertices (the top ones at d .
 // e2 = h t1 on those curves), the body checker's pass, each side reported
-// once; in place and turned. The other way round (the round side first,
-// or the flat side widened, 5 degrees each way) is refused (38) quickly,
-// the prism, the factory and the journal as they were (both sides widened
-// in one draft likewise, test_draft_operator.cpp).
+// once; in place and turned. The round side widened first, then the flat
+// side narrowed, ends the same (the flat side's draft relimited by the
+// cone), by 5 and 5 and by 5 and 9 degrees. The round side narrowed first
+// then the flat side widened, or the flat side widened then the round side
+// narrowed (5 degrees each way), is refused (38) quickly, the prism, the
+// factory and the journal as they were (both sides widened in one draft
+// likewise, test_draft_operator.cpp).
 TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
   struct Row {
     double flat, round, volume;
+    bool roundFirst;
   };
   const double r = 10.0, h = 10.0;
-  for (const Row row : {Row{5.0, 5.0, 1619.691654}, Row{5.0, 9.0, 1736.043856}, Row{9.0, 5.0, 1544.918796}}) {
+  for (const Row row : {Row{5.0, 5.0, 1619.691654, false}, Row{5.0, 9.0, 1736.043856, false},
+                        Row{9.0, 5.0, 1544.918796, false}, Row{5.0, 5.0, 1619.691654, true},
+                        Row{5.0, 9.0, 1736.043856, true}}) {
     SCOPED_TRACE(row.flat);
     SCOPED_TRACE(row.round);
+    SCOPED_TRACE(row.roundFirst);
     const double t1 = std::tan(row.flat * KROPI / 180.0), t2 = std::tan(row.round * KROPI / 180.0);
     const double volume = BothSidesVolume(r, h, t1, -t2);
     EXPECT_NEAR(volume, row.volume, 1e-6);
@@ -448,8 +457,9 @@ TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     const std::vector<KROFace*> bottom = {prism.faces[1]};
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    if (row.roundFirst) multi.AppendMonoDraft({sides[1]}, z, -row.round, KRODraft::Neutral, nullptr, &neutral);
     multi.AppendMonoDraft({sides[0]}, z, row.flat, KRODraft::Neutral, nullptr, &neutral);
-    multi.AppendMonoDraft({sides[1]}, z, -row.round, KRODraft::Neutral, nullptr, &neutral);
+    if (!row.roundFirst) multi.AppendMonoDraft({sides[1]}, z, -row.round, KRODraft::Neutral, nullptr, &neutral);
     ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
     EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
@@ -485,7 +495,7 @@ TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
     int second;
     double secondAngle;
   };
-  for (const Refused row : {Refused{2, 5.0, 3, -5.0}, Refused{3, -5.0, 2, 5.0}, Refused{2, -5.0, 3, 5.0}}) {
+  for (const Refused row : {Refused{2, 5.0, 3, -5.0}, Refused{3, -5.0, 2, 5.0}}) {
     SCOPED_TRACE(row.first);
     SCOPED_TRACE(row.firstAngle);
     const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
@@ -508,7 +518,95 @@ TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
   }
 }
 
+// The round side widened alone by -5 degrees about the bottom: the cone
+// (radius r + z t) meets the unchanged flat side's plane exactly along its
+// end rulings, which lie beyond the flat face (|x| = r + z t): the flat side
+// grows onto its plane up to them and the top onto its plane out to the
+// cone. Each cut at height z is the half disc of radius r + z t: V = pi ((r +
+// h t)^3 - r^3) / (6 t), 1712.230963 for r = h = 10 (465.420282 for r = 5;
+// 1832.720830 for r = 10 by 9 degrees), the disc-segment integral with the
+// chord at 0 agreeing. Four faces, six edges, four vertices (the top ones
+// at (+-(r + h t), 0, h)), the body checker's pass, the round side reported
+// (through its copy) as made into one face; run on a full copy of
+// the prism whose every reportable cell is reported as changed into its
+// copy, the journal passes the journal checker; in place and turned. The
+// closing cut the skin at one end ruling's top so that the skin kept its
+// own ruling beside the track cutting the flat side: sewn so, the cone and
+// the flat side met along two edges and the shell was left open (38).
+TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
+  const double h = 10.0;
+  struct Row {
+    double r, angle, volume;
+  };
+  for (const Row row : {Row{10.0, 5.0, 1712.230963}, Row{5.0, 5.0, 465.420282}, Row{10.0, 9.0, 1832.720830}}) {
+    const double r = row.r, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(row.angle);
+    const double volume = KROPI * (std::pow(r + h * t, 3.0) - r * r * r) / (6.0 * t);
+    EXPECT_NEAR(volume, row.volume, 1e-6);
+    EXPECT_NEAR(BothSidesVolume(r, h, 0.0, -t), volume, 1e-9 * volume);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    prism.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    KROFace* round = image(prism.faces[2]);
+    const std::vector<KROFace*> bottom = {image(prism.faces[1])};
+    KROMultiDraft multi(copy, copy, &journal);
+    KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+    multi.AppendMonoDraft({round}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROListPtrKROCell faces, edges, vertices;
+    copy->GetAllCells(faces, 2);
+    copy->GetAllCells(edges, 1);
+    copy->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 6);
+    EXPECT_EQ(vertices.Size(), 4);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? r + h * t : r, 1e-7);
+      EXPECT_NEAR(d * e2, 0.0, 1e-7);
+    }
+    int made = 0;
+    for (int32_t k = 1; k <= faces.Size(); ++k)
+      if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[2]) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      journalChecker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
 
 

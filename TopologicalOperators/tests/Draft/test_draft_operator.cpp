@@ -187,10 +187,10 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
 // degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
-// prism r = 10, h = 10's flat side or round side widened alone by 5
-// degrees, or both together (a neighbour would have to grow along a ruling
-// of the cone or of the cylinder; the closing of a widened side takes
-// planes only: 38); B's
+// prism r = 10, h = 10's flat side widened alone by 5 degrees, or both
+// sides together (a neighbour would have to grow along a ruling of the
+// cylinder; the closing of a widened side takes one open ribbon only: 38;
+// the round side widened alone holds, test_draft_meeting_itself.cpp); B's
 // opposite sides x = 0 and x = 10 widened, requested twice: the
 // first request holds on the copies, the second finds its faces drafted
 // (39), and the queue leaves B as it was.
@@ -223,8 +223,6 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
        2.5 * KROPI},
       {"D prism's flat side widened", &dprism, {dprism.faces[3]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
-      {"D prism's round side widened", &dprism, {dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
       {"D prism's both sides widened", &dprism, {dprism.faces[3], dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
