@@ -290,8 +290,10 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // (r - h t)^3) / (6 t); both sides cross along the parabolas x^2 = r^2 -
 // 2 r z t, each section the segment of the disc of radius R = r - z t
 // beyond the chord at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2),
-// integrated over the height by Simpson's rule (4000 steps). Four faces
-// still, the body checker's pass.
+// integrated over the height by Simpson's rule (4000 steps). Or the round
+// side alone widened by the angle: the cone of radius r + z t, the flat
+// side grown onto its plane out to the cone's end rulings, V = pi ((r +
+// h t)^3 - r^3) / (6 t). Four faces still, the body checker's pass.
 void CheckDPrismSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -299,14 +301,15 @@ void CheckDPrismSidesDrafted(Case& c) {
   const double degrees = rnd.Uniform(2, 9);
   const double t = std::tan(degrees * KROPI / 180.0);
   // 0 the flat side, 1 the round side, 2 both (below the parabolas' apex,
-  // where the top section vanishes).
-  const int which = rnd.Pick(3);
+  // where the top section vanishes), 3 the round side widened.
+  const int which = rnd.Pick(4);
   const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.45 : 0.6) * r / t));
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
-  const char* const titles[3] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
+  const char* const titles[4] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)",
-                                 "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)"};
+                                 "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)",
+                                 "// the round side drafted about the bottom, pull w, widening by the angle (degrees)"};
   c.Describe(titles[which]);
   c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
   c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
@@ -322,6 +325,8 @@ void CheckDPrismSidesDrafted(Case& c) {
     closed = KROPI * r * r * h / 2.0 - (F(h * t) - F(0.0)) / t;
   } else if (which == 1) {
     closed = KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t);
+  } else if (which == 3) {
+    closed = KROPI * (std::pow(r + h * t, 3.0) - r * r * r) / (6.0 * t);
   } else {
     const int steps = 4000;
     closed = section(0.0) + section(h);
@@ -334,13 +339,13 @@ void CheckDPrismSidesDrafted(Case& c) {
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, w, r, h);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
   const std::vector<KROFace*> drafted = which == 0   ? std::vector<KROFace*>{prism.faces[3]}
-                                        : which == 1 ? std::vector<KROFace*>{prism.faces[2]}
-                                                     : std::vector<KROFace*>{prism.faces[3], prism.faces[2]};
+                                        : which == 2 ? std::vector<KROFace*>{prism.faces[3], prism.faces[2]}
+                                                     : std::vector<KROFace*>{prism.faces[2]};
   KROPLXJournalList journal;
   try {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft(drafted, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft(drafted, w, which == 3 ? -degrees : degrees, KRODraft::Neutral, nullptr, &neutral);
     multi.Run(1);
     if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
   } catch (KROErrorThrow& e) {
