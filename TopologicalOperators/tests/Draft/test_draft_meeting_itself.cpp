@@ -605,8 +605,55 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
   }
 }
 
+// Both sides widened in one draft, or the flat side widened alone, are
+// refused (38), the prism, the factory and the journal as they were, its
+// volume pi r^2 h / 2 still: the drafted plane (d . e2 = -z t) and the
+// widened cone (radius r + z t) cross along x^2 = r^2 + 2 r z t beyond the
+// flat side's plane, outside both skin faces (the plane's skin ends at its
+// face's ends |x| = r, the cone's at its end rulings); the flat side
+// alone would need the unchanged cylinder grown past its end rulings to
+// meet the widened plane (at |x| = sqrt(r^2 - z^2 t^2)). Small and steep
+// angles, short and tall prisms, in place and turned; each refused within
+// a fraction of a second.
+TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
+  struct Row {
+    double r, h, angle;
+    bool both;
+  };
+  for (const Row row : {Row{10.0, 10.0, 5.0, true}, Row{5.0, 10.0, 2.0, true}, Row{10.0, 30.0, 9.0, true},
+                        Row{5.0, 30.0, 15.0, true}, Row{10.0, 10.0, 9.0, false}, Row{5.0, 30.0, 5.0, false}}) {
+    SCOPED_TRACE(row.r);
+    SCOPED_TRACE(row.h);
+    SCOPED_TRACE(row.angle);
+    SCOPED_TRACE(row.both);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, row.r, row.h);
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    {
+      KROMultiDraft multi(prism.body, prism.body, &journal);
+      const std::vector<KROFace*> bottom = {prism.faces[1]};
+      KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+      const std::vector<KROFace*> sides =
+          row.both ? std::vector<KROFace*>{prism.faces[3], prism.faces[2]} : std::vector<KROFace*>{prism.faces[3]};
+      multi.AppendMonoDraft(sides, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+      EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+    }
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    const double volume = KROPI * row.r * row.r * row.h / 2.0;
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
+
 
 
 
