@@ -188,9 +188,9 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
 // degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
 // prism r = 10, h = 10's flat side widened alone by 5 degrees, or both
-// sides together (a neighbour would have to grow along a ruling of the
-// cylinder; the closing of a widened side takes one open ribbon only: 38;
-// the round side widened alone holds, test_draft_meeting_itself.cpp); B's
+// sides together (the cylinder, or the drafted plane's and cone's skins,
+// would have to grow past their end rulings and ends to meet: 38; the
+// round side widened alone holds, test_draft_meeting_itself.cpp); B's
 // opposite sides x = 0 and x = 10 widened, requested twice: the
 // first request holds on the copies, the second finds its faces drafted
 // (39), and the queue leaves B as it was.
