@@ -22,8 +22,10 @@
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KROBodyMove.h"
+#include "ConvexPolyhedron.h"
 #include "KRODomain.h"
 #include "KRODynDraftDomain.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KRODynFilletRibbon.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynSolidCreate.h"
@@ -258,6 +260,8 @@ KROFace* FaceOn(const kro_test::Solid& box, const KROMathPoint& o, const KROMath
 // A dynamic fillet or chamfer's volumes agree to this fraction (the blend
 // surface of a straight edge between planes is a cylinder).
 constexpr double kBlendRelative = 1e-9;
+// Plane faces' areas, to this fraction of the largest face's.
+constexpr double kFaceAreaRelative = 1e-7;
 
 // The edge x = a, y = b of a box turned at random filleted by r through
 // KRODynCreateFillet: V = a b h - h r^2 (1 - pi / 4); the box unchanged.
@@ -529,6 +533,119 @@ void CheckDynChamfersMeetingOnAFace(Case& c) {
   c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
 }
 
+// The three edges at the corner (a, b, h) of a box turned at random
+// chamfered through KRODynCreateChamfer, a record per edge in a random
+// order, of unequal distances: one distance each, or two each, the first
+// on a reference face drawn at random; every distance drawn in [s, 1.8 s],
+// so that the planes meet inside the box. A chamfer of distances e1 on the
+// face n1 . p = c1 and e2 on the face n2 . p = c2 (outward normals) keeps
+// (c1 - n1 . p) / e2 + (c2 - n2 . p) / e1 >= 1: the solid left is the box
+// cut by three planes, convex, and its volume and its nine faces' areas
+// come from its vertices. One closed shell of nine faces, a new body and
+// its journal passing the checkers, the box unchanged.
+void CheckDynUnequalChamfersAtACorner(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double s = rnd.Uniform(0.3, 0.25 * std::min(a, std::min(b, h)));
+  const bool two = rnd.Coin();
+  const int order = static_cast<int>(rnd.Uniform(0, 6));  // one of the orders of the records
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector axis[3] = {frame.GetFirstDirection(), frame.GetSecondDirection(), frame.GetThirdDirection()};
+  const double far[3] = {a, b, h};
+  struct Chamfer {
+    int faces[2];     // the local axes of its faces' outward normals
+    int reference;    // 0 or 1: which of them takes `first`
+    double first, second;  // on the reference face, on the other
+  };
+  std::vector<Chamfer> corner = {{{0, 1}, 0, 0, 0}, {{0, 2}, 0, 0, 0}, {{1, 2}, 0, 0, 0}};
+  for (Chamfer& chamfer : corner) {
+    chamfer.first = rnd.Uniform(s, 1.8 * s);
+    chamfer.second = two ? rnd.Uniform(s, 1.8 * s) : chamfer.first;
+    chamfer.reference = rnd.Coin() ? 1 : 0;
+  }
+  std::rotate(corner.begin(), corner.begin() + order % 3, corner.end());
+  if (order >= 3) std::swap(corner[0], corner[1]);
+  std::string drawn;
+  for (const Chamfer& chamfer : corner) {
+    const char reference = "xyz"[chamfer.faces[chamfer.reference]], other = "xyz"[chamfer.faces[1 - chamfer.reference]];
+    drawn += std::string(" (") + reference + other + ": " + Code(chamfer.first) + " on " + reference + ", " +
+             Code(chamfer.second) + " on " + other + ")";
+  }
+  c.Describe("// the 3 edges at (a, b, h) chamfered through KRODynCreateChamfer, a record each in the order" + drawn +
+             " (the edge between the faces x = a, y = b, z = h named, distances on them)");
+  c.Describe("kro_test::Solid box = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(o + a * axis[0]) + ", " +
+             Code(o + b * axis[1]) + ", " + Code(o + h * axis[2]) + ");");
+  // The solid in the box's frame: the box, then the three chamfers.
+  const KROMathVector unit[3] = {KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)};
+  std::vector<fillet_test::HalfSpace> planes;
+  for (int k = 0; k < 3; ++k) {
+    planes.push_back({-unit[k], 0});
+    planes.push_back({unit[k], far[k]});
+  }
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1];
+    const double e1 = chamfer.reference == 0 ? chamfer.first : chamfer.second;  // on the face i
+    const double e2 = chamfer.reference == 0 ? chamfer.second : chamfer.first;  // on the face j
+    planes.push_back({unit[i] / e2 + unit[j] / e1, far[i] / e2 + far[j] / e1 - 1});
+  }
+  std::vector<double> expected;
+  const double volume = fillet_test::ConvexVolume(planes, &expected);
+  expected.erase(std::remove(expected.begin(), expected.end(), 0.0), expected.end());
+  std::sort(expected.begin(), expected.end());
+  if (expected.size() != 9) {
+    c.Fail("the convex solid has " + std::to_string(expected.size()) + " faces");
+    return;
+  }
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * axis[0], o + b * axis[1], o + h * axis[2]);
+  const double before = Measured(box.body).volume;
+  std::vector<std::unique_ptr<KRODynChamferRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(f, box.body, &journal));
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1], r = chamfer.faces[chamfer.reference];
+    KROEdge* edge = FarEdge(box, o, axis[i], axis[j], far[i], far[j]);
+    KROFace* face = FaceOn(box, o, axis[r], far[r]);
+    if (!edge || !face) {
+      c.Fail("the edges at (a, b, h) and their reference faces");
+      return;
+    }
+    KROListPtrKROEdge edges;
+    edges.Append(edge);
+    KROListPtrKROFace faces;
+    faces.Append(face);
+    records.push_back(std::make_unique<KRODynChamferRibbon>(edges, faces, KRODynd1d2, chamfer.first, chamfer.second,
+                                                            KROBody::KROPropagationTangent));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {box.body}, 0);
+  if (!result) return;
+  c.Near("one domain", result->GetNbDomains(), 1, 0);
+  if (result->GetNbDomains() != 1) return;
+  KROListPtrKROCell volumes;
+  result->GetDomain(1)->GetAllCells(volumes, 3);
+  c.Near("one volume", volumes.Size(), 1, 0);
+  if (volumes.Size() != 1) return;
+  c.Near("one shell", volumes[1]->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", volumes[1]->GetDomain(1)->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell cells;
+  result->GetDomain(1)->GetAllCells(cells, 2);
+  c.Near("faces", cells.Size(), 9, 0);
+  c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near("V of the convex solid from its vertices", Measured(result).volume, volume, kBlendRelative * volume);
+  c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
+  if (cells.Size() != 9) return;
+  std::vector<double> areas;
+  for (int32_t k = 1; k <= cells.Size(); ++k) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(cells[k])));
+    areas.push_back(mp->GetArea());
+  }
+  std::sort(areas.begin(), areas.end());
+  for (size_t k = 0; k < 9; ++k)
+    c.Near("face area " + std::to_string(k) + ", smallest first", areas[k], expected[k], kFaceAreaRelative * expected[8]);
+}
+
 void CheckDynTwoChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 2); }
 void CheckDynThreeChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 3); }
 
@@ -581,6 +698,7 @@ const bool registered[] = {
     Register({"DynTwoChamfersAtACorner", "", Seeds(1, 8), CheckDynTwoChamfersAtACorner}),
     Register({"DynThreeChamfersAtACorner", "", Seeds(1, 8), CheckDynThreeChamfersAtACorner}),
     Register({"DynChamfersMeetingOnAFace", "", Seeds(1, 8), CheckDynChamfersMeetingOnAFace}),
+    Register({"DynUnequalChamfersAtACorner", "", Seeds(1, 12), CheckDynUnequalChamfersAtACorner}),
     Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };
 
