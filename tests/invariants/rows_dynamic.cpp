@@ -646,6 +646,121 @@ void CheckDynUnequalChamfersAtACorner(Case& c) {
     c.Near("face area " + std::to_string(k) + ", smallest first", areas[k], expected[k], kFaceAreaRelative * expected[8]);
 }
 
+// The box [0, a] x [0, b] x [0, h] less its octant beyond (a1, b1, h1), turned
+// at random: the three edges at that concave corner chamfered through
+// KRODynCreateChamfer, a record per edge in a random order, of one distance
+// each or two (the first on a reference face drawn at random), every
+// distance drawn in [s, 1.8 s]. The matter the chamfers add fills the
+// octant's box [0, a - a1] x [0, b - b1] x [0, h - h1] (offsets from the
+// corner) but for the convex polyhedron the chamfer planes leave: with
+// offsets p_i, p_j on the edge's faces i and j and distances e_i on face i,
+// e_j on face j, the polyhedron keeps p_i / e_j + p_j / e_i >= 1, and
+// V = a b h less its volume from its vertices. One closed shell of twelve
+// faces, a new body and its journal passing the checkers, the solid
+// unchanged.
+void CheckDynChamfersAtAConcaveCorner(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double far[3] = {rnd.Uniform(10, 30), rnd.Uniform(10, 30), rnd.Uniform(10, 30)};
+  const double inner[3] = {far[0] * rnd.Uniform(0.3, 0.7), far[1] * rnd.Uniform(0.3, 0.7), far[2] * rnd.Uniform(0.3, 0.7)};
+  double room = far[0];
+  for (int k = 0; k < 3; ++k) room = std::min(room, std::min(inner[k], far[k] - inner[k]));
+  const double s = rnd.Uniform(0.2, 0.25 * room);
+  const bool two = rnd.Coin();
+  const int order = static_cast<int>(rnd.Uniform(0, 6));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector axis[3] = {frame.GetFirstDirection(), frame.GetSecondDirection(), frame.GetThirdDirection()};
+  struct Chamfer {
+    int faces[2];  // the local axes of its faces' normals
+    int reference;
+    double first, second;  // on the reference face, on the other
+  };
+  std::vector<Chamfer> corner = {{{1, 2}, 0, 0, 0}, {{0, 2}, 0, 0, 0}, {{0, 1}, 0, 0, 0}};
+  for (Chamfer& chamfer : corner) {
+    chamfer.first = rnd.Uniform(s, 1.8 * s);
+    chamfer.second = two ? rnd.Uniform(s, 1.8 * s) : chamfer.first;
+    chamfer.reference = rnd.Coin() ? 1 : 0;
+  }
+  std::rotate(corner.begin(), corner.begin() + order % 3, corner.end());
+  if (order >= 3) std::swap(corner[0], corner[1]);
+  std::string drawn;
+  for (const Chamfer& chamfer : corner) {
+    const char reference = "xyz"[chamfer.faces[chamfer.reference]], other = "xyz"[chamfer.faces[1 - chamfer.reference]];
+    drawn += std::string(" (") + reference + other + ": " + Code(chamfer.first) + " on " + reference + ", " +
+             Code(chamfer.second) + " on " + other + ")";
+  }
+  c.Describe("// the 3 edges at the concave corner (a1, b1, h1) chamfered through KRODynCreateChamfer, a record each "
+             "in the order" + drawn + " (the edge between the faces x = a1, y = b1, z = h1 named, distances on them)");
+  c.Describe("// [0, a] x [0, b] x [0, h] less [a1, a] x [b1, b] x [h1, h] at " + Code(o) + " along " + Code(axis[0]) +
+             ", " + Code(axis[1]) + ", " + Code(axis[2]) + ": a, b, h " + Code(far[0]) + ", " + Code(far[1]) + ", " +
+             Code(far[2]) + ", a1, b1, h1 " + Code(inner[0]) + ", " + Code(inner[1]) + ", " + Code(inner[2]));
+  const KROMathVector unit[3] = {KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)};
+  std::vector<fillet_test::HalfSpace> planes;
+  for (int k = 0; k < 3; ++k) {
+    planes.push_back({-unit[k], 0});
+    planes.push_back({unit[k], far[k] - inner[k]});
+  }
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1];
+    const double onI = chamfer.reference == 0 ? chamfer.first : chamfer.second;
+    const double onJ = chamfer.reference == 0 ? chamfer.second : chamfer.first;
+    planes.push_back({-(unit[i] / onJ + unit[j] / onI), -1});
+  }
+  const double volume = far[0] * far[1] * far[2] - fillet_test::ConvexVolume(planes);
+  // The solid's 14 vertices and 9 faces, each loop counter-clockwise seen
+  // from outside, with the corners' coordinates 0, the inner and the far one.
+  const int corners[14][3] = {{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {2, 0, 0}, {2, 0, 2}, {2, 2, 0},
+                              {2, 2, 1}, {2, 1, 1}, {2, 1, 2}, {1, 2, 1}, {1, 2, 2}, {1, 1, 2}, {1, 1, 1}};
+  std::vector<KROMathPoint> points;
+  for (const auto& q : corners) {
+    KROMathPoint p = o;
+    for (int k = 0; k < 3; ++k) p = p + (q[k] == 0 ? 0.0 : q[k] == 1 ? inner[k] : far[k]) * axis[k];
+    points.push_back(p);
+  }
+  const std::vector<std::vector<int>> loops = {{3, 2, 1, 0},       {0, 4, 5, 3},         {1, 6, 4, 0},
+                                               {4, 6, 7, 8, 9, 5}, {2, 11, 10, 7, 6, 1}, {3, 5, 9, 12, 11, 2},
+                                               {13, 10, 11, 12},   {12, 9, 8, 13},       {13, 8, 7, 10}};
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid solid = kro_test::BuildPolyhedron(f, points, loops);
+  const double before = Measured(solid.body).volume;
+  std::vector<std::unique_ptr<KRODynChamferRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(f, solid.body, &journal));
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1], r = chamfer.faces[chamfer.reference];
+    KROEdge* edge = FarEdge(solid, o, axis[i], axis[j], inner[i], inner[j]);
+    KROFace* face = FaceOn(solid, o, axis[r], inner[r]);
+    if (!edge || !face) {
+      c.Fail("the edges at the concave corner and their reference faces");
+      return;
+    }
+    KROListPtrKROEdge edges;
+    edges.Append(edge);
+    KROListPtrKROFace faces;
+    faces.Append(face);
+    records.push_back(std::make_unique<KRODynChamferRibbon>(edges, faces, KRODynd1d2, chamfer.first, chamfer.second,
+                                                            KROBody::KROPropagationTangent));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {solid.body}, 0);
+  if (!result) return;
+  c.Near("one domain", result->GetNbDomains(), 1, 0);
+  if (result->GetNbDomains() != 1) return;
+  KROListPtrKROCell volumes;
+  result->GetDomain(1)->GetAllCells(volumes, 3);
+  c.Near("one volume", volumes.Size(), 1, 0);
+  if (volumes.Size() != 1) return;
+  c.Near("one shell", volumes[1]->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", volumes[1]->GetDomain(1)->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell cells;
+  result->GetDomain(1)->GetAllCells(cells, 2);
+  c.Near("faces", cells.Size(), 12, 0);
+  c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near("V = a b h less the polyhedron the chamfer planes leave in the octant", Measured(result).volume, volume,
+         kBlendRelative * volume);
+  c.Near("the solid unchanged", Measured(solid.body).volume, before, kBlendRelative * before);
+}
+
 void CheckDynTwoChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 2); }
 void CheckDynThreeChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 3); }
 
@@ -699,6 +814,7 @@ const bool registered[] = {
     Register({"DynThreeChamfersAtACorner", "", Seeds(1, 8), CheckDynThreeChamfersAtACorner}),
     Register({"DynChamfersMeetingOnAFace", "", Seeds(1, 8), CheckDynChamfersMeetingOnAFace}),
     Register({"DynUnequalChamfersAtACorner", "", Seeds(1, 12), CheckDynUnequalChamfersAtACorner}),
+    Register({"DynChamfersAtAConcaveCorner", "", Seeds(1, 8), CheckDynChamfersAtAConcaveCorner}),
     Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };
 
