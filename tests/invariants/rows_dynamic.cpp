@@ -646,6 +646,27 @@ void CheckDynUnequalChamfersAtACorner(Case& c) {
     c.Near("face area " + std::to_string(k) + ", smallest first", areas[k], expected[k], kFaceAreaRelative * expected[8]);
 }
 
+// The box [0, a] x [0, b] x [0, h] (far) along the axes from o less its
+// octant beyond (a1, b1, h1) (inner): 14 vertices, 9 faces, each loop
+// counter-clockwise seen from outside; the vertex at `inner` joins three
+// concave edges.
+kro_test::Solid BuildConcaveCorner(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector (&axis)[3],
+                                   const double (&inner)[3], const double (&far)[3]) {
+  // Each vertex by its coordinates: 0, the inner one (1) or the far one (2).
+  const int corners[14][3] = {{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {2, 0, 0}, {2, 0, 2}, {2, 2, 0},
+                              {2, 2, 1}, {2, 1, 1}, {2, 1, 2}, {1, 2, 1}, {1, 2, 2}, {1, 1, 2}, {1, 1, 1}};
+  std::vector<KROMathPoint> points;
+  for (const auto& q : corners) {
+    KROMathPoint p = o;
+    for (int k = 0; k < 3; ++k) p = p + (q[k] == 0 ? 0.0 : q[k] == 1 ? inner[k] : far[k]) * axis[k];
+    points.push_back(p);
+  }
+  const std::vector<std::vector<int>> loops = {{3, 2, 1, 0},       {0, 4, 5, 3},         {1, 6, 4, 0},
+                                               {4, 6, 7, 8, 9, 5}, {2, 11, 10, 7, 6, 1}, {3, 5, 9, 12, 11, 2},
+                                               {13, 10, 11, 12},   {12, 9, 8, 13},       {13, 8, 7, 10}};
+  return kro_test::BuildPolyhedron(f, points, loops);
+}
+
 // The box [0, a] x [0, b] x [0, h] less its octant beyond (a1, b1, h1), turned
 // at random: the three edges at that concave corner chamfered through
 // KRODynCreateChamfer, a record per edge in a random order, of one distance
@@ -707,21 +728,8 @@ void CheckDynChamfersAtAConcaveCorner(Case& c) {
     planes.push_back({-(unit[i] / onJ + unit[j] / onI), -1});
   }
   const double volume = far[0] * far[1] * far[2] - fillet_test::ConvexVolume(planes);
-  // The solid's 14 vertices and 9 faces, each loop counter-clockwise seen
-  // from outside, with the corners' coordinates 0, the inner and the far one.
-  const int corners[14][3] = {{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {2, 0, 0}, {2, 0, 2}, {2, 2, 0},
-                              {2, 2, 1}, {2, 1, 1}, {2, 1, 2}, {1, 2, 1}, {1, 2, 2}, {1, 1, 2}, {1, 1, 1}};
-  std::vector<KROMathPoint> points;
-  for (const auto& q : corners) {
-    KROMathPoint p = o;
-    for (int k = 0; k < 3; ++k) p = p + (q[k] == 0 ? 0.0 : q[k] == 1 ? inner[k] : far[k]) * axis[k];
-    points.push_back(p);
-  }
-  const std::vector<std::vector<int>> loops = {{3, 2, 1, 0},       {0, 4, 5, 3},         {1, 6, 4, 0},
-                                               {4, 6, 7, 8, 9, 5}, {2, 11, 10, 7, 6, 1}, {3, 5, 9, 12, 11, 2},
-                                               {13, 10, 11, 12},   {12, 9, 8, 13},       {13, 8, 7, 10}};
   kro_fixtures::FactoryScope f;
-  const kro_test::Solid solid = kro_test::BuildPolyhedron(f, points, loops);
+  const kro_test::Solid solid = BuildConcaveCorner(f, o, axis, inner, far);
   const double before = Measured(solid.body).volume;
   std::vector<std::unique_ptr<KRODynChamferRibbon>> records;
   KROPLXJournalList journal;
@@ -758,6 +766,76 @@ void CheckDynChamfersAtAConcaveCorner(Case& c) {
   c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
   c.Near("V = a b h less the polyhedron the chamfer planes leave in the octant", Measured(result).volume, volume,
          kBlendRelative * volume);
+  c.Near("the solid unchanged", Measured(solid.body).volume, before, kBlendRelative * before);
+}
+
+// The same concave corner (random proportions, turned at random): one, two
+// or three of its edges filleted by r through KRODynCreateFillet, a record
+// per edge in a random order. The added matter mirrors the convex corner:
+// each edge adds (1 - pi / 4) r^2 over its length L = far - inner, two
+// meeting in a mitre give back r^3 (5/3 - pi/2) (the overlap of their
+// added sections), three close round the ball's octant:
+// (1 - pi / 4) r^2 (L1 + L2 + L3 - 3 r) + r^3 (1 - pi / 6). A new body and
+// its journal passing the checkers, the solid unchanged.
+void CheckDynFilletsAtAConcaveCorner(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double far[3] = {rnd.Uniform(10, 30), rnd.Uniform(10, 30), rnd.Uniform(10, 30)};
+  const double inner[3] = {far[0] * rnd.Uniform(0.3, 0.7), far[1] * rnd.Uniform(0.3, 0.7), far[2] * rnd.Uniform(0.3, 0.7)};
+  double room = far[0];
+  for (int k = 0; k < 3; ++k) room = std::min(room, std::min(inner[k], far[k] - inner[k]));
+  const double r = rnd.Uniform(0.3, 0.4 * room);
+  const int count = 1 + static_cast<int>(rnd.Uniform(0, 3));
+  const int order = static_cast<int>(rnd.Uniform(0, 6));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector axis[3] = {frame.GetFirstDirection(), frame.GetSecondDirection(), frame.GetThirdDirection()};
+  // Edge k runs along the axis k, between the faces of the two others.
+  std::vector<int> edges = {0, 1, 2};
+  std::rotate(edges.begin(), edges.begin() + order % 3, edges.end());
+  if (order >= 3) std::swap(edges[0], edges[1]);
+  edges.resize(static_cast<size_t>(count));
+  std::string drawn;
+  for (int k : edges) drawn += std::string(" ") + "xyz"[k];
+  c.Describe("// edges at the concave corner (a1, b1, h1) along" + drawn + " filleted by " + Code(r) +
+             " through KRODynCreateFillet, a record each");
+  c.Describe("// [0, a] x [0, b] x [0, h] less [a1, a] x [b1, b] x [h1, h] at " + Code(o) + " along " + Code(axis[0]) +
+             ", " + Code(axis[1]) + ", " + Code(axis[2]) + ": a, b, h " + Code(far[0]) + ", " + Code(far[1]) + ", " +
+             Code(far[2]) + ", a1, b1, h1 " + Code(inner[0]) + ", " + Code(inner[1]) + ", " + Code(inner[2]));
+  const double q = 1 - KROPI / 4;
+  double lengths = 0;
+  for (int k : edges) lengths += far[k] - inner[k];
+  double volume = far[0] * far[1] * far[2] - (far[0] - inner[0]) * (far[1] - inner[1]) * (far[2] - inner[2]);
+  if (count == 1) volume += q * r * r * lengths;
+  if (count == 2) volume += q * r * r * lengths - r * r * r * (5.0 / 3 - KROPI / 2);
+  if (count == 3) volume += q * r * r * (lengths - 3 * r) + r * r * r * (1 - KROPI / 6);
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid solid = BuildConcaveCorner(f, o, axis, inner, far);
+  const double before = Measured(solid.body).volume;
+  std::vector<std::unique_ptr<KRODynFilletRadius>> owned;
+  std::vector<std::unique_ptr<KRODynEdgeFilletRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, solid.body, &journal));
+  for (int k : edges) {
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    KROEdge* edge = FarEdge(solid, o, axis[i], axis[j], inner[i], inner[j]);
+    if (!edge) {
+      c.Fail("the edges at the concave corner");
+      return;
+    }
+    owned.push_back(std::make_unique<KRODynFilletRadius>(r, edge, nullptr, nullptr));
+    KROListPtrKRODynFilletRadius radii;
+    radii.Append(owned.back().get());
+    KROListPtrKROEdge list;
+    list.Append(edge);
+    records.push_back(std::make_unique<KRODynEdgeFilletRibbon>(list, radii, KROBody::KROPropagationTangent,
+                                                               KROListPtrKROEdge(), KRODynRolling));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic fillet", op.get(), &journal, {solid.body}, 0);
+  if (!result) return;
+  c.Note(std::to_string(count) + " edges, r " + Code(r) + ": V " + Code(Measured(result).volume) + " against " +
+         Code(volume));
+  c.Near("V of the mirrored closed form", Measured(result).volume, volume, kBlendRelative * volume);
   c.Near("the solid unchanged", Measured(solid.body).volume, before, kBlendRelative * before);
 }
 
@@ -815,6 +893,7 @@ const bool registered[] = {
     Register({"DynChamfersMeetingOnAFace", "", Seeds(1, 8), CheckDynChamfersMeetingOnAFace}),
     Register({"DynUnequalChamfersAtACorner", "", Seeds(1, 12), CheckDynUnequalChamfersAtACorner}),
     Register({"DynChamfersAtAConcaveCorner", "", Seeds(1, 8), CheckDynChamfersAtAConcaveCorner}),
+    Register({"DynFilletsAtAConcaveCorner", "", Seeds(1, 8), CheckDynFilletsAtAConcaveCorner}),
     Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };
 
