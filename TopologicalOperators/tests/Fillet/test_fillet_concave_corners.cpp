@@ -333,6 +333,7 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
       {"chamfers along x, along y", {alongX, alongY}, false, internal},
       {"chamfers on all three", {reEntrant, alongX, alongY}, false, internal},
       {"fillet along x", {alongX}, true, tooLarge},
+      {"fillet along y", {alongY}, true, tooLarge},
       {"fillets re-entrant, along x", {reEntrant, alongX}, true, internal},
       {"fillets along x, along y", {alongX, alongY}, true, internal},
       {"fillets on all three", {reEntrant, alongX, alongY}, true, corner},
@@ -366,6 +367,89 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     EXPECT_NEAR(Volume(s), 9000, 1e-9 * 9000);
     KROBodyChecker checker(s.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+}
+
+// One convex edge of the mixed corner alone, chamfered (d, d) or filleted
+// r: the blend is cut at the corner by the plane of the face across its
+// end (x = 10 for the edge along x, y = 10 for the edge along y) carried on
+// past that face's border, and the section it leaves on that plane joins
+// the face. The matter removed is the blend's prism over the edge's length
+// 10 only: the chamfer's, the box [10,20] x [10 - d,10] x [30 - d,30] (along
+// x) cut by the chamfer plane, measured from its vertices; the fillet's
+// (1 - pi / 4) r^2 x 10. One closed shell of 9 faces, the blend made; the
+// top and the edge's other face lose the blend's width over 10, the face
+// across the end gains the section.
+//
+// Disabled until the relimitation steps on a face's plane outside the
+// face's border and the sewing grows that face by the section left: the
+// requests are refused today (MixedCornerIsRefusedCleanly), see the Fillet
+// README.
+TEST_P(ConcaveCorners, DISABLED_OneConvexEdgeAtTheMixedCorner) {
+  const double q = 1 - KROPI / 4;
+  struct Row {
+    const char* name;
+    bool alongX;  // else along y
+    bool fillet;
+    double d;     // the chamfer's distances, or the radius
+  };
+  const Row rows[] = {
+      {"chamfer 2 along x", true, false, 2},
+      {"chamfer 1.5 along y", false, false, 1.5},
+      {"fillet 2 along x", true, true, 2},
+      {"fillet 1 along y", false, true, 1},
+  };
+  const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double d = row.d;
+    // The removed prism in (a, b, z): a along the edge, b across it into
+    // the material.
+    const KROMathVector a = row.alongX ? ex : ey, b = row.alongX ? ey : ex;
+    double removed = q * d * d * 10;
+    if (!row.fillet) {
+      const std::vector<fillet_test::HalfSpace> prism = {
+          {-a, -10}, {a, 20}, {b, 10}, {ez, 30}, {-(b + ez) / d, 1 - 10 / d - 30 / d}};
+      removed = fillet_test::ConvexVolume(prism);
+      ASSERT_NEAR(removed, d * d / 2 * 10, 1e-9);
+    }
+    const double section = row.fillet ? q * d * d : d * d / 2;
+    const double blend = row.fillet ? 10 * KROPI * d / 2 : 10 * d * std::sqrt(2.0);
+    const EdgeEnds edge = row.alongX ? EdgeEnds{{10, 10, 30}, {20, 10, 30}} : EdgeEnds{{10, 10, 30}, {10, 20, 30}};
+    Restart();
+    const kro_test::Solid s = BuildLBlock(f, place);
+    KROEdge* e = EdgeOf(s, edge);
+    ASSERT_NE(e, nullptr);
+    KROPLXJournalList journal;
+    const auto [kind, number] = Kind([&] { Run(s, {{e, nullptr, d, d, row.fillet}}, journal); });
+    EXPECT_EQ(kind, "") << number;
+    if (!kind.empty()) continue;
+    ExpectSolid(s, journal, 9, 1, 9000 - removed, row.fillet ? blend * kResolution / 10 : 1e-9 * 9000);
+    // The faces by their planes: the top, the edge's other face, the face
+    // across the end (each a plane face of the result whose vertices all
+    // lie on it).
+    KROListPtrKROCell cells;
+    s.shell->GetAllCells(cells, 2);
+    auto areaOn = [&](const KROMathVector& n, double c) {
+      for (int32_t i = 1; i <= cells.Size(); ++i) {
+        auto* face = static_cast<KROFace*>(cells[i]);
+        KROListPtrKROCell vertices;
+        face->GetDomain(1)->GetAllCells(vertices, 0);
+        bool on = vertices.Size() > 0;
+        for (int32_t k = 1; k <= vertices.Size(); ++k) {
+          const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint());
+          on = on && std::fabs((p - KROMathPoint(0, 0, 0)) * n - c) < kResolution;
+        }
+        if (on) {
+          std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+          return mp->GetArea();
+        }
+      }
+      return -1.0;
+    };
+    EXPECT_NEAR(areaOn(ez, 30), 300 - 10 * d, 1e-4 * 300);
+    EXPECT_NEAR(areaOn(b, 10), 300 - 10 * d, 1e-4 * 300);
+    EXPECT_NEAR(areaOn(a, 10), 300 + section, 1e-4 * 300);
   }
 }
 
