@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -288,8 +289,15 @@ void Splitter::AddBoundary() {
 }
 
 void Splitter::AddCuts() {
+  // An edge recorded twice as cutting the face, or two edges on one edge
+  // curve between the same two vertices, cut it once.
+  std::set<std::tuple<const KROGeometry*, const KROVertex*, const KROVertex*>> added;
   for (const KROTopCuttingEdge& c : _cut.cuts) {
     if (!c.edge) continue;
+    KROVertex *e0 = nullptr, *e1 = nullptr;
+    c.edge->GetVertices(&e0, &e1);
+    const KROGeometry* carrier = c.edge->GetCurve() ? static_cast<const KROGeometry*>(c.edge->GetCurve()) : c.edge;
+    if (!added.insert({carrier, std::min(e0, e1), std::max(e0, e1)}).second) continue;
     KROPCurve* pc = c.pcurve ? c.pcurve : PCurveOfEdgeOn(c.edge, _surface);
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a cutting edge has no pcurve on the surface of the face");
     double s0 = 0.0, s1 = 0.0;
