@@ -19,10 +19,11 @@
 // the top's two convex edges (10,10,30)-(20,10,30) and (10,10,30)-(10,20,30).
 // A blend of a convex edge ending there runs past the vertex into the
 // material, where the face across its end (x = 10 for the edge along x)
-// only begins beyond the concave edge: its end would be cut by that face's
-// plane carried on past its border, which the relimitation does not
-// build. Such requests are refused, the body, the journal and the factory
-// as they were.
+// only begins beyond the concave edge: its end is cut by that face's plane
+// carried on past its border, the top cut along that plane to the corner,
+// and the section left joins the face. A convex edge with the re-entrant
+// edge, both convex edges, or all three are refused, the body, the
+// journal and the factory as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -309,9 +310,9 @@ TEST_P(ConcaveCorners, FilletsAtAConcaveCorner) {
   }
 }
 
-// The L-block's mixed corner (10,10,30): a convex edge ending there alone,
-// with the re-entrant edge, both convex edges, or all three, chamfers
-// (2, 2) and fillets r = 2, in either order. Each is refused with the
+// The L-block's mixed corner (10,10,30): a convex edge ending there with
+// the re-entrant edge, both convex edges, or all three, chamfers (2, 2)
+// and fillets r = 2, in either order. Each is refused with the
 // error pinned here; the block keeps its domain and cells, V = 9000, the
 // journal stays empty and the factory holds its former objects.
 TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
@@ -323,17 +324,12 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     bool fillet;
     std::pair<std::string, int> refused;
   };
-  const std::pair<std::string, int> tooLarge{"KROTopOpInError", 0}, internal{"KROTopOpIntError", 23},
-      corner{"KROTopOpIntError", 26};
+  const std::pair<std::string, int> internal{"KROTopOpIntError", 23}, corner{"KROTopOpIntError", 26};
   const Row rows[] = {
-      {"chamfer along x", {alongX}, false, tooLarge},
-      {"chamfer along y", {alongY}, false, tooLarge},
       {"chamfers re-entrant, along x", {reEntrant, alongX}, false, internal},
       {"chamfers along x, re-entrant", {alongX, reEntrant}, false, internal},
       {"chamfers along x, along y", {alongX, alongY}, false, internal},
       {"chamfers on all three", {reEntrant, alongX, alongY}, false, internal},
-      {"fillet along x", {alongX}, true, tooLarge},
-      {"fillet along y", {alongY}, true, tooLarge},
       {"fillets re-entrant, along x", {reEntrant, alongX}, true, internal},
       {"fillets along x, along y", {alongX, alongY}, true, internal},
       {"fillets on all three", {reEntrant, alongX, alongY}, true, corner},
@@ -380,12 +376,7 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
 // (1 - pi / 4) r^2 x 10. One closed shell of 9 faces, the blend made; the
 // top and the edge's other face lose the blend's width over 10, the face
 // across the end gains the section.
-//
-// Disabled until the relimitation steps on a face's plane outside the
-// face's border and the sewing grows that face by the section left: the
-// requests are refused today (MixedCornerIsRefusedCleanly), see the Fillet
-// README.
-TEST_P(ConcaveCorners, DISABLED_OneConvexEdgeAtTheMixedCorner) {
+TEST_P(ConcaveCorners, OneConvexEdgeAtTheMixedCorner) {
   const double q = 1 - KROPI / 4;
   struct Row {
     const char* name;
@@ -395,9 +386,13 @@ TEST_P(ConcaveCorners, DISABLED_OneConvexEdgeAtTheMixedCorner) {
   };
   const Row rows[] = {
       {"chamfer 2 along x", true, false, 2},
+      {"chamfer 2 along y", false, false, 2},
       {"chamfer 1.5 along y", false, false, 1.5},
+      {"chamfer 0.5 along x", true, false, 0.5},
       {"fillet 2 along x", true, true, 2},
+      {"fillet 2 along y", false, true, 2},
       {"fillet 1 along y", false, true, 1},
+      {"fillet 3 along x", true, true, 3},
   };
   const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
   for (const Row& row : rows) {
