@@ -466,6 +466,15 @@ void KROSewing::FindListPOfFace() {
           if (_complement.GetComplFace(j) == c) (j == i ? own : other) = true;
       }
       if (own && other) continue;
+      if (supports.Size() == 0) {
+        // An edge the relimitation made on the plane of its complementary
+        // face and of a face of the shell, without lying-on records (the
+        // cut closing a corner where an exit meets a track): it sorts the
+        // pieces of both, found on the shell's faces that carry it.
+        e->DeleteAttribute(_markKey);
+        _splitting.push_back(e);
+        continue;
+      }
       e->DeleteAttribute(_markKey);
       KROListPtrKROEdge one;
       one.Append(e);
