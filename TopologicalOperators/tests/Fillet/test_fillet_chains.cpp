@@ -37,6 +37,7 @@
 #include "KRODynSolidCreate.h"
 #include "KROEdge.h"
 #include "KROEdgeFilletRibbon.h"
+#include "KRODynTypes.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROLaw.h"
@@ -56,6 +57,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
 #include "KROVariableFilletLaw.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
@@ -428,6 +430,29 @@ class Chains : public ::testing::TestWithParam<bool> {
     for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], s.areas[i], 1e-9 * s.areas[i]) << "face " << i;
     KROBodyChecker checker(b.body);
     EXPECT_EQ(checker.Run() == 0, s.checked) << checker.GetKey() << " " << checker.GetMessage();
+  }
+
+  // A frozen body after a run that changed a solid sharing its faces: its
+  // cells as they were (`cells`, every dimension in order), its faces'
+  // areas (in the order of s.faces) and its volume the closed forms given,
+  // the body checker passed, still frozen, and no cutting mark left on its
+  // faces.
+  void ExpectFrozenAsBuilt(const kro_test::Solid& s, const KROListPtrKROCell& cells, const std::vector<double>& areas,
+                           double volume) const {
+    EXPECT_EQ(s.body->GetFreezeMode(), KROBodyFreezeOn);
+    KROListPtrKROCell now;
+    s.body->GetDomain(1)->GetAllCells(now, -1);
+    ASSERT_EQ(now.Size(), cells.Size());
+    for (int32_t i = 1; i <= now.Size(); ++i) EXPECT_EQ(now[i], cells[i]) << i;
+    ASSERT_EQ(s.faces.size(), areas.size());
+    KROTopologicalOperator marks(f, nullptr, s.body);
+    for (size_t i = 0; i < areas.size(); ++i) {
+      EXPECT_NEAR(Area(s.faces[i]), areas[i], 1e-9 * areas[i]) << "face " << i;
+      EXPECT_EQ(marks.RetrieveCuttingStatus(s.faces[i]), 0) << "face " << i;
+    }
+    EXPECT_NEAR(Volume(s.body), volume, 1e-9 * volume);
+    KROBodyChecker checker(s.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
   }
 
   KROGeoFactory* f = nullptr;
@@ -1313,7 +1338,11 @@ double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R 
 // the groove's and the cut ring's rims alike, and where the ball touches
 // the tube above its equator, beyond the rim's face across the smooth edge
 // the tube's faces meet along (the slot's rims with r = 2, the ring cut at
-// z = 20.5 with r = 1).
+// z = 20.5 with r = 1). With the ring's body frozen the solid shares with
+// it the tube's faces the boolean left whole; where the blend cuts one of
+// those, the solid's shell takes a face of its own in its place: the ring
+// keeps its cells, its four faces of pi^2 R m each, its volume 2 pi^2 R
+// m^2, the body checker and no cutting mark.
 TEST_P(Chains, RimsWhereARingMeetsAPlane) {
   enum Kind { kSlot, kGroove, kCut, kCutLow };
   struct Row {
@@ -1333,9 +1362,9 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
       {"a ring in a slot, its far rim, r = 2", kSlot, 1, 2, 0, false},
       {"a ring in a slot, its near rim, r = 2", kSlot, -1, 2, 0, false},
       // The same with the ring frozen: the blend cuts the tube's upper
-      // face, which the slot shares with the frozen ring and the sewing
-      // cannot split (see the README).
-      {"a frozen ring in a slot, its far rim, r = 2", kSlot, 1, 2, 23, true},
+      // faces, which the slot shares with the frozen ring.
+      {"a frozen ring in a slot, its far rim, r = 2", kSlot, 1, 2, 0, true},
+      {"a frozen ring in a slot, its near rim, r = 2", kSlot, -1, 2, 0, true},
       {"a groove, its far rim, r = 1", kGroove, 1, 1, 0, true},
       {"a groove, its far rim, r = 2", kGroove, 1, 2, 0, true},
       {"a groove, its near rim, r = 0.5", kGroove, -1, 0.5, 0, true},
@@ -1346,6 +1375,8 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
       // touches it above the equator, beyond the rim's face.
       {"a ring cut below its middle plane, its far rim, r = 1", kCutLow, 1, 1, 0, false},
       {"a ring cut below its middle plane, its near rim, r = 1", kCutLow, -1, 1, 0, false},
+      {"a frozen ring cut below its middle plane, its far rim, r = 1", kCutLow, 1, 1, 0, true},
+      {"a frozen ring cut below its middle plane, its near rim, r = 1", kCutLow, -1, 1, 0, true},
   };
   const double R = 3;
   const Meridian tube{21, 10};
@@ -1354,6 +1385,9 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     Fresh();
     const kro_test::Solid ring =
         kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R, row.frozen ? 1 : 0);
+    // The ring as built: its cells in order, of every dimension.
+    KROListPtrKROCell ringCells;
+    ring.body->GetDomain(1)->GetAllCells(ringCells, -1);
     const bool cutRing = row.kind == kCut || row.kind == kCutLow;
     // The plane, the side of it the ball stands on, the ball outside the
     // tube or inside it, material added or taken off.
@@ -1398,6 +1432,105 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
     ExpectMadeFacesOnTheirTorus(journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, section.centre, row.r, 1e-9,
                                 section.area, 1e-9);
+    if (row.frozen)
+      ExpectFrozenAsBuilt(ring, ringCells, std::vector<double>(4, KROPI * KROPI * tube.rho * R),
+                          2 * KROPI * KROPI * tube.rho * R * R);
+  }
+}
+
+// Blends cutting faces the solid shares with a frozen body: B (frozen)
+// united with the box [-5, 3]^2 x [10, 20] standing out of its edge x = 0,
+// y = 0 (B's faces x = 10, y = 20, z = 0 and z = 30 stay whole and shared),
+// and the cylinder R = 10, H = 20 (frozen) united with the box [-3, 3]^2 x
+// [-5, 1] under its bottom disc (its side and top disc shared). E by 2, the
+// mitre of E and the edge along y at (10, 20, 30), the ball corner of the
+// three edges there, E chamfered by (2, 2), the cylinder's top rim by 2:
+// each the closed form of its solid (B's 6000 + 550, the cylinder's 2000 pi
+// + 180) less what the blend takes off, one closed shell passing the body
+// checker, the journal accounting for every face; the frozen body keeps
+// its cells, its faces' areas and its volume, without cutting marks.
+TEST_P(Chains, BlendsCuttingFacesAFrozenBodyShares) {
+  enum Blend { kFillet, kChamfer };
+  struct Row {
+    const char* name;
+    bool cylinder;
+    Blend blend;
+    std::vector<std::pair<KROMathPoint, KROMathPoint>> edges;  // B's edges by their ends
+    double volume, area;
+  };
+  const double c = 1 - KROPI / 4, R = 10, H = 20, r = 2;
+  const KROMathPoint corner(10, 20, 30);
+  const std::pair<KROMathPoint, KROMathPoint> e{{10, 20, 0}, corner}, alongY{{10, 0, 30}, corner},
+      alongX{{0, 20, 30}, corner};
+  const Row rows[] = {
+      {"E, r = 2", false, kFillet, {e}, 6550 - c * 4 * 30, 30 * KROPI},
+      {"the mitre at (10, 20, 30), r = 2", false, kFillet, {e, alongY},
+       6550 - 50 * (4 - KROPI) + 8 * (5.0 / 3 - KROPI / 2), 46 * KROPI + 8},
+      {"the ball corner at (10, 20, 30), r = 2", false, kFillet, {alongX, alongY, e},
+       6550 - c * 4 * (60 - 6) - 8 * (1 - KROPI / 6), 56 * KROPI},
+      {"E chamfered by (2, 2)", false, kChamfer, {e}, 6550 - 60, 60 * std::sqrt(2.0)},
+      {"the cylinder's top rim, r = 2", true, kFillet, {},
+       2000 * KROPI + 180 - 2 * KROPI * ((R - r) * c * r * r + r * r * r / 6),
+       KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    const kro_test::Solid frozen =
+        row.cylinder ? kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 1)
+                     : kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0),
+                                             place.At(0, 0, 30), 1);
+    ASSERT_EQ(frozen.body->GetFreezeMode(), KROBodyFreezeOn);
+    KROListPtrKROCell frozenCells;
+    frozen.body->GetDomain(1)->GetAllCells(frozenCells, -1);
+    const kro_test::Solid box =
+        row.cylinder ? kro_test::BuildCuboid(f, place.At(-3, -3, -5), place.At(3, -3, -5), place.At(-3, 3, -5),
+                                             place.At(-3, -3, 1), 0)
+                     : kro_test::BuildCuboid(f, place.At(-5, -5, 10), place.At(3, -5, 10), place.At(-5, 3, 10),
+                                             place.At(-5, -5, 20), 0);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolUnion, box.body, frozen.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const double full = row.cylinder ? 2000 * KROPI + 180 : 6550;
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    // The solid shares faces with the frozen body.
+    int shared = 0;
+    for (KROFace* face : frozen.faces) shared += b.shell->Owns(face) ? 1 : 0;
+    ASSERT_EQ(shared, row.cylinder ? 3 : 4);
+    std::vector<KROEdge*> edges;
+    for (const auto& ends : row.edges) edges.push_back(EdgeThrough(ends.first, ends.second));
+    if (row.cylinder)
+      edges = EdgesWhere([&](const KROMathPoint& l) {
+        return std::fabs(l.GetZ() - H) < kResolution && std::fabs(std::hypot(l.GetX(), l.GetY()) - R) < kResolution;
+      });
+    ASSERT_FALSE(edges.empty());
+    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+    std::unique_ptr<KROChamferRibbon> chamfer;
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      if (row.blend == kChamfer) {
+        chamfer.reset(new KROChamferRibbon(2, edges[0], b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                           nullptr));
+        ASSERT_TRUE(chamfer->AddSpec(2, edges[0]));
+        driver.AppendChamfer(chamfer.get(), nullptr);
+        return;
+      }
+      for (KROEdge* edge : edges) driver.AppendEdgeFilletLazy(r, edge, KROBody::KROPropagationTangent);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ExpectClosedSolid(row.volume, row.area);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    double sum = 0;
+    for (KROFace* face : made) sum += Area(face);
+    EXPECT_NEAR(sum, row.area, kAreaRelative * row.area);
+    if (row.cylinder)
+      ExpectFrozenAsBuilt(frozen, frozenCells, {KROPI * R * R, KROPI * R * R, KROPI * R * H, KROPI * R * H},
+                          KROPI * R * R * H);
+    else
+      ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
   }
 }
 
