@@ -1,7 +1,8 @@
 // Fillets through the driver beside the single straight edge: variable
 // radii round closed chains and on several edges, the rims of a half ball
-// and of a drilled sphere, rims where a ball or a ring meets a plane,
-// unequal radii at a box's corner. In place and
+// and of a drilled sphere, rims where a ball or a ring meets a plane (and
+// those the invariant harness drew that are refused), blends cutting faces
+// a frozen body shares, unequal radii at a box's corner. In place and
 // turned 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
 //
 // Solids of revolution: where the blend's sections lie in the meridian
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "FilletRimSolids.h"
 #include "FilletTestChecks.h"
 #include "../Ribbon/RibbonStrips.h"
 #include "KROBlendParams.h"
@@ -68,51 +70,15 @@ using fillet_test::Kind;
 using ribbon_test::Placement;
 
 using fillet_test::Integrate;
+using fillet_test::BallPlaneRim;
+using fillet_test::BuildBandedCylinder;
+using fillet_test::FilletWhereABallMeetsAPlane;
+using fillet_test::Meridian;
+using fillet_test::MeridianRegion;
+using fillet_test::Segment;
 
 constexpr double kResolution = 1.0e-3;
 constexpr double kAreaRelative = 1.0e-4;
-
-// A point of a meridian half-plane: abscissa along the axis, distance from
-// it.
-struct Meridian {
-  double x, rho;
-};
-
-// The first moment about the axis (integral of rho dA) of a region of the
-// meridian half-plane, and the length moment (integral of rho ds) of some
-// of its sides, from its boundary run counter-clockwise in (x, rho): lines
-// and circular arcs, each arc from angle a0 to a1 (either way) about its
-// centre.
-struct MeridianRegion {
-  double moment = 0, sideMoment = 0;
-  void Line(const Meridian& p, const Meridian& q) {
-    // -rho^2 / 2 dx along the segment: rho linear in x.
-    moment -= (q.x - p.x) * (p.rho * p.rho + p.rho * q.rho + q.rho * q.rho) / 6;
-  }
-  // The arc about c of radius a from angle a0 to a1 (measured from the
-  // axis's direction towards rho); `counted` adds its length moment.
-  void Arc(const Meridian& c, double a, double a0, double a1, bool counted) {
-    // x = c.x + a cos t, rho = c.rho + a sin t: -rho^2 / 2 dx = rho^2 / 2 a
-    // sin t dt; rho ds = rho a |dt|. Both in closed form.
-    auto prim = [&](double t) {
-      // integral of (c.rho + a sin t)^2 a sin t / 2 dt
-      const double s = std::sin(t), co = std::cos(t);
-      const double k = c.rho, A = a;
-      // (k^2 sin t + 2 k A sin^2 t + A^2 sin^3 t) A / 2
-      const double i1 = -co;
-      const double i2 = t / 2 - s * co / 2;
-      const double i3 = -co + co * co * co / 3;
-      return (k * k * i1 + 2 * k * A * i2 + A * A * i3) * A / 2;
-    };
-    moment += prim(a1) - prim(a0);
-    if (counted) {
-      auto len = [&](double t) { return a * (c.rho * t - a * std::cos(t)); };
-      sideMoment += std::fabs(len(a1) - len(a0));
-    }
-  }
-  double Volume() const { return 2 * KROPI * moment; }
-  double SideArea() const { return 2 * KROPI * sideMoment; }
-};
 
 // A body's cells gathered as a fixture solid.
 kro_test::Solid Gather(KROBody* body) {
@@ -126,68 +92,6 @@ kro_test::Solid Gather(KROBody* body) {
     if (auto* f = dynamic_cast<KROFace*>(cells[i])) s.faces.push_back(f);
   }
   if (s.volume) s.shell = dynamic_cast<KROShell*>(s.volume->GetDomain(1));
-  return s;
-}
-
-// The cylinder of radius r from the base centre b to the top centre t
-// (height h) whose side is split by the circle at height zs into a lower
-// and an upper band, each in two halves (angles 0 to pi and pi to 2 pi) on
-// the one cylindrical surface: the bands meet along two smooth arcs. Faces:
-// the top disc, the bottom disc, the lower halves, the upper halves.
-kro_test::Solid BuildBandedCylinder(KROGeoFactory* f, const KROMathPoint& b, const KROMathPoint& t, double r,
-                                    double zs) {
-  kro_test::Solid s;
-  const kro_test::CylinderStart c = kro_test::StartCylinder(f, s, b, t, r, 4);
-  const double h = c.h, pr = KROPI * r, tr = 2 * KROPI * r;
-  for (int i = 0; i < 10; ++i) s.edges.push_back(s.body->CreateEdge());
-  // At angles 0 and pi: the bottom, the split, the top.
-  for (int i = 0; i < 6; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
-  auto circ = [&](KROPlane* p, double a0, double a1) {
-    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
-  };
-  auto line = [&](double u0, double v0, double u1, double v1) {
-    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.side);
-  };
-  struct Row {
-    int from, to, f1;
-    int16_t o1;
-    KROPCurve* c1;
-    int f2;
-    int16_t o2;
-    KROPCurve* c2;
-  };
-  const Row rows[10] = {
-      {0, 1, 1, 1, circ(c.pb, 0, KROPI), 2, 1, line(0, 0, pr, 0)},
-      {1, 0, 1, 1, circ(c.pb, KROPI, 2 * KROPI), 3, 1, line(pr, 0, tr, 0)},
-      {2, 3, 2, -1, line(0, zs, pr, zs), 4, 1, line(0, zs, pr, zs)},
-      {3, 2, 3, -1, line(pr, zs, tr, zs), 5, 1, line(pr, zs, tr, zs)},
-      {4, 5, 0, 1, circ(c.pt, 0, KROPI), 4, -1, line(0, h, pr, h)},
-      {5, 4, 0, 1, circ(c.pt, KROPI, 2 * KROPI), 5, -1, line(pr, h, tr, h)},
-      {0, 2, 2, -1, line(0, 0, 0, zs), 3, 1, line(tr, 0, tr, zs)},
-      {1, 3, 2, 1, line(pr, 0, pr, zs), 3, -1, line(pr, 0, pr, zs)},
-      {2, 4, 4, -1, line(0, zs, 0, h), 5, 1, line(tr, zs, tr, h)},
-      {3, 5, 4, 1, line(pr, zs, pr, h), 5, -1, line(pr, zs, pr, h)},
-  };
-  std::vector<kro_test::EdgeGeometry> geo;
-  for (int e = 0; e < 10; ++e) {
-    geo.push_back(kro_test::MakeEdgeGeometry(f, {rows[e].c1, rows[e].c2}));
-    kro_test::BindEdge(s.edges[e], geo[e], s.vertices[rows[e].from], s.vertices[rows[e].to]);
-  }
-  const std::vector<std::vector<int>> loopEdges = {{4, 5},       {0, 1},       {0, 7, 2, 6},
-                                                   {1, 6, 3, 7}, {2, 9, 4, 8}, {3, 8, 5, 9}};
-  for (int fi = 0; fi < 6; ++fi) {
-    for (int e : loopEdges[fi]) {
-      const Row& row = rows[e];
-      const bool first = row.f1 == fi;
-      s.faces[fi]->AddBoundingCell(s.edges[e], first ? row.o1 : row.o2, c.loops[fi], nullptr);
-      s.edges[e]->SetGeometryOnFace(s.faces[fi], first ? row.o1 : row.o2, first ? row.c1 : row.c2,
-                                    geo[e].start, geo[e].end);
-    }
-    c.loops[fi]->Done();
-  }
-  const int16_t sides[6] = {-1, 1, -1, -1, -1, -1};
-  for (int fi = 0; fi < 6; ++fi) s.volume->AddBoundingCell(s.faces[fi], sides[fi], s.shell, nullptr);
-  s.body->Completed(0, "BandedCylinder");
   return s;
 }
 
@@ -1161,41 +1065,6 @@ TEST_P(Chains, RimsOnTheirTorus) {
   }
 }
 
-// Where a plane meets a sphere the rim is a circle about the line through
-// the sphere's centre along the plane's normal, and the ball rolling on both
-// keeps its centre on a circle about that line: in the meridian half-plane
-// (x along the axis, rho from it) the plane is x = p, the sphere the circle
-// of radius R about (s, 0), and the ball of radius r stands on the plane's
-// side e (its centre at x = p + e r) touching the sphere from outside
-// (q = 1, the ball in the sphere's empty side) or from inside (q = -1):
-// |C - (s, 0)| = R + q r. A torus about the axis is the circle of its minor
-// radius R about (s, m), m its major radius, the rim on its far side from
-// the axis (w = 1) or its near side (w = -1). The region between the rim's
-// corner, the plane's contact, the ball's arc and the side's contact swept
-// round the axis is what the fillet takes off a convex rim or adds to a
-// concave one (Pappus), the ball's arc swept so its blend, on the torus of
-// the centres' circle.
-struct BallPlaneRim {
-  Meridian corner, centre;
-  double volume, area;
-};
-BallPlaneRim FilletWhereABallMeetsAPlane(double p, const Meridian& sc, double R, double r, int e, int q, int w = 1) {
-  const double cx = p + e * r, rc = sc.rho + w * std::sqrt((R + q * r) * (R + q * r) - (cx - sc.x) * (cx - sc.x));
-  const Meridian corner{p, sc.rho + w * std::sqrt(R * R - (p - sc.x) * (p - sc.x))}, centre{cx, rc}, onPlane{p, rc};
-  const double k = R / (R + q * r);
-  const Meridian onSide{sc.x + (cx - sc.x) * k, sc.rho + (rc - sc.rho) * k};
-  auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
-  // Each arc the short way round from its first point.
-  auto shortWay = [](double a0, double a1) { return a1 - 2 * KROPI * std::round((a1 - a0) / (2 * KROPI)); };
-  MeridianRegion region;
-  region.Line(corner, onPlane);
-  const double b0 = angle(centre, onPlane);
-  region.Arc(centre, r, b0, shortWay(b0, angle(centre, onSide)), true);
-  const double s0 = angle(sc, onSide);
-  region.Arc(sc, R, s0, shortWay(s0, angle(sc, corner)), false);
-  return {corner, centre, std::fabs(region.Volume()), region.SideArea()};
-}
-
 // The volume of the cap of height h of the ball of radius R.
 double Cap(double R, double h) { return KROPI * h * h * (3 * R - h) / 3; }
 
@@ -1322,9 +1191,6 @@ TEST_P(Chains, RimsWhereABallMeetsAPlane) {
   }
 }
 
-// The area of the segment of height h of the disc of radius R.
-double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R - h) * std::sqrt(2 * R * h - h * h); }
-
 // Rims where a ring meets a plane off its middle plane, through the driver:
 // the torus of major radius 10 and minor 3 about z, its middle circle at
 // z = 21, united with the block [-15, 15]^2 x [0, 20] (a ring sitting in a
@@ -1435,6 +1301,162 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     if (row.frozen)
       ExpectFrozenAsBuilt(ring, ringCells, std::vector<double>(4, KROPI * KROPI * tube.rho * R),
                           2 * KROPI * KROPI * tube.rho * R * R);
+  }
+}
+
+// Rings in a slot drawn by the invariant harness (its rim rows), each in the
+// turned frame it was drawn in: the torus of major radius M and minor m
+// about the axis through `centre` along w, its middle circle d above the top
+// face of the block [-L, L]^2 x [0, 10] (L = M + m + r + 3) of the frame
+// (centre - (10 + d) w; u, v, w; its corners as drawn), united with it;
+// the fillet of radius r on the far rim or the near one. In the
+// axis-aligned frame the same rings hold (the closed form, the body
+// checker); in these frames the blend face's track on the tube stops short
+// of its step's end (the face's loop does not close) and the run is refused
+// (23) with the solid as it was. The outcome turns on the last digits of
+// the block's corners: seed 16's ring holds with the corners computed again
+// from its frame (see the README).
+TEST_P(Chains, RingsInASlotTurnedAtRandomRefused) {
+  // The cases carry their own frames.
+  if (GetParam()) return;
+  struct Row {
+    const char* name;
+    KROMathPoint centre;
+    KROMathVector u, v, w;
+    KROMathPoint corners[4];  // the block's corner at (-L, -L, 0) and its ends of the three sides from it
+    double M, m, d, r;
+    int side;
+  };
+  const Row rows[] = {
+      {"seed 16, the near rim",
+       {-11.885027288987143, -25.146074361199929, 15.893705376108628},
+       {-0.37332047484107544, 0.076642513537392765, -0.92453109638513764},
+       {0.70047853593532949, -0.63011720106916547, -0.33508526319529236},
+       {-0.60824472357623571, -0.77270837839085948, 0.18154921703559368},
+       {{-10.216627887864956, -8.5548578269268258, 32.747633721775429},
+        {-21.366393374809419, -6.2658163468534891, 5.1351516727524418},
+        {10.704194651112999, -27.374235532373831, 22.739819110618459},
+        {-16.299075123627311, -16.281941610835421, 34.563125892131367}},
+       9.3633517457607987,
+       1.5000255067525745,
+       0.77514966115029982,
+       1.0698587181241581,
+       -1},
+      {"seed 22, the far rim",
+       {16.469548770899319, 8.3152965550187492, -13.077925377593857},
+       {0.20570724672093157, -0.27936550563267787, -0.93789095470054096},
+       {0.86076085853528062, 0.50761983849830539, 0.037587816863460966},
+       {0.46559131549042071, -0.81503190969774464, 0.34488797183193687},
+       {{-4.6784541020406731, 14.02649581920797, -3.4842306514170454},
+        {1.4695796899784899, 5.677015689884672, -31.515257144861945},
+        {21.047362219353168, 29.197881224121513, -2.3608323660941628},
+        {-0.022540947136466372, 5.8761767222305235, -0.035350933097676673}},
+       8.5503187088210328,
+       1.88752550874253,
+       1.1923862040779525,
+       1.5058048031239868,
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    // The block's corners as drawn (the run turns on their last digits).
+    const double p = 10, L = row.M + row.m + row.r + 3;
+    const KROMathPoint o = row.corners[0] + (row.u + row.v) * L;
+    const kro_test::Solid ring =
+        kro_test::BuildTorus(f, KROMathAxis(row.centre, KROMathDirection(row.u), KROMathDirection(row.v),
+                                            KROMathDirection(row.w)),
+                             row.M, row.m, 0);
+    const kro_test::Solid block =
+        kro_test::BuildCuboid(f, row.corners[0], row.corners[1], row.corners[2], row.corners[3], 0);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolUnion, block.body, ring.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const double full = 4 * L * L * p + 2 * KROPI * row.M * Segment(row.m, row.m + row.d);
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    const BallPlaneRim section =
+        FilletWhereABallMeetsAPlane(p, Meridian{p + row.d, row.M}, row.m, row.r, 1, 1, row.side);
+    KROEdge* rim = nullptr;
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      bool on = true;
+      for (KROVertex* x : {v0, v1}) {
+        const KROMathVector q = x->GetPoint()->GetMathPoint() - o;
+        const double z = q * row.w;
+        on = on && std::fabs(z - p) < 1e-6 && std::fabs((q - row.w * z).Norm() - section.corner.rho) < 1e-6;
+      }
+      if (on) rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
+    });
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(before);
+  }
+}
+
+// Banded cylinders drawn by the invariant harness (`RimOfABandedCylinder`)
+// in the turned frames they were drawn in: the cylinder of radius R from b
+// to t whose side is split into two bands by smooth arcs at zs from the
+// bottom, its bottom rim filleted by r > zs (the ball touches the upper
+// band, beyond the arcs). The connect solver finds no section near the
+// initialisation's start point and the run is refused (23) with the
+// solid as it was (see the README).
+TEST_P(Chains, BandedCylinderBottomRimsRefused) {
+  // The cases carry their own frames.
+  if (GetParam()) return;
+  struct Row {
+    const char* name;
+    KROMathPoint bottom, top;
+    double R, zs, r;
+  };
+  const Row rows[] = {
+      {"seed 63",
+       {1.9458427156775535, -8.0510595303955412, -0.80066394856034862},
+       {1.3894985315327903, -1.5478120026569027, -1.1241983144643117},
+       9.4704103246881921,
+       0.32722695145820763,
+       1.1473187319052447},
+      {"seed 147",
+       {-10.383942884109004, 16.461312553052274, -3.62979945572528},
+       {-2.174674062235562, 9.50318463382877, -11.597376944594648},
+       14.059670071350352,
+       0.61930274019485076,
+       0.75088231420357743},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    b = BuildBandedCylinder(f, row.bottom, row.top, row.R, row.zs);
+    const KROMathVector w = (row.top - row.bottom) / (row.top - row.bottom).Norm();
+    KROEdge* rim = nullptr;
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      bool on = true;
+      for (KROVertex* x : {v0, v1}) {
+        const KROMathVector q = x->GetPoint()->GetMathPoint() - row.bottom;
+        const double z = q * w;
+        on = on && std::fabs(z) < 1e-6 && std::fabs((q - w * z).Norm() - row.R) < 1e-6;
+      }
+      if (on) rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
+    });
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(before);
   }
 }
 

@@ -429,9 +429,10 @@ void KROSewing::UpdateComplement() {
   }
 }
 
-// The kernel changes the faces of a shell in place: no face is shared with
-// another version of the body, so each face is its own image. The faces to
-// split are those touched in the body or carrying cutting marks.
+// The kernel changes the faces of a shell in place, so each face is its own
+// image here; a face a frozen body holds too gets its copy once the faces to
+// split are known (CopyFrozenFaces). The faces to split are those touched in
+// the body or carrying cutting marks.
 void KROSewing::DupliSmartMAJ() {
   _volume = _shell->GetOwningCell();
   for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r) {
@@ -538,6 +539,14 @@ void KROSewing::CopyFrozenFaces() {
   for (int i = 1; i <= _complement.GetNbEntries(); ++i) faces.push_back(_complement.GetInitialFace(i));
   for (KROFace*& f : faces) f = CopyFrozenFace(f);
   for (KROFace* f : faces) {
+    // Only a frozen edge of the face has frozen faces across it.
+    bool frozenEdge = false;
+    {
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(f, edges);
+      for (int32_t k = 1; k <= edges.Size() && !frozenEdge; ++k) frozenEdge = !edges[k]->IsModifiable();
+    }
+    if (!frozenEdge) continue;
     // The tracks that cut the face, and the boundary edges they split.
     KROListPtrKROEdge tracks;
     if (KROListPtrKROEdge* list = SplitEdgesOf(f)) tracks = *list;
