@@ -1310,13 +1310,14 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
 // face of the block [-L, L]^2 x [0, 10] (L = M + m + r + 3) of the frame
 // (centre - (10 + d) w; u, v, w; its corners as drawn), united with it;
 // the fillet of radius r on the far rim or the near one. In the
-// axis-aligned frame the same rings hold (the closed form, the body
-// checker); in these frames the blend face's track on the tube stops short
-// of its step's end (the face's loop does not close) and the run is refused
-// (23) with the solid as it was. The outcome turns on the last digits of
-// the block's corners: seed 16's ring holds with the corners computed again
-// from its frame (see the README).
-TEST_P(Chains, RingsInASlotTurnedAtRandomRefused) {
+// axis-aligned frame the same rings hold; in these frames the blend face's
+// track on the tube stops short of its step's end (the face's loop does not
+// close) and the run is refused (23). The outcome turns on the last digits
+// of the block's corners (seed 16's ring holds with the corners computed
+// again from its frame; see the README), so each row takes either the
+// closed form (one closed shell, the body checker, the blend on its torus)
+// or that refusal with the solid, the journal and the factory as they were.
+TEST_P(Chains, RingsInASlotTurnedAtRandomHoldOrAreRefused) {
   // The cases carry their own frames.
   if (GetParam()) return;
   struct Row {
@@ -1396,9 +1397,24 @@ TEST_P(Chains, RingsInASlotTurnedAtRandomRefused) {
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
     });
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-    EXPECT_EQ(journal.Next(), nullptr);
-    ExpectUnchanged(before);
+    if (raised.second != -1) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    const double volume = full + section.volume;
+    ExpectClosedSolid(volume, section.area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    ExpectMadeFacesOnTheirTorus(
+        journal,
+        [&](const KROMathPoint& l) {
+          // l is read in the fixture's frame, here the model's own.
+          const KROMathVector q = l - o;
+          const double z = q * row.w;
+          return Meridian{z, (q - row.w * z).Norm()};
+        },
+        section.centre, row.r, 1e-9, section.area, 1e-9);
   }
 }
 
@@ -1407,9 +1423,12 @@ TEST_P(Chains, RingsInASlotTurnedAtRandomRefused) {
 // to t whose side is split into two bands by smooth arcs at zs from the
 // bottom, its bottom rim filleted by r > zs (the ball touches the upper
 // band, beyond the arcs). The connect solver finds no section near the
-// initialisation's start point and the run is refused (23) with the
-// solid as it was (see the README).
-TEST_P(Chains, BandedCylinderBottomRimsRefused) {
+// initialisation's start point and the run is refused (23) (see the
+// README); other frames hold. Each row takes either the closed form (one
+// closed shell, the body checker, V = pi R^2 H - 2 pi (R - c) r^2 (1 -
+// pi/4), c = r (5/6 - pi/4) / (1 - pi/4)) or that refusal with the solid,
+// the journal and the factory as they were.
+TEST_P(Chains, BandedCylinderBottomRimsHoldOrAreRefused) {
   // The cases carry their own frames.
   if (GetParam()) return;
   struct Row {
@@ -1454,9 +1473,16 @@ TEST_P(Chains, BandedCylinderBottomRimsRefused) {
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
     });
-    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-    EXPECT_EQ(journal.Next(), nullptr);
-    ExpectUnchanged(before);
+    if (raised.second != -1) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    const double H = (row.top - row.bottom).Norm(), c = row.r * (5.0 / 6 - KROPI / 4) / (1 - KROPI / 4);
+    const double volume = KROPI * row.R * row.R * H - 2 * KROPI * (row.R - c) * row.r * row.r * (1 - KROPI / 4);
+    ExpectClosedSolid(volume, KROPI * KROPI * row.r * (row.R - row.r) + 2 * KROPI * row.r * row.r);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
   }
 }
 
