@@ -1310,13 +1310,14 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
 // face of the block [-L, L]^2 x [0, 10] (L = M + m + r + 3) of the frame
 // (centre - (10 + d) w; u, v, w; its corners as drawn), united with it;
 // the fillet of radius r on the far rim or the near one. In the
-// axis-aligned frame the same rings hold; in these frames a step's track on
-// the top face is cut inside the step, the blend face's loop does not close
-// and the run is refused (23). The outcome turns on the last digits
-// of the block's corners (seed 16's ring holds with the corners computed
-// again from its frame; see the README), so each row takes either the
-// closed form (one closed shell, the body checker, the blend on its torus)
-// or that refusal with the solid, the journal and the factory as they were.
+// axis-aligned frame the same rings hold; in these frames the union gives
+// the tube's face that the rim bounds a loop whose pcurve along the rim
+// lies a whole period of u away from its neighbours, the cut of the
+// seeding step's track by that face reads every piece as outside, the
+// ribbon stops half way round and the run is refused (23; see the README).
+// Each row takes either the closed form (one closed shell, the body
+// checker, the blend on its torus) or that refusal with the solid, the
+// journal and the factory as they were.
 TEST_P(Chains, RingsInASlotTurnedAtRandomHoldOrAreRefused) {
   // The cases carry their own frames.
   if (GetParam()) return;
