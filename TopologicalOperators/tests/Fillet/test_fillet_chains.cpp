@@ -1420,16 +1420,18 @@ TEST_P(Chains, RingsInASlotTurnedAtRandomHoldOrAreRefused) {
 }
 
 // Banded cylinders drawn by the invariant harness (`RimOfABandedCylinder`)
-// in the turned frames they were drawn in: the cylinder of radius R from b
-// to t whose side is split into two bands by smooth arcs at zs from the
-// bottom, its bottom rim filleted by r > zs (the ball touches the upper
-// band, beyond the arcs). The connect solver finds no section near the
-// initialisation's start point and the run is refused (23) (see the
-// README); other frames hold. Each row takes either the closed form (one
-// closed shell, the body checker, V = pi R^2 H - 2 pi (R - c) r^2 (1 -
-// pi/4), c = r (5/6 - pi/4) / (1 - pi/4)) or that refusal with the solid,
-// the journal and the factory as they were.
-TEST_P(Chains, BandedCylinderBottomRimsHoldOrAreRefused) {
+// in the frames they were drawn in (turned at random, or with the axis
+// along z): the cylinder of radius R from b to t whose side is split into
+// two bands by smooth arcs at zs from the bottom, its bottom rim filleted
+// by r > zs (the ball touches the upper band, beyond the arcs). The rim's
+// sections cross the side's seam, where the solver was handed a start
+// point at the period's end of a face whose limits start at 0 and refused
+// the run (23). Each row: one closed shell passing the body checker, V =
+// pi R^2 H - 2 pi (R - c) r^2 (1 - pi/4), c = r (5/6 - pi/4) / (1 - pi/4)
+// (Pappus), and the faces made on the torus of the ball centres' circle
+// (z = r, rho = R - r), their areas adding up to the quarter arc swept,
+// pi^2 r (R - r) + 2 pi r^2.
+TEST_P(Chains, BandedCylinderBottomRimsHold) {
   // The cases carry their own frames.
   if (GetParam()) return;
   struct Row {
@@ -1444,46 +1446,71 @@ TEST_P(Chains, BandedCylinderBottomRimsHoldOrAreRefused) {
        9.4704103246881921,
        0.32722695145820763,
        1.1473187319052447},
+      {"seed 74",
+       {-8.4434164072640439, -19.47749715508499, -1.4818466229595231},
+       {-12.817196772110483, 2.5461367824088761, 6.3287887687527613},
+       17.476725302305606,
+       1.1516107689178783,
+       1.7902224415957007},
+      {"seed 84",
+       {12.405019469520937, 15.671015385824312, 10.018430565595015},
+       {-1.2268746264424948, 23.615893764691663, 10.626586800466519},
+       15.100649763919755,
+       1.8178317943164084,
+       3.3806516024274291},
       {"seed 147",
        {-10.383942884109004, 16.461312553052274, -3.62979945572528},
        {-2.174674062235562, 9.50318463382877, -11.597376944594648},
        14.059670071350352,
        0.61930274019485076,
        0.75088231420357743},
+      {"axis along z, seed 41",
+       {-17.256764334989075, 3.9355344195238864, -15.68434018883047},
+       {-17.256764334989075, 3.9355344195238864, -7.6409350102663094},
+       16.984943361018914,
+       0.52879027471938089,
+       1.8017172521585811},
+      {"axis along z, seed 54",
+       {9.4181586887071873, -7.7410107458949753, -1.644994359893694},
+       {9.4181586887071873, -7.7410107458949753, 8.4304845864740514},
+       15.512247821554931,
+       0.80453161587092947,
+       3.4204883331545659},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Fresh();
     b = BuildBandedCylinder(f, row.bottom, row.top, row.R, row.zs);
     const KROMathVector w = (row.top - row.bottom) / (row.top - row.bottom).Norm();
+    auto meridian = [&](const KROMathPoint& l) {
+      const KROMathVector q = l - row.bottom;
+      const double z = q * w;
+      return Meridian{z, (q - w * z).Norm()};
+    };
     KROEdge* rim = nullptr;
     for (KROEdge* edge : b.edges) {
       KROVertex *v0 = nullptr, *v1 = nullptr;
       edge->GetVertices(&v0, &v1);
       bool on = true;
       for (KROVertex* x : {v0, v1}) {
-        const KROMathVector q = x->GetPoint()->GetMathPoint() - row.bottom;
-        const double z = q * w;
-        on = on && std::fabs(z) < 1e-6 && std::fabs((q - w * z).Norm() - row.R) < 1e-6;
+        const Meridian m = meridian(x->GetPoint()->GetMathPoint());
+        on = on && std::fabs(m.x) < 1e-6 && std::fabs(m.rho - row.R) < 1e-6;
       }
       if (on) rim = edge;
     }
     ASSERT_NE(rim, nullptr);
-    const Snapshot before = Take();
     KROPLXJournalList journal;
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
     });
-    if (raised.second != -1) {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-      EXPECT_EQ(journal.Next(), nullptr);
-      ExpectUnchanged(before);
-      continue;
-    }
+    EXPECT_EQ(raised.second, -1) << raised.first;
+    if (raised.second != -1) continue;
     const double H = (row.top - row.bottom).Norm(), c = row.r * (5.0 / 6 - KROPI / 4) / (1 - KROPI / 4);
     const double volume = KROPI * row.R * row.R * H - 2 * KROPI * (row.R - c) * row.r * row.r * (1 - KROPI / 4);
-    ExpectClosedSolid(volume, KROPI * KROPI * row.r * (row.R - row.r) + 2 * KROPI * row.r * row.r);
+    const double area = KROPI * KROPI * row.r * (row.R - row.r) + 2 * KROPI * row.r * row.r;
+    ExpectClosedSolid(volume, area);
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    ExpectMadeFacesOnTheirTorus(journal, meridian, Meridian{row.r, row.R - row.r}, row.r, 1e-9, area, 1e-9);
   }
 }
 

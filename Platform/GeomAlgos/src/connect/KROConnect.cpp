@@ -454,12 +454,28 @@ void KROConnect::SolveTraced() {
   // The points of the whole run are bounded: no input makes it march on
   // without end.
   long budget = kRunPoints;
+  // A periodic parameter outside the window of the limits goes into it.
+  // Where the window is shorter than the period, to the value nearest the
+  // window once out by more than slack: a point on the seam may come as the
+  // period's end where the window starts at its beginning (or the other way
+  // round), and correcting may carry it across. A window of the whole
+  // period keeps the side of the seam its start lies on, the side its march
+  // leaves from.
+  auto intoWindow = [&](std::vector<double>& x, double slack) {
+    for (size_t j = 0; j < n; ++j) {
+      if (period[j] <= 0.0) continue;
+      const bool whole = high[j] - low[j] >= period[j] - res;
+      if (whole && slack > 0.0) continue;
+      if (x[j] >= low[j] - slack && x[j] <= high[j] + slack) continue;
+      x[j] -= std::floor((x[j] - low[j]) / period[j]) * period[j];
+      if (!whole && x[j] > high[j] + slack && low[j] + period[j] - x[j] < x[j] - high[j]) x[j] -= period[j];
+    }
+  };
   for (std::vector<double> x : seeds) {
     // Into the window of the limits, then onto the solutions.
-    for (size_t j = 0; j < n; ++j)
-      if (period[j] > 0.0 && (x[j] < low[j] || x[j] > high[j]))
-        x[j] -= std::floor((x[j] - low[j]) / period[j]) * period[j];
+    intoWindow(x, 0.0);
     bool inside = engine.Correct(x);
+    if (inside) intoWindow(x, res);
     for (size_t j = 0; inside && j < n; ++j) {
       if (period[j] > 0.0 && high[j] - low[j] >= period[j] - res) continue;
       inside = x[j] >= low[j] - res && x[j] <= high[j] + res;
