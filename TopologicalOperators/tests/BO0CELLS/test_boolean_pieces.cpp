@@ -342,15 +342,16 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            std::make_tuple(7, false, false), std::make_tuple(7, false, true),
                                            std::make_tuple(7, true, false), std::make_tuple(7, true, true),
                                            std::make_tuple(8, false, false), std::make_tuple(8, false, true),
-                                           std::make_tuple(8, true, false), std::make_tuple(8, true, true)),
-                         Name);
-// Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
-// operation but an empty B - A: A's face between the two ellipses is
-// handed the stand-in of the seam's piece above B's ellipse, z from 2 to
-// 5, besides both uses of the piece below, and its loop walks up the seam
-// to (3, 0, 5), where it finds no next edge).
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
-                         ::testing::Values(std::make_tuple(2, false, false), std::make_tuple(2, false, true),
+                                           std::make_tuple(8, true, false), std::make_tuple(8, true, true),
+                                           // The seamed cylinder: B's face lies on A's across the seam,
+                                           // and the common face is bounded twice by the seam's piece
+                                           // above B's ellipse. The partition chained its edges by their
+                                           // vertices, closed a loop of the seam's piece and the top
+                                           // circle at the seam's far end and made the ellipse a face of
+                                           // its own; A's face then kept the stand-in of that piece, and
+                                           // its loop walked up the seam to (3, 0, 5), where it found no
+                                           // next edge ("TopOpIntDisconnect" in every operation).
+                                           std::make_tuple(2, false, false), std::make_tuple(2, false, true),
                                            std::make_tuple(2, true, false), std::make_tuple(2, true, true)),
                          Name);
 
@@ -477,14 +478,19 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // Seed 7 passes on this code: what raised "TopOpIntDisconnect"
                                            // was mended by an earlier change.
                                            HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7,
-                                                         true}));
+                                                         true},
+                                           // Seed 2: two faces on the two equal seamed cylinders overlap.
+                                           // A's face lies on both sides of its seam, a loop at each end of
+                                           // the window, and a point of one part read outside the other
+                                           // part's loop: B's edges lying on A's face were dropped, the
+                                           // partition made no common face, and the marching of the two
+                                           // equal surfaces refused its starts ("TopOpIntNotImplemented").
+                                           HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2,
+                                                         false}));
 
-// Seed 2 raises "TopOpIntNotImplemented": the marching of two faces on
-// the two equal cylinders refuses its starts, which lie on both surfaces
-// (the partition of the coincident faces made no common face).
+// Seed 4 of the spline row runs 200 s under the sanitizers before it
+// fails ("TopObInNoPCurve").
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
-                         ::testing::Values(
-    HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
-    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true}));
+                         ::testing::Values(HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true}));
 
 }  // namespace
