@@ -4,6 +4,7 @@
 
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -112,6 +113,13 @@ InnerForm InnerFormOf(const KROSurface* surface) {
   if (!kro_platform::KROGetOCCTSurface(surface, occt, map) || occt.IsNull()) return form;
   // With the exchange our u runs along OCCT's V.
   form.map = map.mu;
+  // An offset keeps its basis's parameters and, on these surfaces, its
+  // basis's kind: the same form holds.
+  for (Handle(Geom_OffsetSurface) offset = Handle(Geom_OffsetSurface)::DownCast(occt); !offset.IsNull();
+       offset = Handle(Geom_OffsetSurface)::DownCast(occt)) {
+    occt = offset->BasisSurface();
+    if (occt.IsNull()) return form;
+  }
   const Handle(Standard_Type)& type = occt->DynamicType();
   if (type == STANDARD_TYPE(Geom_Plane))
     form.kind = InnerForm::kLength;
