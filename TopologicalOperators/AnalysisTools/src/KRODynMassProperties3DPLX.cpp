@@ -120,6 +120,9 @@ struct FaceWork {
   // constant times the angle about its axis: the angle per unit of u, 0
   // for any other surface.
   double turn = 0.0;
+  // The quantities integrated: all of them, or the volume and the area
+  // alone when no moment is asked for (the moments are then left at 0).
+  int count = kNbSums;
   const double* targets = nullptr;
   // An inner integral that missed its target, and the most it can weigh.
   bool innerMissed = false;
@@ -137,6 +140,10 @@ void IntegrandAt(const FaceWork& w, const double p[3], const double n[3], double
   const double x = p[0] - w.shift[0], y = p[1] - w.shift[1], z = p[2] - w.shift[2];
   const double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   out[kArea] = area;
+  if (w.count <= kFirst) {
+    out[kVolume] = w.mode == 0 && !w.flat ? z * n[2] : 0.0;
+    return;
+  }
   if (w.mode == 0) {
     const double base = w.flat ? 0.0 : z * n[2];
     out[kVolume] = base;
@@ -281,7 +288,7 @@ VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
     weight[k] = sum / w.turn;
   }
   VectorIntegral r;
-  for (int q = 0; q < kNbSums; ++q) {
+  for (int q = 0; q < w.count; ++q) {
     double sum = 0.0, absSum = 0.0;
     for (int k = 0; k < kTurnNodes; ++k) {
       sum += weight[k] * g[k][q];
@@ -314,14 +321,14 @@ std::vector<double> Cuts(double a, double b, double span, const std::vector<doub
 // The integral of f over the pieces between the cuts, each piece given the
 // share of the targets of its length.
 VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std::vector<double>& cuts,
-                        const double* targets, int maxPieces) {
+                        const double* targets, int maxPieces, int n) {
   VectorIntegral r;
   const double whole = std::fabs(cuts.back() - cuts.front());
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     double t[kNbSums];
     const double share = whole > 0.0 ? std::fabs(cuts[i + 1] - cuts[i]) / whole : 1.0;
-    for (int k = 0; k < kNbSums; ++k) t[k] = targets[k] * share;
-    r.Add(kro_mass::IntegrateVector(f, kNbSums, cuts[i], cuts[i + 1], t, maxPieces), 1.0, kNbSums);
+    for (int k = 0; k < n; ++k) t[k] = targets[k] * share;
+    r.Add(kro_mass::IntegrateVector(f, n, cuts[i], cuts[i + 1], t, maxPieces), 1.0, n);
   }
   return r;
 }
@@ -331,7 +338,7 @@ VectorIntegral Inner(const FaceWork& w, double v, double u, const double* target
   if (u == w.u0) return VectorIntegral();
   if (w.turn > 0.0) return InnerTurned(w, v, u);
   auto f = [&w, v](double s, double* out) { Integrand(w, s, v, out); };
-  return OverCuts(f, Cuts(w.u0, u, w.spanU, w.uKnots), targets, kInnerPieces);
+  return OverCuts(f, Cuts(w.u0, u, w.spanU, w.uKnots), targets, kInnerPieces, w.count);
 }
 
 // Green's theorem along one boundary path from t0 to t1 whose point of the
@@ -346,22 +353,22 @@ VectorIntegral AlongPath(FaceWork& w, const std::function<void(double, double*)>
     double p[4];
     at(t, p);
     if (p[3] == 0.0) {
-      for (int k = 0; k < kNbSums; ++k) out[k] = 0.0;
+      for (int k = 0; k < w.count; ++k) out[k] = 0.0;
       return;
     }
     // The inner errors, weighted by |dv/dt| along the path, take a share
     // of the path's targets.
     double inner[kNbSums];
     const double scale = kInnerShare / (length * std::fabs(p[3]));
-    for (int k = 0; k < kNbSums; ++k) inner[k] = w.targets[k] * scale;
+    for (int k = 0; k < w.count; ++k) inner[k] = w.targets[k] * scale;
     const VectorIntegral r = Inner(w, p[1], p[0], inner);
-    for (int k = 0; k < kNbSums; ++k) out[k] = r.value[k] * p[3];
+    for (int k = 0; k < w.count; ++k) out[k] = r.value[k] * p[3];
     if (!r.converged) {
       w.innerMissed = true;
-      for (int k = 0; k < kNbSums; ++k) w.innerLost[k] = std::max(w.innerLost[k], r.error[k] * std::fabs(p[3]) * length);
+      for (int k = 0; k < w.count; ++k) w.innerLost[k] = std::max(w.innerLost[k], r.error[k] * std::fabs(p[3]) * length);
     }
   };
-  return OverCuts(f, Cuts(t0, t1, KROMathInfinite, knots), w.targets, kOuterPieces);
+  return OverCuts(f, Cuts(t0, t1, KROMathInfinite, knots), w.targets, kOuterPieces, w.count);
 }
 
 // One boundary pcurve from its start to its end parameter, moved by `du`
@@ -1013,6 +1020,9 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
     if (const KRONurbsSurface* n = dynamic_cast<const KRONurbsSurface*>(surface))
       w.uKnots = n->GetUKnotVector().GetKnots();
   w.turn = TurnOf(surface);
+  w.count = kFirst;
+  for (int k = kFirst; k < kNbSums; ++k)
+    if (w.targets[k] < KROMathInfinite) w.count = kNbSums;
   // Faces whose normal has no z component bound no volume in volume mode;
   // an offset's normals are its base's.
   if (_mode == 0) {
