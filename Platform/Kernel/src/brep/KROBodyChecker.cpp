@@ -52,21 +52,26 @@ KROPCurve* UsePCurve(const DomainCore* loop, const CellUse& use) {
 
 // The inner integral of a face's flux in closed form on the elementary
 // surfaces. At a fixed v, P . (Su x Sv) is a trigonometric polynomial of
-// degree at most 3 in a parameter that is an angle (the turn about the axis
-// of a cylinder, cone, sphere or torus; the meridian angle of a sphere or a
-// torus), and a polynomial of degree at most 2 in one that is a length (a
-// plane's parameters, the height of a cylinder or cone): equally spaced
-// samples over a turn, or Simpson's rule, give its integral exactly. One
-// sample off the nodes confirms the form; where it does not, the caller
-// integrates adaptively.
+// degree at most 2 in the turn about the axis of a cylinder, cone, sphere
+// or torus (P and Su x Sv turn with it), at most 3 in the meridian angle of
+// a sphere or a torus, and a polynomial of degree at most 2 in a parameter
+// that is a length (a plane's parameters, the height of a cylinder or
+// cone): equally spaced samples over a turn, or Simpson's rule, give its
+// integral exactly. One sample off the nodes confirms the form; where it
+// does not, the caller integrates adaptively.
 struct InnerForm {
   enum Kind { kNone, kAngle, kLength } kind = kNone;
+  // An angle that is the turn about the axis (not a meridian angle).
+  bool aboutAxis = false;
   kro_platform::KROParamMap1D map;  // our u and the OCCT parameter it runs along
 };
 
-// Samples over a turn: enough for degree 3 without aliasing.
+// Samples over a turn: enough for degree 3 without aliasing, and for
+// degree 2 about the axis.
 constexpr int kTurnSamples = 8;
 constexpr int kTurnDegree = 3;
+constexpr int kAxisTurnSamples = 5;
+constexpr int kAxisTurnDegree = 2;
 // The angle, off the nodes, of the sample that confirms the form.
 constexpr double kFormCheckAngle = 1.0;
 // The confirming sample agrees to the share the checker holds its integrals
@@ -83,15 +88,16 @@ constexpr double kQuarter = 0.25;
 
 // The cosines and sines of the samples' multiples, and of the confirming
 // sample's, computed once.
+template <int kSamples, int kDegree>
 struct TurnTable {
-  double step = 2.0 * M_PI / kTurnSamples;
-  double cosines[kTurnDegree + 1][kTurnSamples];
-  double sines[kTurnDegree + 1][kTurnSamples];
-  double checkCosines[kTurnDegree + 1];
-  double checkSines[kTurnDegree + 1];
+  double step = 2.0 * M_PI / kSamples;
+  double cosines[kDegree + 1][kSamples];
+  double sines[kDegree + 1][kSamples];
+  double checkCosines[kDegree + 1];
+  double checkSines[kDegree + 1];
   TurnTable() {
-    for (int k = 0; k <= kTurnDegree; ++k) {
-      for (int j = 0; j < kTurnSamples; ++j) {
+    for (int k = 0; k <= kDegree; ++k) {
+      for (int j = 0; j < kSamples; ++j) {
         cosines[k][j] = std::cos(k * j * step);
         sines[k][j] = std::sin(k * j * step);
       }
@@ -101,8 +107,9 @@ struct TurnTable {
   }
 };
 
-const TurnTable& TheTurnTable() {
-  static const TurnTable table;
+template <int kSamples, int kDegree>
+const TurnTable<kSamples, kDegree>& TheTurnTable() {
+  static const TurnTable<kSamples, kDegree> table;
   return table;
 }
 
@@ -127,7 +134,49 @@ InnerForm InnerFormOf(const KROSurface* surface) {
     form.kind = map.exchange ? InnerForm::kLength : InnerForm::kAngle;
   else if (type == STANDARD_TYPE(Geom_SphericalSurface) || type == STANDARD_TYPE(Geom_ToroidalSurface))
     form.kind = InnerForm::kAngle;
+  // OCCT's U of these surfaces is the turn about the axis.
+  form.aboutAxis = form.kind == InnerForm::kAngle && !map.exchange;
   return form;
+}
+
+// The angle form: f = c0 + sum of p_k cos(k t) + q_k sin(k t), t the OCCT
+// angle from u0's, k up to kDegree.
+template <int kSamples, int kDegree, class F>
+bool TurnClosedForm(const InnerForm& form, F&& f, double u0, double u, double floor, double& integral) {
+  const TurnTable<kSamples, kDegree>& table = TheTurnTable<kSamples, kDegree>();
+  const double s0 = form.map.ToOCCT(u0);
+  double values[kSamples];
+  double largest = 0.0, c0 = 0.0;
+  for (int j = 0; j < kSamples; ++j) {
+    values[j] = f(form.map.FromOCCT(s0 + j * table.step));
+    largest = std::max(largest, std::fabs(values[j]));
+    c0 += values[j];
+  }
+  c0 /= kSamples;
+  double p[kDegree + 1] = {0.0}, q[kDegree + 1] = {0.0};
+  for (int k = 1; k <= kDegree; ++k) {
+    for (int j = 0; j < kSamples; ++j) {
+      p[k] += values[j] * table.cosines[k][j];
+      q[k] += values[j] * table.sines[k][j];
+    }
+    p[k] *= 2.0 / kSamples;
+    q[k] *= 2.0 / kSamples;
+  }
+  double model = c0;
+  for (int k = 1; k <= kDegree; ++k) model += p[k] * table.checkCosines[k] + q[k] * table.checkSines[k];
+  if (std::fabs(f(form.map.FromOCCT(s0 + kFormCheckAngle)) - model) > kFormCheckShare * largest + floor) return false;
+  // dx = a ds along the angle; the multiples of d by the angle-sum rule.
+  const double d = form.map.ToOCCT(u) - s0;
+  const double cosD = std::cos(d), sinD = std::sin(d);
+  double cosK = 1.0, sinK = 0.0, sum = c0 * d;
+  for (int k = 1; k <= kDegree; ++k) {
+    const double c = cosK * cosD - sinK * sinD;
+    sinK = sinK * cosD + cosK * sinD;
+    cosK = c;
+    sum += (p[k] * sinK + q[k] * (1.0 - cosK)) / k;
+  }
+  integral = form.map.a * sum;
+  return true;
 }
 
 // The integral of f from u0 to u by the face's form; false when the form
@@ -147,41 +196,8 @@ bool InnerClosedForm(const InnerForm& form, F&& f, double u0, double u, double f
     integral = (u - u0) * (kSimpsonWeightEnd * (f0 + f1) + kSimpsonWeightMiddle * fm);
     return true;
   }
-  // f = c0 + sum of p_k cos(k t) + q_k sin(k t), t the OCCT angle from u0's.
-  const TurnTable& table = TheTurnTable();
-  const double s0 = form.map.ToOCCT(u0);
-  double values[kTurnSamples];
-  double largest = 0.0, c0 = 0.0;
-  for (int j = 0; j < kTurnSamples; ++j) {
-    values[j] = f(form.map.FromOCCT(s0 + j * table.step));
-    largest = std::max(largest, std::fabs(values[j]));
-    c0 += values[j];
-  }
-  c0 /= kTurnSamples;
-  double p[kTurnDegree + 1] = {0.0}, q[kTurnDegree + 1] = {0.0};
-  for (int k = 1; k <= kTurnDegree; ++k) {
-    for (int j = 0; j < kTurnSamples; ++j) {
-      p[k] += values[j] * table.cosines[k][j];
-      q[k] += values[j] * table.sines[k][j];
-    }
-    p[k] *= 2.0 / kTurnSamples;
-    q[k] *= 2.0 / kTurnSamples;
-  }
-  double model = c0;
-  for (int k = 1; k <= kTurnDegree; ++k) model += p[k] * table.checkCosines[k] + q[k] * table.checkSines[k];
-  if (std::fabs(f(form.map.FromOCCT(s0 + kFormCheckAngle)) - model) > kFormCheckShare * largest + floor) return false;
-  // dx = a ds along the angle; the multiples of d by the angle-sum rule.
-  const double d = form.map.ToOCCT(u) - s0;
-  const double cosD = std::cos(d), sinD = std::sin(d);
-  double cosK = 1.0, sinK = 0.0, sum = c0 * d;
-  for (int k = 1; k <= kTurnDegree; ++k) {
-    const double c = cosK * cosD - sinK * sinD;
-    sinK = sinK * cosD + cosK * sinD;
-    cosK = c;
-    sum += (p[k] * sinK + q[k] * (1.0 - cosK)) / k;
-  }
-  integral = form.map.a * sum;
-  return true;
+  if (form.aboutAxis) return TurnClosedForm<kAxisTurnSamples, kAxisTurnDegree>(form, f, u0, u, floor, integral);
+  return TurnClosedForm<kTurnSamples, kTurnDegree>(form, f, u0, u, floor, integral);
 }
 
 // The parameters strictly between t0 and t1 where a spline pcurve's arcs
