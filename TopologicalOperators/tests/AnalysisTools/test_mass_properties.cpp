@@ -430,8 +430,9 @@ TEST_F(MassTest, FacesOnOffsetsOfTurnedSurfaces) {
                                          : 2.0 * KROPI * KROPI * c.radius * rho * rho;
       const double q = c.kind == kSphere ? V * rho * rho / 5.0 : 0.5 * V * (c.radius * c.radius + 0.75 * rho * rho);
       const double h = c.kind == kSphere ? q : V * rho * rho / 4.0;
+      const double reach = o.DistanceTo(KROMathPoint(0, 0, 0));
       EXPECT_TRUE(Rel(volume, V, 1e-8));
-      EXPECT_LT(first.DistanceTo(KROMathPoint(V * o.GetX(), V * o.GetY(), V * o.GetZ())), 1e-8 * V * o.DistanceTo(KROMathPoint(0, 0, 0)));
+      EXPECT_LT(first.DistanceTo(KROMathPoint(V * o.GetX(), V * o.GetY(), V * o.GetZ())), 1e-8 * V * reach);
       const KROMathDirection e[3] = {axis.GetFirstDirection(), axis.GetSecondDirection(), axis.GetThirdDirection()};
       const int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {2, 0}, {0, 1}};
       for (int k = 0; k < 6; ++k) {
@@ -439,7 +440,7 @@ TEST_F(MassTest, FacesOnOffsetsOfTurnedSurfaces) {
         double expected = V * o.GetCoord(i) * o.GetCoord(j);
         expected += q * (e[0].GetCoord(i) * e[0].GetCoord(j) + e[1].GetCoord(i) * e[1].GetCoord(j)) +
                     h * e[2].GetCoord(i) * e[2].GetCoord(j);
-        EXPECT_NEAR(second[k], expected, 1e-8 * V * (o.DistanceTo(KROMathPoint(0, 0, 0)) * o.DistanceTo(KROMathPoint(0, 0, 0)) + rho * rho + c.radius * c.radius))
+        EXPECT_NEAR(second[k], expected, 1e-8 * V * (reach * reach + rho * rho + c.radius * c.radius))
             << "second moment " << k;
       }
     }

@@ -179,6 +179,63 @@ bool TurnClosedForm(const InnerForm& form, F&& f, double u0, double u, double fl
   return true;
 }
 
+// About the axis, the point P and Su x Sv at a fixed v are each
+// a + b cos t + c sin t (t the OCCT angle from u0's): three points of the
+// surface give them, one off the nodes confirms them, and the integral of
+// P . (Su x Sv) is then closed. False when the point off the nodes
+// disagrees.
+bool AxisTurnFlux(const KROSurface* surface, const InnerForm& form, double v, double u0, double u, double floor,
+                  double& integral) {
+  if (u == u0) {
+    integral = 0.0;
+    return true;
+  }
+  const double s0 = form.map.ToOCCT(u0);
+  auto at = [&](double t, double p[3], double n[3]) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    surface->Evaluate(form.map.FromOCCT(s0 + t), v, &q, &su, &sv);
+    const KROMathVector m = su ^ sv;
+    q.GetCoord(p);
+    m.GetCoord(n);
+  };
+  double P[3][3], N[3][3];
+  for (int j = 0; j < 3; ++j) at(2.0 * M_PI * j / 3.0, P[j], N[j]);
+  const double rootThree = std::sqrt(3.0);
+  double a[3], b[3], c[3], d[3], e[3], g[3];
+  for (int i = 0; i < 3; ++i) {
+    a[i] = (P[0][i] + P[1][i] + P[2][i]) / 3.0;
+    b[i] = (2.0 * P[0][i] - P[1][i] - P[2][i]) / 3.0;
+    c[i] = (P[1][i] - P[2][i]) / rootThree;
+    d[i] = (N[0][i] + N[1][i] + N[2][i]) / 3.0;
+    e[i] = (2.0 * N[0][i] - N[1][i] - N[2][i]) / 3.0;
+    g[i] = (N[1][i] - N[2][i]) / rootThree;
+  }
+  double largest = 0.0;
+  for (int j = 0; j < 3; ++j)
+    largest = std::max(largest, std::fabs(P[j][0] * N[j][0] + P[j][1] * N[j][1] + P[j][2] * N[j][2]));
+  double pc[3], nc[3];
+  at(kFormCheckAngle, pc, nc);
+  const double cosC = std::cos(kFormCheckAngle), sinC = std::sin(kFormCheckAngle);
+  double check = 0.0, model = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    check += pc[i] * nc[i];
+    model += (a[i] + b[i] * cosC + c[i] * sinC) * (d[i] + e[i] * cosC + g[i] * sinC);
+  }
+  if (std::fabs(check - model) > kFormCheckShare * largest + floor) return false;
+  auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  // The integrals from 0 to the angle of 1, cos, sin, cos^2, sin^2 and
+  // cos sin.
+  const double w = form.map.ToOCCT(u) - s0;
+  const double cosW = std::cos(w), sinW = std::sin(w), sin2W = 2.0 * sinW * cosW;
+  const double iC = sinW, iS = 1.0 - cosW, iCC = 0.5 * w + 0.25 * sin2W, iSS = 0.5 * w - 0.25 * sin2W,
+               iCS = 0.5 * sinW * sinW;
+  const double sum = dot(a, d) * w + (dot(a, e) + dot(b, d)) * iC + (dot(a, g) + dot(c, d)) * iS + dot(b, e) * iCC +
+                     dot(c, g) * iSS + (dot(b, g) + dot(c, e)) * iCS;
+  integral = form.map.a * sum;
+  return true;
+}
+
 // The integral of f from u0 to u by the face's form; false when the form
 // does not hold (the sample off the nodes disagrees) or is unknown.
 template <class F>
@@ -288,6 +345,7 @@ double FaceFlux(const CellCore* face) {
       return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
     };
     double closed = 0.0;
+    if (form.aboutAxis && AxisTurnFlux(surface, form, v, u0, u, innerFloor, closed)) return closed;
     if (InnerClosedForm(form, integrand, u0, u, innerFloor, closed)) return closed;
     return kro_kernel::IntegrateAdaptive(integrand, u0, u, kro_tol::kCheckInnerIntegralShare, innerFloor);
   };
