@@ -633,7 +633,12 @@ TEST(EuclidianParallel, BadInput) {
   const double xs[2] = {0.0, 10.0}, ys[2] = {1.0, -2.0};
   KROLaw* falling = g.f->CreateLawFromSpline(g.f->CreateSplineLaw(2, xs, ys));
   KROLaw* zero = g.f->CreateConstantLaw(0.0);
+  KROLaw* minusOne = g.f->CreateConstantLaw(-1.0);
   const KROEuclidianParallelTool negative(1, falling, identity), none(1, zero, identity);
+  // A constant law keeps its sign through any per-edge mapping (here one
+  // running backwards past the law's range).
+  const KROEuclidianParallelTool below(1, minusOne, identity), belowMapped(1, minusOne, falling),
+      zeroMapped(1, zero, falling);
   const int before = g.f->GetNbObjects();
   const struct {
     std::function<void()> call;
@@ -652,6 +657,9 @@ TEST(EuclidianParallel, BadInput) {
       {[&] { KROEuclidianCornerTool t(-2, 1.0); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &negative); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &none); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &below); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &belowMapped); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &zeroMapped); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] {
          std::unique_ptr<KROConnect> c(CreateConnect(g.f, segment, 1, floor, 1, &negative, 1));
          c->SetLimits(0, KROCrvLimits(2.0, 4.0));
@@ -674,6 +682,12 @@ TEST(EuclidianParallel, BadInput) {
     const KROMathPoint p = narrowed->GetCentre(x);
     EXPECT_NEAR(p.GetY(), 1.0 - 0.3 * p.GetX(), kPoint);
   }
+  // A positive constant through the same mapping: the line y = 3 whole.
+  const KROEuclidianParallelTool threeMapped(1, three, falling);
+  std::unique_ptr<KROConnect> mapped(CreateConnect(g.f, segment, 1, floor, 1, &threeMapped, 1));
+  mapped->Run();
+  ASSERT_EQ(mapped->GetNumberOfSolutions(), 1);
+  for (const std::vector<double>& x : mapped->GetSolutionPoints(0)) EXPECT_NEAR(mapped->GetCentre(x).GetY(), 3.0, kPoint);
   KROEuclidianParallelTool t(-1, three, identity);
   EXPECT_EQ(t.GetType(), 6);
   t.SetSide(1);
