@@ -673,13 +673,14 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   if (!(t1 > t0)) return false;
   // The section at guide parameter t for a candidate k: on the concentric
   // circle of radius k, or on the line moved by k across.
-  // `speed`, when asked, gets the guide's speed at t.
+  // `g` and `dg`, when asked, get the guide's point and derivative at t.
   auto section = [&](double k, double t, std::vector<double>& x, std::vector<double>& tangent,
-                     double* speed = nullptr) {
+                     KROMathPoint* guidePoint = nullptr, KROMathVector* guideDerivative = nullptr) {
     KROMathPoint g;
     KROMathVector dg;
     _guide->Evaluate(t, &g, &dg);
-    if (speed) *speed = dg.Norm();
+    if (guidePoint) *guidePoint = g;
+    if (guideDerivative) *guideDerivative = dg;
     KROMathPoint p = g - n * h + side * k;
     if (circle) {
       p = foot + (g - c) * (k / r);
@@ -726,16 +727,20 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   for (int i = 0; i <= count; ++i) {
     const double t = i == count ? t1 : t0 + (t1 - t0) * i / count;
     std::vector<double> x, tangent;
-    double speed = 0.0;
-    section(chosen, t, x, tangent, &speed);
-    if (!InDomainOf(1, x[1], x[2])) return false;
+    KROMathPoint g;
+    KROMathVector dg;
+    section(chosen, t, x, tangent, &g, &dg);
+    if (!std::isfinite(x[0]) || !InDomainOf(1, x[1], x[2])) return false;
     if (x[1] < limits[1].GetUMin() - res || x[1] > limits[1].GetUMax() + res || x[2] < limits[1].GetVMin() - res ||
         x[2] > limits[1].GetVMax() + res)
       return false;
-    double f[2];
-    if (!Value(x.data(), f)) return false;
-    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * speed) return false;
+    // The equations at the section's point on the plane (those of Value,
+    // from the guide's point and derivative evaluated once).
     const KROMathPoint p = _target->EvalPoint(x[1], x[2]);
+    const KROMathVector e = p - g;
+    const double f[2] = {0.5 * (e * e - d * d), e * dg};
+    if (!std::isfinite(f[0]) || !std::isfinite(f[1])) return false;
+    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * dg.Norm()) return false;
     if (circle && i > 0) {
       // The chord's sagitta on the circle.
       const double half = 0.5 * p.DistanceTo(prev);
