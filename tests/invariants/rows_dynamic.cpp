@@ -106,6 +106,22 @@ KROBody* RunChecked(Case& c, const std::string& what, Op* op, KROPLXJournalList*
   return r;
 }
 
+// The result is one domain of one volume bounded by one closed shell of
+// `faces` faces; its faces in `cells`. False when it has not one volume.
+bool OneClosedShell(Case& c, KROBody* result, int32_t faces, KROListPtrKROCell& cells) {
+  c.Near("one domain", result->GetNbDomains(), 1, 0);
+  if (result->GetNbDomains() != 1) return false;
+  KROListPtrKROCell volumes;
+  result->GetDomain(1)->GetAllCells(volumes, 3);
+  c.Near("one volume", volumes.Size(), 1, 0);
+  if (volumes.Size() != 1) return false;
+  c.Near("one shell", volumes[1]->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", volumes[1]->GetDomain(1)->IsClosed() ? 1 : 0, 1, 0);
+  result->GetDomain(1)->GetAllCells(cells, 2);
+  c.Near("faces", cells.Size(), faces, 0);
+  return true;
+}
+
 void CheckDynBoolean(Case& c) {
   KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
   Random& r = c.Draw();
@@ -621,17 +637,8 @@ void CheckDynUnequalChamfersAtACorner(Case& c) {
   }
   KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {box.body}, 0);
   if (!result) return;
-  c.Near("one domain", result->GetNbDomains(), 1, 0);
-  if (result->GetNbDomains() != 1) return;
-  KROListPtrKROCell volumes;
-  result->GetDomain(1)->GetAllCells(volumes, 3);
-  c.Near("one volume", volumes.Size(), 1, 0);
-  if (volumes.Size() != 1) return;
-  c.Near("one shell", volumes[1]->GetNbDomains(), 1, 0);
-  c.Near("the shell closed", volumes[1]->GetDomain(1)->IsClosed() ? 1 : 0, 1, 0);
   KROListPtrKROCell cells;
-  result->GetDomain(1)->GetAllCells(cells, 2);
-  c.Near("faces", cells.Size(), 9, 0);
+  if (!OneClosedShell(c, result, 9, cells)) return;
   c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
   c.Near("V of the convex solid from its vertices", Measured(result).volume, volume, kBlendRelative * volume);
   c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
@@ -752,17 +759,8 @@ void CheckDynChamfersAtAConcaveCorner(Case& c) {
   }
   KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {solid.body}, 0);
   if (!result) return;
-  c.Near("one domain", result->GetNbDomains(), 1, 0);
-  if (result->GetNbDomains() != 1) return;
-  KROListPtrKROCell volumes;
-  result->GetDomain(1)->GetAllCells(volumes, 3);
-  c.Near("one volume", volumes.Size(), 1, 0);
-  if (volumes.Size() != 1) return;
-  c.Near("one shell", volumes[1]->GetNbDomains(), 1, 0);
-  c.Near("the shell closed", volumes[1]->GetDomain(1)->IsClosed() ? 1 : 0, 1, 0);
   KROListPtrKROCell cells;
-  result->GetDomain(1)->GetAllCells(cells, 2);
-  c.Near("faces", cells.Size(), 12, 0);
+  if (!OneClosedShell(c, result, 12, cells)) return;
   c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
   c.Near("V = a b h less the polyhedron the chamfer planes leave in the octant", Measured(result).volume, volume,
          kBlendRelative * volume);
