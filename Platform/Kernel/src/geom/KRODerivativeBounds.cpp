@@ -300,8 +300,17 @@ bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
   std::vector<double> uk, vk;
   int p = 0, q = 0;
   double reach = 0.0, least = 0.0;
-  // The homogeneous grid of a rational net, its weights and bounds.
-  auto homogeneous = [&](const TColgp_Array2OfPnt& poles, const TColStd_Array2OfReal& w) {
+  // The grid of a net: its poles, or for a rational net (weights given) its
+  // homogeneous points, its weights and their bounds.
+  auto readNet = [&](const TColgp_Array2OfPnt& poles, const TColStd_Array2OfReal* weighted) {
+    if (!weighted) {
+      for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
+        grid.emplace_back();
+        for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) grid.back().push_back(poles(i, j).XYZ());
+      }
+      return true;
+    }
+    const TColStd_Array2OfReal& w = *weighted;
     const gp_XYZ o = poles(poles.LowerRow(), poles.LowerCol()).XYZ();
     least = w(w.LowerRow(), w.LowerCol());
     for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
@@ -324,17 +333,10 @@ bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
       if (b->IsUPeriodic()) b->SetUNotPeriodic();
       if (b->IsVPeriodic()) b->SetVNotPeriodic();
     }
-    const TColgp_Array2OfPnt& poles = b->Poles();
-    if (b->IsURational() || b->IsVRational()) {
-      TColStd_Array2OfReal w(1, b->NbUPoles(), 1, b->NbVPoles());
-      b->Weights(w);
-      if (!homogeneous(poles, w)) return false;
-    } else {
-      for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
-        grid.emplace_back();
-        for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) grid.back().push_back(poles(i, j).XYZ());
-      }
-    }
+    const bool rational = b->IsURational() || b->IsVRational();
+    TColStd_Array2OfReal w(1, b->NbUPoles(), 1, b->NbVPoles());
+    if (rational) b->Weights(w);
+    if (!readNet(b->Poles(), rational ? &w : nullptr)) return false;
     TColStd_Array1OfReal us(1, b->NbUPoles() + b->UDegree() + 1), vs(1, b->NbVPoles() + b->VDegree() + 1);
     b->UKnotSequence(us);
     b->VKnotSequence(vs);
@@ -343,17 +345,10 @@ bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
     p = b->UDegree();
     q = b->VDegree();
   } else if (Handle(Geom_BezierSurface) z = Handle(Geom_BezierSurface)::DownCast(s); !z.IsNull()) {
-    const TColgp_Array2OfPnt& poles = z->Poles();
-    if (z->IsURational() || z->IsVRational()) {
-      TColStd_Array2OfReal w(1, z->NbUPoles(), 1, z->NbVPoles());
-      z->Weights(w);
-      if (!homogeneous(poles, w)) return false;
-    } else {
-      for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
-        grid.emplace_back();
-        for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) grid.back().push_back(poles(i, j).XYZ());
-      }
-    }
+    const bool rational = z->IsURational() || z->IsVRational();
+    TColStd_Array2OfReal w(1, z->NbUPoles(), 1, z->NbVPoles());
+    if (rational) z->Weights(w);
+    if (!readNet(z->Poles(), rational ? &w : nullptr)) return false;
     p = z->UDegree();
     q = z->VDegree();
     uk = BezierKnots(p);
