@@ -345,6 +345,11 @@ KROCrvParam* KROParallelGeoNuplet::GetEndParam(int i, int side) {
     const double t = side == -1 ? std::min(t0, t1) : std::max(t0, t1);
     p.reset(new KROCrvParam(t, static_cast<KROCurve*>(_curveTracks[0])));
   }
+  // Callers keep the pointer while the nuplet lives; an end asked for again
+  // (the piece unchanged) gets the object handed out before, so the list
+  // holds each distinct end once rather than growing with the calls.
+  for (const std::unique_ptr<KROCrvParam>& r : _returned)
+    if (r->GetReference() == p->GetReference() && r->GetParam() == p->GetParam()) return r.get();
   _returned.push_back(std::move(p));
   return _returned.back().get();
 }
