@@ -459,6 +459,33 @@ const Damage kDamages[] = {
      }, nullptr},
     {"tolerance not above zero", KROLegacyErrFormat, [](kro_legacy::ModelStore& s) { s.tolerances[1] = 0; },
      nullptr},
+    // Two faults, the bad record first in the model: the reader answers
+    // the fault of the check that comes first (workspaces, then erased
+    // elements and rings, then records), wherever it lies in the model.
+    {"bad record, then an element in no workspace", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       kro_legacy::Element& line = OfType(s, KROLegacyLine);
+       line.record[2] = line.record[3] = line.record[4] = 0;
+       for (auto e = s.elements.rbegin(); e != s.elements.rend(); ++e)
+         if (!e->erased) {
+           e->workspace = line.number;
+           break;
+         }
+     }, nullptr},
+    {"bad record, then a ring that does not close", KROLegacyErrChainLoop, [](kro_legacy::ModelStore& s) {
+       kro_legacy::Element& line = OfType(s, KROLegacyLine);
+       line.record[2] = line.record[3] = line.record[4] = 0;
+       kro_legacy::Element& cubic = OfType(s, KROLegacyNurbsCurve);
+       cubic.chains[KROLegacyChainMembers].next = OfType(s, KROLegacyEdgeRecord).number;
+     }, nullptr},
+    {"bad record, then an erased element holding a record", KROLegacyErrFormat, [](kro_legacy::ModelStore& s) {
+       kro_legacy::Element& line = OfType(s, KROLegacyLine);
+       line.record[2] = line.record[3] = line.record[4] = 0;
+       for (auto e = s.elements.rbegin(); e != s.elements.rend(); ++e)
+         if (e->erased) {
+           e->record = {1};
+           break;
+         }
+     }, nullptr},
 };
 
 }  // namespace

@@ -201,43 +201,53 @@ bool ReadElement(const Bytes& bytes, Element& e) {
   return r.AtEnd();
 }
 
+// An erased element holds nothing but its kinds.
+bool HoldsNothing(const Element& e) {
+  return e.chains.empty() && e.record.empty() && e.Extras().limits.empty() && e.links.empty() && !e.support &&
+         e.Extras().blocks.empty() && e.Extras().descriptors.empty() && e.Extras().data.empty();
+}
+
+// The chain places of one live element (as CheckChains below).
+int32_t CheckChainsOf(const ModelStore& store, const Element& e) {
+  const size_t count = store.elements.size();
+  for (const auto& c : e.chains) {
+    const int32_t code = c.first;
+    if (store.Check(c.second.next) || store.Check(c.second.previous) || c.second.next == e.number ||
+        c.second.previous == e.number)
+      return KROLegacyErrLink;
+    const Element& next = store.elements[static_cast<size_t>(c.second.next) - 1];
+    const Element& previous = store.elements[static_cast<size_t>(c.second.previous) - 1];
+    auto n = next.chains.find(code);
+    auto p = previous.chains.find(code);
+    if (n == next.chains.end() || p == previous.chains.end() || n->second.previous != e.number ||
+        p->second.next != e.number)
+      return KROLegacyErrChainLoop;
+    // The walk comes back to its start.
+    int32_t at = c.second.next;
+    size_t steps = 1;
+    while (at != e.number && steps <= count) {
+      // A member further on may name any number: checked before it is read.
+      if (store.Check(at)) return KROLegacyErrLink;
+      const Element& m = store.elements[static_cast<size_t>(at) - 1];
+      auto it = m.chains.find(code);
+      if (it == m.chains.end()) return KROLegacyErrChainLoop;
+      at = it->second.next;
+      ++steps;
+    }
+    if (at != e.number) return KROLegacyErrChainLoop;
+  }
+  return KROLegacyOk;
+}
+
 // Every chain place of a live element names live elements that hold the
 // same code and point back; each ring closes.
 int32_t CheckChains(const ModelStore& store) {
-  const size_t count = store.elements.size();
   for (const Element& e : store.elements) {
     if (e.erased) {
-      if (!e.chains.empty() || !e.record.empty() || !e.Extras().limits.empty() || !e.links.empty() || e.support ||
-          !e.Extras().blocks.empty() || !e.Extras().descriptors.empty() || !e.Extras().data.empty())
-        return KROLegacyErrFormat;
+      if (!HoldsNothing(e)) return KROLegacyErrFormat;
       continue;
     }
-    for (const auto& c : e.chains) {
-      const int32_t code = c.first;
-      if (store.Check(c.second.next) || store.Check(c.second.previous) || c.second.next == e.number ||
-          c.second.previous == e.number)
-        return KROLegacyErrLink;
-      const Element& next = store.elements[static_cast<size_t>(c.second.next) - 1];
-      const Element& previous = store.elements[static_cast<size_t>(c.second.previous) - 1];
-      auto n = next.chains.find(code);
-      auto p = previous.chains.find(code);
-      if (n == next.chains.end() || p == previous.chains.end() || n->second.previous != e.number ||
-          p->second.next != e.number)
-        return KROLegacyErrChainLoop;
-      // The walk comes back to its start.
-      int32_t at = c.second.next;
-      size_t steps = 1;
-      while (at != e.number && steps <= count) {
-        // A member further on may name any number: checked before it is read.
-        if (store.Check(at)) return KROLegacyErrLink;
-        const Element& m = store.elements[static_cast<size_t>(at) - 1];
-        auto it = m.chains.find(code);
-        if (it == m.chains.end()) return KROLegacyErrChainLoop;
-        at = it->second.next;
-        ++steps;
-      }
-      if (at != e.number) return KROLegacyErrChainLoop;
-    }
+    if (int32_t err = CheckChainsOf(store, e)) return err;
   }
   return KROLegacyOk;
 }
@@ -264,9 +274,12 @@ int32_t Decode(const std::vector<Bytes>& records, ModelStore& store) {
   if (!t.Raw(magic, 8) || std::memcmp(magic, kTrailerMagic, 8) != 0 || !t.Int(trailerCount) || !t.AtEnd() ||
       trailerCount != count)
     return KROLegacyErrFormat;
-  store.elements.resize(static_cast<size_t>(count));
+  // Each element is made where it stays and filled while its memory is
+  // fresh (a table made whole first would be written twice, the second
+  // time cold once the model outgrows the caches).
+  store.elements.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    Element& e = store.elements[static_cast<size_t>(i)];
+    Element& e = store.elements.emplace_back();
     if (!ReadElement(records[static_cast<size_t>(i) + 1], e) || e.number != i + 1) return KROLegacyErrFormat;
   }
   // Workspaces: the current one and every element's are live workspaces.
@@ -275,6 +288,19 @@ int32_t Decode(const std::vector<Bytes>& records, ModelStore& store) {
            store.elements[static_cast<size_t>(n) - 1].userType == KROLegacyWorkspace;
   };
   if (!isWorkspace(store.currentWorkspace)) return KROLegacyErrLink;
+  // The checks below in one walk over the elements, each element checked
+  // whole while it is in cache; only when one fails are they walked again
+  // in their order, so that a damaged model answers the same error word.
+  bool whole = true;
+  for (const Element& e : store.elements) {
+    if (e.erased ? !HoldsNothing(e)
+                 : !isWorkspace(e.workspace) || CheckChainsOf(store, e) ||
+                       kro_legacy::ValidateElement(store, e, store.tolerances[0])) {
+      whole = false;
+      break;
+    }
+  }
+  if (whole) return KROLegacyOk;
   for (const Element& e : store.elements)
     if (!e.erased && !isWorkspace(e.workspace)) return KROLegacyErrLink;
   if (int32_t err = CheckChains(store)) return err;
@@ -290,12 +316,17 @@ int32_t Decode(const std::vector<Bytes>& records, ModelStore& store) {
 std::vector<bool> SavedElements(const ModelStore& store) {
   const size_t count = store.elements.size();
   std::vector<bool> saved(count, false);
+  bool anyLeftOut = false;
+  for (size_t i = 0; i < count; ++i) {
+    saved[i] = !store.elements[i].unsaved || store.elements[i].erased;
+    anyLeftOut = anyLeftOut || !saved[i];
+  }
+  // With every element kept there is nothing for the walk to bring back
+  // (it would read every element's links once more, cold in a large model).
+  if (!anyLeftOut) return saved;
   std::vector<size_t> walk;
   for (size_t i = 0; i < count; ++i)
-    if (!store.elements[i].unsaved || store.elements[i].erased) {
-      saved[i] = true;
-      walk.push_back(i);
-    }
+    if (saved[i]) walk.push_back(i);
   auto reach = [&](int32_t number) {
     if (number < 1 || static_cast<size_t>(number) > count || saved[static_cast<size_t>(number) - 1]) return;
     saved[static_cast<size_t>(number) - 1] = true;
@@ -347,6 +378,9 @@ int32_t gimwriteRecords(NOVRAModel* model, std::vector<Bytes>& records, int32_t&
   size_t count = saved.size();
   while (count > 0 && !saved[count - 1]) --count;
   h.Int(static_cast<int32_t>(count));
+  // The list made once: grown step by step, a large model's list is moved
+  // to new memory again and again.
+  records.reserve(count + 2);
   records.push_back(h.Take());
   for (size_t i = 0; i < count; ++i) {
     const Element& e = store->elements[i];

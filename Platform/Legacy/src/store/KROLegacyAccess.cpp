@@ -452,8 +452,16 @@ int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& element
       staying.push_back(n);
     }
   };
+  // The sets, noted on the way: a second walk over the model for them
+  // would meet every element cold again once the model outgrows the caches.
+  std::vector<int32_t> sets;
   for (const Element& other : store->elements) {
-    if (other.erased || other.userType == KROLegacySet || *at(other.number) != kOther) continue;
+    if (other.erased) continue;
+    if (other.userType == KROLegacySet) {
+      sets.push_back(other.number);
+      continue;
+    }
+    if (*at(other.number) != kOther) continue;
     keep(other.support);
     for (int32_t l : other.links) keep(l);
   }
@@ -472,8 +480,8 @@ int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& element
     while (!e->chains.empty()) store->Unlink(*e, e->chains.begin()->first);
   }
   // Sets forget them.
-  for (Element& other : store->elements) {
-    if (other.erased || other.userType != KROLegacySet) continue;
+  for (int32_t set : sets) {
+    Element& other = *store->Find(set);
     other.links.erase(std::remove_if(other.links.begin(), other.links.end(),
                                      [&](int32_t l) {
                                        const unsigned char* s = at(l);

@@ -71,8 +71,13 @@ bool SplitPoles(const double* poles, size_t count, std::vector<double>& xyz, std
   return rational;
 }
 
-void AppendNurbs(std::vector<double>& r, int32_t degree, int32_t poleCount, int32_t knotCount, bool rational,
-                 double start, double end) {
+// The header of a NURBS record of dimension 2 or 3, with room made at once
+// for the poles, weights, knots and multiplicities that follow (grown
+// step by step, each record left its outgrown blocks behind on the heap).
+void AppendNurbs(std::vector<double>& r, int dimension, int32_t degree, int32_t poleCount, int32_t knotCount,
+                 bool rational, double start, double end) {
+  r.reserve(r.size() + 6 + static_cast<size_t>(dimension + 1) * static_cast<size_t>(poleCount) +
+            2 * static_cast<size_t>(knotCount));
   r.push_back(degree);
   r.push_back(poleCount);
   r.push_back(knotCount);
@@ -218,7 +223,7 @@ int32_t KROLegacyMakeNurbsCurve(NOVRAModel* model, int32_t degree, int32_t poleC
   if (poleCount < 1 || knotCount < 1 || !poles || !knots || !multiplicities)
     return element = 0, error = KROLegacyErrArgument;
   std::vector<double> r;
-  AppendNurbs(r, degree, poleCount, knotCount, weights != nullptr, start, end);
+  AppendNurbs(r, 3, degree, poleCount, knotCount, weights != nullptr, start, end);
   r.insert(r.end(), poles, poles + 3 * static_cast<size_t>(poleCount));
   if (weights)
     r.insert(r.end(), weights, weights + poleCount);
@@ -255,6 +260,7 @@ int32_t KROLegacyMakeNurbsSurface(NOVRAModel* model, int32_t degreeU, int32_t de
                         static_cast<double>(countU),     static_cast<double>(countV),
                         static_cast<double>(knotCountU), static_cast<double>(knotCountV),
                         weights ? 1.0 : 0.0};
+  r.reserve(r.size() + 4 + 4 * n + 2 * static_cast<size_t>(knotCountU) + 2 * static_cast<size_t>(knotCountV));
   r.insert(r.end(), limits, limits + 4);
   r.insert(r.end(), poles, poles + 3 * n);
   if (weights)
@@ -291,6 +297,8 @@ int32_t gcwccv(NOVRAModel* model, int32_t count, const int32_t* curves, const in
                int32_t& error) {
   if (count < 1 || !curves) return element = 0, error = KROLegacyErrArgument;
   return Make(model, KROLegacyComposite, 1, KROLegacyComposite, 1, element, error, [&](Element& e) {
+    e.links.reserve(static_cast<size_t>(count));
+    e.record.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
       e.links.push_back(curves[i]);
       e.record.push_back(senses && senses[i] ? 1.0 : 0.0);
@@ -318,7 +326,7 @@ int32_t MakeUse(NOVRAModel* model, int32_t support, const PcurveData& p, int32_t
     return element = 0, error = KROLegacyErrArgument;
   return Make(model, KROLegacyEdgeUse, 1, KROLegacyEdge, 1, element, error, [&](Element& e) {
     e.support = support;
-    AppendNurbs(e.record, p.degree, p.poleCount, p.knotCount, p.weights != nullptr, p.start, p.end);
+    AppendNurbs(e.record, 2, p.degree, p.poleCount, p.knotCount, p.weights != nullptr, p.start, p.end);
     e.record.insert(e.record.end(), p.poles2d, p.poles2d + 2 * static_cast<size_t>(p.poleCount));
     if (p.weights)
       e.record.insert(e.record.end(), p.weights, p.weights + p.poleCount);
