@@ -104,6 +104,11 @@ void ToOrigin(const VectorIntegral& s, const double c[3], double mass, double fi
   }
 }
 
+// The degree in the turn of the integrands on a turned surface and the
+// nodes that read them (see InnerTurned).
+constexpr int kTurnDegree = 4;
+constexpr int kTurnNodes = 2 * kTurnDegree + 1;
+
 // The face being integrated.
 struct FaceWork {
   const KROSurface* surface = nullptr;
@@ -127,6 +132,15 @@ struct FaceWork {
   // An inner integral that missed its target, and the most it can weigh.
   bool innerMissed = false;
   double innerLost[kNbSums] = {};
+  // On a turned surface: the weights of the nodes of the turn in the
+  // integral from u0 to the last u asked for (a boundary path of constant u
+  // asks for the same u at every one of its points), the cosines and sines
+  // of the multiples of u0's angle, read once.
+  bool haveStart = false;
+  double startCos[kTurnDegree + 1] = {}, startSin[kTurnDegree + 1] = {};
+  bool haveWeights = false;
+  double weightsU = 0.0;
+  double weights[kTurnNodes] = {};
 };
 
 // The integrands at (u, v) about the reference point. Volume mode: the flux
@@ -204,9 +218,6 @@ double TurnOf(const KROSurface* surface) {
 // in t. Three points of the surface give the point and the normal
 // everywhere on the parallel; the integrands at nine angles give their
 // nine coefficients exactly; the integral across the face is then closed.
-constexpr int kTurnDegree = 4;
-constexpr int kTurnNodes = 2 * kTurnDegree + 1;
-
 struct TurnTables {
   // cos and sin of m * 2 pi k / 9.
   double c[kTurnDegree + 1][kTurnNodes];
@@ -221,7 +232,11 @@ struct TurnTables {
   }
 };
 
-VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
+// The weight of each node of the turn in the integral over u from u0 to u,
+// kept on the face's work for the next call at the same u.
+const double* TurnWeights(FaceWork& w, const TurnTables& tables, double u);
+
+VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
   static const TurnTables tables;
   // The point and the normal at t = 0, 2 pi / 3, 4 pi / 3 (the nodes 0, 3
   // and 6), and their coefficients a, b, c.
@@ -257,36 +272,7 @@ VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
     }
     IntegrandAt(w, pk, nk, g[k]);
   }
-  // The integral from t0 to t1 of cos(m t) and sin(m t), m = 0 to 4 (the
-  // multiple angles by the recurrence of their cosines and sines), and the
-  // weight of each node in the integral over u.
-  const double t0 = w.turn * w.u0, t1 = w.turn * u;
-  double c0[kTurnDegree + 1], s0[kTurnDegree + 1], c1[kTurnDegree + 1], s1[kTurnDegree + 1];
-  c0[0] = c1[0] = 1.0;
-  s0[0] = s1[0] = 0.0;
-  c0[1] = std::cos(t0);
-  s0[1] = std::sin(t0);
-  c1[1] = std::cos(t1);
-  s1[1] = std::sin(t1);
-  for (int m = 2; m <= kTurnDegree; ++m) {
-    c0[m] = c0[m - 1] * c0[1] - s0[m - 1] * s0[1];
-    s0[m] = s0[m - 1] * c0[1] + c0[m - 1] * s0[1];
-    c1[m] = c1[m - 1] * c1[1] - s1[m - 1] * s1[1];
-    s1[m] = s1[m - 1] * c1[1] + c1[m - 1] * s1[1];
-  }
-  double ic[kTurnDegree + 1], is[kTurnDegree + 1];
-  ic[0] = (t1 - t0) / kTurnNodes;
-  is[0] = 0.0;
-  for (int m = 1; m <= kTurnDegree; ++m) {
-    ic[m] = 2.0 * (s1[m] - s0[m]) / (m * kTurnNodes);
-    is[m] = 2.0 * (c0[m] - c1[m]) / (m * kTurnNodes);
-  }
-  double weight[kTurnNodes];
-  for (int k = 0; k < kTurnNodes; ++k) {
-    double sum = 0.0;
-    for (int m = 0; m <= kTurnDegree; ++m) sum += tables.c[m][k] * ic[m] + tables.s[m][k] * is[m];
-    weight[k] = sum / w.turn;
-  }
+  const double* weight = TurnWeights(w, tables, u);
   VectorIntegral r;
   for (int q = 0; q < w.count; ++q) {
     double sum = 0.0, absSum = 0.0;
@@ -298,6 +284,50 @@ VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
     r.absValue[q] = absSum;
   }
   return r;
+}
+
+const double* TurnWeights(FaceWork& w, const TurnTables& tables, double u) {
+  if (w.haveWeights && w.weightsU == u) return w.weights;
+  // The integral from t0 to t1 of cos(m t) and sin(m t), m = 0 to 4 (the
+  // multiple angles by the recurrence of their cosines and sines).
+  const double t0 = w.turn * w.u0, t1 = w.turn * u;
+  double* c0 = w.startCos;
+  double* s0 = w.startSin;
+  if (!w.haveStart) {
+    c0[0] = 1.0;
+    s0[0] = 0.0;
+    c0[1] = std::cos(t0);
+    s0[1] = std::sin(t0);
+    for (int m = 2; m <= kTurnDegree; ++m) {
+      c0[m] = c0[m - 1] * c0[1] - s0[m - 1] * s0[1];
+      s0[m] = s0[m - 1] * c0[1] + c0[m - 1] * s0[1];
+    }
+    w.haveStart = true;
+  }
+  double c1[kTurnDegree + 1], s1[kTurnDegree + 1];
+  c1[0] = 1.0;
+  s1[0] = 0.0;
+  c1[1] = std::cos(t1);
+  s1[1] = std::sin(t1);
+  for (int m = 2; m <= kTurnDegree; ++m) {
+    c1[m] = c1[m - 1] * c1[1] - s1[m - 1] * s1[1];
+    s1[m] = s1[m - 1] * c1[1] + c1[m - 1] * s1[1];
+  }
+  double ic[kTurnDegree + 1], is[kTurnDegree + 1];
+  ic[0] = (t1 - t0) / kTurnNodes;
+  is[0] = 0.0;
+  for (int m = 1; m <= kTurnDegree; ++m) {
+    ic[m] = 2.0 * (s1[m] - s0[m]) / (m * kTurnNodes);
+    is[m] = 2.0 * (c0[m] - c1[m]) / (m * kTurnNodes);
+  }
+  for (int k = 0; k < kTurnNodes; ++k) {
+    double sum = 0.0;
+    for (int m = 0; m <= kTurnDegree; ++m) sum += tables.c[m][k] * ic[m] + tables.s[m][k] * is[m];
+    w.weights[k] = sum / w.turn;
+  }
+  w.weightsU = u;
+  w.haveWeights = true;
+  return w.weights;
 }
 
 // The cuts of [a, b] (in the direction from a to b): equal pieces no longer
@@ -334,7 +364,7 @@ VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std
 }
 
 // The integral across the face at height v: from u0 to u.
-VectorIntegral Inner(const FaceWork& w, double v, double u, const double* targets) {
+VectorIntegral Inner(FaceWork& w, double v, double u, const double* targets) {
   if (u == w.u0) return VectorIntegral();
   if (w.turn > 0.0) return InnerTurned(w, v, u);
   auto f = [&w, v](double s, double* out) { Integrand(w, s, v, out); };
