@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "KROAxialSurface.h"
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROCylinder.h"
@@ -109,6 +110,17 @@ void ToOrigin(const VectorIntegral& s, const double c[3], double mass, double fi
 constexpr int kTurnDegree = 4;
 constexpr int kTurnNodes = 2 * kTurnDegree + 1;
 
+// The states of a face's axis of turn.
+constexpr int kAxisRefused = -1;
+constexpr int kAxisToConfirm = 0;
+constexpr int kAxisConfirmed = 1;
+// The share of a parallel's size its coefficients from three points and
+// from one turned about the axis agree to (rounding sits far below; a wrong
+// axis or turn misses by the parallel's own size), and the least radius,
+// as a share of that size, of a parallel that orients the axis.
+constexpr double kAxisAgreementShare = 1.0e-9;
+constexpr double kAxisOrientShare = 1.0e-3;
+
 // The face being integrated.
 struct FaceWork {
   const KROSurface* surface = nullptr;
@@ -141,6 +153,12 @@ struct FaceWork {
   bool haveWeights = false;
   double weightsU = 0.0;
   double weights[kTurnNodes] = {};
+  // The axis of the turn (a point and the unit direction u turns about),
+  // read from the surface, to be confirmed on the first parallel (see
+  // ConfirmAxis), confirmed or refused.
+  int axisState = kAxisRefused;
+  double axisOrigin[3] = {0.0, 0.0, 0.0};
+  double axisDir[3] = {0.0, 0.0, 0.0};
 };
 
 // The integrands at (u, v) about the reference point. Volume mode: the flux
@@ -236,10 +254,79 @@ struct TurnTables {
 // kept on the face's work for the next call at the same u.
 const double* TurnWeights(FaceWork& w, const TurnTables& tables, double u);
 
-VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
-  static const TurnTables tables;
+// The coefficients a, b, c of the point and of the normal turned by t
+// about the unit axis k through o (turning by +t about k as u grows):
+// x(t) = a + b cos t + c sin t, with a the part along the axis (and o's),
+// b the rest, c = k x b.
+void TurnedAbout(const double o[3], const double k[3], const double p0[3], const double n0[3], double pa[3],
+                 double pb[3], double pc[3], double na[3], double nb[3], double nc[3]) {
+  const double r[3] = {p0[0] - o[0], p0[1] - o[1], p0[2] - o[2]};
+  const double along = r[0] * k[0] + r[1] * k[1] + r[2] * k[2];
+  const double nAlong = n0[0] * k[0] + n0[1] * k[1] + n0[2] * k[2];
+  for (int i = 0; i < 3; ++i) {
+    pa[i] = o[i] + along * k[i];
+    pb[i] = r[i] - along * k[i];
+    na[i] = nAlong * k[i];
+    nb[i] = n0[i] - na[i];
+  }
+  const auto cross = [k](const double* b, double* c) {
+    c[0] = k[1] * b[2] - k[2] * b[1];
+    c[1] = k[2] * b[0] - k[0] * b[2];
+    c[2] = k[0] * b[1] - k[1] * b[0];
+  };
+  cross(pb, pc);
+  cross(nb, nc);
+}
+
+// The face's axis (the surface's, or its basis's for an offset) is taken
+// for the turn once the coefficients read from three points of one
+// parallel agree with those of its first point turned about it, oriented
+// by the three points: to a rounding share of the parallel's size, on a
+// parallel far enough from the axis to orient it. Refused for the face on
+// a disagreement; a parallel too near the axis leaves it to the next one.
+void ConfirmAxis(FaceWork& w, const double p0[3], const double n0[3], const double pa[3], const double pb[3],
+                 const double pc[3], const double na[3], const double nb[3], const double nc[3]) {
+  const auto norm = [](const double* x) { return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]); };
+  const double* k = w.axisDir;
+  const double radius = norm(pb);
+  const double o[3] = {w.axisOrigin[0], w.axisOrigin[1], w.axisOrigin[2]};
+  const double scaleP = norm(o) + norm(pa) + radius;
+  const double scaleN = norm(na) + norm(nb);
+  if (!(radius > kAxisOrientShare * scaleP)) return;
+  // Orientation: b x c along +k when u turns about +k.
+  const double turnSign =
+      (pb[1] * pc[2] - pb[2] * pc[1]) * k[0] + (pb[2] * pc[0] - pb[0] * pc[2]) * k[1] + (pb[0] * pc[1] - pb[1] * pc[0]) * k[2];
+  if (turnSign < 0.0)
+    for (int i = 0; i < 3; ++i) w.axisDir[i] = -w.axisDir[i];
+  double qa[3], qb[3], qc[3], ma[3], mb[3], mc[3];
+  TurnedAbout(o, w.axisDir, p0, n0, qa, qb, qc, ma, mb, mc);
+  const auto gap = [](const double* x, const double* y) {
+    return std::sqrt((x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) + (x[2] - y[2]) * (x[2] - y[2]));
+  };
+  const double toleranceP = kAxisAgreementShare * scaleP, toleranceN = kAxisAgreementShare * scaleN;
+  const bool agree = gap(qa, pa) <= toleranceP && gap(qb, pb) <= toleranceP && gap(qc, pc) <= toleranceP &&
+                     gap(ma, na) <= toleranceN && gap(mb, nb) <= toleranceN && gap(mc, nc) <= toleranceN;
+  w.axisState = agree ? kAxisConfirmed : kAxisRefused;
+}
+
+// The point's and the normal's coefficients a, b, c at one v: from the
+// point and the normal at t = 0 turned about the face's axis once that is
+// confirmed, else from three points of the surface (which confirm it).
+void TurnCoefficients(FaceWork& w, double v, double pa[3], double pb[3], double pc[3], double na[3], double nb[3],
+                      double nc[3]) {
+  if (w.axisState == kAxisConfirmed) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    w.surface->Evaluate(0.0, v, &q, &su, &sv);
+    const KROMathVector m = su ^ sv;
+    double p0[3], n0[3];
+    q.GetCoord(p0);
+    m.GetCoord(n0);
+    TurnedAbout(w.axisOrigin, w.axisDir, p0, n0, pa, pb, pc, na, nb, nc);
+    return;
+  }
   // The point and the normal at t = 0, 2 pi / 3, 4 pi / 3 (the nodes 0, 3
-  // and 6), and their coefficients a, b, c.
+  // and 6).
   double p[3][3], n[3][3];
   for (int j = 0; j < 3; ++j) {
     KROMathPoint q;
@@ -251,7 +338,6 @@ VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
     n[j][1] = m.GetY();
     n[j][2] = m.GetZ();
   }
-  double pa[3], pb[3], pc[3], na[3], nb[3], nc[3];
   const double rootThree = std::sqrt(3.0);
   for (int i = 0; i < 3; ++i) {
     pa[i] = (p[0][i] + p[1][i] + p[2][i]) / 3.0;
@@ -261,6 +347,13 @@ VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
     nb[i] = (2.0 * n[0][i] - n[1][i] - n[2][i]) / 3.0;
     nc[i] = (n[1][i] - n[2][i]) / rootThree;
   }
+  if (w.axisState == kAxisToConfirm) ConfirmAxis(w, p[0], n[0], pa, pb, pc, na, nb, nc);
+}
+
+VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
+  static const TurnTables tables;
+  double pa[3], pb[3], pc[3], na[3], nb[3], nc[3];
+  TurnCoefficients(w, v, pa, pb, pc, na, nb, nc);
   // The integrands at the nine nodes and their coefficients.
   double g[kTurnNodes][kNbSums];
   for (int k = 0; k < kTurnNodes; ++k) {
@@ -1050,6 +1143,19 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
     if (const KRONurbsSurface* n = dynamic_cast<const KRONurbsSurface*>(surface))
       w.uKnots = n->GetUKnotVector().GetKnots();
   w.turn = TurnOf(surface);
+  if (w.turn > 0.0) {
+    const KROSurface* base = surface;
+    while (base->IsATypeOf(KROTypeOffsetSurface)) base = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
+    if (base->IsATypeOf(KROTypeAxialSurface)) {
+      const KROMathAxis axis = static_cast<const KROAxialSurface*>(base)->GetAxis();
+      axis.GetOrigin().GetCoord(w.axisOrigin);
+      const KROMathDirection& k = axis.GetThirdDirection();
+      w.axisDir[0] = k.GetX();
+      w.axisDir[1] = k.GetY();
+      w.axisDir[2] = k.GetZ();
+      w.axisState = kAxisToConfirm;
+    }
+  }
   w.count = kFirst;
   for (int k = kFirst; k < kNbSums; ++k)
     if (w.targets[k] < KROMathInfinite) w.count = kNbSums;
