@@ -115,11 +115,12 @@ constexpr int kAxisRefused = -1;
 constexpr int kAxisToConfirm = 0;
 constexpr int kAxisConfirmed = 1;
 // The share of a parallel's size its coefficients from three points and
-// from one turned about the axis agree to (rounding sits far below; a wrong
-// axis or turn misses by the parallel's own size), and the least radius,
-// as a share of that size, of a parallel that orients the axis.
-constexpr double kAxisAgreementShare = 1.0e-9;
-constexpr double kAxisOrientShare = 1.0e-3;
+// from one turned about the axis agree to (values accumulated from a few
+// evaluations; a wrong axis or turn misses by the parallel's own size), and
+// the least radius, as a share of that size, of a parallel that orients the
+// axis (nearer the axis it lies beside a pole, where r_u fades).
+constexpr double kAxisAgreementShare = kro_tol::kAccumulatedRounding;
+constexpr double kAxisOrientShare = kro_tol::kPoleNeighbourhoodRatio;
 
 // The face being integrated.
 struct FaceWork {
