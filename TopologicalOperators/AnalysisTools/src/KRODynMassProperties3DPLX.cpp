@@ -351,12 +351,10 @@ void TurnCoefficients(FaceWork& w, double v, double pa[3], double pb[3], double 
   if (w.axisState == kAxisToConfirm) ConfirmAxis(w, p[0], n[0], pa, pb, pc, na, nb, nc);
 }
 
-VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
-  static const TurnTables tables;
+// The integrands at the nine nodes of the turn at height v.
+void TurnValues(FaceWork& w, const TurnTables& tables, double v, double g[kTurnNodes][kNbSums]) {
   double pa[3], pb[3], pc[3], na[3], nb[3], nc[3];
   TurnCoefficients(w, v, pa, pb, pc, na, nb, nc);
-  // The integrands at the nine nodes and their coefficients.
-  double g[kTurnNodes][kNbSums];
   for (int k = 0; k < kTurnNodes; ++k) {
     const double ck = tables.c[1][k], sk = tables.s[1][k];
     double pk[3], nk[3];
@@ -366,7 +364,10 @@ VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
     }
     IntegrandAt(w, pk, nk, g[k]);
   }
-  const double* weight = TurnWeights(w, tables, u);
+}
+
+// The integral of the values g of the nodes by their weights.
+VectorIntegral WeighTurn(const FaceWork& w, const double g[kTurnNodes][kNbSums], const double* weight) {
   VectorIntegral r;
   for (int q = 0; q < w.count; ++q) {
     double sum = 0.0, absSum = 0.0;
@@ -379,6 +380,14 @@ VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
   }
   return r;
 }
+
+VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
+  static const TurnTables tables;
+  double g[kTurnNodes][kNbSums];
+  TurnValues(w, tables, v, g);
+  return WeighTurn(w, g, TurnWeights(w, tables, u));
+}
+
 
 const double* TurnWeights(FaceWork& w, const TurnTables& tables, double u) {
   if (w.haveWeights && w.weightsU == u) return w.weights;
@@ -455,6 +464,27 @@ VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std
     r.Add(kro_mass::IntegrateVector(f, n, cuts[i], cuts[i + 1], t, maxPieces), 1.0, n);
   }
   return r;
+}
+
+// Two boundary pieces of constant u, at u1 and u2, over the same range of v
+// run the other way round the face (the two sides of a seam): their sum is
+// the integral over v from lo to hi of the integral across the face from
+// u2 to u1, times the sign of the first piece. The nodes of the turn at
+// each v serve both ends.
+VectorIntegral AlongPairOfMeridians(FaceWork& w, double u1, double u2, double lo, double hi, double sign) {
+  static const TurnTables tables;
+  double weight[kTurnNodes];
+  const double* w1 = TurnWeights(w, tables, u1);
+  for (int k = 0; k < kTurnNodes; ++k) weight[k] = w1[k];
+  const double* w2 = TurnWeights(w, tables, u2);
+  for (int k = 0; k < kTurnNodes; ++k) weight[k] -= w2[k];
+  auto f = [&](double v, double* out) {
+    double g[kTurnNodes][kNbSums];
+    TurnValues(w, tables, v, g);
+    const VectorIntegral r = WeighTurn(w, g, weight);
+    for (int k = 0; k < w.count; ++k) out[k] = sign * r.value[k];
+  };
+  return OverCuts(f, std::vector<double>{lo, hi}, w.targets, kOuterPieces, w.count);
 }
 
 // The integral across the face at height v: from u0 to u.
@@ -1190,6 +1220,16 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
       TraceSums(" ", r, 1.0, _mode);
     }
   };
+  // Boundary pieces of constant u on a turned surface, kept until the
+  // boundary is read.
+  struct Meridian {
+    const KROPCurve* pc = nullptr;
+    double t0 = 0.0, t1 = 0.0, du = 0.0, dv = 0.0, factor = 0.0;
+    double u = 0.0, lo = 0.0, hi = 0.0, sign = 0.0;
+    int tag = 0;
+    bool used = false;
+  };
+  std::vector<Meridian> meridians;
   face->StartBoundaryIterator();
   bool firstOfFace = true, haveLoop = false;
   KROSurParam loopStart, prevEnd;
@@ -1241,6 +1281,24 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
     prevEnd = E;
     firstOfFace = false;
     if (factor == 0.0) continue;
+    if (w.turn > 0.0 && pc->IsATypeOf(KROTypePLine) &&
+        static_cast<const KROPLine*>(pc)->GetDirection().GetX() == 0.0 && p0.GetU() == p1.GetU() &&
+        p0.GetV() != p1.GetV()) {
+      Meridian m;
+      m.pc = pc;
+      m.t0 = start.GetParam();
+      m.t1 = end.GetParam();
+      m.du = moved[0];
+      m.dv = moved[1];
+      m.factor = factor;
+      m.u = p0.GetU();
+      m.lo = std::min(p0.GetV(), p1.GetV());
+      m.hi = std::max(p0.GetV(), p1.GetV());
+      m.sign = p1.GetV() > p0.GetV() ? factor : -factor;
+      m.tag = tag;
+      meridians.push_back(m);
+      continue;
+    }
     const VectorIntegral r = AlongPCurve(w, pc, start.GetParam(), end.GetParam(), moved[0], moved[1]);
     sums.Add(r, factor, kNbSums);
     if (kTrace) {
@@ -1251,6 +1309,34 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
   }
   face->EndBoundaryIterator();
   if (haveLoop && Differ(prevEnd, loopStart)) gap(prevEnd, loopStart);
+  // The pieces of constant u: two over the same range of v, run the other
+  // way round at another u (the sides of a seam), integrated together; any
+  // other alone.
+  for (size_t i = 0; i < meridians.size(); ++i) {
+    Meridian& m = meridians[i];
+    if (m.used) continue;
+    m.used = true;
+    Meridian* other = nullptr;
+    for (size_t j = i + 1; j < meridians.size() && !other; ++j) {
+      Meridian& n = meridians[j];
+      if (!n.used && n.lo == m.lo && n.hi == m.hi && n.sign == -m.sign && n.u != m.u) other = &n;
+    }
+    VectorIntegral r;
+    if (other) {
+      other->used = true;
+      r = AlongPairOfMeridians(w, m.u, other->u, m.lo, m.hi, m.sign);
+      sums.Add(r, 1.0, kNbSums);
+    } else {
+      r = AlongPCurve(w, m.pc, m.t0, m.t1, m.du, m.dv);
+      sums.Add(r, m.factor, kNbSums);
+    }
+    if (kTrace) {
+      KROPLXOutput::_std_out << " Edge " << m.tag << " at u=" << m.u;
+      if (other) KROPLXOutput::_std_out << " with edge " << other->tag << " at u=" << other->u;
+      KROPLXOutput::_std_out << "\n";
+      TraceSums(" ", r, other ? 1.0 : m.factor, _mode);
+    }
+  }
   if (w.innerMissed) {
     sums.converged = false;
     for (int k = 0; k < kNbSums; ++k) sums.error[k] += w.innerLost[k];
