@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "KROAxialSurface.h"
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROCylinder.h"
@@ -104,6 +105,23 @@ void ToOrigin(const VectorIntegral& s, const double c[3], double mass, double fi
   }
 }
 
+// The degree in the turn of the integrands on a turned surface and the
+// nodes that read them (see InnerTurned).
+constexpr int kTurnDegree = 4;
+constexpr int kTurnNodes = 2 * kTurnDegree + 1;
+
+// The states of a face's axis of turn.
+constexpr int kAxisRefused = -1;
+constexpr int kAxisToConfirm = 0;
+constexpr int kAxisConfirmed = 1;
+// The share of a parallel's size its coefficients from three points and
+// from one turned about the axis agree to (values accumulated from a few
+// evaluations; a wrong axis or turn misses by the parallel's own size), and
+// the least radius, as a share of that size, of a parallel that orients the
+// axis (nearer the axis it lies beside a pole, where r_u fades).
+constexpr double kAxisAgreementShare = kro_tol::kAccumulatedRounding;
+constexpr double kAxisOrientShare = kro_tol::kPoleNeighbourhoodRatio;
+
 // The face being integrated.
 struct FaceWork {
   const KROSurface* surface = nullptr;
@@ -127,6 +145,21 @@ struct FaceWork {
   // An inner integral that missed its target, and the most it can weigh.
   bool innerMissed = false;
   double innerLost[kNbSums] = {};
+  // On a turned surface: the weights of the nodes of the turn in the
+  // integral from u0 to the last u asked for (a boundary path of constant u
+  // asks for the same u at every one of its points), the cosines and sines
+  // of the multiples of u0's angle, read once.
+  bool haveStart = false;
+  double startCos[kTurnDegree + 1] = {}, startSin[kTurnDegree + 1] = {};
+  bool haveWeights = false;
+  double weightsU = 0.0;
+  double weights[kTurnNodes] = {};
+  // The axis of the turn (a point and the unit direction u turns about),
+  // read from the surface, to be confirmed on the first parallel (see
+  // ConfirmAxis), confirmed or refused.
+  int axisState = kAxisRefused;
+  double axisOrigin[3] = {0.0, 0.0, 0.0};
+  double axisDir[3] = {0.0, 0.0, 0.0};
 };
 
 // The integrands at (u, v) about the reference point. Volume mode: the flux
@@ -204,9 +237,6 @@ double TurnOf(const KROSurface* surface) {
 // in t. Three points of the surface give the point and the normal
 // everywhere on the parallel; the integrands at nine angles give their
 // nine coefficients exactly; the integral across the face is then closed.
-constexpr int kTurnDegree = 4;
-constexpr int kTurnNodes = 2 * kTurnDegree + 1;
-
 struct TurnTables {
   // cos and sin of m * 2 pi k / 9.
   double c[kTurnDegree + 1][kTurnNodes];
@@ -221,10 +251,83 @@ struct TurnTables {
   }
 };
 
-VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
-  static const TurnTables tables;
+// The weight of each node of the turn in the integral over u from u0 to u,
+// kept on the face's work for the next call at the same u.
+const double* TurnWeights(FaceWork& w, const TurnTables& tables, double u);
+
+// The coefficients a, b, c of the point and of the normal turned by t
+// about the unit axis k through o (turning by +t about k as u grows):
+// x(t) = a + b cos t + c sin t, with a the part along the axis (and o's),
+// b the rest, c = k x b.
+void TurnedAbout(const double o[3], const double k[3], const double p0[3], const double n0[3], double pa[3],
+                 double pb[3], double pc[3], double na[3], double nb[3], double nc[3]) {
+  const double r[3] = {p0[0] - o[0], p0[1] - o[1], p0[2] - o[2]};
+  const double along = r[0] * k[0] + r[1] * k[1] + r[2] * k[2];
+  const double nAlong = n0[0] * k[0] + n0[1] * k[1] + n0[2] * k[2];
+  for (int i = 0; i < 3; ++i) {
+    pa[i] = o[i] + along * k[i];
+    pb[i] = r[i] - along * k[i];
+    na[i] = nAlong * k[i];
+    nb[i] = n0[i] - na[i];
+  }
+  const auto cross = [k](const double* b, double* c) {
+    c[0] = k[1] * b[2] - k[2] * b[1];
+    c[1] = k[2] * b[0] - k[0] * b[2];
+    c[2] = k[0] * b[1] - k[1] * b[0];
+  };
+  cross(pb, pc);
+  cross(nb, nc);
+}
+
+// The face's axis (the surface's, or its basis's for an offset) is taken
+// for the turn once the coefficients read from three points of one
+// parallel agree with those of its first point turned about it, oriented
+// by the three points: to a rounding share of the parallel's size, on a
+// parallel far enough from the axis to orient it. Refused for the face on
+// a disagreement; a parallel too near the axis leaves it to the next one.
+void ConfirmAxis(FaceWork& w, const double p0[3], const double n0[3], const double pa[3], const double pb[3],
+                 const double pc[3], const double na[3], const double nb[3], const double nc[3]) {
+  const auto norm = [](const double* x) { return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]); };
+  const double* k = w.axisDir;
+  const double radius = norm(pb);
+  const double o[3] = {w.axisOrigin[0], w.axisOrigin[1], w.axisOrigin[2]};
+  const double scaleP = norm(o) + norm(pa) + radius;
+  const double scaleN = norm(na) + norm(nb);
+  if (!(radius > kAxisOrientShare * scaleP)) return;
+  // Orientation: b x c along +k when u turns about +k.
+  const double turnSign =
+      (pb[1] * pc[2] - pb[2] * pc[1]) * k[0] + (pb[2] * pc[0] - pb[0] * pc[2]) * k[1] + (pb[0] * pc[1] - pb[1] * pc[0]) * k[2];
+  if (turnSign < 0.0)
+    for (int i = 0; i < 3; ++i) w.axisDir[i] = -w.axisDir[i];
+  double qa[3], qb[3], qc[3], ma[3], mb[3], mc[3];
+  TurnedAbout(o, w.axisDir, p0, n0, qa, qb, qc, ma, mb, mc);
+  const auto gap = [](const double* x, const double* y) {
+    return std::sqrt((x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) + (x[2] - y[2]) * (x[2] - y[2]));
+  };
+  const double toleranceP = kAxisAgreementShare * scaleP, toleranceN = kAxisAgreementShare * scaleN;
+  const bool agree = gap(qa, pa) <= toleranceP && gap(qb, pb) <= toleranceP && gap(qc, pc) <= toleranceP &&
+                     gap(ma, na) <= toleranceN && gap(mb, nb) <= toleranceN && gap(mc, nc) <= toleranceN;
+  w.axisState = agree ? kAxisConfirmed : kAxisRefused;
+}
+
+// The point's and the normal's coefficients a, b, c at one v: from the
+// point and the normal at t = 0 turned about the face's axis once that is
+// confirmed, else from three points of the surface (which confirm it).
+void TurnCoefficients(FaceWork& w, double v, double pa[3], double pb[3], double pc[3], double na[3], double nb[3],
+                      double nc[3]) {
+  if (w.axisState == kAxisConfirmed) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    w.surface->Evaluate(0.0, v, &q, &su, &sv);
+    const KROMathVector m = su ^ sv;
+    double p0[3], n0[3];
+    q.GetCoord(p0);
+    m.GetCoord(n0);
+    TurnedAbout(w.axisOrigin, w.axisDir, p0, n0, pa, pb, pc, na, nb, nc);
+    return;
+  }
   // The point and the normal at t = 0, 2 pi / 3, 4 pi / 3 (the nodes 0, 3
-  // and 6), and their coefficients a, b, c.
+  // and 6).
   double p[3][3], n[3][3];
   for (int j = 0; j < 3; ++j) {
     KROMathPoint q;
@@ -236,7 +339,6 @@ VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
     n[j][1] = m.GetY();
     n[j][2] = m.GetZ();
   }
-  double pa[3], pb[3], pc[3], na[3], nb[3], nc[3];
   const double rootThree = std::sqrt(3.0);
   for (int i = 0; i < 3; ++i) {
     pa[i] = (p[0][i] + p[1][i] + p[2][i]) / 3.0;
@@ -246,8 +348,13 @@ VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
     nb[i] = (2.0 * n[0][i] - n[1][i] - n[2][i]) / 3.0;
     nc[i] = (n[1][i] - n[2][i]) / rootThree;
   }
-  // The integrands at the nine nodes and their coefficients.
-  double g[kTurnNodes][kNbSums];
+  if (w.axisState == kAxisToConfirm) ConfirmAxis(w, p[0], n[0], pa, pb, pc, na, nb, nc);
+}
+
+// The integrands at the nine nodes of the turn at height v.
+void TurnValues(FaceWork& w, const TurnTables& tables, double v, double g[kTurnNodes][kNbSums]) {
+  double pa[3], pb[3], pc[3], na[3], nb[3], nc[3];
+  TurnCoefficients(w, v, pa, pb, pc, na, nb, nc);
   for (int k = 0; k < kTurnNodes; ++k) {
     const double ck = tables.c[1][k], sk = tables.s[1][k];
     double pk[3], nk[3];
@@ -257,36 +364,10 @@ VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
     }
     IntegrandAt(w, pk, nk, g[k]);
   }
-  // The integral from t0 to t1 of cos(m t) and sin(m t), m = 0 to 4 (the
-  // multiple angles by the recurrence of their cosines and sines), and the
-  // weight of each node in the integral over u.
-  const double t0 = w.turn * w.u0, t1 = w.turn * u;
-  double c0[kTurnDegree + 1], s0[kTurnDegree + 1], c1[kTurnDegree + 1], s1[kTurnDegree + 1];
-  c0[0] = c1[0] = 1.0;
-  s0[0] = s1[0] = 0.0;
-  c0[1] = std::cos(t0);
-  s0[1] = std::sin(t0);
-  c1[1] = std::cos(t1);
-  s1[1] = std::sin(t1);
-  for (int m = 2; m <= kTurnDegree; ++m) {
-    c0[m] = c0[m - 1] * c0[1] - s0[m - 1] * s0[1];
-    s0[m] = s0[m - 1] * c0[1] + c0[m - 1] * s0[1];
-    c1[m] = c1[m - 1] * c1[1] - s1[m - 1] * s1[1];
-    s1[m] = s1[m - 1] * c1[1] + c1[m - 1] * s1[1];
-  }
-  double ic[kTurnDegree + 1], is[kTurnDegree + 1];
-  ic[0] = (t1 - t0) / kTurnNodes;
-  is[0] = 0.0;
-  for (int m = 1; m <= kTurnDegree; ++m) {
-    ic[m] = 2.0 * (s1[m] - s0[m]) / (m * kTurnNodes);
-    is[m] = 2.0 * (c0[m] - c1[m]) / (m * kTurnNodes);
-  }
-  double weight[kTurnNodes];
-  for (int k = 0; k < kTurnNodes; ++k) {
-    double sum = 0.0;
-    for (int m = 0; m <= kTurnDegree; ++m) sum += tables.c[m][k] * ic[m] + tables.s[m][k] * is[m];
-    weight[k] = sum / w.turn;
-  }
+}
+
+// The integral of the values g of the nodes by their weights.
+VectorIntegral WeighTurn(const FaceWork& w, const double g[kTurnNodes][kNbSums], const double* weight) {
   VectorIntegral r;
   for (int q = 0; q < w.count; ++q) {
     double sum = 0.0, absSum = 0.0;
@@ -298,6 +379,58 @@ VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
     r.absValue[q] = absSum;
   }
   return r;
+}
+
+VectorIntegral InnerTurned(FaceWork& w, double v, double u) {
+  static const TurnTables tables;
+  double g[kTurnNodes][kNbSums];
+  TurnValues(w, tables, v, g);
+  return WeighTurn(w, g, TurnWeights(w, tables, u));
+}
+
+
+const double* TurnWeights(FaceWork& w, const TurnTables& tables, double u) {
+  if (w.haveWeights && w.weightsU == u) return w.weights;
+  // The integral from t0 to t1 of cos(m t) and sin(m t), m = 0 to 4 (the
+  // multiple angles by the recurrence of their cosines and sines).
+  const double t0 = w.turn * w.u0, t1 = w.turn * u;
+  double* c0 = w.startCos;
+  double* s0 = w.startSin;
+  if (!w.haveStart) {
+    c0[0] = 1.0;
+    s0[0] = 0.0;
+    c0[1] = std::cos(t0);
+    s0[1] = std::sin(t0);
+    for (int m = 2; m <= kTurnDegree; ++m) {
+      c0[m] = c0[m - 1] * c0[1] - s0[m - 1] * s0[1];
+      s0[m] = s0[m - 1] * c0[1] + c0[m - 1] * s0[1];
+    }
+    w.haveStart = true;
+  }
+  double c1[kTurnDegree + 1], s1[kTurnDegree + 1];
+  c1[0] = 1.0;
+  s1[0] = 0.0;
+  c1[1] = std::cos(t1);
+  s1[1] = std::sin(t1);
+  for (int m = 2; m <= kTurnDegree; ++m) {
+    c1[m] = c1[m - 1] * c1[1] - s1[m - 1] * s1[1];
+    s1[m] = s1[m - 1] * c1[1] + c1[m - 1] * s1[1];
+  }
+  double ic[kTurnDegree + 1], is[kTurnDegree + 1];
+  ic[0] = (t1 - t0) / kTurnNodes;
+  is[0] = 0.0;
+  for (int m = 1; m <= kTurnDegree; ++m) {
+    ic[m] = 2.0 * (s1[m] - s0[m]) / (m * kTurnNodes);
+    is[m] = 2.0 * (c0[m] - c1[m]) / (m * kTurnNodes);
+  }
+  for (int k = 0; k < kTurnNodes; ++k) {
+    double sum = 0.0;
+    for (int m = 0; m <= kTurnDegree; ++m) sum += tables.c[m][k] * ic[m] + tables.s[m][k] * is[m];
+    w.weights[k] = sum / w.turn;
+  }
+  w.weightsU = u;
+  w.haveWeights = true;
+  return w.weights;
 }
 
 // The cuts of [a, b] (in the direction from a to b): equal pieces no longer
@@ -333,8 +466,29 @@ VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std
   return r;
 }
 
+// Two boundary pieces of constant u, at u1 and u2, over the same range of v
+// run the other way round the face (the two sides of a seam): their sum is
+// the integral over v from lo to hi of the integral across the face from
+// u2 to u1, times the sign of the first piece. The nodes of the turn at
+// each v serve both ends.
+VectorIntegral AlongPairOfMeridians(FaceWork& w, double u1, double u2, double lo, double hi, double sign) {
+  static const TurnTables tables;
+  double weight[kTurnNodes];
+  const double* w1 = TurnWeights(w, tables, u1);
+  for (int k = 0; k < kTurnNodes; ++k) weight[k] = w1[k];
+  const double* w2 = TurnWeights(w, tables, u2);
+  for (int k = 0; k < kTurnNodes; ++k) weight[k] -= w2[k];
+  auto f = [&](double v, double* out) {
+    double g[kTurnNodes][kNbSums];
+    TurnValues(w, tables, v, g);
+    const VectorIntegral r = WeighTurn(w, g, weight);
+    for (int k = 0; k < w.count; ++k) out[k] = sign * r.value[k];
+  };
+  return OverCuts(f, std::vector<double>{lo, hi}, w.targets, kOuterPieces, w.count);
+}
+
 // The integral across the face at height v: from u0 to u.
-VectorIntegral Inner(const FaceWork& w, double v, double u, const double* targets) {
+VectorIntegral Inner(FaceWork& w, double v, double u, const double* targets) {
   if (u == w.u0) return VectorIntegral();
   if (w.turn > 0.0) return InnerTurned(w, v, u);
   auto f = [&w, v](double s, double* out) { Integrand(w, s, v, out); };
@@ -1020,6 +1174,19 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
     if (const KRONurbsSurface* n = dynamic_cast<const KRONurbsSurface*>(surface))
       w.uKnots = n->GetUKnotVector().GetKnots();
   w.turn = TurnOf(surface);
+  if (w.turn > 0.0) {
+    const KROSurface* base = surface;
+    while (base->IsATypeOf(KROTypeOffsetSurface)) base = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
+    if (base->IsATypeOf(KROTypeAxialSurface)) {
+      const KROMathAxis axis = static_cast<const KROAxialSurface*>(base)->GetAxis();
+      axis.GetOrigin().GetCoord(w.axisOrigin);
+      const KROMathDirection& k = axis.GetThirdDirection();
+      w.axisDir[0] = k.GetX();
+      w.axisDir[1] = k.GetY();
+      w.axisDir[2] = k.GetZ();
+      w.axisState = kAxisToConfirm;
+    }
+  }
   w.count = kFirst;
   for (int k = kFirst; k < kNbSums; ++k)
     if (w.targets[k] < KROMathInfinite) w.count = kNbSums;
@@ -1053,6 +1220,16 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
       TraceSums(" ", r, 1.0, _mode);
     }
   };
+  // Boundary pieces of constant u on a turned surface, kept until the
+  // boundary is read.
+  struct Meridian {
+    const KROPCurve* pc = nullptr;
+    double t0 = 0.0, t1 = 0.0, du = 0.0, dv = 0.0, factor = 0.0;
+    double u = 0.0, lo = 0.0, hi = 0.0, sign = 0.0;
+    int tag = 0;
+    bool used = false;
+  };
+  std::vector<Meridian> meridians;
   face->StartBoundaryIterator();
   bool firstOfFace = true, haveLoop = false;
   KROSurParam loopStart, prevEnd;
@@ -1104,6 +1281,24 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
     prevEnd = E;
     firstOfFace = false;
     if (factor == 0.0) continue;
+    if (w.turn > 0.0 && pc->IsATypeOf(KROTypePLine) &&
+        static_cast<const KROPLine*>(pc)->GetDirection().GetX() == 0.0 && p0.GetU() == p1.GetU() &&
+        p0.GetV() != p1.GetV()) {
+      Meridian m;
+      m.pc = pc;
+      m.t0 = start.GetParam();
+      m.t1 = end.GetParam();
+      m.du = moved[0];
+      m.dv = moved[1];
+      m.factor = factor;
+      m.u = p0.GetU();
+      m.lo = std::min(p0.GetV(), p1.GetV());
+      m.hi = std::max(p0.GetV(), p1.GetV());
+      m.sign = p1.GetV() > p0.GetV() ? factor : -factor;
+      m.tag = tag;
+      meridians.push_back(m);
+      continue;
+    }
     const VectorIntegral r = AlongPCurve(w, pc, start.GetParam(), end.GetParam(), moved[0], moved[1]);
     sums.Add(r, factor, kNbSums);
     if (kTrace) {
@@ -1114,6 +1309,34 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
   }
   face->EndBoundaryIterator();
   if (haveLoop && Differ(prevEnd, loopStart)) gap(prevEnd, loopStart);
+  // The pieces of constant u: two over the same range of v, run the other
+  // way round at another u (the sides of a seam), integrated together; any
+  // other alone.
+  for (size_t i = 0; i < meridians.size(); ++i) {
+    Meridian& m = meridians[i];
+    if (m.used) continue;
+    m.used = true;
+    Meridian* other = nullptr;
+    for (size_t j = i + 1; j < meridians.size() && !other; ++j) {
+      Meridian& n = meridians[j];
+      if (!n.used && n.lo == m.lo && n.hi == m.hi && n.sign == -m.sign && n.u != m.u) other = &n;
+    }
+    VectorIntegral r;
+    if (other) {
+      other->used = true;
+      r = AlongPairOfMeridians(w, m.u, other->u, m.lo, m.hi, m.sign);
+      sums.Add(r, 1.0, kNbSums);
+    } else {
+      r = AlongPCurve(w, m.pc, m.t0, m.t1, m.du, m.dv);
+      sums.Add(r, m.factor, kNbSums);
+    }
+    if (kTrace) {
+      KROPLXOutput::_std_out << " Edge " << m.tag << " at u=" << m.u;
+      if (other) KROPLXOutput::_std_out << " with edge " << other->tag << " at u=" << other->u;
+      KROPLXOutput::_std_out << "\n";
+      TraceSums(" ", r, other ? 1.0 : m.factor, _mode);
+    }
+  }
   if (w.innerMissed) {
     sums.converged = false;
     for (int k = 0; k < kNbSums; ++k) sums.error[k] += w.innerLost[k];

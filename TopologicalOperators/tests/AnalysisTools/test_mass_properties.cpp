@@ -781,6 +781,38 @@ TEST_F(MassTest, CurvedPrimitivesAtFinePrecision) {
   }
 }
 
+// Zones of balls between two parallels, on their own axes turned and
+// moved, thin and nearly whole: the zone's seam runs over part of the
+// meridian from one parallel to the other, once each way. Slices of radius
+// rho^2 = r^2 - z^2 give V = pi (2 h r^2 - 2 h^3 / 3), the inertia about the
+// axis pi / 2 (2 h r^4 - 4 h^3 r^2 / 3 + 2 h^5 / 5) and across it half of
+// that plus pi (2 h^3 r^2 / 3 - 2 h^5 / 5).
+TEST_F(MassTest, ZonesOfBallsAtFinePrecision) {
+  const double pi = KROPI;
+  const struct {
+    double a1, a2;
+    KROMathPoint centre;
+    double r, h;
+  } rows[] = {
+      {0.0, 0.0, KROMathPoint(1, 2, 3), 5.0, 3.0},
+      {0.4, 1.0, KROMathPoint(-2, 1, 5), 4.0, 0.5},
+      {1.1, -0.3, KROMathPoint(7, -4, 2), 3.0, 2.9},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.h);
+    const Turn t(row.a1, row.a2);
+    const double r = row.r, h = row.h, h3 = h * h * h, h5 = h3 * h * h;
+    const double along = 0.5 * pi * (2 * h * r * r * r * r - 4 * h3 * r * r / 3 + 2 * h5 / 5);
+    const double across = 0.5 * along + pi * (2 * h3 * r * r / 3 - 2 * h5 / 5);
+    Closed e;
+    e.volume = pi * (2 * h * r * r - 2 * h3 / 3);
+    e.area = 2 * pi * (r * r - h * h) + 4 * pi * r * h;
+    e.centre = row.centre;
+    e.SetPrincipal(t, across, across, along);
+    CheckFine(kro_test::BuildBarrel(f, row.centre, t.e[2], r, h).body, e, 1e-9, 1e-9);
+  }
+}
+
 TEST_F(MassTest, PrecisionOutOfReachIsReportedNotRaised) {
   // Below the rounding of doubles: the results are as good as they get, the
   // reached precision says how good, and nothing is raised.

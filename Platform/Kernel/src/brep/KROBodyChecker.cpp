@@ -21,10 +21,12 @@
 #include "KROEdgeCurve.h"
 #include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
+#include "KROKindCast.h"
 #include "KROKnotVector.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROPCurveCourse.h"
+#include "KROPLine.h"
 #include "KROPNurbs.h"
 #include "KROPSpline.h"
 #include "KROPointOnEdgeCurve.h"
@@ -44,7 +46,7 @@ std::string Tag(const char* what, const DomainCore* d) { return std::string(what
 // The pcurve of an edge use on its face (the use's own, else one given to
 // the edge for that face and side).
 KROPCurve* UsePCurve(const DomainCore* loop, const CellUse& use) {
-  if (KROPCurve* pc = dynamic_cast<KROPCurve*>(use.geom)) return pc;
+  if (KROPCurve* pc = KROKindCast<KROPCurve>(use.geom)) return pc;
   CellCore* face = loop->Owner();
   if (!face) return nullptr;
   return use.cell->GetGeometryOnFace(static_cast<KROFace*>(face->Cell()), use.orient, nullptr, nullptr, nullptr);
@@ -64,7 +66,26 @@ struct InnerForm {
   // An angle that is the turn about the axis (not a meridian angle).
   bool aboutAxis = false;
   kro_platform::KROParamMap1D map;  // our u and the OCCT parameter it runs along
+  // When u is the turn about the axis: the form in v of the integral across
+  // the turn (see MeridianForm), kNone otherwise.
+  Kind meridianKind = kNone;
+  kro_platform::KROParamMap1D meridianMap;  // our v and OCCT's V
 };
+
+// The form in v of G(u, v), the integral of P . (Su x Sv) from u0 to a fixed
+// u, on a surface whose u is the turn about its axis: along a meridian P is
+// a + b cos s + c sin s and Su x Sv of degree 2 in the meridian angle s of a
+// sphere or a torus (of degree 1 and 0 in the height of a cone or a
+// cylinder, where Su x Sv is affine and P affine), so G is a trigonometric
+// polynomial of degree at most 3 in s, or a polynomial of degree at most 2
+// in the height; each coefficient of the turn is one, so their integral
+// across the turn is one too.
+InnerForm MeridianForm(const InnerForm& form) {
+  InnerForm meridian;
+  meridian.kind = form.meridianKind;
+  meridian.map = form.meridianMap;
+  return meridian;
+}
 
 // Samples over a turn: enough for degree 3 without aliasing, and for
 // degree 2 about the axis.
@@ -136,6 +157,12 @@ InnerForm InnerFormOf(const KROSurface* surface) {
     form.kind = InnerForm::kAngle;
   // OCCT's U of these surfaces is the turn about the axis.
   form.aboutAxis = form.kind == InnerForm::kAngle && !map.exchange;
+  if (form.aboutAxis) {
+    form.meridianKind = type == STANDARD_TYPE(Geom_SphericalSurface) || type == STANDARD_TYPE(Geom_ToroidalSurface)
+                            ? InnerForm::kAngle
+                            : InnerForm::kLength;
+    form.meridianMap = map.mv;
+  }
   return form;
 }
 
@@ -263,9 +290,9 @@ bool InnerClosedForm(const InnerForm& form, F&& f, double u0, double u, double f
 std::vector<double> ArcJoints(const KROPCurve* pcurve, double t0, double t1) {
   std::vector<double> joints;
   KROKnotVector knots;
-  if (const KROPNurbs* nurbs = dynamic_cast<const KROPNurbs*>(pcurve))
+  if (const KROPNurbs* nurbs = KROKindCast<const KROPNurbs>(pcurve))
     knots = nurbs->GetKnotVector();
-  else if (const KROPSpline* spline = dynamic_cast<const KROPSpline*>(pcurve))
+  else if (const KROPSpline* spline = KROKindCast<const KROPSpline>(pcurve))
     knots = spline->GetKnotVector();
   else
     return joints;
@@ -370,6 +397,25 @@ double FaceFlux(const CellCore* face) {
         pc->EvaluateUV(t, &uv, &d1);
         return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
       };
+      // A pcurve of constant u where u is the turn about the axis (a seam,
+      // a meridian): the integral of G along it is closed in v by the
+      // meridian's form, confirmed off its nodes as the inner one is.
+      if (const KROPLine* line = form.aboutAxis && t0 != t1 ? KROKindCast<const KROPLine>(pc) : nullptr) {
+        KROMathPoint2D a, b;
+        pc->EvaluateUV(t0, &a, nullptr);
+        pc->EvaluateUV(t1, &b, nullptr);
+        const double uc = a.GetX();
+        if (line->GetDirection().GetX() == 0.0 && b.GetX() == uc) {
+          auto along = [&](double v) { return G(uc, v); };
+          const double span = std::max(std::fabs(b.GetY() - a.GetY()), kro_tol::kDivisionGuard);
+          double closed = 0.0;
+          if (InnerClosedForm(MeridianForm(form), along, a.GetY(), b.GetY(), outerFloor / span, closed)) {
+            flux += closed;
+            ends.emplace_back(a, b);
+            continue;
+          }
+        }
+      }
       // Arc by arc, each arc's share of the floor by its length.
       double from = t0;
       std::vector<double> stops = ArcJoints(pc, t0, t1);
@@ -426,7 +472,7 @@ Defect CheckEdgeVertices(const std::vector<CellCore*>& cells) {
 Defect CheckVertexPoints(const std::vector<CellCore*>& cells, double resolution) {
   for (CellCore* e : cells) {
     if (e->Dim() != 1) continue;
-    KROCurve* curve = dynamic_cast<KROCurve*>(e->Geometry());
+    KROCurve* curve = KROKindCast<KROCurve>(e->Geometry());
     if (!curve) continue;
     for (int16_t side : {int16_t(1), int16_t(-1)}) {
       CellCore* v = e->EdgeVertex(side);
@@ -488,8 +534,8 @@ Defect CheckPCurves(const std::vector<CellCore*>& cells, double resolution) {
 // another body holds: the pcurve joined an edge curve of the use's own,
 // the edge's curve staying as it was); the parameters are the same.
 const KROCurve* CourseCurve(const CellCore* edge, const CellUse& use) {
-  const KROCurve* curve = dynamic_cast<const KROCurve*>(edge->Geometry());
-  const KROPointOnEdgeCurve* p = dynamic_cast<const KROPointOnEdgeCurve*>(use.p1);
+  const KROCurve* curve = KROKindCast<const KROCurve>(edge->Geometry());
+  const KROPointOnEdgeCurve* p = KROKindCast<const KROPointOnEdgeCurve>(use.p1);
   const KROEdgeCurve* own = p ? p->GetEdgeCurve() : nullptr;
   if (curve && own && own != curve && own->GetNbCurves() > 0 && own->GetCurve(1) == curve &&
       own->GetCurveOrientation(1) == 1)
@@ -524,9 +570,9 @@ Defect CheckPCurveCourses(const std::vector<CellCore*>& cells, double resolution
         KROPCurve* pc = UsePCurve(loop, u);
         if (!pc) continue;
         double tolerance = resolution;
-        if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(u.cell->Geometry()))
+        if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(u.cell->Geometry()))
           tolerance = std::max(tolerance, ec->GetTolerance());
-        if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(CourseCurve(u.cell, u)))
+        if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(CourseCurve(u.cell, u)))
           tolerance = std::max(tolerance, ec->GetTolerance());
         const kro_kernel::PCurveCourse course = PCurveCourseOf(u.cell, u, pc, tolerance);
         // Undecided: a pcurve the edge curve holds over the edge's range

@@ -44,7 +44,7 @@ namespace {
 // An edge curve evaluates as its reference member: the curve it stands for
 // and the map from its parameter (null for other curves).
 const EdgeMember* HeldReference(const KROCurve* curve) {
-  const auto* ec = dynamic_cast<const EdgeCurveImpl*>(curve);
+  const auto* ec = KROKindCast<const EdgeCurveImpl>(curve);
   return ec ? ec->SingleAffineReference() : nullptr;
 }
 
@@ -55,7 +55,7 @@ const EdgeMember* HeldReference(const KROCurve* curve) {
 // (A cone's offset is not taken so: past the apex its normal turns over and
 // a ruling's offset breaks there.)
 const KROSurface* Parallel(const KROSurface* surface) {
-  while (const auto* offset = dynamic_cast<const KROOffsetSurface*>(surface)) {
+  while (const auto* offset = KROKindCast<const KROOffsetSurface>(surface)) {
     const KROSurface* base = offset->GetBaseSurface();
     if (!base || base == surface) break;
     surface = base;
@@ -616,7 +616,7 @@ double EdgeCurveImpl::GetMaxGap() const {
 bool EdgeCurveImpl::IsMaxGapProven() const {
   for (const EdgeMember& m : _m) {
     if (!m.gapProven) return false;
-    if (const EdgeCurveImpl* ec = dynamic_cast<const EdgeCurveImpl*>(m.curve))
+    if (const EdgeCurveImpl* ec = KROKindCast<const EdgeCurveImpl>(m.curve))
       if (!ec->IsMaxGapProven()) return false;
   }
   return true;

@@ -158,6 +158,32 @@ TEST_F(BrepSolidTest, EnclosedVolumesOfTurnedElementarySolids) {
   }
 }
 
+// A zone of a ball between two parallels, whose seam runs over part of the
+// meridian only (the sphere's parameters are lengths along it), on axes
+// along z and oblique, thin and nearly whole: the enclosed volume
+// pi (2 h r^2 - 2 h^3 / 3) against the checker's.
+TEST_F(BrepSolidTest, EnclosedVolumesOfZonesOfBalls) {
+  struct Row {
+    KROMathPoint centre;
+    KROMathVector axis;
+    double r, h;
+  };
+  const Row rows[] = {
+      {KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 10.0, 5.0},
+      {KROMathPoint(1.5, -2.0, 0.75), KROMathVector(0.36, 0.48, 0.8), 2.5, 0.3},
+      {KROMathPoint(-7.0, 4.0, 2.0), KROMathVector(2.0, -6.0, 3.0) / 7.0, 4.0, 3.9},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.h);
+    kro_test::Solid s = kro_test::BuildBarrel(factory, row.centre, row.axis, row.r, row.h);
+    const double volume = KROPI * (2.0 * row.h * row.r * row.r - 2.0 * row.h * row.h * row.h / 3.0);
+    KROBodyChecker checker(s.body);
+    ASSERT_EQ(checker.Run(), 0) << checker.GetMessage();
+    EXPECT_NEAR(checker.GetVolume(), volume, 1e-11 * volume);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(s.body), volume, 1e-11 * volume);
+  }
+}
+
 TEST_F(BrepSolidTest, FullDuplicationOfACylinderStaysValid) {
   kro_test::Solid s = kro_test::BuildCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 3), 1.0);
   KROSmartBodyDuplicator dup(s.body, nullptr);
