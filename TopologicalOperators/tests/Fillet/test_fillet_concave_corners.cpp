@@ -21,9 +21,10 @@
 // material, where the face across its end (x = 10 for the edge along x)
 // only begins beyond the concave edge: its end is cut by that face's plane
 // carried on past its border, the top cut along that plane to the corner,
-// and the section left joins the face. A convex edge with the re-entrant
-// edge, both convex edges, or all three are refused, the body, the
-// journal and the factory as they were.
+// and the section left joins the face. Both convex edges are each cut so,
+// their sections then faces of their own. A convex edge with the
+// re-entrant edge, or all three, are refused, the body, the journal and
+// the factory as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -311,8 +312,9 @@ TEST_P(ConcaveCorners, FilletsAtAConcaveCorner) {
 }
 
 // The L-block's mixed corner (10,10,30): a convex edge ending there with
-// the re-entrant edge, both convex edges, or all three, chamfers (2, 2)
-// and fillets r = 2, in either order. Each is refused with the
+// the re-entrant edge, the two convex edges with different sizes, or all
+// three, chamfers (2, 2) (the second edge's (1, 1) for different sizes) and
+// fillets r = 2 (1), in either order. Each is refused with the
 // error pinned here; the block keeps its domain and cells, V = 9000, the
 // journal stays empty and the factory holds its former objects.
 TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
@@ -323,15 +325,16 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     std::vector<EdgeEnds> edges;
     bool fillet;
     std::pair<std::string, int> refused;
+    double second = 2;  // the second edge's distances or radius
   };
   const std::pair<std::string, int> internal{"KROTopOpIntError", 23}, corner{"KROTopOpIntError", 26};
   const Row rows[] = {
       {"chamfers re-entrant, along x", {reEntrant, alongX}, false, internal},
       {"chamfers along x, re-entrant", {alongX, reEntrant}, false, internal},
-      {"chamfers along x, along y", {alongX, alongY}, false, internal},
+      {"chamfers along x 2, along y 1", {alongX, alongY}, false, internal, 1},
       {"chamfers on all three", {reEntrant, alongX, alongY}, false, internal},
       {"fillets re-entrant, along x", {reEntrant, alongX}, true, internal},
-      {"fillets along x, along y", {alongX, alongY}, true, internal},
+      {"fillets along x 2, along y 1", {alongX, alongY}, true, internal, 1},
       {"fillets on all three", {reEntrant, alongX, alongY}, true, corner},
   };
   for (const Row& row : rows) {
@@ -342,7 +345,8 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     for (const EdgeEnds& e : row.edges) {
       KROEdge* edge = EdgeOf(s, e);
       ASSERT_NE(edge, nullptr);
-      requests.push_back({edge, nullptr, 2, 2, row.fillet});
+      const double d = requests.size() == 1 ? row.second : 2;
+      requests.push_back({edge, nullptr, d, d, row.fillet});
     }
     KRODomain* domain = s.body->GetDomain(1);
     KROListPtrKROCell before;
@@ -445,6 +449,94 @@ TEST_P(ConcaveCorners, OneConvexEdgeAtTheMixedCorner) {
     EXPECT_NEAR(areaOn(ez, 30), 300 - 10 * d, 1e-4 * 300);
     EXPECT_NEAR(areaOn(b, 10), 300 - 10 * d, 1e-4 * 300);
     EXPECT_NEAR(areaOn(a, 10), 300 + section, 1e-4 * 300);
+  }
+}
+
+// Both convex edges of the mixed corner, chamfered (d, d) or filleted r,
+// in either order: each blend's end is cut by the plane of the face across
+// it (x = 10 for the edge along x, y = 10 for the edge along y), carried on
+// past that face's border. The two removed prisms lie on either side of the
+// re-entrant edge's line and only touch along it, so the matter removed is
+// twice one blend's prism over the length 10. The sections left on the two
+// planes meet along the re-entrant edge's line above z = 30 - d and touch
+// the former faces there at one point only, so each is a face of its own:
+// 8 + 2 blends + 2 sections = 12 faces. The top loses both blends' widths,
+// each side face one; the faces on x = 10 (and on y = 10) add up to the side
+// face's 300 - 10 d plus the section.
+TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
+  const double q = 1 - KROPI / 4;
+  struct Row {
+    const char* name;
+    bool xFirst;
+    bool fillet;
+    double d;  // the chamfers' distances, or the radius
+  };
+  const Row rows[] = {
+      {"chamfers 2, along x first", true, false, 2},
+      {"chamfers 2, along y first", false, false, 2},
+      {"chamfers 0.5, along x first", true, false, 0.5},
+      {"fillets 2, along x first", true, true, 2},
+      {"fillets 2, along y first", false, true, 2},
+      {"fillets 1.5, along y first", false, true, 1.5},
+  };
+  const EdgeEnds alongX{{10, 10, 30}, {20, 10, 30}}, alongY{{10, 10, 30}, {10, 20, 30}};
+  const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double d = row.d;
+    double prism = q * d * d * 10;
+    if (!row.fillet) {
+      // The chamfer's prism along x from its vertices; along y it is the
+      // mirror image in the plane x = y.
+      const std::vector<fillet_test::HalfSpace> cut = {
+          {-ex, -10}, {ex, 20}, {ey, 10}, {ez, 30}, {-(ey + ez) / d, 1 - 10 / d - 30 / d}};
+      prism = fillet_test::ConvexVolume(cut);
+      ASSERT_NEAR(prism, d * d / 2 * 10, 1e-9);
+    }
+    const double section = row.fillet ? q * d * d : d * d / 2;
+    const double blends = 2 * (row.fillet ? 10 * KROPI * d / 2 : 10 * d * std::sqrt(2.0));
+    Restart();
+    const kro_test::Solid s = BuildLBlock(f, place);
+    KROEdge* x = EdgeOf(s, alongX);
+    KROEdge* y = EdgeOf(s, alongY);
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(y, nullptr);
+    std::vector<Request> requests = {{x, nullptr, d, d, row.fillet}, {y, nullptr, d, d, row.fillet}};
+    if (!row.xFirst) std::swap(requests[0], requests[1]);
+    KROPLXJournalList journal;
+    const auto [kind, number] = Kind([&] { Run(s, requests, journal); });
+    EXPECT_EQ(kind, "") << number;
+    if (!kind.empty()) continue;
+    ExpectSolid(s, journal, 12, 2, 9000 - 2 * prism, row.fillet ? blends * kResolution / 10 : 1e-9 * 9000);
+    // The area of the faces on the plane n . x = c (every vertex on it).
+    KROListPtrKROCell cells;
+    s.shell->GetAllCells(cells, 2);
+    auto areaOn = [&](const KROMathVector& n, double c, int& count) {
+      double area = 0;
+      count = 0;
+      for (int32_t i = 1; i <= cells.Size(); ++i) {
+        auto* face = static_cast<KROFace*>(cells[i]);
+        KROListPtrKROCell vertices;
+        face->GetDomain(1)->GetAllCells(vertices, 0);
+        bool on = vertices.Size() > 0;
+        for (int32_t k = 1; k <= vertices.Size(); ++k) {
+          const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint());
+          on = on && std::fabs((p - KROMathPoint(0, 0, 0)) * n - c) < kResolution;
+        }
+        if (!on) continue;
+        std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+        area += mp->GetArea();
+        ++count;
+      }
+      return area;
+    };
+    int count = 0;
+    EXPECT_NEAR(areaOn(ez, 30, count), 300 - 20 * d, 1e-4 * 300);
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(areaOn(ex, 10, count), 300 - 10 * d + section, 1e-4 * 300);
+    EXPECT_EQ(count, 2);
+    EXPECT_NEAR(areaOn(ey, 10, count), 300 - 10 * d + section, 1e-4 * 300);
+    EXPECT_EQ(count, 2);
   }
 }
 

@@ -273,6 +273,69 @@ void UniteTrackEndsWithFaceVertices(KROTopologicalOperator& op, KROTopRibNuplet*
   }
 }
 
+// Two blends whose ribbons end at one point (at a corner where each blend's
+// relimitation ribbon on a side face reaches the edge between those faces at
+// the same height) end there at one vertex: each ribbon's end vertex was
+// made on its own, and two vertices at one point on the edge they split
+// would leave an edge of no length between them, across which the sewing's
+// removals would spread from one face's cut-away piece into the other
+// face's kept one. The end vertices of ribbons of different blends lying
+// within the resolution of each other are merged, the ribbons' nuplets and
+// the relimiting faces' cut marks renamed first.
+void UniteCoincidentBlendEnds(KROMultiRib& ribs) {
+  struct End {
+    KRORlmRib* ribbon;
+    KROVertex* vertex;
+  };
+  std::vector<End> ends;
+  for (int i = 1; i <= ribs.GetNumberOfRibs(); ++i) {
+    auto* r = dynamic_cast<KRORlmRib*>(ribs.GetRib(i));
+    if (!r || r->GetStartOfRib() < 1 || !r->GetRibToRelimit()) continue;
+    for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
+      KROTopRibNuplet* n = r->GetNuplet(k);
+      for (int32_t j = 1; n && j <= n->GetDimension(); ++j)
+        for (int d : {-1, 1}) {
+          KROVertex* v = n->GetEndVertex(d, j);
+          if (!v || !v->GetPoint()) continue;
+          bool listed = false;
+          for (const End& e : ends) listed = listed || (e.vertex == v && e.ribbon == r);
+          if (!listed) ends.push_back({r, v});
+        }
+    }
+  }
+  for (size_t a = 0; a < ends.size(); ++a) {
+    for (size_t b = a + 1; b < ends.size(); ++b) {
+      KROVertex* kept = ends[a].vertex;
+      KROVertex* gone = ends[b].vertex;
+      if (kept == gone || ends[a].ribbon->GetRibToRelimit() == ends[b].ribbon->GetRibToRelimit()) continue;
+      KROBody* body = ends[a].ribbon->GetCreationBody();
+      KROGeoFactory* factory = body ? body->GetFactory() : nullptr;
+      if (!factory || !kept->IsValid() || !gone->IsValid() || !kept->GetPoint() || !gone->GetPoint()) continue;
+      if (kept->GetPoint()->GetMathPoint().DistanceTo(gone->GetPoint()->GetMathPoint()) > factory->GetResolution(0))
+        continue;
+      KROTopologicalOperator op(factory, nullptr, body);
+      if (!op.CanMergeVertices(kept, gone)) continue;
+      std::vector<KRODomain*> relimiting;
+      for (int i = 1; i <= ribs.GetNumberOfRibs(); ++i) {
+        KROTopRib* r = ribs.GetRib(i);
+        auto* tool = r ? dynamic_cast<KRORlmMacroTool*>(r->GetMacroTool()) : nullptr;
+        const int skin = tool ? tool->GetSkinToRlm() : 0;
+        KRODomain* domain = skin == 1 || skin == 2 ? tool->GetSupportDomain(3 - skin) : nullptr;
+        if (domain && std::find(relimiting.begin(), relimiting.end(), domain) == relimiting.end())
+          relimiting.push_back(domain);
+      }
+      for (KRODomain* domain : relimiting) RenameBoundaryCuts(op, domain, gone, kept);
+      for (int i = 1; i <= ribs.GetNumberOfRibs(); ++i)
+        if (KROTopRib* r = ribs.GetRib(i))
+          for (int32_t j = 1; j <= r->GetNbNuplets(); ++j)
+            if (KROTopRibNuplet* n = r->GetNuplet(j)) n->UpdateEndVertex(gone, kept);
+      op.MergeVertices(kept, gone);
+      for (End& e : ends)
+        if (e.vertex == gone) e.vertex = kept;
+    }
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the set of ribbons
@@ -1042,6 +1105,7 @@ void KROBlendRlm::AppendCornerCuts(KROSewingCompl& complement) {
 }
 
 void KROBlendRlm::UpdateCuttingsAndMerge() {
+  UniteCoincidentBlendEnds(*this);
   CloseExitsInsideTracks();
   for (int32_t k = 1; k <= _firsts.Size(); ++k)
     if (_firsts[k]) _firsts[k]->MergeEndVertexWithLinkCell();

@@ -195,6 +195,149 @@ bool NupletEndsAt(const KROTopRib* ribbon, int32_t index, const KROVertex* v) {
   return false;
 }
 
+// The edge between the two faces that ends at the vertex (null when none or
+// several), and its unit tangent there pointing along the edge away from the
+// vertex.
+KROEdge* EdgeLeaving(KROFace* face, KROFace* other, KROVertex* v, KROMathVector& tangent) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(face, edges);
+  KROEdge* found = nullptr;
+  for (int32_t k = 1; k <= edges.Size(); ++k) {
+    auto* e = static_cast<KROEdge*>(edges[k]);
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    if (a == b || (a != v && b != v) || !e->IsOnBorder(other)) continue;
+    if (found) return nullptr;
+    found = e;
+  }
+  if (!found) return nullptr;
+  KROVertex *a = nullptr, *b = nullptr;
+  found->GetVertices(&a, &b);
+  KROVertex* far = a == v ? b : a;
+  KROMathVector t;
+  if (!far || !far->GetPoint() || !v->GetPoint() ||
+      !EvalOnCell(v, found, found, KROEvalVector, nullptr, &t, true) || t.Norm() <= 0.0)
+    return nullptr;
+  t = t / t.Norm();
+  if (t * (far->GetPoint()->GetMathPoint() - v->GetPoint()->GetMathPoint()) < 0) t = -t;
+  tangent = t;
+  return found;
+}
+
+// Two blends of edges meeting at a vertex of a face they share, seen from
+// that vertex: each blend's tracks lie on one side of its edge, and when the
+// other edge leaves the vertex away from that side for both (a corner of
+// the face of more than a half turn, the top of an L-shaped block where its
+// re-entrant edge ends), the blends' ends there are each cut by the face
+// across them and their ribbons meet only beyond those cuts, behind the
+// vertex: crossing each other on the shared face, touching where their
+// tracks on the two other faces reach the edge between those faces. The
+// crossing point is checked to lie behind the vertex along both edges, and
+// the two blends' tracks on their other faces to reach one point. Any
+// other configuration answers false.
+bool MeetBehindCorner(KROBlendRlm* driver, KRORlmRib* first, KRORlmRib* second, const KROMathPoint& at) {
+  const KROTopRib* blends[2] = {first->GetRibToRelimit(), second->GetRibToRelimit()};
+  if (!blends[0] || !blends[1] || blends[0] == blends[1]) return false;
+  // The faces of each blend's first nuplet: the shared one and the others.
+  std::vector<KROFace*> faces[2];
+  for (int k = 0; k < 2; ++k) {
+    KROTopRibNuplet* n = blends[k]->GetNbNuplets() >= 1 ? blends[k]->GetNuplet(1) : nullptr;
+    if (!n || n->GetDimension() != 2) return false;
+    for (int32_t i = 1; i <= 2; ++i) {
+      KROTopRibSupport* support = n->GetSupp(i);
+      KROCell* cell = support ? support->GetSuppCell() : nullptr;
+      if (!cell || cell->GetDimension() != 2) return false;
+      faces[k].push_back(static_cast<KROFace*>(cell));
+    }
+  }
+  KROFace* shared = nullptr;
+  KROFace* others[2] = {nullptr, nullptr};
+  for (KROFace* f : faces[0])
+    if (std::find(faces[1].begin(), faces[1].end(), f) != faces[1].end()) {
+      if (shared) return false;
+      shared = f;
+    }
+  if (!shared || !shared->GetFactory()) return false;
+  for (int k = 0; k < 2; ++k) others[k] = faces[k][0] == shared ? faces[k][1] : faces[k][0];
+  if (others[0] == others[1]) return false;
+  const double tolerance = shared->GetFactory()->GetResolution(0);
+  auto verticesOf = [](KROFace* f) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(f, edges);
+    std::vector<KROVertex*> out;
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(edges[k])->GetVertices(&a, &b);
+      for (KROVertex* x : {a, b})
+        if (x && std::find(out.begin(), out.end(), x) == out.end()) out.push_back(x);
+    }
+    return out;
+  };
+  const std::vector<KROVertex*> on0 = verticesOf(others[0]), on1 = verticesOf(others[1]);
+  std::vector<KROVertex*> corners;
+  for (KROVertex* x : verticesOf(shared))
+    if (std::find(on0.begin(), on0.end(), x) != on0.end() && std::find(on1.begin(), on1.end(), x) != on1.end())
+      corners.push_back(x);
+  if (corners.size() != 1 || !corners[0]->GetPoint()) return false;
+  KROVertex* v = corners[0];
+  const KROMathPoint pv = v->GetPoint()->GetMathPoint();
+  KROMathVector t[2];
+  for (int k = 0; k < 2; ++k)
+    if (!EdgeLeaving(shared, others[k], v, t[k])) return false;
+  // Each blend's side of its edge on the shared face: from a track of one
+  // of its relimitation ribbons there, the part across the edge.
+  KROMathVector side[2];
+  for (int k = 0; k < 2; ++k) {
+    double best = 0;
+    for (int r = 1; r <= driver->GetNumberOfRibs(); ++r) {
+      KRORlmRib* rib = driver->GetRlmRib(r);
+      const int skin = rib ? SkinOf(rib) : 0;
+      if (!rib || rib->GetRibToRelimit() != blends[k] || (skin != 1 && skin != 2)) continue;
+      for (int32_t j = 1; j <= rib->GetNbNuplets(); ++j) {
+        KROTopRibNuplet* n = rib->GetNuplet(j);
+        KROTopRibSupport* support = n ? n->GetSupp(3 - skin) : nullptr;
+        if (!support || support->GetSuppCell() != shared) continue;
+        for (int d : {-1, 1}) {
+          KROVertex* q = n->GetEndVertex(d, 3 - skin);
+          if (!q || !q->GetPoint()) continue;
+          const KROMathVector w = q->GetPoint()->GetMathPoint() - pv;
+          const KROMathVector across = w - t[k] * (w * t[k]);
+          if (across.Norm() > best) {
+            best = across.Norm();
+            side[k] = across / best;
+          }
+        }
+      }
+    }
+    if (best <= tolerance) return false;
+  }
+  if (!(t[0] * side[1] < 0 && t[1] * side[0] < 0)) return false;
+  const KROMathVector d = at - pv;
+  if (d * t[0] > tolerance || d * t[1] > tolerance) return false;
+  // Only where the two blends reach the edge between their other faces at
+  // one point (their setbacks there equal): the ends' cuts then meet along
+  // that edge. Other setbacks are left to the crossing as before.
+  std::vector<KROMathPoint> reach[2];
+  for (int k = 0; k < 2; ++k)
+    for (int r = 1; r <= driver->GetNumberOfRibs(); ++r) {
+      KRORlmRib* rib = driver->GetRlmRib(r);
+      const int skin = rib ? SkinOf(rib) : 0;
+      if (!rib || rib->GetRibToRelimit() != blends[k] || (skin != 1 && skin != 2)) continue;
+      for (int32_t j = 1; j <= rib->GetNbNuplets(); ++j) {
+        KROTopRibNuplet* n = rib->GetNuplet(j);
+        KROTopRibSupport* support = n ? n->GetSupp(3 - skin) : nullptr;
+        if (!support || support->GetSuppCell() != others[k]) continue;
+        for (int e : {-1, 1})
+          if (KROVertex* q = n->GetEndVertex(e, 3 - skin))
+            if (q->GetPoint()) reach[k].push_back(q->GetPoint()->GetMathPoint());
+      }
+    }
+  for (const KROMathPoint& a : reach[0])
+    for (const KROMathPoint& b : reach[1])
+      if (a.DistanceTo(b) <= tolerance) return true;
+  return false;
+}
+
 // The pair's vertices destroyed when no nuplet of either ribbon at the
 // crossing ends there.
 void DestroyLooseVertices(KROSupContact* pair, KROTopRib* first, int32_t i1, KROTopRib* second, int32_t i2,
@@ -383,6 +526,11 @@ void KROSelfIntersect::Run(int all) {
         const int32_t x1 = c < static_cast<size_t>(i1.Size()) ? i1[static_cast<int32_t>(c) + 1] : 0;
         const int32_t x2 = c < static_cast<size_t>(i2.Size()) ? i2[static_cast<int32_t>(c) + 1] : 0;
         if (rj != rk && MeetEndToEnd(rj, x1, rk, x2, pair[0].GetEndVertex(), pair[1].GetEndVertex())) continue;
+        if (rj != rk && pair[0].GetEndVertex() && pair[0].GetEndVertex()->GetPoint() &&
+            MeetBehindCorner(_driver, rj, rk, pair[0].GetEndVertex()->GetPoint()->GetMathPoint())) {
+          DestroyLooseVertices(pair.get(), rj, x1, rk, x2, &gone);
+          continue;
+        }
         if (CheckTwisted(pair.get(), rj, rk)) {
           DestroyLooseVertices(pair.get(), rj, x1, rk, x2, &gone);
           continue;

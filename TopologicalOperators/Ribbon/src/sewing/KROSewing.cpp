@@ -49,6 +49,31 @@ bool Holds(const V& list, const X& x) {
   return std::find(list.begin(), list.end(), x) != list.end();
 }
 
+// The pieces a complementary face's cuts take off it (those that grow the
+// crossed face) stay faces of their own when one of the edges they share
+// with the crossed face also bounds the face another entry crosses: two
+// blends' ends then each leave a piece on either side of that edge (a mixed
+// corner, where each blend's end is cut by the plane of the face across
+// it), and joining a piece to its crossed face would carry it away with the
+// part of that face the other blend cuts off.
+bool KeptApart(const KROSewingCompl& complement, const std::vector<KROFace*>& pieces, int entry) {
+  KROFace* initial = complement.GetInitialFace(entry);
+  if (!initial) return false;
+  for (KROFace* piece : pieces) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(piece, edges);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      KROCell* e = edges[k];
+      if (!e->IsOnBorder(initial)) continue;
+      for (int j = 1; j <= complement.GetNbEntries(); ++j) {
+        KROFace* other = complement.GetInitialFace(j);
+        if (j != entry && other && other != initial && e->IsOnBorder(other)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 template <class T>
 void Erase(std::vector<T*>& list, const T* x) {
   list.erase(std::remove(list.begin(), list.end(), x), list.end());
@@ -270,7 +295,7 @@ void KROSewing::Run(int side) {
   CopyFrozenFaces();
 
   // The complementary faces.
-  std::vector<KROFace*> givenUp, toDelete, merged, mergedToSplit;
+  std::vector<KROFace*> givenUp, toDelete, merged, mergedToSplit, apart;
   for (int i = 1; i <= _complement.GetNbEntries(); ++i) {
     KROFace* initial = _complement.GetInitialFace(i);
     KROFace* complFace = _complement.GetComplFace(i);
@@ -279,6 +304,21 @@ void KROSewing::Run(int side) {
     SplitFace(complFace, kept, removed, initial);
     Erase(_toSplit, initial);
     AppendAll(givenUp, kept);
+    if (KeptApart(_complement, removed, i)) {
+      // The pieces the complement's cuts take off lie on the crossed
+      // face's side: each stays a face of its own, an image of the crossed
+      // face looking out as it does, which no removal spreads into (below).
+      // The crossed face goes back to be split with the others.
+      const int16_t side = _complSides.back();
+      EnleveFaces(removed);
+      AjouteFaces(removed, side);
+      Journal(23, {initial}, removed);
+      AppendAll(apart, removed);
+      _toSplit.push_back(initial);
+      RemoveFacesInWorkDom(initial);
+      AjouteFaces({initial}, side);
+      continue;
+    }
     const bool isMerged = AjouteFacesCompl(kept, i, merged, mergedToSplit);
     AppendAll(isMerged ? toDelete : givenUp, removed);
   }
@@ -301,6 +341,9 @@ void KROSewing::Run(int side) {
 
   // What the removed pieces reach goes too.
   std::vector<KROFace*> reached;
+  // The pieces kept apart stay: no removal spreads into them.
+  for (KROFace* f : apart)
+    if (_shell->Owns(f)) PutMark(f, _reachKey, 1);
   Propagate(toDelete, reached);
   // Each cut face into its pieces that stay (one report a face: its kept
   // pieces first, then those no sided edge bounds); a face that stays
