@@ -482,13 +482,11 @@ const bool registered[] = {
     Register({"CavityMassProperties", "", Seeds(1, 8), CheckCavityMassProperties}),
     Register({"CellBooleanVolumes", "", Seeds(1, 3), CheckCellBooleanVolumes}),
     // Faces of one surface overlapping along cuts off its closing lines and
-    // axis (the pieces' unit tests in tests/BO0CELLS; seeds 10 and 14 still
-    // raise there).
-    Register({"CellBooleanPiecesOfACurvedSolid", "", Seeds(1, 3),
+    // axis (the pieces' unit tests in tests/BO0CELLS; seeds 10 and 14 are
+    // seamed cylinders whose common parts lie across the seam).
+    Register({"CellBooleanPiecesOfACurvedSolid", "", {1, 2, 3, 10, 14},
               [](Case& c) { CheckCellBooleanPieces(c, false); }}),
-    Register({"CellBooleanPiecesOfASplineSolid",
-              "overlapping faces of one spline surface: the cell booleans raise, some run for minutes", Seeds(1, 3),
-              [](Case& c) { CheckCellBooleanPieces(c, true); }}),
+    Register({"CellBooleanPiecesOfASplineSolid", "", Seeds(1, 3), [](Case& c) { CheckCellBooleanPieces(c, true); }}),
 };
 
 }  // namespace

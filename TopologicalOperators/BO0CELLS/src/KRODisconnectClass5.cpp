@@ -507,8 +507,10 @@ struct KRODisconnectClass5::Cut {
         if (u->GetAttribute(g_seamUseKey) == static_cast<void*>(piece)) return u;
       return nullptr;
     };
+    // The two uses may be in two cells lying on X, one each side of the
+    // closing line (a common part crossing the seam, parted there).
+    std::set<KROCell*> once;
     for (KROCell* c : confused) {
-      std::set<KROCell*> once;
       for (auto& b : Borders(c)) {
         self.SetCellLocation(b.first, 0);
         KROCell* use = b.first;
@@ -1902,7 +1904,15 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     }
     return pcurves.Size();
   };
+  // Of those, one whose side the cut recorded: an edge of the other body's
+  // face lying on X (side 2, either way) started the walk one way at
+  // random, and walked clockwise round a part of a region straddling the
+  // closing line, the uses of the seam, read with the face on their left,
+  // took the pcurve across the window (both parts walked as one loop of no
+  // area).
   KROCell* start = nullptr;
+  for (KROCell* c : cells)
+    if (!start && usesLeft(c) == 1 && pcurvesOn(c) == 1 && Work(c) && Work(c)->side != 2) start = c;
   for (KROCell* c : cells)
     if (!start && usesLeft(c) == 1 && pcurvesOn(c) == 1) start = c;
   for (KROCell* c : cells)
@@ -1923,12 +1933,39 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   size_t count = 0;
   bool haveUV = false;
   KROMathPoint2D lastUV;
+  // The pcurve each use gave its edge on the face, by the side it took.
+  // The face knows an edge's pcurve by its side: a seam bounding it twice,
+  // once in each of two loops (a region straddling the closing line), is
+  // told one side per loop; a loop turned by its area takes its uses the
+  // other way, and its seam use, given before the turn the side of the
+  // other loop's use, took that use's pcurve from it (a loop's area read
+  // again across the window: "TopObIntLoopArea").
+  struct Given {
+    KROEdge* edge;
+    int16_t side;
+    KROPCurve* pcurve;
+    KROPointOnEdgeCurve *p1, *p2;
+    KROLoop* loop;
+  };
+  std::vector<Given> given;
   // Outer loops run counterclockwise in the face's parameters, inner ones
   // clockwise.
-  const auto orient = [location](KROLoop* l) {
+  const auto orient = [location, &given](KROLoop* l) {
     l->Done();
     const double area = l->CalcArea();
-    if (location == -1 ? area > 0 : area < 0) l->Invert();
+    if (location == -1 ? area > 0 : area < 0) {
+      l->Invert();
+      for (Given& g : given)
+        if (g.loop == l) g.side = static_cast<int16_t>(-g.side);
+    }
+  };
+  // The pcurves of the edges used twice, given again by their final sides.
+  const auto giveAgain = [&given, face]() {
+    for (const Given& g : given) {
+      size_t uses = 0;
+      for (const Given& h : given) uses += h.edge == g.edge ? 1 : 0;
+      if (uses > 1) g.edge->SetGeometryOnFace(face, g.side, g.pcurve, g.p1, g.p2);
+    }
   };
   KROLoop* first = loop;
   bool haveLoopStartUV = false;
@@ -2021,6 +2058,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
         if (KROPCurve* side = PCurveStartingAtAPole(surface, pcurves, p1, p2, a, facing)) pc = side;
       if (pc) {
         bound->SetGeometryOnFace(face, a, pc, p1, p2);
+        given.push_back({bound, a, pc, p1, p2, loop});
         KROCrvParam t(0.0);
         if (!haveLoopStartUV && p1 && p2 && ParamOnPCurve(a == 1 ? p1 : p2, pc, t)) {
           pc->EvaluateUV(t.GetParam(), &loopStartUV);
@@ -2135,6 +2173,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
   if (rings.empty()) {
     orient(loop);
+    giveAgain();
     return first;
   }
   // The rings of a region passing a vertex twice: the one of the largest

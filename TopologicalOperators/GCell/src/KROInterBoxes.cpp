@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "KROEdge.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPSpline.h"
 #include "KROProjectionOperators.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
@@ -501,6 +504,44 @@ KROPCurve* ProjectInBox(KROEdge* e, KROSurface* surface, const KROSurLimits& box
   return added ? pc : nullptr;
 }
 
+// The pcurve moved by (du, dv) in the surface's parameters, with the same
+// parameters and limits (lines and polynomial or rational splines); null
+// for another kind.
+KROPCurve* MovedPCurve(KROPCurve* pc, double du, double dv) {
+  KROSurface* surface = pc->GetSurface();
+  KROGeoFactory* factory = pc->GetFactory();
+  KROCrvLimits limits;
+  pc->GetLimits(limits);
+  KROPCurve* moved = nullptr;
+  if (pc->IsATypeOf(KROTypePLine)) {
+    auto* line = static_cast<KROPLine*>(pc);
+    const KROSurParam o = line->GetOrigin();
+    return factory->CreatePLine(surface, KROSurParam(o.GetU() + du, o.GetV() + dv, surface), line->GetDirection(),
+                                &limits);
+  }
+  if (pc->IsATypeOf(KROTypePNurbs)) {
+    auto* nurbs = static_cast<KROPNurbs*>(pc);
+    std::vector<KROMathPoint2D> poles;
+    std::vector<double> weights;
+    for (int i = 1; i <= nurbs->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = nurbs->GetPole(i);
+      poles.emplace_back(p.GetX() + du, p.GetY() + dv);
+      weights.push_back(nurbs->GetWeight(i));
+    }
+    moved = factory->CreatePNurbs(surface, nurbs->GetKnotVector(), poles, nurbs->IsRational() ? &weights : nullptr);
+  } else if (pc->IsATypeOf(KROTypePSpline)) {
+    auto* spline = static_cast<KROPSpline*>(pc);
+    std::vector<KROMathPoint2D> poles;
+    for (int i = 1; i <= spline->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = spline->GetPole(i);
+      poles.emplace_back(p.GetX() + du, p.GetY() + dv);
+    }
+    moved = factory->CreatePSpline(surface, spline->GetKnotVector(), poles);
+  }
+  if (moved) moved->SetLimits(limits);
+  return moved;
+}
+
 // The pcurves of an edge on the surface lying in the face's box in its
 // parameters. An edge on the closing line of the surface, where the face
 // lies on both sides of that line (its box spans a whole period), gets the
@@ -537,6 +578,28 @@ std::vector<KROPCurve*> PCurvesInFace(KROEdge* e, KROFace* on, KROSurface* surfa
     // an ellipse of an equal cylinder past its closing line): the piece is
     // projected again within the face's box, and its curve holds both.
     if (KROPCurve* inBox = ProjectInBox(e, surface, box)) out.push_back(inBox);
+  }
+  if (out.empty()) {
+    // The edge is a piece of a longer edge curve whose pcurve runs beyond
+    // the window past the piece (an ellipse of an equal cylinder going
+    // round it, cut where it crosses the face's edges): projected alone,
+    // the piece cannot be added to that curve. The curve's pcurve moved by
+    // whole periods, the piece lying inside the box on it, is added.
+    KROMathPoint2D m;
+    if (MiddleOn(e, pc, m)) {
+      double shift[2] = {0.0, 0.0};
+      const double at[2] = {m.GetX(), m.GetY()};
+      for (int k = 0; k < 2; ++k)
+        if (period[k] > 0.0 && (at[k] < low[k] || at[k] > high[k]))
+          shift[k] = period[k] * std::ceil((low[k] - at[k]) / period[k] - KROSqrtEpsg);
+      if ((shift[0] != 0.0 || shift[1] != 0.0) && inside(KROMathPoint2D(at[0] + shift[0], at[1] + shift[1])))
+        if (KROPCurve* moved = MovedPCurve(pc, shift[0], shift[1])) {
+          KRO_TRY { KROAddCurveAlong(e->GetCurve(), moved, e->GetCurve()->GetTolerance()); }
+          KRO_CATCH(KROError, err) { (void)err; }
+          KRO_ENDTRY
+          out = held();
+        }
+    }
   }
   if (out.empty()) out.push_back(pc);
   if (!bothSides) return out;
@@ -643,6 +706,8 @@ bool UsesAnEdgeTwice(const Chain& chain) {
   return false;
 }
 
+bool OnClosingLine(KROEdge* e, KROFace* on);
+
 KROFace* MakeFaceOn(KROBody* body, KROFace* on, KROFace* first, const Chain& chain) {
   int16_t orientation = 1;
   KROSurface* surface = on->GetSurface(&orientation);
@@ -652,7 +717,10 @@ KROFace* MakeFaceOn(KROBody* body, KROFace* on, KROFace* first, const Chain& cha
   // A loop using a piece of the closing line twice takes for each use the
   // pcurve continuing the one before, one on each side of the window.
   std::vector<KROPCurve*> chosen;
-  if (UsesAnEdgeTwice(chain)) chosen = on == first ? chain.pcurves : ContinuingPCurves(on, surface, chain);
+  bool closingLine = UsesAnEdgeTwice(chain);
+  for (size_t i = 0; i < chain.edges.size() && !closingLine; ++i)
+    closingLine = chain.pcurves.size() == chain.edges.size() && OnClosingLine(chain.edges[i], first);
+  if (closingLine) chosen = on == first ? chain.pcurves : ContinuingPCurves(on, surface, chain);
   for (size_t i = 0; i < chain.edges.size(); ++i) {
     KROEdge* e = chain.edges[i];
     KROPCurve* pc = i < chosen.size() && chosen[i] ? chosen[i] : PCurveInFace(e, on, surface);
@@ -714,9 +782,28 @@ double Span(KROSurface* surface) {
 // vertices, the chain closed at the start's vertex reached along the seam
 // before the rest of the border was taken, or took the first edge found
 // there across the window. False when the chain does not close.
-bool WalkInParameters(KROFace* face, KROEdge* start, int16_t o, int32_t key, size_t bound, Chain& chain) {
+// `taken` holds the sides of pieces of the closing line earlier chains
+// took (a piece and the middle of the pcurve it was walked on, in the
+// parameters): the other side of such a piece is left to the chain beyond
+// it.
+bool WalkInParameters(KROFace* face, KROEdge* start, int16_t o, int32_t key, size_t bound,
+                      const std::multimap<KROEdge*, KROMathPoint2D>& taken, Chain& chain) {
   KROSurface* surface = face->GetSurface();
-  const auto candidates = [&](KROEdge* e) { return PCurvesInFace(e, face, surface, OnClosingLine(e, face)); };
+  const auto candidates = [&](KROEdge* e) {
+    std::vector<KROPCurve*> out = PCurvesInFace(e, face, surface, OnClosingLine(e, face));
+    const auto range = taken.equal_range(e);
+    if (range.first == range.second) return out;
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](KROPCurve* pc) {
+                               KROMathPoint2D m;
+                               if (!MiddleOn(e, pc, m)) return true;
+                               for (auto t = range.first; t != range.second; ++t)
+                                 if (m.DistanceTo(t->second) <= KROSqrtEpsg * Span(surface)) return true;
+                               return false;
+                             }),
+              out.end());
+    return out;
+  };
   std::vector<KROPCurve*> first = candidates(start);
   if (first.empty()) return false;
   KROVertex *v1 = nullptr, *v2 = nullptr;
@@ -859,14 +946,30 @@ void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KRO
   // the loop closed at the seam's far end, a period away from its start,
   // or did not close, and the partition made no common face or a wrong
   // one. There the chains are walked again in the surface's parameters.
+  // A piece of the closing line lying inside the common part may bound it
+  // once on each side of the window, in two chains: the part on one side
+  // closed along the piece, and the part a period away (a seamed
+  // cylinder's piece whose cut crosses the seam, lying on another piece
+  // of it) is closed by the same piece's other side. Such a piece stays
+  // marked for the other chain once one took it, on its other pcurve.
   const auto walkInParameters = [&]() {
+    std::multimap<KROEdge*, KROMathPoint2D> taken;
     for (int i = 1; i <= edges.Size(); ++i) {
       auto* start = static_cast<KROEdge*>(edges[i]);
       if (!start->HasAttribute(key)) continue;
       Chain chain;
       const int16_t o = static_cast<size_t>(i - 1) < orientations.size() ? orientations[i - 1] : 1;
-      const bool closed = WalkInParameters(face1, start, o, key, 2 * static_cast<size_t>(edges.Size()), chain);
-      for (KROEdge* e : chain.edges) e->DeleteAttribute(key);
+      const bool closed =
+          WalkInParameters(face1, start, o, key, 2 * static_cast<size_t>(edges.Size()), taken, chain);
+      for (size_t k = 0; k < chain.edges.size(); ++k) {
+        KROEdge* e = chain.edges[k];
+        const bool once = std::count(chain.edges.begin(), chain.edges.end(), e) == 1;
+        KROMathPoint2D middle;
+        const bool sideLeft = closed && once && k < chain.pcurves.size() && taken.count(e) == 0 &&
+                              OnClosingLine(e, face1) && MiddleOn(e, chain.pcurves[k], middle);
+        if (sideLeft) taken.insert({e, middle});
+        if (!sideLeft) e->DeleteAttribute(key);
+      }
       if (closed) loops.push_back(std::move(chain));
     }
   };

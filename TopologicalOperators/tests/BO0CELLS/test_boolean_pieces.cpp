@@ -366,6 +366,9 @@ struct HarnessPieces {
   KROBody* (*boxA)(KROGeoFactory*);  // null: A is the whole solid
   KROBody* (*boxB)(KROGeoFactory*);
   bool one;  // both pieces cut from one solid
+  // Bounds of V(A n B) from an independent integration over the solid's
+  // cross-sections, when given (lower <= upper).
+  double lower = 0, upper = -1;
 };
 
 // Seed 1 of the curved row (planes 0.1 to 0.5 of the reach off the centre):
@@ -456,6 +459,15 @@ TEST_P(HarnessPiecesTest, VolumesAddUp) {
     }
     EXPECT_NEAR(volumes[1] + volumes[2], va + vb, tolerance);
     EXPECT_NEAR(volumes[3], va - volumes[2], tolerance);
+    if (p.lower <= p.upper) {
+      EXPECT_GE(volumes[2], p.lower);
+      EXPECT_LE(volumes[2], p.upper);
+    }
+    // A the whole solid and B a piece of it: A n B is B and A u B is A.
+    if (!p.boxA) {
+      EXPECT_NEAR(volumes[2], order ? va : vb, tolerance);
+      EXPECT_NEAR(volumes[1], order ? vb : va, tolerance);
+    }
   }
 }
 
@@ -499,16 +511,26 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // partition made no common face, and the marching of the two
                                            // equal surfaces refused its starts ("TopOpIntNotImplemented").
                                            HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2,
-                                                         false}));
-
-// Seed 4 of the spline row runs 200 s under the sanitizers before it
-// fails ("TopObInNoPCurve"); seeds 10 and 14 of the curved row (seamed
-// cylinders, found by a soak of seeds 4 to 15) raise as their comments say.
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
-                         ::testing::Values(HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
+                                                         false},
+                                           // Seed 4 of the spline row: the whole spline solid and a piece of
+                                           // it; it ran 200 s before failing ("TopObInNoPCurve") and now
+                                           // passes in seconds (mended by earlier changes).
+                                           HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
+                                           // Seed 10: two equal seamed cylinders, their pieces' common part a
+                                           // band going round the cylinder across the seam. Pieces of B's
+                                           // ellipse lying on A's face ran on the part of their curve's pcurve
+                                           // beyond the parameter window, and the partition's walk found no
+                                           // common face ("TopOpIntNotImplemented" from the marching of the
+                                           // equal surfaces); then B's face beyond the band, on both sides of
+                                           // the seam, had one of its seam uses read on the other loop's
+                                           // pcurve ("TopObIntLoopArea").
                                            HarnessPieces{"curved_10", Solid_curved_10, BoxA_curved_10,
-                                                         BoxB_curved_10, false},
+                                                         BoxB_curved_10, false, 129.76, 129.77},
+                                           // Seed 14: one seamed cylinder, A's plane crossing the seam: the
+                                           // common part of the pieces' faces lies on both sides of the seam,
+                                           // and the partition closed it along the seam on one side only, the
+                                           // part past the seam left to both remainders ("TopOpIntDisconnect").
                                            HarnessPieces{"curved_14", Solid_curved_14, BoxA_curved_14,
-                                                         BoxB_curved_14, true}));
+                                                         BoxB_curved_14, true, 90.325, 90.335}));
 
 }  // namespace
