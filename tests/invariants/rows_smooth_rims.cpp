@@ -249,17 +249,22 @@ void CheckRimOfARingInASlot(Case& c) {
   c.Near("the ring's body checker", checker.Run(), 0, 0);
 }
 
-// Of seeds 1-200, the rings' 16, 22, 36, 46, 114, 128, 129, 142, 158, 164,
-// 193 and 199 are refused (23); the fillet's README says why, its unit
-// tests keep some. The banded cylinders all hold: CI runs 1-8 and the
-// bottom rims whose sections cross the side's seam at the period's end.
+// The banded cylinders all hold: CI runs 1-8 and the bottom rims whose
+// sections cross the side's seam at the period's end.
 std::vector<uint64_t> BandedSeeds() {
   std::vector<uint64_t> seeds = Seeds(1, 8);
   seeds.insert(seeds.end(), {63, 74, 84, 147});
   return seeds;
 }
 const bool registeredBanded = Register({"RimOfABandedCylinder", "", BandedSeeds(), CheckRimOfABandedCylinder});
-const bool registeredSlot = Register({"RimOfARingInASlot", "", Seeds(1, 15), CheckRimOfARingInASlot});
+// Of seeds 1-200 the rings all hold: CI runs 1-15 and the seeds whose union
+// once gave the rim's pcurve on the tube a period away from its loop.
+std::vector<uint64_t> SlotSeeds() {
+  std::vector<uint64_t> seeds = Seeds(1, 15);
+  seeds.insert(seeds.end(), {16, 22, 36, 46, 114, 128, 129, 142, 158, 164, 193, 199});
+  return seeds;
+}
+const bool registeredSlot = Register({"RimOfARingInASlot", "", SlotSeeds(), CheckRimOfARingInASlot});
 
 }  // namespace
 }  // namespace kro_invariants

@@ -47,6 +47,11 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "KROTestRaised.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROMathPoint2D.h"
+#include "KROSurLimits.h"
+#include "KROCrvLimits.h"
 
 namespace {
 
@@ -2052,4 +2057,135 @@ TEST_F(EngineBooleanTest, RulingsOfACylinderLessATurnedBoxKeepExactPCurves) {
     }
   }
   EXPECT_GE(tested, 3);
+}
+
+// The largest step in the face's parameters between one use of its loops
+// and the next (the end of one pcurve's span and the start of the next
+// one's), the number of uses read, and the farthest any use's span reaches
+// past the surface's limits in a periodic direction: a loop built from
+// pcurves lying in different periods of the surface steps by a whole
+// period there, or reaches past the limits.
+struct LoopSteps {
+  double largest = 0.0;
+  int uses = 0;
+  double past = 0.0;
+};
+LoopSteps StepsInParameters(KROFace* face) {
+  LoopSteps out;
+  for (int32_t l = 1; l <= face->GetNbDomains(); ++l) {
+    KRODomain* loop = face->GetDomain(l);
+    std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
+    for (int32_t r = 1; r <= loop->GetNbCellUses(); ++r) {
+      int16_t side = 1;
+      KROEdge* e = static_cast<KROEdge*>(loop->GetCell(r, &side));
+      KROCrvParam ps, pe;
+      KROPCurve* pc = e->GetGeometryOnFace(face, side, nullptr, &ps, &pe);
+      if (!pc) continue;
+      if (!ps.IsValuable() || !pe.IsValuable()) {
+        KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+        e->GetPointsOnFace(face, side, &p0, &p1);
+        if (!p0 || !p1) e->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+        if (!p0 || !p1 || !p0->GetParamOnCurve(pc, ps) || !p1->GetParamOnCurve(pc, pe)) continue;
+      }
+      KROSurLimits box, limits;
+      const KROCrvLimits span(KROCrvParam(std::min(ps.GetParam(), pe.GetParam()), pc),
+                              KROCrvParam(std::max(ps.GetParam(), pe.GetParam()), pc));
+      pc->GetParamBox(box, &span);
+      face->GetSurface()->GetLimits(limits);
+      if (face->GetSurface()->IsUPeriodic())
+        out.past = std::max({out.past, limits.GetUMin() - box.GetUMin(), box.GetUMax() - limits.GetUMax()});
+      if (face->GetSurface()->IsVPeriodic())
+        out.past = std::max({out.past, limits.GetVMin() - box.GetVMin(), box.GetVMax() - limits.GetVMax()});
+      KROMathPoint2D a, b;
+      pc->EvaluateUV(side > 0 ? ps.GetParam() : pe.GetParam(), &a);
+      pc->EvaluateUV(side > 0 ? pe.GetParam() : ps.GetParam(), &b);
+      ends.push_back({a, b});
+    }
+    for (size_t i = 0; i < ends.size(); ++i) {
+      const KROMathPoint2D& a = ends[i].second;
+      const KROMathPoint2D& b = ends[(i + 1) % ends.size()].first;
+      out.largest = std::max(out.largest, std::hypot(b.GetX() - a.GetX(), b.GetY() - a.GetY()));
+    }
+    out.uses += static_cast<int>(ends.size());
+  }
+  return out;
+}
+
+// A ring standing out of a block's top face, turned at random: the torus of
+// major radius M and minor m about the axis through `centre` along w, its
+// middle circle d above the top face of the block [-L, L]^2 x [0, 10] of the
+// frame (u, v, w), united with it. The union's rims cross the tube's faces;
+// every loop of the result runs on in its face's parameters from one edge
+// to the next within the limits of its surface (the rim's pcurve on the
+// face of the tube it bounds, merged from two of the tube's faces, in the
+// period of the loop's other pcurves), the body checker passes and the
+// volume is the block's and the tube's segment above the face swept round
+// the axis (Pappus).
+TEST_F(EngineBooleanTest, RingInATurnedSlotKeepsItsLoopsInOnePeriod) {
+  struct Row {
+    const char* name;
+    KROMathPoint centre;
+    KROMathVector u, v, w;
+    KROMathPoint corners[4];  // (-L, -L, 0) and the ends of the three sides from it
+    double M, m, d;
+  };
+  const Row rows[] = {
+      {"seed 16",
+       {-11.885027288987143, -25.146074361199929, 15.893705376108628},
+       {-0.37332047484107544, 0.076642513537392765, -0.92453109638513764},
+       {0.70047853593532949, -0.63011720106916547, -0.33508526319529236},
+       {-0.60824472357623571, -0.77270837839085948, 0.18154921703559368},
+       {{-10.216627887864956, -8.5548578269268258, 32.747633721775429},
+        {-21.366393374809419, -6.2658163468534891, 5.1351516727524418},
+        {10.704194651112999, -27.374235532373831, 22.739819110618459},
+        {-16.299075123627311, -16.281941610835421, 34.563125892131367}},
+       9.3633517457607987,
+       1.5000255067525745,
+       0.77514966115029982},
+      {"seed 22",
+       {16.469548770899319, 8.3152965550187492, -13.077925377593857},
+       {0.20570724672093157, -0.27936550563267787, -0.93789095470054096},
+       {0.86076085853528062, 0.50761983849830539, 0.037587816863460966},
+       {0.46559131549042071, -0.81503190969774464, 0.34488797183193687},
+       {{-4.6784541020406731, 14.02649581920797, -3.4842306514170454},
+        {1.4695796899784899, 5.677015689884672, -31.515257144861945},
+        {21.047362219353168, 29.197881224121513, -2.3608323660941628},
+        {-0.022540947136466372, 5.8761767222305235, -0.035350933097676673}},
+       8.5503187088210328,
+       1.88752550874253,
+       1.1923862040779525},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const kro_test::Solid ring =
+        kro_test::BuildTorus(f, KROMathAxis(row.centre, KROMathDirection(row.u), KROMathDirection(row.v),
+                                            KROMathDirection(row.w)),
+                             row.M, row.m, 0);
+    const kro_test::Solid block =
+        kro_test::BuildCuboid(f, row.corners[0], row.corners[1], row.corners[2], row.corners[3], 0);
+    KROTopologicalOperator op(f);
+    KROBody* r = nullptr;
+    ASSERT_EQ(Catch([&] { r = op.Union(block.body, ring.body); }), "");
+    ASSERT_NE(r, nullptr);
+    KROBodyChecker checker(r);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    const double side = (row.corners[1] - row.corners[0]).Norm();
+    const double h = row.m + row.d;  // the segment's height: the tube above the top face
+    const double segment = row.m * row.m * std::acos((row.m - h) / row.m) -
+                           (row.m - h) * std::sqrt(2 * row.m * h - h * h);
+    const double volume = side * side * 10 + 2 * KROPI * row.M * segment;
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), volume, 1e-9 * volume);
+    KROListPtrKROCell faces;
+    r->GetAllCells(faces, 2);
+    int onTorus = 0;
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROFace* face = static_cast<KROFace*>(faces[i]);
+      const LoopSteps steps = StepsInParameters(face);
+      EXPECT_GT(steps.uses, 0);
+      EXPECT_LE(steps.largest, 1e-6) << "face " << face->GetPersistentTag();
+      EXPECT_LE(steps.past, 1e-9) << "face " << face->GetPersistentTag();
+      onTorus += face->GetSurface()->IsATypeOf(KROTypeTorus) ? 1 : 0;
+    }
+    EXPECT_GE(onTorus, 2);
+  }
 }

@@ -1309,16 +1309,12 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
 // about the axis through `centre` along w, its middle circle d above the top
 // face of the block [-L, L]^2 x [0, 10] (L = M + m + r + 3) of the frame
 // (centre - (10 + d) w; u, v, w; its corners as drawn), united with it;
-// the fillet of radius r on the far rim or the near one. In the
-// axis-aligned frame the same rings hold; in these frames the union gives
-// the tube's face that the rim bounds a loop whose pcurve along the rim
-// lies a whole period of u away from its neighbours, the cut of the
-// seeding step's track by that face reads every piece as outside, the
-// ribbon stops half way round and the run is refused (23; see the README).
-// Each row takes either the closed form (one closed shell, the body
-// checker, the blend on its torus) or that refusal with the solid, the
-// journal and the factory as they were.
-TEST_P(Chains, RingsInASlotTurnedAtRandomHoldOrAreRefused) {
+// the fillet of radius r on the far rim or the near one. In these frames
+// the union once gave the tube's face that the rim bounds a loop whose
+// pcurve along the rim lay a whole period of u away from its neighbours,
+// and the run was refused (23); each row now takes the closed form (one
+// closed shell, the body checker, the blend on its torus).
+TEST_P(Chains, RingsInASlotTurnedAtRandomHold) {
   // The cases carry their own frames.
   if (GetParam()) return;
   struct Row {
@@ -1393,17 +1389,11 @@ TEST_P(Chains, RingsInASlotTurnedAtRandomHoldOrAreRefused) {
       if (on) rim = edge;
     }
     ASSERT_NE(rim, nullptr);
-    const Snapshot before = Take();
     KROPLXJournalList journal;
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
     });
-    if (raised.second != -1) {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
-      EXPECT_EQ(journal.Next(), nullptr);
-      ExpectUnchanged(before);
-      continue;
-    }
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
     const double volume = full + section.volume;
     ExpectClosedSolid(volume, section.area);
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);

@@ -135,6 +135,8 @@ class Splitter {
   void AddBoundary();
   void AddCuts();
   KROPCurve* IntoWindow(KROPCurve* pc, double t);
+  KROPCurve* Shifted(KROPCurve* pc, double du, double dv);
+  void IntoLimits(std::vector<Half>& halves);
   void AddHalf(Half h);
   int FindNode(KROVertex* v, double u, double w);
   void DropHairs();
@@ -225,6 +227,7 @@ void Splitter::AddBoundary() {
   for (const Use& u : uses) {
     KROEdge* e = u.edge;
     if (facesOfEdge[e].size() > 1) continue;  // between two joined faces
+    std::vector<Half> halves;
     KROCrvParam ps, pe;
     KROPCurve* pc = nullptr;
     if (u.face->GetSurface() == _surface) pc = e->GetGeometryOnFace(u.face, u.orientation, nullptr, &ps, &pe);
@@ -285,9 +288,59 @@ void Splitter::AddBoundary() {
       h.ta = h.dir > 0 ? s0 : s1;
       h.tb = h.dir > 0 ? s1 : s0;
       p.edge->GetVertices(h.dir > 0 ? &h.from : &h.to, h.dir > 0 ? &h.to : &h.from);
-      AddHalf(h);
+      halves.push_back(h);
     }
+    // A joined face's pcurves are mapped one by one onto the surface, each
+    // from its own start: one starting on a seam may land a whole period
+    // past the surface's limits, away from its loop's other pcurves (which
+    // lie in one period, crossing a seam where the face does). It is
+    // brought back into the limits.
+    if (u.face != _face) IntoLimits(halves);
+    for (const Half& h : halves) AddHalf(h);
   }
+}
+
+// The halves of one use (on one pcurve) lying wholly past the surface's
+// limits in a periodic direction move by the whole periods that bring them
+// within the limits, the pcurve replaced by its translate (halves starting
+// at a limit and running away from the limits are past them); halves
+// within, across a limit or along one, or too long to fit once moved, stay
+// as they are.
+void Splitter::IntoLimits(std::vector<Half>& halves) {
+  if (halves.empty()) return;
+  const double period[2] = {_surface->IsUPeriodic() ? _surface->GetUPeriod() : 0.0,
+                            _surface->IsVPeriodic() ? _surface->GetVPeriod() : 0.0};
+  if (period[0] <= 0.0 && period[1] <= 0.0) return;
+  KROSurLimits limits;
+  _surface->GetLimits(limits);
+  const double lo[2] = {limits.GetUMin(), limits.GetVMin()}, hi[2] = {limits.GetUMax(), limits.GetVMax()};
+  double bl[2] = {0.0, 0.0}, bh[2] = {0.0, 0.0};
+  bool first = true;
+  for (const Half& h : halves) {
+    KROSurLimits box;
+    const KROCrvLimits range(KROCrvParam(std::min(h.ta, h.tb), h.pcurve), KROCrvParam(std::max(h.ta, h.tb), h.pcurve));
+    h.pcurve->GetParamBox(box, &range);
+    const double l[2] = {box.GetUMin(), box.GetVMin()}, u[2] = {box.GetUMax(), box.GetVMax()};
+    for (int d = 0; d < 2; ++d) {
+      bl[d] = first ? l[d] : std::min(bl[d], l[d]);
+      bh[d] = first ? u[d] : std::max(bh[d], u[d]);
+    }
+    first = false;
+  }
+  double shift[2] = {0.0, 0.0};
+  for (int d = 0; d < 2; ++d) {
+    if (period[d] <= 0.0) continue;
+    const double slack = kro_tol::kRelativeRounding * (period[d] + std::fabs(lo[d]) + std::fabs(hi[d]));
+    // Within, across a limit, or lying along one: stays.
+    if (std::min(bh[d], hi[d]) - std::max(bl[d], lo[d]) > slack) continue;
+    if (bl[d] >= lo[d] - slack && bh[d] <= hi[d] + slack) continue;
+    const double k = std::floor((bl[d] - lo[d] + slack) / period[d]);
+    if (bh[d] - k * period[d] > hi[d] + slack || bl[d] - k * period[d] < lo[d] - slack) continue;
+    shift[d] = -k * period[d];
+  }
+  if (shift[0] == 0.0 && shift[1] == 0.0) return;
+  KROPCurve* moved = Shifted(halves.front().pcurve, shift[0], shift[1]);
+  for (Half& h : halves) h.pcurve = moved;
 }
 
 void Splitter::AddCuts() {
@@ -369,6 +422,13 @@ KROPCurve* Splitter::IntoWindow(KROPCurve* pc, double t) {
     shift[k] = std::round((0.5 * (lo[k] + hi[k]) - at[k]) / period[k]) * period[k];
   }
   if (shift[0] == 0.0 && shift[1] == 0.0) return pc;
+  return Shifted(pc, shift[0], shift[1]);
+}
+
+// The translate of pc by (du, dv) in the parameters (same parameters),
+// exactly for lines, circles and splines; pc itself for other kinds.
+KROPCurve* Splitter::Shifted(KROPCurve* pc, double du, double dv) {
+  const double shift[2] = {du, dv};
   if (KROPCircle* c = KROKindCast<KROPCircle>(pc)) {
     const KROSurParam o = c->GetCenter();
     return _factory->CreatePCircle(c->GetRadius(), KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1], _surface),
