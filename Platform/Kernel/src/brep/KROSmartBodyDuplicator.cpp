@@ -96,6 +96,11 @@ struct KROSmartBodyDuplicator::Data {
     Data* d = static_cast<Data*>(context);
     if (!d->full || !g) return g;
     if (d->full == 2 && !g->IsATypeOf(KROTypePointFamily)) return g;
+    // Geometry met again (an edge's curve at each of its uses, a vertex's
+    // point at each of its edges) answers its image from the manager's
+    // table: it passed the manager's check when it was copied, and nothing
+    // is removed during the copy.
+    if (KROGeometry* image = d->clones->ReadImage(g)) return image;
     return d->clones->Clone(g);
   }
 
