@@ -93,7 +93,7 @@ class FlatImages {
     _table.ForEach([&](const void* object, KROGeometry* image) {
       if (image && gone.Find(image)) keys.push_back(object);
     });
-    // Put on a present key never grows the table.
+    // The keys are gathered first: a write may rehash the table.
     for (const void* k : keys) _table.Get(k) = nullptr;
   }
   void Clear() { _table.Clear(); }
