@@ -4,7 +4,10 @@
 //   Move/plate           KROBodyMove of the plate in place by a translation
 //                        (the next iteration moves it back);
 //   DynTransform/plate   the dynamic transformation: a moved copy of the
-//                        plate (the copy removed outside the timing);
+//                        plate (the copy removed and the factory's removed
+//                        objects reclaimed outside the timing, so that each
+//                        run starts from the same factory, as the peer's
+//                        starts from the same heap);
 //   Peer/transform       the peer's transformation of its plate with a copy
 //                        (target: Move and DynTransform at most its time);
 // and the cost of binding:
@@ -108,16 +111,23 @@ BENCHMARK(Isolated)->Name("Isolated/plate")->Unit(benchmark::kMillisecond);
 void DynTransform(benchmark::State& state) {
   Plates& p = OurPlate();
   const KROMathTransformation t = KROMathTransformation::Translation(KROMathVector(3, -2, 1));
+  // Without reclaiming, every run's copy stays as removed objects: the
+  // factory and its registry grow run after run and each copy is made in
+  // memory never touched before.
+  const bool reclaim = state.range(0) != 0;
+  if (reclaim) p.factory->ReclaimRemoved();
   for (auto _ : state) {
     std::unique_ptr<KRODynTransformation> op(KRODynCreateTransformation(p.factory, p.plate, nullptr));
     op->SetTransformation(t);
     op->Run();
     state.PauseTiming();
     KROTopologicalOperator(p.factory).RemoveBody(op->GetResult());
+    if (reclaim) p.factory->ReclaimRemoved();
     state.ResumeTiming();
   }
 }
-BENCHMARK(DynTransform)->Name("DynTransform/plate")->Unit(benchmark::kMillisecond);
+// Argument: 1 to reclaim the removed copies between runs, 0 to keep them.
+BENCHMARK(DynTransform)->Name("DynTransform/plate")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void PeerTransform(benchmark::State& state) {
   static const TopoDS_Shape plate = PeerPlate();

@@ -3,7 +3,7 @@
 #include "KROSmartBodyDuplicator.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -15,6 +15,7 @@
 #include "KROMathTransformation.h"
 #include "KROPLXAttribute.h"
 #include "KROPLXJournalList.h"
+#include "KROPointerTable.h"
 
 using kro_kernel::BodyImpl;
 using kro_kernel::CellCore;
@@ -68,11 +69,21 @@ struct KROSmartBodyDuplicator::Data {
   bool moved = false;  // copies of geometry moved by t
   KROMathTransformation t;
   KROCloneManager* clones = nullptr;
-  // Looked up once per use of a cell or domain: hashed, never walked in
-  // order.
-  std::unordered_map<const ObjectNode*, ObjectNode*> images;  // cells and domains
-  std::unordered_map<int32_t, CellCore*> byTag;               // source cell tag -> image
+  // Looked up once per use of a cell or domain, never walked in order: flat
+  // tables, with no allocation per entry nor anything to free entry by entry
+  // when the duplicator goes.
+  KROPointerTable<ObjectNode*> images;  // cells and domains
+  KROPointerTable<CellCore*> byTag;     // source cell tag (TagKey) -> image
   std::vector<std::pair<CellCore*, CellCore*>> copied;
+
+  // A cell's tag (1 and up) as a key of a table of addresses.
+  static const void* TagKey(int32_t tag) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(static_cast<uint32_t>(tag)));
+  }
+  ObjectNode* ImageOf(const ObjectNode* source) const {
+    ObjectNode* const* image = images.Find(source);
+    return image ? *image : nullptr;
+  }
 
   ~Data() { delete clones; }
 
@@ -85,23 +96,28 @@ struct KROSmartBodyDuplicator::Data {
     Data* d = static_cast<Data*>(context);
     if (!d->full || !g) return g;
     if (d->full == 2 && !g->IsATypeOf(KROTypePointFamily)) return g;
+    // Geometry met again (an edge's curve at each of its uses, a vertex's
+    // point at each of its edges) answers its image from the manager's
+    // table: it passed the manager's check when it was copied, and nothing
+    // is removed during the copy.
+    if (KROGeometry* image = d->clones->ReadImage(g)) return image;
     return d->clones->Clone(g);
   }
 
   static const CellCore* OwnerImage(void* context, int32_t tag) {
     Data* d = static_cast<Data*>(context);
-    auto it = d->byTag.find(tag);
-    return it == d->byTag.end() ? nullptr : it->second;
+    if (tag <= 0) return nullptr;
+    CellCore* const* image = d->byTag.Find(TagKey(tag));
+    return image ? *image : nullptr;
   }
 
   FactoryImpl* Factory() const { return target->Factory(); }
 
   CellCore* CopyCell(CellCore* source) {
-    auto it = images.find(source->Node());
-    if (it != images.end()) return dynamic_cast<CellCore*>(it->second);
+    if (ObjectNode* known = ImageOf(source->Node())) return dynamic_cast<CellCore*>(known);
     CellCore* image = kro_kernel::NewCell(Factory(), source->Dim());
-    images[source->Node()] = image->Node();
-    byTag[source->Tag()] = image;
+    images.Get(source->Node()) = image->Node();
+    if (source->Tag() > 0) byTag.Get(TagKey(source->Tag())) = image;
     copied.emplace_back(source, image);
     image->CopyFrom(*source, &MapGeometry, this);
     for (DomainCore* d : source->Domains()) image->AttachBoundingDomain(CopyDomain(d));
@@ -109,10 +125,9 @@ struct KROSmartBodyDuplicator::Data {
   }
 
   DomainCore* CopyDomain(DomainCore* source) {
-    auto it = images.find(source->Node());
-    if (it != images.end()) return dynamic_cast<DomainCore*>(it->second);
+    if (ObjectNode* known = ImageOf(source->Node())) return dynamic_cast<DomainCore*>(known);
     DomainCore* image = kro_kernel::NewDomain(Factory(), source->Low(), source->High(), source->Location());
-    images[source->Node()] = image->Node();
+    images.Get(source->Node()) = image->Node();
     for (const CellUse& u : source->Uses()) {
       CellCore* c = CopyCell(u.cell);
       image->InsertUse(image->Uses().size(), c, u.orient, MapGeometry(this, u.geom), MapGeometry(this, u.p1),
@@ -210,8 +225,7 @@ KROBody* KROSmartBodyDuplicator::GetResult() const { return _d->target; }
 KROGeometry* KROSmartBodyDuplicator::GetDuplicate(const KROGeometry* source) const {
   const ObjectNode* n = ObjectNode::Of(source);
   if (!n) return nullptr;
-  auto it = _d->images.find(n);
-  if (it != _d->images.end()) return it->second->AsGeometry();
+  if (ObjectNode* image = _d->ImageOf(n)) return image->AsGeometry();
   return _d->clones ? _d->clones->ReadImage(source) : nullptr;
 }
 

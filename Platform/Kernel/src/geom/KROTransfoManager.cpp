@@ -7,7 +7,6 @@
 #include <list>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "KROCheckArguments.h"
@@ -64,8 +63,10 @@ class ShortList {
   size_t _n = 0;
 };
 
-// Images in one flat table (KROPointerTable): no allocation per object.
-// Images are never taken out one by one.
+// Images in one flat table (KROPointerTable): no allocation per object, and
+// nothing to free entry by entry when the table goes. An object whose image
+// is forgotten keeps its slot with no image: Find and ForEach answer as if it
+// had never had one.
 class FlatImages {
  public:
   bool Empty() const { return _table.Empty(); }
@@ -75,9 +76,25 @@ class FlatImages {
     KROGeometry* const* image = _table.Find(object);
     return image ? *image : nullptr;
   }
+  // Each object with an image, once.
   template <class F>
   void ForEach(F&& f) const {
-    _table.ForEach([&](const void* object, KROGeometry* image) { f(static_cast<const KROGeometry*>(object), image); });
+    _table.ForEach([&](const void* object, KROGeometry* image) {
+      if (image) f(static_cast<const KROGeometry*>(object), image);
+    });
+  }
+  // Forgets every image that is one of `images`, in one walk of the table.
+  void Forget(const std::vector<KROGeometry*>& images) {
+    if (images.empty() || _table.Empty()) return;
+    KROPointerTable<char> gone;
+    gone.Reserve(images.size());
+    for (KROGeometry* g : images) gone.Get(g) = 1;
+    std::vector<const void*> keys;
+    _table.ForEach([&](const void* object, KROGeometry* image) {
+      if (image && gone.Find(image)) keys.push_back(object);
+    });
+    // The keys are gathered first: a write may rehash the table.
+    for (const void* k : keys) _table.Get(k) = nullptr;
   }
   void Clear() { _table.Clear(); }
 
@@ -103,7 +120,7 @@ class FlatSet {
 // its own.
 class Copier : public CopyContext {
  public:
-  typedef std::unordered_map<const KROGeometry*, KROGeometry*> Images;
+  typedef FlatImages Images;
   typedef std::set<const KROGeometry*> Given;
 
   Copier(FactoryImpl* target, const KROMathTransformation* t, Images* images, const Given* given, bool deep)
@@ -152,7 +169,7 @@ class Copier : public CopyContext {
 
   void Record(const KROGeometry* source, KROGeometry* copy) {
     if (_images)
-      (*_images)[source] = copy;
+      _images->Put(source, copy);
     else
       _own.push_back({source, copy, false});
     Keep(copy);
@@ -161,16 +178,14 @@ class Copier : public CopyContext {
   // Removes every copy made (newest first) and forgets their images. The
   // references taken on the copies keep them alive until the end.
   void Undo() {
+    if (_images) {
+      std::vector<KROGeometry*> made(_made.size());
+      for (size_t k = 0; k < _made.size(); ++k) made[k] = _made[k];
+      _images->Forget(made);
+    }
     for (size_t k = _made.size(); k-- > 0;) {
       KROGeometry* made = _made[k];
-      if (_images) {
-        for (auto im = _images->begin(); im != _images->end();) {
-          if (im->second == made)
-            im = _images->erase(im);
-          else
-            ++im;
-        }
-      } else {
+      if (!_images) {
         for (size_t i = _own.size(); i-- > 0;)
           if (_own[i].image == made) _own.erase(i);
       }
@@ -191,10 +206,7 @@ class Copier : public CopyContext {
     bool given = false;
   };
   KROGeometry* Known(const KROGeometry* source) const {
-    if (_images) {
-      auto it = _images->find(source);
-      return it == _images->end() ? nullptr : it->second;
-    }
+    if (_images) return _images->Find(source);
     for (size_t i = 0; i < _own.size(); ++i)
       if (_own[i].source == source) return _own[i].image;
     return nullptr;
@@ -301,8 +313,8 @@ void KROTransfoManager::Run() {
     std::vector<KROGeometry*> order;
     kro_kernel::FlatSet seen(_d->added.size());
     order.reserve(_d->added.size());
-    for (const auto& im : _d->images) _d->moved.Put(im.first, im.second);
-    _d->images.clear();
+    _d->images.ForEach([&](const KROGeometry* object, KROGeometry* image) { _d->moved.Put(object, image); });
+    _d->images.Clear();
     _d->moved.Reserve(_d->added.size());
     std::vector<KROGeometry*> todo, links;
     for (const auto& a : _d->added) {
@@ -333,11 +345,11 @@ void KROTransfoManager::Run() {
   // Copies, transformed unless the transformation is the identity.
   const KROMathTransformation* t = _d->t.IsIdentity() ? nullptr : &_d->t;
   if (t) kro_platform::ToOCCTTrsf(*t);
-  _d->moved.ForEach([&](const KROGeometry* object, KROGeometry* image) { _d->images[object] = image; });
+  _d->moved.ForEach([&](const KROGeometry* object, KROGeometry* image) { _d->images.Put(object, image); });
   _d->moved.Clear();
   for (const auto& a : _d->added)
     if (a.second) {
-      _d->images[a.first] = a.second;
+      _d->images.Put(a.first, a.second);
       _d->given.insert(a.first);
     }
   if (_d->target) {
@@ -374,8 +386,7 @@ void KROTransfoManager::Run() {
 
 KROGeometry* KROTransfoManager::GetImage(const KROGeometry* object) const {
   if (!_d->moved.Empty()) return _d->moved.Find(object);
-  auto it = _d->images.find(object);
-  return it == _d->images.end() ? nullptr : it->second;
+  return _d->images.Find(object);
 }
 
 // ------------------------------------------------------------ KROCloneManager
@@ -418,7 +429,7 @@ void KROCloneManager::Add(KROGeometry* object, KROGeometry* image) {
   KROCheckObjectArgument(object, "the object to copy");
   if (image) {
     KROCheckObjectArgument(image, "the image");
-    _d->images[object] = image;
+    _d->images.Put(object, image);
     _d->given.insert(object);
   }
   _d->added.emplace_back(object, image);
@@ -447,8 +458,7 @@ KROGeometry* KROCloneManager::CloneLimited(KROGeometry* curve, const KROCrvLimit
 }
 
 KROGeometry* KROCloneManager::ReadImage(const KROGeometry* object) const {
-  auto it = _d->images.find(object);
-  return it == _d->images.end() ? nullptr : it->second;
+  return _d->images.Find(object);
 }
 
 // ------------------------------------------------------------ single copies

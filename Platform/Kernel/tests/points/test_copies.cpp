@@ -252,6 +252,26 @@ TEST_F(PointsTest, ACopyWithACurveReplacedMapsTheNewCurve) {
     EXPECT_EQ(cm.ReadImage(s.edge), nullptr);
   }
   {
+    // A deep copy refused part way: the images of what it had already made
+    // (the line, copied before the PLine's replacement failed) are forgotten
+    // with their copies, and the manager copies them again afterwards.
+    KROPLine* away = f->CreatePLine(KROSurParam(0, 0.5), KROSurParam(1, 0.5), s.plane);
+    KROCloneManager cm(f);
+    cm.SetDeepCopy(1);
+    cm.Add(s.pline, away);
+    const int count = f->GetNbObjects();
+    EXPECT_EQ(GeoInKey([&] { cm.Clone(s.edge); }), "GeoObInGap");
+    EXPECT_EQ(f->GetNbObjects(), count);
+    for (KROGeometry* g : std::initializer_list<KROGeometry*>{s.edge, s.line, s.plane})
+      EXPECT_EQ(cm.ReadImage(g), nullptr) << g->IsA();
+    EXPECT_EQ(cm.ReadImage(s.pline), away);  // the caller's image stays
+    KROGeometry* line = cm.Clone(s.line);
+    EXPECT_NE(line, s.line);
+    EXPECT_TRUE(f->IsValidObject(line));
+    EXPECT_EQ(cm.ReadImage(s.line), line);
+    EXPECT_EQ(f->GetNbObjects(), count + 1);
+  }
+  {
     // A support replaced by an object of another kind.
     KROCloneManager cm(f);
     cm.Add(s.plane, s.line);
