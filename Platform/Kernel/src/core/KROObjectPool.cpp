@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#define KRO_OBJECT_POOL_MAPS 1
+#endif
+
 // Under a sanitizer every object takes its own heap block, so that the
 // sanitizer sees its allocation, its release and any use after it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -15,28 +20,56 @@
 
 namespace kro_kernel {
 
+#ifdef KRO_OBJECT_POOL_PLAIN
+ObjectPool::ObjectPool() : _mode(Plain) {}
+#else
+ObjectPool::ObjectPool() : _mode(Carved) {}
+#endif
+
 ObjectPool::~ObjectPool() {
-  for (void* chunk : _chunks) ::operator delete(chunk);
+  for (const Chunk& chunk : _chunks) DeleteChunk(chunk);
+}
+
+void* ObjectPool::NewChunk(std::size_t bytes) {
+#ifdef KRO_OBJECT_POOL_MAPS
+  if (bytes >= kMappedChunk) {
+    void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED) throw std::bad_alloc();
+    return start;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void ObjectPool::DeleteChunk(const Chunk& chunk) {
+#ifdef KRO_OBJECT_POOL_MAPS
+  if (chunk.bytes >= kMappedChunk) {
+    ::munmap(chunk.start, chunk.bytes);
+    return;
+  }
+#endif
+  ::operator delete(chunk.start);
 }
 
 void* ObjectPool::CarveNewChunk(std::size_t bytes) {
   // The rest of the current chunk is left: less than one block.
   const std::size_t size = _chunks.empty() ? kFirstChunk : std::min(2 * _chunkBytes, kLastChunk);
   const std::size_t chunk = std::max(size, bytes);
-  char* start = static_cast<char*>(::operator new(chunk));
-  _chunks.push_back(start);
+  if (_chunks.size() == _chunks.capacity()) _chunks.reserve(std::max<std::size_t>(8, 2 * _chunks.size()));
+  char* start = static_cast<char*>(NewChunk(chunk));
+  _chunks.push_back({start, chunk});
   _next = start;
   _end = start + chunk;
   _chunkBytes = chunk;
+  _heldBytes += chunk;
   void* block = _next;
   _next += bytes;
   return block;
 }
 
 void* ObjectPool::Allocate(std::size_t size) {
-#ifndef KRO_OBJECT_POOL_PLAIN
   const std::size_t sizeClass = (size + kGrain - 1) / kGrain;  // 1 to kClasses in a class
-  if (sizeClass >= 1 && sizeClass <= kClasses) {
+  if (_mode == Carved && sizeClass >= 1 && sizeClass <= kClasses) {
     Header* h;
     if (FreeBlock* f = _free[sizeClass - 1]) {
       _free[sizeClass - 1] = f->next;
@@ -48,7 +81,6 @@ void* ObjectPool::Allocate(std::size_t size) {
     h->sizeClass = static_cast<std::uint32_t>(sizeClass);
     return h + 1;
   }
-#endif
   auto* h = static_cast<Header*>(::operator new(sizeof(Header) + std::max<std::size_t>(size, 1)));
   h->pool = nullptr;
   h->sizeClass = 0;

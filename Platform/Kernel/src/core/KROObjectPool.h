@@ -14,6 +14,15 @@
 // heap memory; the header says so. The chunks go back when the pool is
 // destroyed, after every object of the factory is gone.
 //
+// Chunks of kMappedChunk bytes and more are mapped from the system
+// directly (where it maps memory), not asked of the C heap: a large heap
+// request makes the heap merge every small block freed since the last one
+// (and freeing a large block does the same), so a factory growing chunk by
+// chunk paid, at each new chunk, for a walk over the heap's recent frees.
+// The first chunks stay small heap blocks, so that a small factory costs
+// little; the growth to the cap keeps the number of chunks logarithmic up
+// to the cap and linear beyond, each chunk at most kLastChunk.
+//
 // A pool is used by its factory's thread only, as the factory is: no lock.
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +32,11 @@ namespace kro_kernel {
 
 class ObjectPool {
  public:
-  ObjectPool() = default;
+  // Plain: every object on the heap (what a sanitizer build uses); Carved:
+  // small objects carved from chunks.
+  enum Mode { Plain, Carved };
+  ObjectPool();
+  explicit ObjectPool(Mode mode) : _mode(mode) {}
   ~ObjectPool();
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
@@ -32,8 +45,13 @@ class ObjectPool {
   void* Allocate(std::size_t size);
   // Gives back a block that `Allocate` of some pool answered (null: nothing).
   static void Free(void* block);
-  // Bytes of the chunks the pool holds (for tests).
-  std::size_t ChunkBytes() const { return _chunkBytes; }
+  // Bytes of the chunks the pool holds, and how many it holds (for tests).
+  std::size_t ChunkBytes() const { return _heldBytes; }
+  std::size_t ChunkCount() const { return _chunks.size(); }
+  // The first chunk's size, the cap of a chunk's and the least one mapped.
+  static constexpr std::size_t kFirstChunk = 16 * 1024;
+  static constexpr std::size_t kLastChunk = 1024 * 1024;
+  static constexpr std::size_t kMappedChunk = 128 * 1024;
 
  private:
   struct Header {
@@ -46,8 +64,6 @@ class ObjectPool {
   };
   static constexpr std::size_t kGrain = 16;
   static constexpr std::size_t kClasses = 64;  // blocks of 16 to 1024 bytes of object
-  static constexpr std::size_t kFirstChunk = 16 * 1024;
-  static constexpr std::size_t kLastChunk = 64 * 1024;
   static_assert(sizeof(Header) == kGrain, "the header keeps the object's alignment");
 
   // The next `bytes` of the current chunk (in line), else of a new one.
@@ -58,12 +74,20 @@ class ObjectPool {
     return block;
   }
   void* CarveNewChunk(std::size_t bytes);
+  struct Chunk {
+    void* start;
+    std::size_t bytes;
+  };
+  static void* NewChunk(std::size_t bytes);
+  static void DeleteChunk(const Chunk& chunk);
 
+  Mode _mode;
   FreeBlock* _free[kClasses] = {};
   char* _next = nullptr;
   char* _end = nullptr;
-  std::size_t _chunkBytes = 0;
-  std::vector<void*> _chunks;
+  std::size_t _chunkBytes = 0;  // the last chunk's
+  std::size_t _heldBytes = 0;
+  std::vector<Chunk> _chunks;
 };
 
 }  // namespace kro_kernel
