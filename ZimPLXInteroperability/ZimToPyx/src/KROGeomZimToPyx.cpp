@@ -173,11 +173,19 @@ int KROGeomZimToPyx::ReleaseUnused() {
   // A removal takes with a result what only it used, and may leave another
   // result unused: again until none goes. Each result is looked up in its
   // factory first (a cascade may have taken it).
-  // The translators, in element order, once: removals change the factory,
-  // not the table.
+  // The translators, in element order: removals change the factory, not
+  // the table.
+  // A result skipped in a pass (used) can go in a later one only if a
+  // removal of that pass dropped one of its uses: it is then reached from
+  // the result removed, and left unused yet not taken by the cascade (which
+  // stays in its own factory). The objects each removal reaches are kept;
+  // when none of them is left unused and unkept after the pass, a further
+  // pass would release nothing and is not made.
   const std::vector<KROZimToPyx*> translators = _table.GetTranslators();
+  std::vector<KROGeometry*> reached, links;
   for (bool again = true; again;) {
     again = false;
+    reached.clear();
     for (const KROZimToPyx* t : translators) {
       for (KROGeometry* g : t->GetResults()) {
         KROGeoFactory* f = t->GetFactory();
@@ -189,12 +197,21 @@ int KROGeomZimToPyx::ReleaseUnused() {
           f = implicit;
         }
         if (g->GetUseCount() != 0 || g->GetMode() == 1) continue;
+        links.clear();
+        g->GetLinks(links, 1);
         if (f->Remove(g, 1)) {
           ++released;
-          again = true;
+          reached.insert(reached.end(), links.begin(), links.end());
         }
       }
     }
+    // A removed object stays readable (a tombstone) while its factory is
+    // open.
+    for (const KROGeometry* r : reached)
+      if (r->IsValid() && r->GetUseCount() == 0 && r->GetMode() != 1) {
+        again = true;
+        break;
+      }
   }
   return released;
 }
