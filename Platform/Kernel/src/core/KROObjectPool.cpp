@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/mman.h>
-#define KRO_OBJECT_POOL_MAPS 1
-#endif
-
 // Under a sanitizer every object takes its own heap block, so that the
 // sanitizer sees its allocation, its release and any use after it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -27,37 +22,15 @@ ObjectPool::ObjectPool() : _mode(Carved) {}
 #endif
 
 ObjectPool::~ObjectPool() {
-  for (const Chunk& chunk : _chunks) DeleteChunk(chunk);
-}
-
-void* ObjectPool::NewChunk(std::size_t bytes) {
-#ifdef KRO_OBJECT_POOL_MAPS
-  if (bytes >= kMappedChunk) {
-    void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED) throw std::bad_alloc();
-    return start;
-  }
-#endif
-  return ::operator new(bytes);
-}
-
-void ObjectPool::DeleteChunk(const Chunk& chunk) {
-#ifdef KRO_OBJECT_POOL_MAPS
-  if (chunk.bytes >= kMappedChunk) {
-    ::munmap(chunk.start, chunk.bytes);
-    return;
-  }
-#endif
-  ::operator delete(chunk.start);
+  for (void* chunk : _chunks) ::operator delete(chunk);
 }
 
 void* ObjectPool::CarveNewChunk(std::size_t bytes) {
   // The rest of the current chunk is left: less than one block.
   const std::size_t size = _chunks.empty() ? kFirstChunk : std::min(2 * _chunkBytes, kLastChunk);
   const std::size_t chunk = std::max(size, bytes);
-  if (_chunks.size() == _chunks.capacity()) _chunks.reserve(std::max<std::size_t>(8, 2 * _chunks.size()));
-  char* start = static_cast<char*>(NewChunk(chunk));
-  _chunks.push_back({start, chunk});
+  char* start = static_cast<char*>(::operator new(chunk));
+  _chunks.push_back(start);
   _next = start;
   _end = start + chunk;
   _chunkBytes = chunk;

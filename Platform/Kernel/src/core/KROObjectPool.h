@@ -14,15 +14,6 @@
 // heap memory; the header says so. The chunks go back when the pool is
 // destroyed, after every object of the factory is gone.
 //
-// Chunks of kMappedChunk bytes and more are mapped from the system
-// directly (where it maps memory), not asked of the C heap: a large heap
-// request makes the heap merge every small block freed since the last one
-// (and freeing a large block does the same), so a factory growing chunk by
-// chunk paid, at each new chunk, for a walk over the heap's recent frees.
-// The first chunks stay small heap blocks, so that a small factory costs
-// little; the growth to the cap keeps the number of chunks logarithmic up
-// to the cap and linear beyond, each chunk at most kLastChunk.
-//
 // A pool is used by its factory's thread only, as the factory is: no lock.
 #include <cstddef>
 #include <cstdint>
@@ -48,10 +39,9 @@ class ObjectPool {
   // Bytes of the chunks the pool holds, and how many it holds (for tests).
   std::size_t ChunkBytes() const { return _heldBytes; }
   std::size_t ChunkCount() const { return _chunks.size(); }
-  // The first chunk's size, the cap of a chunk's and the least one mapped.
+  // The first chunk's size and the cap of a chunk's.
   static constexpr std::size_t kFirstChunk = 16 * 1024;
-  static constexpr std::size_t kLastChunk = 1024 * 1024;
-  static constexpr std::size_t kMappedChunk = 128 * 1024;
+  static constexpr std::size_t kLastChunk = 64 * 1024;
 
  private:
   struct Header {
@@ -74,12 +64,6 @@ class ObjectPool {
     return block;
   }
   void* CarveNewChunk(std::size_t bytes);
-  struct Chunk {
-    void* start;
-    std::size_t bytes;
-  };
-  static void* NewChunk(std::size_t bytes);
-  static void DeleteChunk(const Chunk& chunk);
 
   Mode _mode;
   FreeBlock* _free[kClasses] = {};
@@ -87,7 +71,7 @@ class ObjectPool {
   char* _end = nullptr;
   std::size_t _chunkBytes = 0;  // the last chunk's
   std::size_t _heldBytes = 0;
-  std::vector<Chunk> _chunks;
+  std::vector<void*> _chunks;
 };
 
 }  // namespace kro_kernel

@@ -37,7 +37,7 @@ TEST(ObjectPool, CarvedBlocksKeepTheirBytesAndFreedOnesServeTheirClass) {
   ObjectPool pool(ObjectPool::Carved);
   std::vector<Block> blocks;
   std::size_t asked = 0;
-  // Enough to take the pool past several mapped chunks and the cap.
+  // Enough to take the pool's chunks to their cap and past it.
   for (int round = 0; asked < 6 * ObjectPool::kLastChunk; ++round) {
     for (std::size_t size : kSizes) {
       Block b{static_cast<unsigned char*>(pool.Allocate(size)), size, static_cast<unsigned char>(round * 7 + size)};
