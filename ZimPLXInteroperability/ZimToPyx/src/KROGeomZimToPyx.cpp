@@ -3,6 +3,8 @@
 // restored on every way out.
 #include "KROGeomZimToPyx.h"
 
+#include <algorithm>
+
 #include "KROCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -168,16 +170,55 @@ bool KROGeomZimToPyx::CheckContinuityPyx(const std::vector<KROGeometry*>& result
   return true;
 }
 
+namespace {
+
+// What a removal of `g` can leave unused: the objects it links, and those
+// linked by each one the removal's cascade may take with it (linked from
+// the same factory and not kept), each once, appended to `reached`. Answers
+// false, the list left incomplete, past `kMaxReached` objects (a caller
+// then assumes the worst). The links are read directly, one object at a
+// time: a geometry result reaches few objects.
+constexpr size_t kMaxReached = 64;
+
+bool CollectReachable(KROGeometry* g, std::vector<KROGeometry*>& reached, std::vector<KROGeometry*>& walk,
+                      std::vector<KROGeometry*>& links) {
+  walk.assign(1, g);
+  const size_t first = reached.size();
+  for (size_t i = 0; i < walk.size(); ++i) {
+    KROGeometry* from = walk[i];
+    from->GetLinks(links, 0);
+    for (KROGeometry* l : links) {
+      if (!l || std::find(reached.begin() + static_cast<std::ptrdiff_t>(first), reached.end(), l) != reached.end())
+        continue;
+      if (reached.size() - first >= kMaxReached) return false;
+      reached.push_back(l);
+      if (l->GetFactory() == from->GetFactory() && l->GetMode() != 1) walk.push_back(l);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int KROGeomZimToPyx::ReleaseUnused() {
   int released = 0;
   // A removal takes with a result what only it used, and may leave another
   // result unused: again until none goes. Each result is looked up in its
   // factory first (a cascade may have taken it).
-  // The translators, in element order, once: removals change the factory,
-  // not the table.
+  // The translators, in element order: removals change the factory, not
+  // the table.
+  // A result skipped in a pass (used) can go in a later one only if a
+  // removal of that pass dropped one of its uses: it is then reached from
+  // the result removed, and left unused yet not taken by the cascade (which
+  // stays in its own factory). The objects each removal can reach are
+  // noted; when none of them is left unused and unkept after the pass, a
+  // further pass would release nothing and is not made.
   const std::vector<KROZimToPyx*> translators = _table.GetTranslators();
+  std::vector<KROGeometry*> reached, walk, links;
   for (bool again = true; again;) {
     again = false;
+    bool complete = true;
+    reached.clear();
     for (const KROZimToPyx* t : translators) {
       for (KROGeometry* g : t->GetResults()) {
         KROGeoFactory* f = t->GetFactory();
@@ -189,11 +230,22 @@ int KROGeomZimToPyx::ReleaseUnused() {
           f = implicit;
         }
         if (g->GetUseCount() != 0 || g->GetMode() == 1) continue;
+        const size_t noted = reached.size();
+        const bool whole = complete && CollectReachable(g, reached, walk, links);
         if (f->Remove(g, 1)) {
           ++released;
-          again = true;
+          complete = whole;
+        } else {
+          reached.resize(noted);
         }
       }
+    }
+    // A removed object stays readable (a tombstone) while its factory is
+    // open.
+    again = !complete;
+    for (size_t i = 0; !again && i < reached.size(); ++i) {
+      const KROGeometry* r = reached[i];
+      again = r->IsValid() && r->GetUseCount() == 0 && r->GetMode() != 1;
     }
   }
   return released;

@@ -238,3 +238,64 @@ TEST_F(EdgeTest, EveryEdgeOfABoxIsOnePLineOnEachOfItsTwoFaces) {
   EXPECT_EQ(pairs, 12);
   EXPECT_NEAR(total, 240, 1e-9);
 }
+
+// The release of unused results after edges on a plane: the plane's
+// translation (an earlier element, so looked at first) is used by the
+// pcurves and goes only with the last of them, through the removal's
+// cascade. Cases: one or two edges on the plane, one edge kept through an
+// edge curve (the plane kept with it), the plane itself asked for too,
+// and hidden edges, whose pcurves go to the implicit factory with the
+// plane they need (a pcurve is made on a surface of its own factory: a
+// hidden edge on a plane the main factory holds has no translation).
+// Every result nothing uses goes: the released count is each result the
+// release removes itself (cascades aside), the kept ones and what they
+// reach stay, and a second release finds nothing left.
+TEST_F(EdgeTest, ReleasingUnusedResultsTakesThePlaneWithItsLastPCurve) {
+  struct Case {
+    int edges;
+    bool keepOne;
+    bool askPlane;
+    bool hidden;
+    int released;
+  };
+  const Case cases[] = {{1, false, false, false, 1}, {2, false, false, false, 2}, {2, true, false, false, 1},
+                        {3, true, true, false, 2},   {1, false, false, true, 1},  {2, false, true, true, 2}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.edges << " " << c.keepOne << " " << c.askPlane << " " << c.hidden);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    const int32_t plane = Plane();
+    std::vector<int32_t> edges;
+    for (int i = 0; i < c.edges; ++i)
+      edges.push_back(Edge(plane, Segment(model, KROMathPoint(1 + i, 2, 0), KROMathPoint(4 + i, 6, 0))));
+    if (c.hidden)
+      for (int32_t e : edges) ASSERT_EQ(ecrivi(e, 0), 0);
+    KROGeomZimToPyx front(model, factory);
+    std::vector<KROGeometry*> pcurves;
+    for (int32_t e : edges) {
+      int orientation = 0, element = e;
+      const std::vector<KROGeometry*> r = front.TransfertEdge(element, orientation, KROGeomZimToPyx::Default);
+      ASSERT_EQ(r.size(), 1u);
+      pcurves.push_back(r[0]);
+    }
+    if (c.askPlane) {
+      long nbU = 0, nbV = 0;
+      int orientation = 0, element = plane;
+      ASSERT_EQ(front.TransfertSurface(element, nbU, nbV, orientation).size(), 1u);
+    }
+    EXPECT_EQ(factory->GetImplicitFactory()->GetNbObjects() > 0, c.hidden);
+    std::vector<KROGeometry*> reached;
+    if (c.keepOne) {
+      KROGeometry* edgeCurve = factory->CreateEdgeCurve(static_cast<KROCurve*>(pcurves[0]), 1);
+      edgeCurve->GetLinks(reached, 1);
+      reached.push_back(edgeCurve);
+    }
+    EXPECT_EQ(front.ReleaseUnused(), c.released);
+    for (size_t i = 0; i < pcurves.size(); ++i) EXPECT_EQ(pcurves[i]->IsValid(), c.keepOne && i == 0) << i;
+    for (KROGeometry* g : reached) EXPECT_TRUE(g->IsValid());
+    EXPECT_EQ(factory->GetNbObjects(), static_cast<int>(reached.size()));
+    EXPECT_EQ(factory->GetImplicitFactory()->GetNbObjects(), 0);
+    EXPECT_EQ(front.ReleaseUnused(), 0);
+  }
+}

@@ -15,6 +15,12 @@
 
 namespace kro_kernel {
 
+#ifdef KRO_OBJECT_POOL_PLAIN
+ObjectPool::ObjectPool() : _mode(Plain) {}
+#else
+ObjectPool::ObjectPool() : _mode(Carved) {}
+#endif
+
 ObjectPool::~ObjectPool() {
   for (void* chunk : _chunks) ::operator delete(chunk);
 }
@@ -28,15 +34,15 @@ void* ObjectPool::CarveNewChunk(std::size_t bytes) {
   _next = start;
   _end = start + chunk;
   _chunkBytes = chunk;
+  _heldBytes += chunk;
   void* block = _next;
   _next += bytes;
   return block;
 }
 
 void* ObjectPool::Allocate(std::size_t size) {
-#ifndef KRO_OBJECT_POOL_PLAIN
   const std::size_t sizeClass = (size + kGrain - 1) / kGrain;  // 1 to kClasses in a class
-  if (sizeClass >= 1 && sizeClass <= kClasses) {
+  if (_mode == Carved && sizeClass >= 1 && sizeClass <= kClasses) {
     Header* h;
     if (FreeBlock* f = _free[sizeClass - 1]) {
       _free[sizeClass - 1] = f->next;
@@ -48,7 +54,6 @@ void* ObjectPool::Allocate(std::size_t size) {
     h->sizeClass = static_cast<std::uint32_t>(sizeClass);
     return h + 1;
   }
-#endif
   auto* h = static_cast<Header*>(::operator new(sizeof(Header) + std::max<std::size_t>(size, 1)));
   h->pool = nullptr;
   h->sizeClass = 0;

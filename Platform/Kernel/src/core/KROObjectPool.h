@@ -23,7 +23,11 @@ namespace kro_kernel {
 
 class ObjectPool {
  public:
-  ObjectPool() = default;
+  // Plain: every object on the heap (what a sanitizer build uses); Carved:
+  // small objects carved from chunks.
+  enum Mode { Plain, Carved };
+  ObjectPool();
+  explicit ObjectPool(Mode mode) : _mode(mode) {}
   ~ObjectPool();
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
@@ -32,8 +36,12 @@ class ObjectPool {
   void* Allocate(std::size_t size);
   // Gives back a block that `Allocate` of some pool answered (null: nothing).
   static void Free(void* block);
-  // Bytes of the chunks the pool holds (for tests).
-  std::size_t ChunkBytes() const { return _chunkBytes; }
+  // Bytes of the chunks the pool holds, and how many it holds (for tests).
+  std::size_t ChunkBytes() const { return _heldBytes; }
+  std::size_t ChunkCount() const { return _chunks.size(); }
+  // The first chunk's size and the cap of a chunk's.
+  static constexpr std::size_t kFirstChunk = 16 * 1024;
+  static constexpr std::size_t kLastChunk = 64 * 1024;
 
  private:
   struct Header {
@@ -46,8 +54,6 @@ class ObjectPool {
   };
   static constexpr std::size_t kGrain = 16;
   static constexpr std::size_t kClasses = 64;  // blocks of 16 to 1024 bytes of object
-  static constexpr std::size_t kFirstChunk = 16 * 1024;
-  static constexpr std::size_t kLastChunk = 64 * 1024;
   static_assert(sizeof(Header) == kGrain, "the header keeps the object's alignment");
 
   // The next `bytes` of the current chunk (in line), else of a new one.
@@ -59,10 +65,12 @@ class ObjectPool {
   }
   void* CarveNewChunk(std::size_t bytes);
 
+  Mode _mode;
   FreeBlock* _free[kClasses] = {};
   char* _next = nullptr;
   char* _end = nullptr;
-  std::size_t _chunkBytes = 0;
+  std::size_t _chunkBytes = 0;  // the last chunk's
+  std::size_t _heldBytes = 0;
   std::vector<void*> _chunks;
 };
 
