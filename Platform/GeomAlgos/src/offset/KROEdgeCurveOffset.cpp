@@ -17,6 +17,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
 #include "KROIntersectionSurSur.h"
+#include "KROKindCast.h"
 #include "KROKnotVector.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint2D.h"
@@ -106,7 +107,7 @@ KROSurLimits BoxAround(const KROSurface* s, const std::vector<KROMathPoint>& poi
 // within the curvature limit). Otherwise, and when the pcurve strays from
 // e by more than the resolution, the foot is searched.
 KROSurParam CurveFoot(const KROEdgeCurve* e, double t, const KROMathPoint& p, const KROSurface* g, double res) {
-  const KROOffsetSurface* offset = dynamic_cast<const KROOffsetSurface*>(g);
+  const KROOffsetSurface* offset = KROKindCast<const KROOffsetSurface>(g);
   const KROSurface* base = offset ? offset->GetBaseSurface() : nullptr;
   const KROPCurve* pc = base ? e->GetPCurveOn(base) : nullptr;
   if (pc && !e->HasSecondPCurveOn(base)) {
@@ -124,7 +125,7 @@ const int kMostSpans = 4096;
 // The unit normal of E's first surface at the foot of p.
 bool CurveSideNormal(const KROEdgeCurve* e, const KROMathPoint& p, KROMathVector& n) {
   for (int i = 1; i <= e->GetNbCurves(); ++i) {
-    const KROPCurve* pc = dynamic_cast<const KROPCurve*>(e->GetCurve(i));
+    const KROPCurve* pc = KROKindCast<const KROPCurve>(e->GetCurve(i));
     if (!pc) continue;
     n = KROMathVector(pc->GetSurface()->EvalNormal(Foot(pc->GetSurface(), p)));
     return true;
@@ -292,10 +293,10 @@ void KROEdgeCurveOffset::Run() {
   std::vector<KROCurve*> pcurves;
   for (KROSurface* o : _offset) {
     if (!o) continue;
-    const KROOffsetSurface* offset = dynamic_cast<const KROOffsetSurface*>(o);
+    const KROOffsetSurface* offset = KROKindCast<const KROOffsetSurface>(o);
     bool held = false;
     for (int i = 1; offset && i <= _curve->GetNbCurves(); ++i) {
-      KROPCurve* c = dynamic_cast<KROPCurve*>(_curve->GetCurve(i));
+      KROPCurve* c = KROKindCast<KROPCurve>(_curve->GetCurve(i));
       if (!c || c->GetSurface() != offset->GetBaseSurface() || !c->IsATypeOf(KROTypePLine)) continue;
       KROMathPoint2D uv;
       KROMathVector2D d;
@@ -316,7 +317,7 @@ void KROEdgeCurveOffset::Run() {
 KROPCurve* KROEdgeCurveOffset::NormalLinePCurve(KROSurface* g, double t0, double t1) const {
   KROGeoFactory* f = GetFactory();
   const double res = GetTolerance(), tol = kro_platform::ga::kApproximationShare * res;
-  const KROOffsetSurface* offset = dynamic_cast<const KROOffsetSurface*>(g);
+  const KROOffsetSurface* offset = KROKindCast<const KROOffsetSurface>(g);
   const double expected = offset ? offset->GetOffsetValue() : 0.0;
   // The solution at t, from the seed (uv, s).
   auto solve = [&](double t, KROSurParam& uv, double& s) {
@@ -397,7 +398,7 @@ double KROEdgeCurveOffset::Report(double t) const {
 KROPCurve* KROEdgeCurveOffset::ReportPCurve(const KROSurface* surface, double t, double& param) const {
   CheckRun();
   for (int i = 1; i <= _image->GetNbCurves(); ++i) {
-    KROPCurve* pc = dynamic_cast<KROPCurve*>(_image->GetCurve(i));
+    KROPCurve* pc = KROKindCast<KROPCurve>(_image->GetCurve(i));
     if (!pc || pc->GetSurface() != surface) continue;
     if (_identity) {
       param = t;

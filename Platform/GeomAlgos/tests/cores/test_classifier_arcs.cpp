@@ -4,16 +4,20 @@
 // closed forms, on a turned plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "../analysis/AnalysisTestUtil.h"
 #include "KROCrvLimits.h"
+#include "KROCylinder.h"
 #include "KROGeomAlgosCores.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROSphere.h"
 #include "KROSurLimits.h"
 
 namespace {
@@ -110,4 +114,61 @@ TEST_F(ClassifierArcs, CircularSegmentHoldsThePointsUnderItsArc) {
   EXPECT_NEAR(box.GetUMax(), U(a0, kR), 1e-12);
   EXPECT_NEAR(box.GetVMin(), std::min(V(a0, kR), V(a1, kR)), 1e-12);
   EXPECT_NEAR(box.GetVMax(), kCv + kR, 1e-12);
+}
+
+// Loops of lines and arcs, each run either way round, on a turned plane, a
+// cylinder (across its seam) and a sphere: the signed area against the
+// closed forms of sectors, circular segments and discs (an arc of angle d
+// and radius r: sector r^2 d / 2, segment r^2 (d - sin d) / 2), and the
+// orientation its sign gives.
+TEST_F(ClassifierArcs, LoopAreasOfLinesAndArcsAreTheClosedForms) {
+  KROPlane* plane = TurnedPlane(f);
+  // A cylinder about (1, 2, 3) turned, its first direction across it.
+  const KROMathAxis turned(KROMathPoint(1, -2, 0), KROMathDirection(2, -1, 0), KROMathDirection(3, 6, -5),
+                           KROMathDirection(1, 2, 3));
+  KROSurface* cylinder = f->CreateCylinder(turned, 4.0, -10.0, 10.0, 0.0, KRO2PI);
+  KROSurface* sphere = f->CreateSphere(KROMathPoint(3, 1, -2), 6.0);
+  const double seam = cylinder->GetUPeriod();
+  ASSERT_GT(seam, 0.0);
+  struct Case {
+    const char* name;
+    KROSurface* surface;
+    double cu, cv, r, a0, a1;  // an arc: centre, radius, angles
+    int shape;                 // 0 sector, 1 segment (arc and chord), 2 whole circle
+  };
+  const Case cases[] = {
+      {"sector on the plane", plane, kCu, kCv, kR, 0.3, 2.5, 0},
+      {"sector past a half turn", plane, kCu, kCv, kR, -1.0, 3.5, 0},
+      {"segment past a half turn", plane, kCu, kCv, kR, 1.0, 6.0, 1},
+      {"segment across the seam", cylinder, seam, 2.0, 0.8, -2.0, 1.5, 1},
+      {"disc across the seam", cylinder, seam - 0.3, -1.0, 0.9, 0.0, KRO2PI, 2},
+      {"sector on the sphere", sphere, 1.0, 0.2, 0.5, 2.0, 4.0, 0},
+  };
+  for (const Case& k : cases) {
+    const auto at = [&](double a) { return KROSurParam(k.cu + k.r * std::cos(a), k.cv + k.r * std::sin(a)); };
+    const KROSurParam centre(k.cu, k.cv);
+    std::vector<kro_platform::KROBoundaryElement> loop;
+    loop.push_back(Element(f->CreatePCircle(k.r, centre, k.a0, k.a1, k.surface)));
+    const double d = k.a1 - k.a0;
+    double expected = 0.5 * k.r * k.r * d;
+    if (k.shape == 0) {
+      loop.push_back(Element(f->CreatePLine(at(k.a1), centre, k.surface)));
+      loop.push_back(Element(f->CreatePLine(centre, at(k.a0), k.surface)));
+    } else if (k.shape == 1) {
+      loop.push_back(Element(f->CreatePLine(at(k.a1), at(k.a0), k.surface)));
+      expected = 0.5 * k.r * k.r * (d - std::sin(d));
+    }
+    for (const bool reversed : {false, true}) {
+      std::vector<kro_platform::KROBoundaryElement> run = loop;
+      if (reversed) {
+        std::reverse(run.begin(), run.end());
+        for (kro_platform::KROBoundaryElement& el : run) std::swap(el.start, el.end);
+      }
+      kro_platform::KROClassifier2D c(k.surface, Res());
+      c.AddLoop(run);
+      const double sign = reversed ? -1.0 : 1.0;
+      EXPECT_NEAR(c.GetLoopArea(0), sign * expected, 1e-12 * (1.0 + expected)) << k.name << " " << reversed;
+      EXPECT_EQ(c.GetLoopOrientation(0), reversed ? -1 : 1) << k.name;
+    }
+  }
 }

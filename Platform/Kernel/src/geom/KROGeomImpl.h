@@ -17,6 +17,8 @@
 #include <gp_Ax2d.hxx>
 #include <gp_Dir.hxx>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -32,6 +34,7 @@
 #include "KROGeomOCCT.h"
 #include "KROLaw.h"
 #include "KROLine.h"
+#include "KROMathBox.h"
 #include "KROMathTransformation.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
@@ -355,11 +358,20 @@ class SurfaceCore {
   }
   // Forgets the cached evaluator after the OCCT surface changed in place.
   void CoreChanged() {
+    Revision().fetch_add(1, std::memory_order_relaxed);
     _cached.Nullify();
     _plane = nullptr;
     _cacheChecked = false;
     _searches.Clear();
     _projector.reset();
+  }
+  // Counts the changes of every surface in place (moves, replaced OCCT
+  // surfaces, poles): what was read from a surface's images (the boxes of
+  // the pcurves on it, or on surfaces offset from it) holds while the count
+  // stays.
+  static std::atomic<std::uint64_t>& Revision() {
+    static std::atomic<std::uint64_t> revision{0};
+    return revision;
   }
   Limits1D& LimU() { return _u; }
   Limits1D& LimV() { return _v; }
@@ -720,6 +732,34 @@ class PCurveCore {
     double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
   };
   mutable ParamBoxMemo _paramBox;
+  // The 3D box last answered in closed form (a segment or an arc of the
+  // surface's parameter lines, a planar conic): its run and the surfaces'
+  // revision, until the 2D curve is replaced or a surface changes.
+  struct ImageBoxMemo {
+    bool valid = false;
+    double t0 = 0.0, t1 = 0.0;
+    std::uint64_t revision = 0;
+    KROMathBox box;
+  };
+  mutable ImageBoxMemo _imageBox;
+
+ public:
+  // The last reading of the pcurve's image as a segment or an arc of
+  // constant rate over a run (or that it is none): the run, whether drafted
+  // carriers were allowed, the surfaces' revision, and the model read.
+  struct ConicMemo {
+    bool valid = false, found = false, drafted = false;
+    double t0 = 0.0, t1 = 0.0;
+    std::uint64_t revision = 0;
+    bool segment = false;
+    double tr = 0.0, k = 0.0;
+    KROMathPoint P, C;
+    KROMathVector D1, X, Y;
+  };
+  ConicMemo& ConicMemory() const { return _conic; }
+
+ private:
+  mutable ConicMemo _conic;
 };
 
 template <class I>

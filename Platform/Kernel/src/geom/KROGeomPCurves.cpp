@@ -559,8 +559,8 @@ bool PlanarEllipseIsCircle(const Handle(Geom2d_Curve)& c2d, const KROSurface* pl
          std::fabs(a * b) <= kro_tol::kAccumulatedRounding * la * lb;
 }
 
-bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double t0,
-                    double t1, ConicImage& m, bool drafted = false) {
+bool ReadConicImageAfresh(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface,
+                          double t0, double t1, ConicImage& m, bool drafted) {
   if (!(t1 > t0)) return false;
   const bool line2d = !Handle(Geom2d_Line)::DownCast(c2d).IsNull();
   bool circle2d = !Handle(Geom2d_Circle)::DownCast(c2d).IsNull();
@@ -596,6 +596,35 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
   }
   for (double t : {t0 + 0.2 * (t1 - t0), t1})
     if (self->EvalPoint(t).DistanceTo(m.At(t)) > slack) return false;
+  return true;
+}
+
+// The reading above, remembered on the pcurve for its own 2D curve and
+// surface: the same run is read again and again (boxes, the checker's
+// courses, the points' projections), until the 2D curve is replaced or a
+// surface changes.
+bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double t0,
+                    double t1, ConicImage& m, bool drafted = false) {
+  const PCurveCore* core = PCurveCoreOf(self);
+  if (!core || core->Occt2d() != c2d || self->GetSurface() != surface)
+    return ReadConicImageAfresh(self, c2d, surface, t0, t1, m, drafted);
+  PCurveCore::ConicMemo& memo = core->ConicMemory();
+  const std::uint64_t revision = SurfaceCore::Revision().load(std::memory_order_relaxed);
+  if (!(memo.valid && memo.t0 == t0 && memo.t1 == t1 && memo.drafted == drafted && memo.revision == revision)) {
+    ConicImage fresh;
+    const bool found = ReadConicImageAfresh(self, c2d, surface, t0, t1, fresh, drafted);
+    memo = PCurveCore::ConicMemo{true,     found,    drafted,  t0,       t1, revision, fresh.segment,
+                                 fresh.tr, fresh.k,  fresh.P,  fresh.C,  fresh.D1, fresh.X, fresh.Y};
+  }
+  if (!memo.found) return false;
+  m.segment = memo.segment;
+  m.tr = memo.tr;
+  m.k = memo.k;
+  m.P = memo.P;
+  m.C = memo.C;
+  m.D1 = memo.D1;
+  m.X = memo.X;
+  m.Y = memo.Y;
   return true;
 }
 
@@ -783,7 +812,17 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
   double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
   if (s0 > s1) std::swap(s0, s1);
   if (const KROSurface* surface = self->GetSurface()) {
-    if (PlanarConicBox(C2d(), surface, s0, s1, box) || AxialIsoBox(self, C2d(), surface, s0, s1, t0, t1, box)) return;
+    const std::uint64_t revision = SurfaceCore::Revision().load(std::memory_order_relaxed);
+    ImageBoxMemo& m = _imageBox;
+    if (m.valid && m.t0 == t0 && m.t1 == t1 && m.revision == revision) {
+      box = m.box;
+      return;
+    }
+    const auto keep = [&] { m = ImageBoxMemo{true, t0, t1, revision, box}; };
+    if (PlanarConicBox(C2d(), surface, s0, s1, box) || AxialIsoBox(self, C2d(), surface, s0, s1, t0, t1, box)) {
+      keep();
+      return;
+    }
     ConicImage image;
     if (ReadConicImage(self, C2d(), surface, t0, t1, image, true)) {
       box.SetToEmpty();
@@ -793,6 +832,7 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
       } else {
         AddArc(box, image.C, image.X, image.Y, image.k * (t0 - image.tr), image.k * (t1 - image.tr));
       }
+      keep();
       return;
     }
   }
@@ -807,6 +847,8 @@ void PCurveCore::CoreExtend(double lo, double hi, const Handle(Geom2d_Curve)& c2
     _c2d = c2d;
     _isLine = false;
     _paramBox.valid = false;
+    _imageBox.valid = false;
+    _conic.valid = false;
   }
   _lim.max0 = std::min(_lim.max0, std::min(lo, hi));
   _lim.max1 = std::max(_lim.max1, std::max(lo, hi));

@@ -690,6 +690,80 @@ TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
   }
 }
 
+// The boxes of line and arc pcurves asked again after their surfaces moved
+// in place (offsets and drafts with their bases): the old boxes moved, a
+// translation and a quarter turn about z mapping a box onto a box; and the
+// line or circle each is read as, read again, runs through the moved
+// pcurve's points.
+TEST_F(GeomTest, LineAndArcPCurveBoxesFollowTheirSurfacesMovedInPlace) {
+  const std::vector<NamedPCurve> cases = LineAndArcPCurves(f);
+  std::vector<bool> read;
+  const auto expectImages = [&](bool first) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].name);
+      KROCrvLimits lim;
+      cases[i].pc->GetLimits(lim);
+      const double t0 = lim.GetLowValue(), t1 = lim.GetHighValue();
+      Handle(Geom_Curve) image;
+      kro_platform::KROParamMap1D map;
+      const bool now = kro_platform::KROGetPCurveConicImage(cases[i].pc, t0, t1, image, map);
+      if (first) read.push_back(now);
+      EXPECT_EQ(now, read[i]);
+      if (!now) continue;
+      for (int j = 0; j <= 8; ++j) {
+        const double t = t0 + (t1 - t0) * j / 8.0;
+        const gp_Pnt q = image->Value(map.ToOCCT(t));
+        EXPECT_LE(cases[i].pc->EvalPoint(t).DistanceTo(KROMathPoint(q.X(), q.Y(), q.Z())), 1e-9) << t;
+      }
+    }
+  };
+  expectImages(true);
+  std::vector<KROMathBox> before;
+  for (const NamedPCurve& k : cases) {
+    KROMathBox box, again;
+    k.pc->GetBoundingBox(box);
+    k.pc->GetBoundingBox(again);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(again.GetMin(a), box.GetMin(a)) << k.name;
+      EXPECT_EQ(again.GetMax(a), box.GetMax(a)) << k.name;
+    }
+    before.push_back(box);
+  }
+  const auto moveAll = [&](const KROMathTransformation& t) {
+    KROTransfoManager m(t, nullptr, 2);
+    for (const NamedPCurve& k : cases) m.Add(k.pc->GetSurface());
+    m.Run();
+    ASSERT_EQ(m.IsInPlace(), 1);
+  };
+  // Translated by (7, -4, 2).
+  moveAll(KROMathTransformation::Translation(KROMathVector(7.0, -4.0, 2.0)));
+  expectImages(false);
+  const double shift[3] = {7.0, -4.0, 2.0};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    KROMathBox box;
+    cases[i].pc->GetBoundingBox(box);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(box.GetMin(a), before[i].GetMin(a) + shift[a], 1e-9) << a;
+      EXPECT_NEAR(box.GetMax(a), before[i].GetMax(a) + shift[a], 1e-9) << a;
+    }
+  }
+  // Then a quarter turn about the z axis: (x, y, z) -> (-y, x, z).
+  moveAll(KROMathTransformation::Rotation(KROMathPoint(0.0, 0.0, 0.0), KROMathVector(0.0, 0.0, 1.0), KROPI / 2.0));
+  expectImages(false);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    KROMathBox box;
+    cases[i].pc->GetBoundingBox(box);
+    EXPECT_NEAR(box.GetMin(0), -(before[i].GetMax(1) + shift[1]), 1e-9);
+    EXPECT_NEAR(box.GetMax(0), -(before[i].GetMin(1) + shift[1]), 1e-9);
+    EXPECT_NEAR(box.GetMin(1), before[i].GetMin(0) + shift[0], 1e-9);
+    EXPECT_NEAR(box.GetMax(1), before[i].GetMax(0) + shift[0], 1e-9);
+    EXPECT_NEAR(box.GetMin(2), before[i].GetMin(2) + shift[2], 1e-9);
+    EXPECT_NEAR(box.GetMax(2), before[i].GetMax(2) + shift[2], 1e-9);
+  }
+}
+
 // The line or circle a line or arc pcurve is read as runs through the
 // pcurve's own points under the map it answers, all along the pcurve; the
 // ellipses that are not circles in space are not read so.

@@ -69,6 +69,29 @@ const KROhkPoint* LastResult(const KROhkPoint* tpt) {
   for (int guard = 0; guard < 10000 && r->GetResult() && r->GetResult() != r; ++guard) r = r->GetResult();
   return r;
 }
+
+// The shell of the body holding the face, as KROTopTools::GetShell answers
+// it, without its walk over every volume of the body: a shell of the body
+// itself first, then the shell through which the face bounds its only
+// volume (the iterator names it); a face bounding more volumes takes the
+// general search.
+KRODomain* ShellOf(KROBody* body, KROFace* face) {
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
+    KRODomain* d = body->GetDomain(i);
+    if (d && d->GetLowDimension() == 2 && d->Owns(face)) return d;
+  }
+  KRODomain* found = nullptr;
+  int volumes = 0;
+  const std::unique_ptr<KROBoundedCellsIterator> it(face->CreateBoundedCellsIterator(body));
+  KRODomain* domain = nullptr;
+  while (KROCell* c = it->Next(nullptr, &domain)) {
+    if (c->GetDimension() != 3) continue;
+    ++volumes;
+    found = domain;
+  }
+  if (volumes == 1 && found && found->GetLowDimension() == 2 && found->Owns(face)) return found;
+  return volumes == 0 ? nullptr : KROTopTools::GetShell(body, face);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- generation data
@@ -140,7 +163,7 @@ int32_t KROhkHomEdgGenData::AddInitEdge(KROEdge* edge, int32_t a, int32_t b, int
         else if (localFacSide * efSide[0] * fgeo < 0) w = 1;
       }
       if (w < 0) continue;
-      KRODomain* shell = KROTopTools::GetShell(body, face);
+      KRODomain* shell = ShellOf(body, face);
       if (!shell) KROhkFail(12502, kUnit);
       int16_t inShell = 0;
       shell->Owns(face, &inShell);

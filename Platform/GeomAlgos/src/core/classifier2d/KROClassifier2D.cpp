@@ -432,7 +432,79 @@ KROSurLimits KROClassifier2D::GetBox() const {
   return box;
 }
 
+namespace {
+
+// The signed area of a loop whose elements are all lines and circles of the
+// parameter plane, by Green's formula: half the integral of u dv - v du,
+// a line's term from its ends, an arc's from its centre, radius and signed
+// angle (the angular speed read from the first derivative: a circle runs at
+// a constant rate), each element's end joined to the next one's start by a
+// straight side, as the polygons are. False when an element is of another
+// kind, or an arc does not end where its angle says. `extent` bounds the
+// loop's box (an arc counted with its whole circle's).
+bool ClosedFormLoopArea(const std::vector<KROBoundaryElement>& elements, const std::vector<int>& loop,
+                        double& area, double& extent) {
+  double umin = 0.0, umax = 0.0, vmin = 0.0, vmax = 0.0;
+  const auto widen = [&](double u0, double u1, double v0, double v1) {
+    umin = std::min(umin, u0);
+    umax = std::max(umax, u1);
+    vmin = std::min(vmin, v0);
+    vmax = std::max(vmax, v1);
+  };
+  double twice = 0.0;
+  bool have = false;
+  double firstU = 0.0, firstV = 0.0, lastU = 0.0, lastV = 0.0;
+  for (int e : loop) {
+    const KROBoundaryElement& el = elements[e];
+    const KROPCircle* circle = KROKindCast<const KROPCircle>(el.pcurve);
+    if (!circle && !el.pcurve->IsATypeOf(KROTypePLine)) return false;
+    KROMathPoint2D a, b;
+    KROMathVector2D da;
+    el.pcurve->EvaluateUV(el.start, &a, circle ? &da : nullptr);
+    el.pcurve->EvaluateUV(el.end, &b);
+    if (have)
+      twice += lastU * a.GetY() - a.GetX() * lastV;
+    else {
+      firstU = a.GetX();
+      firstV = a.GetY();
+      umin = umax = firstU;
+      vmin = vmax = firstV;
+      have = true;
+    }
+    widen(std::min(a.GetX(), b.GetX()), std::max(a.GetX(), b.GetX()), std::min(a.GetY(), b.GetY()),
+          std::max(a.GetY(), b.GetY()));
+    if (circle) {
+      const double r = circle->GetRadius();
+      const KROSurParam centre = circle->GetCenter();
+      const double cu = centre.GetU(), cv = centre.GetV();
+      if (!(r > 0.0)) return false;
+      const double au = a.GetX() - cu, av = a.GetY() - cv;
+      const double speed = (au * da.GetY() - av * da.GetX()) / (r * r);
+      const double sweep = (el.end - el.start) * speed;
+      if (!std::isfinite(sweep) || std::fabs(sweep) > KRO2PI * (1.0 + ga::kAccumulatedRounding)) return false;
+      const double angle = std::atan2(av, au) + sweep;
+      const double onCircle = ga::kAccumulatedRounding * (r + std::fabs(cu) + std::fabs(cv));
+      if (std::hypot(cu + r * std::cos(angle) - b.GetX(), cv + r * std::sin(angle) - b.GetY()) > onCircle)
+        return false;
+      widen(cu - r, cu + r, cv - r, cv + r);
+      twice += r * r * sweep + cu * (b.GetY() - a.GetY()) - cv * (b.GetX() - a.GetX());
+    } else {
+      twice += a.GetX() * b.GetY() - b.GetX() * a.GetY();
+    }
+    lastU = b.GetX();
+    lastV = b.GetY();
+  }
+  if (have) twice += lastU * firstV - firstU * lastV;
+  area = 0.5 * twice;
+  extent = (umax - umin) * (vmax - vmin);
+  return true;
+}
+
+}  // namespace
+
 double KROClassifier2D::GetLoopArea(int loop) const {
+  double exact = 0.0, extent = 0.0;
+  if (ClosedFormLoopArea(_d->elements, _d->loops.at(loop), exact, extent)) return exact;
   _d->Ready();
   double area = 0.0;
   std::vector<const PolyVertex*> pts;
@@ -459,8 +531,11 @@ double KROClassifier2D::GetLoopArea(int loop) const {
 }
 
 int KROClassifier2D::GetLoopOrientation(int loop) const {
-  const double a = GetLoopArea(loop);
-  const double scale = (_d->umax - _d->umin) * (_d->vmax - _d->vmin);
+  double a = 0.0, scale = 0.0;
+  if (!ClosedFormLoopArea(_d->elements, _d->loops.at(loop), a, scale)) {
+    a = GetLoopArea(loop);
+    scale = (_d->umax - _d->umin) * (_d->vmax - _d->vmin);
+  }
   if (std::fabs(a) <= ga::kRelativeRounding * std::max(scale, ga::kDivisionGuard)) return 0;
   return a > 0.0 ? 1 : -1;
 }
