@@ -23,6 +23,7 @@
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROIntersectRib.h"
+#include "KROKernelErrors.h"
 #include "KROLine.h"
 #include "KROLump.h"
 #include "KROMathAxis.h"
@@ -987,7 +988,18 @@ void KRODraft::Sewing() {
       if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
     if (_type != Neutral) sewing.KeepCoveredFaces();
     sewing.SidesFromSkinLoops();
-    sewing.Run(side);
+    // A face the kernel cannot cut into pieces along the skin's border is
+    // one the relimitation left unbounded: the flat side of the D-shaped
+    // prism widened so far that the drafted plane leaves the cylinder
+    // below the top makes the cylinder grow round its whole surface, a
+    // ring above the plane that nothing relimits against the top. The
+    // skin was not relimited into a closed shell: refused as such.
+    try {
+      sewing.Run(side);
+    } catch (const KROErrorThrow& e) {
+      if (!dynamic_cast<const KROTopObIntError*>(e.Get())) throw;
+      RaiseDraft(38, "TopOpIntDraftRelimitation");
+    }
   }
   if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");
   // The lump whose volume the shell bounds, when it is the only one.

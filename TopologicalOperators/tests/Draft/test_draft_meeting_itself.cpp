@@ -612,16 +612,22 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
 // flat side's plane, outside both skin faces (the plane's skin ends at its
 // face's ends |x| = r, the cone's at its end rulings); the flat side
 // alone would need the unchanged cylinder grown past its end rulings to
-// meet the widened plane (at |x| = sqrt(r^2 - z^2 t^2)). Small and steep
-// angles, short and tall prisms, in place and turned; each refused within
-// a fraction of a second.
+// meet the widened plane (at |x| = sqrt(r^2 - z^2 t^2)). Where h t > r
+// (r = 5, h = 30 by 15 degrees) the plane leaves the cylinder below the
+// top, at z = r / t, along half an ellipse: the cylinder would grow round
+// into a ring above it, which nothing relimits against the top; its
+// sewing cannot cut the grown cylinder along the ellipse, refused alike
+// (it escaped as the internal error 35). Small and steep angles, short and
+// tall prisms, in place and turned; each refused within a fraction of a
+// second.
 TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
   struct Row {
     double r, h, angle;
     bool both;
   };
   for (const Row row : {Row{10.0, 10.0, 5.0, true}, Row{5.0, 10.0, 2.0, true}, Row{10.0, 30.0, 9.0, true},
-                        Row{5.0, 30.0, 15.0, true}, Row{10.0, 10.0, 9.0, false}, Row{5.0, 30.0, 5.0, false}}) {
+                        Row{5.0, 30.0, 15.0, true}, Row{10.0, 10.0, 9.0, false}, Row{5.0, 30.0, 5.0, false},
+                        Row{5.0, 30.0, 15.0, false}}) {
     SCOPED_TRACE(row.r);
     SCOPED_TRACE(row.h);
     SCOPED_TRACE(row.angle);
