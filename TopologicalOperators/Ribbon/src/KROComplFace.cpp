@@ -80,8 +80,35 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
     face->Get2DBoundingBox(box);
     const double half = 0.5 * surface->GetFactory()->GetModelSize();
     const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
-    const KROSurParam low(std::max(limits.GetUMin(), cu - half), std::max(limits.GetVMin(), cv - half));
-    const KROSurParam high(std::min(limits.GetUMax(), cu + half), std::min(limits.GetVMax(), cv + half));
+    double uLow = std::max(limits.GetUMin(), cu - half), uHigh = std::min(limits.GetUMax(), cu + half);
+    // On a surface closed round along u (a half cylinder's face), one turn
+    // centred on the face: the seam then runs across the far side, not
+    // along the face's own edge where the surface's limits start (the
+    // complement grows the face on past that edge, and its parameters
+    // would jump there). The surface's current limits become that turn.
+    const double period = surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
+    const bool turned = period > 0.0 && !surface->IsATypeOf(KROTypeDraftSurface) &&
+                        box.GetUMax() - box.GetUMin() < period &&
+                        (box.GetUMin() - limits.GetUMin() < 0.25 * period ||
+                         limits.GetUMax() - box.GetUMax() < 0.25 * period);
+    double vLow = std::max(limits.GetVMin(), cv - half), vHigh = std::min(limits.GetVMax(), cv + half);
+    if (turned) {
+      // Along v the border spans the model too, as a plane's: bordered at
+      // the face's own height it would run along the face's edges.
+      KROSurLimits widest;
+      surface->GetMaxLimits(widest);
+      uLow = cu - 0.5 * period;
+      uHigh = cu + 0.5 * period;
+      vLow = std::max(widest.GetVMin(), cv - half);
+      vHigh = std::min(widest.GetVMax(), cv + half);
+      KROSurLimits current;
+      surface->GetLimits(current);
+      restore = current;
+      grew = true;
+      surface->SetLimits(KROSurLimits(uLow, uHigh, std::min(current.GetVMin(), vLow), std::max(current.GetVMax(), vHigh)));
+    }
+    const KROSurParam low(uLow, vLow);
+    const KROSurParam high(uHigh, vHigh);
     // The draft surface's current limits grow to that border, as a plane's
     // span the model, so that what is found on the complement is placed on
     // it (a point's parameters are sought within the current limits).
