@@ -293,7 +293,11 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // integrated over the height by Simpson's rule (4000 steps). Or the round
 // side alone widened by the angle: the cone of radius r + z t, the flat
 // side grown onto its plane out to the cone's end rulings, V = pi ((r +
-// h t)^3 - r^3) / (6 t). Four faces still, the body checker's pass.
+// h t)^3 - r^3) / (6 t); or (drawn among those, one in two) the flat side
+// alone widened: the cylinder grown past its end rulings to meet the plane
+// along the ellipse x^2 + z^2 t^2 = r^2, each section the disc of radius r
+// beyond the chord at -z t (the segment above with R = r, a = -z t). Four
+// faces still, the body checker's pass.
 void CheckDPrismSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -302,22 +306,25 @@ void CheckDPrismSidesDrafted(Case& c) {
   const double t = std::tan(degrees * KROPI / 180.0);
   // 0 the flat side, 1 the round side, 2 both (below the parabolas' apex,
   // where the top section vanishes), 3 the round side widened.
-  const int which = rnd.Pick(4);
+  int which = rnd.Pick(4);
   const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.45 : 0.6) * r / t));
+  // 4: of the widened, the flat side instead.
+  if (which == 3 && rnd.Uniform(0, 1) < 0.5) which = 4;
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
-  const char* const titles[4] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
+  const char* const titles[5] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)",
-                                 "// the round side drafted about the bottom, pull w, widening by the angle (degrees)"};
+                                 "// the round side drafted about the bottom, pull w, widening by the angle (degrees)",
+                                 "// the flat side drafted about the bottom, pull w, widening by the angle (degrees)"};
   c.Describe(titles[which]);
   c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
   c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
   auto F = [r](double a) {
     return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
   };
-  auto section = [r, t](double z) {
-    const double R = r - z * t, a = z * t;
+  auto section = [r, t, which](double z) {
+    const double R = which == 4 ? r : r - z * t, a = which == 4 ? -z * t : z * t;
     return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
   };
   double closed = 0.0;
@@ -338,14 +345,14 @@ void CheckDPrismSidesDrafted(Case& c) {
   kro_fixtures::FactoryScope f;
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, w, r, h);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
-  const std::vector<KROFace*> drafted = which == 0   ? std::vector<KROFace*>{prism.faces[3]}
+  const std::vector<KROFace*> drafted = which == 0 || which == 4 ? std::vector<KROFace*>{prism.faces[3]}
                                         : which == 2 ? std::vector<KROFace*>{prism.faces[3], prism.faces[2]}
                                                      : std::vector<KROFace*>{prism.faces[2]};
   KROPLXJournalList journal;
   try {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft(drafted, w, which == 3 ? -degrees : degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft(drafted, w, which >= 3 ? -degrees : degrees, KRODraft::Neutral, nullptr, &neutral);
     multi.Run(1);
     if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
   } catch (KROErrorThrow& e) {

@@ -96,8 +96,9 @@ class KRO_BREPOPS_EXPORT KRODraft {
   void CheckSkinRelimited();
   void GatherComplements();
   // A face drafted alone, or a chain of adjacent faces, whose neighbours
-  // grow onto their planes (B's side widened): the contact ribbon's ends
-  // run up the complements of the side neighbours, open. The ribbon on the
+  // grow onto their planes or cylinders (B's side widened, the D-shaped
+  // prism's flat side widened): the contact ribbon's ends run up the
+  // complements of the side neighbours, open. The ribbon on the
   // complement of the face beyond the far border (the top) is seeded and
   // rolled across the skin's corner edges until it runs on the skin faces
   // of both contact ends, both ribbons are cut where their skin tracks
@@ -110,18 +111,20 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // Where such a loop turns from a side neighbour's complement onto the
   // top's, the two complements meet along the extension of the edge the
   // two faces share: one edge from that edge's corner on the drafted face
-  // to the crossing cuts both complements (their cutting edges, with the
+  // to the crossing (a line between planes, an arc where a cylinder meets
+  // a planar top) cuts both complements (their cutting edges, with the
   // side kept read from the track it continues).
   void CutComplementsAtCorners();
-  // Once the faces the sewing replaced are gone, each such edge and the
-  // edge it continues on its line become one (not reported: neither is
-  // reportable).
+  // Once the faces the sewing replaced are gone, each such straight edge
+  // and the edge it continues on its line become one (not reported:
+  // neither is reportable); an arc stays beside the edge it continues.
   void MergeCornerEdges();
   // Sews the skin into the support shell in place (the contact tracks
   // along the shell's edges recorded as cutting along them first), finds
   // the draft lump, simplifies the skin's faces with their neighbours and
-  // removes the emptied skin. A volume's shell that is no longer one
-  // raises 38.
+  // removes the emptied skin. A volume's shell that is no longer one, a
+  // face the kernel cannot cut along the skin's border, or a shell the
+  // sewing empties raises 38.
   void Sewing();
   // The side the sewing keeps (+1 or -1), and whether the skin is to be
   // inverted first so that its faces look out of the solid.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "KROBlendDrftRlm.h"
@@ -11,6 +12,7 @@
 #include "KROComplFace.h"
 #include "KROCone.h"
 #include "KROCrvParam.h"
+#include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KRODraftSurface.h"
 #include "KRODrftDomain.h"
@@ -23,6 +25,7 @@
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROIntersectRib.h"
+#include "KROKernelErrors.h"
 #include "KROLine.h"
 #include "KROLump.h"
 #include "KROMathAxis.h"
@@ -30,9 +33,11 @@
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
+#include "KROPCircle.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
+#include "KROPLine.h"
 #include "KROPoint.h"
 #include "KRORibInit.h"
 #include "KRORibTopoCleanUp.h"
@@ -482,6 +487,66 @@ KROComplFace* RelimitingComplement(KROTopRibNuplet* n, int other) {
   return surface && surface->IsATypeOf(KROTypePlane) ? complement : nullptr;
 }
 
+// The complement a side neighbour's end step is switched to: that of a
+// planar face, or of a face on a cylinder (the D-shaped prism's round side
+// beside its widened flat side, which grows past its end rulings), or null.
+KROComplFace* SideComplement(KROTopRibNuplet* n, int other) {
+  if (KROComplFace* planar = RelimitingComplement(n, other)) return planar;
+  KROTopRibSupport* support = n && other <= n->GetDimension() ? n->GetSupp(other) : nullptr;
+  KROComplFace* complement = support ? support->GetComplFace() : nullptr;
+  KROFace* initial = complement ? complement->GetInitialFace() : nullptr;
+  KROSurface* surface = initial ? initial->GetSurface() : nullptr;
+  return surface && surface->IsATypeOf(KROTypeCylinder) ? complement : nullptr;
+}
+
+// The edge curve from a widened side's corner p on to the crossing q where
+// the side neighbour's complement meets the top's: the line of the edge
+// the two share where the neighbour is planar; where it is on a cylinder
+// and the top on a plane, the arc of the circle where they meet, the short
+// way from p (at most half a turn), held as the pcurves on both surfaces
+// (a circle in the plane's parameters, a line of constant height in the
+// cylinder's); null where q is not on that circle.
+KROEdgeCurve* CornerCurve(KROGeoFactory* factory, KROFace* side, KROFace* top, const KROMathPoint& p,
+                          const KROMathPoint& q) {
+  KROSurface* surface = side ? side->GetSurface() : nullptr;
+  if (!surface || !surface->IsATypeOf(KROTypeCylinder)) return factory->CreateEdgeCurve(factory->CreateLine(p, q), 1);
+  KROSurface* plane = top ? top->GetSurface() : nullptr;
+  if (!plane || !plane->IsATypeOf(KROTypePlane)) return nullptr;
+  const auto* cylinder = static_cast<const KROCylinder*>(surface);
+  const KROMathAxis axis = cylinder->GetAxis();
+  const KROMathVector along(axis.GetThirdDirection());
+  const KROMathPoint centre = axis.GetOrigin() + along * (KROMathVector(p - axis.GetOrigin()) * along);
+  const double radius = cylinder->GetRadius(), resolution = factory->GetResolution(0);
+  const KROMathVector toCorner(p - centre), toCrossing(q - centre);
+  if (std::fabs(toCorner.Norm() - radius) > resolution || std::fabs(toCrossing.Norm() - radius) > resolution ||
+      std::fabs(toCrossing * along) > resolution)
+    return nullptr;
+  // In the plane's parameters (orthonormal, turning about its normal).
+  KROSurParam c, from, to;
+  if (!plane->GetParamOfPoint(centre, c) || !plane->GetParamOfPoint(p, from) || !plane->GetParamOfPoint(q, to) ||
+      plane->EvalPoint(c).DistanceTo(centre) > resolution)
+    return nullptr;
+  const double start = std::atan2(from.GetV() - c.GetV(), from.GetU() - c.GetU());
+  const double end = std::atan2(to.GetV() - c.GetV(), to.GetU() - c.GetU());
+  double turn = std::remainder(end - start, 2.0 * KROPI);
+  if (std::fabs(turn) * radius <= resolution) return nullptr;
+  KROCurve* curves[2] = {nullptr, nullptr};
+  int16_t orientations[2] = {1, 1};
+  if (turn > 0.0) {
+    curves[0] = factory->CreatePCircle(radius, c, start, start + turn, plane);
+  } else {
+    curves[0] = factory->CreatePCircle(radius, c, end, end - turn, plane);
+    orientations[0] = -1;
+  }
+  // On the cylinder: the same arc at constant height, the short way.
+  KROSurParam a, b;
+  if (!surface->GetParamOfPoint(p, a) || !surface->GetParamOfPoint(q, b) ||
+      std::fabs(std::fabs(b.GetU() - a.GetU()) - std::fabs(turn) * radius) > resolution)
+    return nullptr;
+  curves[1] = factory->CreatePLine(a, b, surface);
+  return factory->CreateMergedCurve(2, curves, orientations, resolution);
+}
+
 // The cell the nuplet's track lies on on the support, or null.
 KROCell* SupportCell(KROTopRibNuplet* n, int support) {
   KROTopRibSupport* on = n && support <= n->GetDimension() ? n->GetSupp(support) : nullptr;
@@ -514,8 +579,9 @@ bool KRODraft::CloseWidenedSide() {
   const int other = 3 - skin;
   const int32_t first = contact->GetStartOfRib(), last = contact->GetEndOfRib();
   if (first < 1 || last - first < 2) return false;
-  // Both ends run up complements of planar side neighbours.
-  if (!RelimitingComplement(contact->GetNuplet(first), other) || !RelimitingComplement(contact->GetNuplet(last), other))
+  // Both ends run up complements of side neighbours on planes or
+  // cylinders.
+  if (!SideComplement(contact->GetNuplet(first), other) || !SideComplement(contact->GetNuplet(last), other))
     return false;
   KRORlmRib* beyond = _domains[0]->SeedBeyondContactChain(d == 0 ? 1 : -1, driver);
   if (!beyond || beyond->GetStartOfRib() < 1 || beyond->GetStartOfRib() > beyond->GetEndOfRib()) return false;
@@ -622,8 +688,8 @@ bool KRODraft::CloseWidenedSide() {
   MarkBeyondEndsOnSkinBorder(beyond, skin, pieceStart, pieceEnd);
   KROComplFace* tops[2] = {RelimitingComplement(beyond->GetNuplet(pieceEnd), other),
                            RelimitingComplement(beyond->GetNuplet(pieceStart), other)};
-  KROComplFace* sides[2] = {RelimitingComplement(contact->GetNuplet(start), other),
-                            RelimitingComplement(contact->GetNuplet(end), other)};
+  KROComplFace* sides[2] = {SideComplement(contact->GetNuplet(start), other),
+                            SideComplement(contact->GetNuplet(end), other)};
   if (!tops[0] || !tops[1] || !sides[0] || !sides[1]) return false;
   for (int k = 0; k < 2; ++k) _corners.push_back({sides[k], tops[k], crossings[k]});
   return true;
@@ -715,10 +781,12 @@ void KRODraft::CutComplementsAtCorners() {
         }
     }
     if (!at) RaiseDraft(38, "TopOpIntDraftRelimitation");
-    // The edge from the corner to the crossing.
+    // The edge from the corner to the crossing (along the two initial
+    // faces' common edge carried on past the corner).
     const KROMathPoint p = at->GetPoint()->GetMathPoint();
     if (p.DistanceTo(q) <= factory->GetResolution(0)) RaiseDraft(38, "TopOpIntDraftRelimitation");
-    KROEdgeCurve* curve = factory->CreateEdgeCurve(factory->CreateLine(p, q), 1);
+    KROEdgeCurve* curve = CornerCurve(factory, side, top, p, q);
+    if (!curve) RaiseDraft(38, "TopOpIntDraftRelimitation");
     KROEdge* edge = _resultBody->CreateEdge();
     edge->SetCurve(curve, 1);
     KROCrvParam a, b;
@@ -987,7 +1055,20 @@ void KRODraft::Sewing() {
       if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
     if (_type != Neutral) sewing.KeepCoveredFaces();
     sewing.SidesFromSkinLoops();
-    sewing.Run(side);
+    // A face the kernel cannot cut into pieces along the skin's border, or
+    // a shell the sewing empties, is one the relimitation left unbounded:
+    // the flat side of the D-shaped prism widened so far that the drafted
+    // plane leaves the cylinder below the top makes the cylinder grow round
+    // its whole surface, a ring above the plane that nothing relimits
+    // against the top. The skin was not relimited into a closed shell:
+    // refused as such.
+    try {
+      sewing.Run(side);
+    } catch (const KROErrorThrow& e) {
+      const bool emptied = std::strcmp(e.Get()->GetMsgId(), "TopOpInFilletTooLargeImpact_ERR_6100") == 0;
+      if (!emptied && !dynamic_cast<const KROTopObIntError*>(e.Get())) throw;
+      RaiseDraft(38, "TopOpIntDraftRelimitation");
+    }
   }
   if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");
   // The lump whose volume the shell bounds, when it is the only one.

@@ -47,6 +47,22 @@ bool IsPlanarDraftSurface(KROSurface* surface) {
   return basis && basis->IsATypeOf(KROTypePlane);
 }
 
+// Whether every edge of the loop bounds a face on another surface too: the
+// face is closed across its edges by its neighbours, none of them a free
+// border of a skin.
+bool BoundedByOtherSurfaces(KROLoop* loop, KROSurface* surface) {
+  for (int32_t i = 1; i <= loop->GetNbCellUses(); ++i) {
+    KROCell* edge = loop->GetCell(i);
+    KROListPtrKROCell faces;
+    if (edge) edge->GetBnddCells(nullptr, faces, 2);
+    bool other = false;
+    for (int32_t k = 1; k <= faces.Size() && !other; ++k)
+      other = static_cast<KROFace*>(faces[k])->GetSurface() != surface;
+    if (!other) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, int border,
@@ -80,8 +96,43 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
     face->Get2DBoundingBox(box);
     const double half = 0.5 * surface->GetFactory()->GetModelSize();
     const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
-    const KROSurParam low(std::max(limits.GetUMin(), cu - half), std::max(limits.GetVMin(), cv - half));
-    const KROSurParam high(std::min(limits.GetUMax(), cu + half), std::min(limits.GetVMax(), cv + half));
+    double uLow = std::max(limits.GetUMin(), cu - half), uHigh = std::min(limits.GetUMax(), cu + half);
+    // On a cylinder closed round, a face of at most three quarters of a
+    // turn (a half cylinder's face) near the surface's limits: one turn
+    // centred on the face, the seam then running across the far side, not
+    // along the face's own edge where the surface's limits start (the
+    // complement grows the face on past that edge, and its parameters
+    // would jump there). The surface's current limits become that turn. A
+    // face round the whole turn keeps the surface's limits as its border.
+    const double period =
+        surface->IsATypeOf(KROTypeCylinder) && surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
+    const bool turned = period > 0.0 && box.GetUMax() - box.GetUMin() <= 0.75 * period &&
+                        (box.GetUMin() - limits.GetUMin() < 0.25 * period ||
+                         limits.GetUMax() - box.GetUMax() < 0.25 * period);
+    double vLow = std::max(limits.GetVMin(), cv - half), vHigh = std::min(limits.GetVMax(), cv + half);
+    if (turned) {
+      uLow = cu - 0.5 * period;
+      uHigh = cu + 0.5 * period;
+      // Along v the border spans the model too, as a plane's, where the
+      // face's neighbours close it across every edge: bordered at the
+      // face's own height it would run along the face's edges. A face with
+      // a free border (a skin's) keeps the surface's height, where that
+      // border stops what runs on it.
+      if (BoundedByOtherSurfaces(loop, surface)) {
+        KROSurLimits widest;
+        surface->GetMaxLimits(widest);
+        vLow = std::max(widest.GetVMin(), cv - half);
+        vHigh = std::min(widest.GetVMax(), cv + half);
+      }
+      KROSurLimits current;
+      surface->GetLimits(current);
+      restore = current;
+      grew = true;
+      surface->SetLimits(
+          KROSurLimits(uLow, uHigh, std::min(current.GetVMin(), vLow), std::max(current.GetVMax(), vHigh)));
+    }
+    const KROSurParam low(uLow, vLow);
+    const KROSurParam high(uHigh, vHigh);
     // The draft surface's current limits grow to that border, as a plane's
     // span the model, so that what is found on the complement is placed on
     // it (a point's parameters are sought within the current limits).

@@ -432,10 +432,11 @@ TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
 // once; in place and turned. The round side widened first, then the flat
 // side narrowed, ends the same (the flat side's draft relimited by the
 // cone), by 5 and 5 and by 5 and 9 degrees. The round side narrowed first
-// then the flat side widened, or the flat side widened then the round side
-// narrowed (5 degrees each way), is refused (38) quickly, the prism, the
-// factory and the journal as they were (both sides widened in one draft
-// likewise, test_draft_operator.cpp).
+// then the flat side widened (5 degrees each way) is refused (38) quickly,
+// the prism, the factory and the journal as they were: the narrowed side
+// is a cone, which does not grow past its end rulings to meet the widened
+// plane (both sides widened in one draft likewise, test_draft_operator.cpp;
+// the flat side widened first holds, TheFlatSideWidenedAlone).
 TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
   struct Row {
     double flat, round, volume;
@@ -495,7 +496,7 @@ TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
     int second;
     double secondAngle;
   };
-  for (const Refused row : {Refused{2, 5.0, 3, -5.0}, Refused{3, -5.0, 2, 5.0}}) {
+  for (const Refused row : {Refused{2, 5.0, 3, -5.0}}) {
     SCOPED_TRACE(row.first);
     SCOPED_TRACE(row.firstAngle);
     const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
@@ -605,23 +606,25 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
   }
 }
 
-// Both sides widened in one draft, or the flat side widened alone, are
-// refused (38), the prism, the factory and the journal as they were, its
-// volume pi r^2 h / 2 still: the drafted plane (d . e2 = -z t) and the
-// widened cone (radius r + z t) cross along x^2 = r^2 + 2 r z t beyond the
-// flat side's plane, outside both skin faces (the plane's skin ends at its
-// face's ends |x| = r, the cone's at its end rulings); the flat side
-// alone would need the unchanged cylinder grown past its end rulings to
-// meet the widened plane (at |x| = sqrt(r^2 - z^2 t^2)). Small and steep
-// angles, short and tall prisms, in place and turned; each refused within
-// a fraction of a second.
+// Both sides widened in one draft are refused (38), the prism, the factory
+// and the journal as they were, its volume pi r^2 h / 2 still: the drafted
+// plane (d . e2 = -z t) and the widened cone (radius r + z t) cross along
+// x^2 = r^2 + 2 r z t beyond the flat side's plane, outside both skin faces
+// (the plane's skin ends at its face's ends |x| = r, the cone's at its end
+// rulings). The flat side widened alone where h t > r (r = 5, h = 20 and
+// 30 by 15 degrees) is refused alike: the plane leaves the cylinder below
+// the top, at z = r / t, along half an ellipse, so the cylinder would grow
+// round into a ring above it, which nothing relimits against the top; its
+// sewing cannot cut the grown cylinder along the ellipse (it escaped as
+// the internal error 35). Small and steep angles, short and tall prisms,
+// in place and turned; each refused within a fraction of a second.
 TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
   struct Row {
     double r, h, angle;
     bool both;
   };
   for (const Row row : {Row{10.0, 10.0, 5.0, true}, Row{5.0, 10.0, 2.0, true}, Row{10.0, 30.0, 9.0, true},
-                        Row{5.0, 30.0, 15.0, true}, Row{10.0, 10.0, 9.0, false}, Row{5.0, 30.0, 5.0, false}}) {
+                        Row{5.0, 30.0, 15.0, true}, Row{5.0, 30.0, 15.0, false}, Row{5.0, 20.0, 15.0, false}}) {
     SCOPED_TRACE(row.r);
     SCOPED_TRACE(row.h);
     SCOPED_TRACE(row.angle);
@@ -657,3 +660,128 @@ INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
 
 
 
+// The flat side widened alone by -a about the bottom: the drafted plane
+// (d . e2 = -z t) leaves the flat face's ends, and the unchanged cylinder
+// grows past its end rulings to meet it along the ellipse x^2 + z^2 t^2 =
+// r^2 (its ends at (+-sqrt(r^2 - h^2 t^2), -h t, h) on the top), the top
+// onto its plane out to the cylinder's circle. Each cut at height z is the
+// disc of radius r beyond the chord at -z t: V the disc-segment integral
+// with the chord on the far side, pi r^2 h / 2 plus what the slab
+// -z t <= d . e2 <= 0 holds. The body checker's pass, the top corners where
+// the plane and the cylinder meet, the flat side reported (through its
+// copy) as made into one face; run on a full copy of the prism whose every
+// reportable cell is reported as changed into its copy, the journal passes
+// the journal checker; in place and turned, short and tall prisms (h t
+// within r).
+TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
+  struct Row {
+    double r, h, angle;
+  };
+  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{10.0, 10.0, 9.0}, Row{5.0, 10.0, 5.0}, Row{5.0, 30.0, 5.0}}) {
+    const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
+    SCOPED_TRACE(row.angle);
+    const double volume = BothSidesVolume(r, h, -t, 0.0);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    prism.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    const std::vector<KROFace*> bottom = {image(prism.faces[1])};
+    KROMultiDraft multi(copy, copy, &journal);
+    KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+    multi.AppendMonoDraft({image(prism.faces[3])}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    KROListPtrKROCell faces, edges, vertices;
+    copy->GetAllCells(faces, 2);
+    copy->GetAllCells(edges, 1);
+    copy->GetAllCells(vertices, 0);
+    // The top circle keeps the corners of the flat face's former top edge:
+    // the cylinder's top edge and the two arcs it grew by meet there.
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 8);
+    EXPECT_EQ(vertices.Size(), 6);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    const double crossing = std::sqrt(r * r - h * h * t * t);
+    int corners = 0, crossings = 0;
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      if (high && d * e2 < -h * t / 2.0) {
+        ++crossings;
+        EXPECT_NEAR(std::fabs(d * e1), crossing, 1e-7);
+        EXPECT_NEAR(d * e2, -h * t, 1e-7);
+      } else {
+        corners += high ? 1 : 0;
+        EXPECT_NEAR(std::fabs(d * e1), r, 1e-7);
+        EXPECT_NEAR(d * e2, 0.0, 1e-7);
+      }
+    }
+    EXPECT_EQ(crossings, 2);
+    EXPECT_EQ(corners, 2);
+    int made = 0;
+    for (int32_t k = 1; k <= faces.Size(); ++k)
+      if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[3]) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      journalChecker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
+  }
+  // Then the round side (the grown cylinder) narrowed in the same queue:
+  // the disc of radius r - z t2 beyond the chord at -z t1.
+  struct Queued {
+    double flat, round;
+  };
+  for (const Queued row : {Queued{5.0, 5.0}, Queued{5.0, 9.0}, Queued{9.0, 5.0}}) {
+    SCOPED_TRACE(row.flat);
+    SCOPED_TRACE(row.round);
+    const double r = 10.0, h = 10.0;
+    const double t1 = std::tan(row.flat * KROPI / 180.0), t2 = std::tan(row.round * KROPI / 180.0);
+    const double volume = BothSidesVolume(r, h, -t1, t2);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({prism.faces[3]}, z, -row.flat, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({prism.faces[2]}, z, row.round, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    for (KROFace* side : {prism.faces[3], prism.faces[2]}) {
+      int made = 0;
+      for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
+        if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
+      EXPECT_EQ(made, 1);
+    }
+  }
+}

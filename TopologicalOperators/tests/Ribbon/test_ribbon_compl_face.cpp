@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROComplFace.h"
+#include "KROCylinder.h"
 #include "KRODraftSurface.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -16,6 +18,7 @@
 #include "KROMathConstants.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
+#include "KROSolidFixtures.h"
 #include "KROSurParam.h"
 #include "KROSupContact.h"
 #include "KROSurLimits.h"
@@ -109,6 +112,116 @@ TEST_F(RibbonComplFace, SetOnInnerAndOuterLoops) {
   // The cylinder's limits are the side's own box: the border encloses the
   // same area.
   EXPECT_NEAR(other.GetCreatedLoop()->CalcArea(), 100 * KROPI, 1e-9 * 100 * KROPI);
+}
+
+// A half cylinder's face (u over a half turn, one end ruling on the
+// surface's seam) has its complement bordered by one turn centred on the
+// face, the seam across the far side: the surface's current limits become
+// that turn, and a point of the cylinder a little past the face's end
+// ruling on the seam gets a parameter beside the face, not a turn away.
+// Along the axis a face of a skin (its edges free borders) keeps the
+// surface's height, where its border stops what runs on it; the D-shaped
+// prism's round side, closed across every edge by the planes around it,
+// is bordered by the model size centred on it, as a plane's, and a point
+// far up the axis is placed where it lies. A face in the middle of the
+// turn (from 0.3 to 0.7 of it) keeps the surface's own limits as the
+// border, as before. Upright and turned.
+TEST_F(RibbonComplFace, HalfCylinderBorderedByATurnAboutIt) {
+  struct Row {
+    const char* name;
+    double from, to;  // the face's angles, in turns (a skin's face)
+    bool turned;      // whether the complement takes one turn about it
+    bool prism;       // the D-shaped prism's round side instead
+    KROMathVector axisX, axisY;
+  };
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  const Row rows[] = {{"half turn from the seam", 0.0, 0.5, true, false, {1, 0, 0}, {0, 1, 0}},
+                      {"half turn up to the seam, turned", 0.5, 1.0, true, false, {c, s * s, s * c}, {0, c, -s}},
+                      {"middle of the turn", 0.3, 0.7, false, false, {1, 0, 0}, {0, 1, 0}},
+                      {"prism's round side", 0.0, 0.5, true, true, {1, 0, 0}, {0, 1, 0}},
+                      {"prism's round side, turned", 0.0, 0.5, true, true, {c, s * s, s * c}, {0, c, -s}}};
+  const double model = f->GetModelSize(), res = f->GetResolution(0), r = 10.0, h = 10.0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathVector axis = row.axisX ^ row.axisY;
+    const KROMathPoint origin(3, -2, 7);
+    KROFace* face = nullptr;
+    KROLoop* loop = nullptr;
+    KROSurLimits built;
+    double low = 0.0, high = 0.0;  // the face's u range
+    if (row.prism) {
+      const kro_test::Solid prism = kro_test::BuildDPrism(f, origin, axis, r, h);
+      face = prism.faces[2];
+      loop = LoopAt(face, 1);
+      face->GetSurface()->GetLimits(built);
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      low = box.GetUMin();
+      high = box.GetUMax();
+    } else {
+      KROSurface* cylinder =
+          f->CreateCylinder(KROMathAxis(origin, row.axisX, row.axisY, axis), r, 0.0, h, 0.0, KRO2PI);
+      cylinder->GetLimits(built);
+      const double period = cylinder->GetUPeriod();
+      KROBody* body = f->CreateBody();
+      face = body->CreateFace();
+      face->SetSurface(cylinder, 1);
+      low = built.GetUMin() + row.from * period;
+      high = built.GetUMin() + row.to * period;
+      const KROSurParam lowUV(low, 0.0), highUV(high, h);
+      loop = static_cast<KROLoop*>(CreateBorder(body, face, &lowUV, &highUV));
+    }
+    KROSurface* cylinder = face->GetSurface();
+    ASSERT_TRUE(cylinder->IsUPeriodic());
+    const double period = cylinder->GetUPeriod();
+    KROBody* creation = f->CreateBody();
+    KROComplFace complement(creation, face, loop);
+    ASSERT_NE(complement.GetCreatedLoop(), nullptr);
+    KROFace* made = complement.GetComplementaryFace();
+    EXPECT_EQ(made->Check(), 0);
+    KROSurLimits box, now;
+    made->Get2DBoundingBox(box);
+    cylinder->GetLimits(now);
+    if (!row.turned) {
+      EXPECT_NEAR(box.GetUMin(), built.GetUMin(), 1e-9);
+      EXPECT_NEAR(box.GetUMax(), built.GetUMax(), 1e-9);
+      EXPECT_NEAR(box.GetVMin(), built.GetVMin(), 1e-9);
+      EXPECT_NEAR(box.GetVMax(), built.GetVMax(), 1e-9);
+      for (double (KROSurLimits::*get)() const :
+           {&KROSurLimits::GetUMin, &KROSurLimits::GetUMax, &KROSurLimits::GetVMin, &KROSurLimits::GetVMax})
+        EXPECT_EQ((now.*get)(), (built.*get)());
+      continue;
+    }
+    const double cu = 0.5 * (low + high), cv = 0.5 * (built.GetVMin() + built.GetVMax());
+    EXPECT_NEAR(box.GetUMin(), cu - period / 2, 1e-9 * period);
+    EXPECT_NEAR(box.GetUMax(), cu + period / 2, 1e-9 * period);
+    EXPECT_NEAR(now.GetUMin(), box.GetUMin(), 1e-9 * period);
+    EXPECT_NEAR(now.GetUMax(), box.GetUMax(), 1e-9 * period);
+    if (row.prism) {
+      EXPECT_NEAR(box.GetVMin(), cv - model / 2, 1e-9 * model);
+      EXPECT_NEAR(box.GetVMax(), cv + model / 2, 1e-9 * model);
+      EXPECT_LE(now.GetVMin(), box.GetVMin());
+      EXPECT_GE(now.GetVMax(), box.GetVMax());
+    } else {
+      EXPECT_NEAR(box.GetVMin(), built.GetVMin(), 1e-9);
+      EXPECT_NEAR(box.GetVMax(), built.GetVMax(), 1e-9);
+    }
+    // Just past the face's end on the seam side (a tenth of a radian) and,
+    // for the prism, far up the axis.
+    const double past = std::fabs(low - built.GetUMin()) < 1e-9 ? low - 0.1 * r : high + 0.1 * r;
+    std::vector<KROSurParam> points = {KROSurParam(past, cv)};
+    if (row.prism) points.emplace_back(cu, 1000.0 * h);
+    for (const KROSurParam& near : points) {
+      KROMathPoint p;
+      cylinder->Evaluate(near.GetU(), near.GetV(), &p);
+      KROSurParam found;
+      double distance = -1.0;
+      cylinder->GetParamOfPoint(p, found, nullptr, &distance);
+      EXPECT_LE(distance, res);
+      EXPECT_NEAR(found.GetU(), near.GetU(), 1e-7);
+      EXPECT_NEAR(found.GetV(), near.GetV(), 1e-7 * std::max(1.0, std::fabs(near.GetV())));
+    }
+  }
 }
 
 // A face on a draft surface ruled along a straight edge lies on the plane
