@@ -45,6 +45,11 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   KROBlendRib* GetBlendRib(int32_t index) const;
   void SetEdgeReporting(KROPLXJournalList* journal) { _edgeJournal = journal; }
   KROPLXJournalList* GetEdgeReporting() const { return _edgeJournal; }
+  // The faces of the body that the sewing gives up or cuts away are held
+  // there, out of the body, for the caller to remove once its whole run
+  // holds or to put back when it fails (the checks after the sewing may
+  // still refuse). Without it the sewing removes them at once.
+  void SetHeldFaces(std::vector<KROFace*>* held) { _heldFaces = held; }
   // The skin shell the ribbons' faces go to (null before the export).
   KROShell* GetSkinShell() const { return _skin; }
   // The shell the skin was sewn into last (null before the sewing).
@@ -108,6 +113,7 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   std::vector<std::unique_ptr<KRORlmMacroTool>> _rlmTools;
   KROListPtrKRODomain _rlmDomains;
   KROPLXJournalList* _edgeJournal = nullptr;
+  std::vector<KROFace*>* _heldFaces = nullptr;
   int _sewingSign = 1;
   // The side each support of the current ribbon keeps, read before the
   // relimitation cuts the support faces the ribbon's steps name.

@@ -184,6 +184,9 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   // The shells the operators replaced, out of the body: removed once the
   // whole run holds, put back when it fails.
   KROListPtrKRODomain _held;
+  // The faces the sewings gave up or cut away, out of the body: removed
+  // once the whole run holds, put back when it fails.
+  std::vector<KROFace*> _heldFaces;
   KROBody* _result;
   KROListPtrKROBody _supportBodies;
   std::vector<EdgeRecord> _records;

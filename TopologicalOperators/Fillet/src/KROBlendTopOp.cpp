@@ -706,6 +706,7 @@ void KROBlendTopOp::SewBlendRibbon(int32_t first, int flip) {
       KROSewing sewing(_sewn, support, GetBody(), macro->GetSupportBody(i), GetJournal());
       if (_relimitation) sewing.SetComplement(_relimitation->GetCompl());
       if (_edgeJournal) sewing.SetEdgeReporting(_edgeJournal);
+      if (_heldFaces) sewing.HoldRemovedFaces(_heldFaces);
       sewing.LeanedSidesUnturned();
       sewing.Run(flip && _sewn == _skin ? -side : side);
     }

@@ -669,6 +669,7 @@ void KROMultiRibbonFillet::Run(bool preview) {
   KROFactoryTransaction made(_result ? _result->GetFactory() : nullptr);
   const BodyLayout layout(_result);
   _held.RemoveAll();
+  _heldFaces.clear();
   struct Failure {
     KROMultiRibbonFillet* driver;
     KROFactoryTransaction& made;
@@ -680,6 +681,7 @@ void KROMultiRibbonFillet::Run(bool preview) {
       driver->CleanUpAttributes();
       driver->_generatedFaces.RemoveAll();
       driver->_held.RemoveAll();
+      driver->_heldFaces.clear();
       if (driver->_work) driver->_work = std::make_unique<KROPLXJournalList>();
       try {
         made.RollBack();
@@ -706,6 +708,7 @@ void KROMultiRibbonFillet::Run(bool preview) {
     _faceFaceOperators.push_back(std::make_unique<KROBlendTopOp>(_work.get(), _result));
     KROBlendTopOp* op = _faceFaceOperators.back().get();
     op->SetHeldShells(&_held);
+    op->SetHeldFaces(&_heldFaces);
     op->Append(init);
     RunMapped([&] { RunFaceFaceFillets(op, otherInits); });
   }
@@ -719,6 +722,7 @@ void KROMultiRibbonFillet::Run(bool preview) {
     _edgeOperators.push_back(std::make_unique<KROBlendTopOp>(_work.get(), _result));
     KROBlendTopOp* op = _edgeOperators.back().get();
     op->SetHeldShells(&_held);
+    op->SetHeldFaces(&_heldFaces);
     for (KRORibInit* init : group) op->Append(init);
     RunMapped([&] { RunEdgeFillet(op, edgeInits); });
   }
@@ -1043,4 +1047,12 @@ void KROMultiRibbonFillet::Keep() {
       factory->Remove(shell);
     }
   _held.RemoveAll();
+  // The faces the sewings took out of the body go, with what only they
+  // used (reported deleted by the sewing already).
+  if (factory && !_heldFaces.empty()) {
+    KROTopologicalOperator op(factory, nullptr, _result);
+    for (KROFace* face : _heldFaces)
+      if (factory->IsValidObject(face)) op.RemoveCellFromBody(_result, face);
+  }
+  _heldFaces.clear();
 }

@@ -133,6 +133,12 @@ class KRO_BREPOPS_EXPORT KROSewing {
   void SetComplement(KROSewingCompl& complement);
   void SetEdgeReporting(KROPLXJournalList* journal) { _edgeJournal = journal; }
   void KeepCoveredFaces() { _keepCovered = 1; }
+  // The faces that were in the body before the sewing and that it gives up
+  // or cuts away leave the body's domains but stay in the factory, appended
+  // to `held`, for a caller whose own checks come after the sewing: it puts
+  // them back when it fails, removes them (RemoveCellFromBody) when it
+  // holds. Without it they are removed at once.
+  void HoldRemovedFaces(std::vector<KROFace*>* held) { _held = held; }
   void SidesFromSkinLoops() { _sidesFromLoops = true; }
   // The side read from where the skin leans over a cut face keeps its sign
   // whatever the run's side: it names the piece under the skin itself
@@ -192,6 +198,7 @@ class KRO_BREPOPS_EXPORT KROSewing {
   // were there before the sewing stay (out of the work shells).
   void Clean(bool abandon = false);
   bool MadeHere(const KROGeometry* object) const;
+  void TakeOutOfBody(KROFace* face);
 
   int _side = 1;
   int32_t _splitKey, _markKey, _reachKey;
@@ -221,6 +228,7 @@ class KRO_BREPOPS_EXPORT KROSewing {
   // those the sewing reported made; only their removal is reported.
   std::unordered_set<const KROFace*> _known;
   int _keepCovered = 0;
+  std::vector<KROFace*>* _held = nullptr;
   bool _sidesFromLoops = false;
   bool _leanedUnturned = false;
   KROShell* _removedShell = nullptr;

@@ -370,6 +370,55 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
   }
 }
 
+// One convex edge of the mixed corner made (its sewing cuts the faces
+// there and takes some of the block's faces out), then a request on the
+// far edge x = 20, y = 0 refused (r = 12: the face x = 20 is 10 wide). The
+// refusal comes after the first sewing ran: the faces it took out come
+// back, the block keeps its cells in order and its domain, the factory
+// its objects, the journal stays empty, V = 9000 and the body checker
+// passes.
+TEST_P(ConcaveCorners, RefusalAfterASewingLeavesTheBlock) {
+  const EdgeEnds alongX{{10, 10, 30}, {20, 10, 30}}, alongY{{10, 10, 30}, {10, 20, 30}},
+      far{{20, 0, 0}, {20, 0, 30}};
+  struct Row {
+    const char* name;
+    EdgeEnds edge;
+    bool fillet;
+  };
+  const Row rows[] = {
+      {"chamfer 2 along x", alongX, false},
+      {"chamfer 2 along y", alongY, false},
+      {"fillet 2 along x", alongX, true},
+      {"fillet 2 along y", alongY, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    const kro_test::Solid s = BuildLBlock(f, place);
+    KROEdge* first = EdgeOf(s, row.edge);
+    KROEdge* refused = EdgeOf(s, far);
+    ASSERT_TRUE(first && refused);
+    const std::vector<Request> requests = {{first, nullptr, 2, 2, row.fillet}, {refused, nullptr, 12, 12, true}};
+    KRODomain* domain = s.body->GetDomain(1);
+    KROListPtrKROCell before;
+    domain->GetAllCells(before, -1);
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    EXPECT_EQ(Kind([&] { Run(s, requests, journal); }), std::make_pair(std::string("KROTopOpIntError"), 28));
+    EXPECT_EQ(journal.Next(), nullptr);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    ASSERT_EQ(s.body->GetNbDomains(), 1);
+    EXPECT_EQ(s.body->GetDomain(1), domain);
+    KROListPtrKROCell after;
+    domain->GetAllCells(after, -1);
+    ASSERT_EQ(after.Size(), before.Size());
+    for (int32_t i = 1; i <= after.Size(); ++i) EXPECT_EQ(after[i], before[i]) << i;
+    EXPECT_NEAR(Volume(s), 9000, 1e-9 * 9000);
+    KROBodyChecker checker(s.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+}
+
 // One convex edge of the mixed corner alone, chamfered (d, d) or filleted
 // r: the blend is cut at the corner by the plane of the face across its
 // end (x = 10 for the edge along x, y = 10 for the edge along y) carried on

@@ -30,6 +30,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopTools.h"
 #include "KROVertex.h"
 #include "KROConnect.h"
 #include "KROPoint.h"
@@ -347,6 +348,40 @@ TEST_P(FullRound, NoBallFitsRefused) {
   }
   ExpectUnchanged(before);
   EXPECT_EQ(journal.GetNbChildren(), 0);
+}
+
+// The full round of the slab [0,4]x[0,30]x[0,10] sews its blend in and
+// takes the top face out of the body; an edge fillet asked with it (r = 12
+// on the bottom edge along y at x = 0, whose face z = 0 is 4 wide) is then
+// refused. The top face the sewing took out comes back: B keeps its cells
+// (the top among them) and its domain, the factory its objects, the journal
+// stays empty, V = 1200 and the body checker passes.
+TEST_P(FullRound, LaterRefusalGivesTheSewnFacesBack) {
+  Build(4, 30, 10, GetParam());
+  KROFace *left = FaceAt(0, 0), *top = FaceAt(2, 10), *right = FaceAt(0, 4), *bottom = FaceAt(2, 0);
+  ASSERT_TRUE(left && top && right && bottom);
+  KROEdge* edge = nullptr;
+  KROListPtrKROCell a, c;
+  KROTopTools::GetAllEdges(left, a);
+  KROTopTools::GetAllEdges(bottom, c);
+  for (int32_t i = 1; i <= a.Size() && !edge; ++i)
+    if (c.Locate(a[i]) != 0) edge = static_cast<KROEdge*>(a[i]);
+  ASSERT_NE(edge, nullptr);
+  KROPLXJournalList journal;
+  const Snapshot before = Take();
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    driver.AppendTritgFillet(b.body, Set(left), Set(top), Set(right), KROBody::KROPropagationTangent);
+    driver.AppendEdgeFilletLazy(12.0, edge, KROBody::KROPropagationTangent);
+    EXPECT_EQ(fillet_test::Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 28));
+  }
+  ExpectUnchanged(before);
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  EXPECT_TRUE(InShell(top));
+  EXPECT_TRUE(b.shell->IsClosed());
+  EXPECT_NEAR(Volume(), 1200, 1200 * 1e-9);
+  KROBodyChecker checker(b.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, FullRound, ::testing::Bool());

@@ -1070,6 +1070,24 @@ void KROSewing::Propagate(const std::vector<KROFace*>& removed, std::vector<KROF
 
 bool KROSewing::MadeHere(const KROGeometry* object) const { return object->GetPersistentTag() > _mark; }
 
+void KROSewing::TakeOutOfBody(KROFace* face) {
+  // Out of the body's domains of space (shells, lumps), as RemoveCellFromBody
+  // takes it, but left in the factory with its loops.
+  std::vector<KRODomain*> stack;
+  for (int32_t i = 1; i <= _body->GetNbDomains(); ++i)
+    if (KRODomain* d = _body->GetDomain(i)) stack.push_back(d);
+  while (!stack.empty()) {
+    KRODomain* d = stack.back();
+    stack.pop_back();
+    if (d->GetHighDimension() == 3 && d->Owns(face)) d->RemoveCell(face);
+    KROListPtrKROCell volumes;
+    d->GetAllCells(volumes, 3);
+    for (int32_t k = 1; k <= volumes.Size(); ++k)
+      for (int32_t j = 1; j <= volumes[k]->GetNbDomains(); ++j)
+        if (KRODomain* inner = volumes[k]->GetDomain(j)) stack.push_back(inner);
+  }
+}
+
 void KROSewing::Clean(bool abandon) {
   for (KROEdge* e : _splitting)
     if (e && e->IsValid()) _op->CleanDisconnectInfo(e, 0, 1);
@@ -1081,7 +1099,13 @@ void KROSewing::Clean(bool abandon) {
       if (!f || f->IsValid() == 0) continue;
       f->DeleteAttribute(_splitKey);
       f->DeleteAttribute(_reachKey);
-      if (!abandon || MadeHere(f)) _op->RemoveCellFromBody(_body, f);
+      if (abandon && !MadeHere(f)) continue;
+      if (_held && !MadeHere(f)) {
+        TakeOutOfBody(f);
+        if (std::find(_held->begin(), _held->end(), f) == _held->end()) _held->push_back(f);
+        continue;
+      }
+      _op->RemoveCellFromBody(_body, f);
     }
     faces.clear();
   };
@@ -1106,9 +1130,10 @@ void KROSewing::Clean(bool abandon) {
     *work = nullptr;
     if (!s || static_cast<KRODomain*>(s) == _shell || s->IsValid() == 0) continue;
     // An abandoned run's work shell lets go of the faces that were there
-    // before, so that its removal does not take them along.
+    // before, so that its removal does not take them along; so does a run
+    // whose removed faces are held.
     for (int32_t r = s->GetNbCellUses(); r >= 1; --r)
-      if (KROCell* c = s->GetCell(r); c && abandon && !MadeHere(c)) {
+      if (KROCell* c = s->GetCell(r); c && (abandon || _held) && !MadeHere(c)) {
         c->DeleteAttribute(_reachKey);
         c->DeleteAttribute(_splitKey);
         s->RemoveCell(c);
