@@ -483,8 +483,9 @@ const bool registered[] = {
     Register({"CellBooleanVolumes", "", Seeds(1, 3), CheckCellBooleanVolumes}),
     // Faces of one surface overlapping along cuts off its closing lines and
     // axis (the pieces' unit tests in tests/BO0CELLS; seeds 10 and 14 are
-    // seamed cylinders whose common parts lie across the seam).
-    Register({"CellBooleanPiecesOfACurvedSolid", "", {1, 2, 3, 10, 14},
+    // seamed cylinders whose common parts lie across the seam, seed 16 a
+    // torus whose pieces keep their own copies of its surface).
+    Register({"CellBooleanPiecesOfACurvedSolid", "", {1, 2, 3, 10, 14, 16},
               [](Case& c) { CheckCellBooleanPieces(c, false); }}),
     Register({"CellBooleanPiecesOfASplineSolid", "", Seeds(1, 3), [](Case& c) { CheckCellBooleanPieces(c, true); }}),
 };

@@ -88,6 +88,9 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   bool MakeTrace(KROGCellTrace*& trace, KROFace* face, KROCell* vertex, const KROSurParam& uv);
   void X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellInit& inits);
   int C22();
+  // Faces of one surface meeting along the edges their border pairs made
+  // and nowhere else (C22 closed no common part from them).
+  bool TouchOnlyAlongBorders() const;
   bool CrossesAlong(KROFace* f1, KROFace* f2, const KROListPtrKROCell& edges) const;
   // The start of the face/face registry lying on the curve's start (or end)
   // within the resolution: `index` when it does, else the nearest one that

@@ -165,6 +165,7 @@ void KROGCellIntersect::Run() {
   const int d1 = _cell1->GetDimension(), d2 = _cell2->GetDimension();
   _borders.RemoveDuplicates();
   if (d1 == 2 && d2 == 2 && C22() != 0) return;
+  if (d1 == 2 && d2 == 2 && TouchOnlyAlongBorders()) return;
   KROListPtrKROGCellInit inits;
   for (int i = 1; i <= _borders.Size(); ++i) _borders[i]->GetInitsOn(_cell1, _cell2, inits);
   inits.RemoveDuplicates();
@@ -654,6 +655,32 @@ bool KROGCellIntersect::CrossesAlong(KROFace* f1, KROFace* f2, const KROListPtrK
     if (KROIntersectionIsNull(s1, s2, uv1, uv2) == 0) return true;
   }
   return false;
+}
+
+bool KROGCellIntersect::TouchOnlyAlongBorders() const {
+  // Two faces of one surface whose borders met the other face, and whose
+  // common part the partition closed nowhere, meet along those borders
+  // only: the edges are made, and there is no curve to march (the marching
+  // of a surface against itself refuses its starts). Faces without such
+  // edges (one inside the other) still go to the marching, which refuses
+  // them rather than leave a common part out.
+  int made = 0;
+  for (int i = 1; i <= _borders.Size(); ++i)
+    if (_borders[i]->GetState() == 1) ++made;
+  if (made == 0) return false;
+  auto* f1 = static_cast<KROFace*>(_cell1);
+  auto* f2 = static_cast<KROFace*>(_cell2);
+  KROSurface* s1 = f1->GetSurface();
+  KROSurface* s2 = f2->GetSurface();
+  if (!s1 || !s2) return false;
+  if (s1 == s2) return true;
+  KROSurLimits box1, box2;
+  f1->Get2DBoundingBox(box1);
+  f2->Get2DBoundingBox(box2);
+  std::unique_ptr<KROIdentical> same(CreateIdentical(_factory, s1, s2));
+  same->SetLimits(box1, box2);
+  same->Run();
+  return same->IsIdentical() != 0;
 }
 
 int KROGCellIntersect::C22() {

@@ -432,6 +432,19 @@ KROBody* Solid_curved_14(KROGeoFactory* f) { return kro_test::BuildSeamedCylinde
 KROBody* BoxA_curved_14(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(5.3182525733437238, -11.805187020740529, -11.034527997554971), KROMathPoint(8.240544196282956, 11.963829140514086, -8.8525297403090111), KROMathPoint(-9.069005219237134, -11.805187020740529, 8.233939694711836), KROMathPoint(18.810427721624333, -14.388805569561196, -0.96027584937444033)).body; }
 KROBody* BoxB_curved_14(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.7971304747563339, -12.073752087174542, 9.1778543667726797), KROMathPoint(-6.9114219533166814, 11.942325046157896, 10.020821471103851), KROMathPoint(8.7813082050712872, -12.073752087174542, -8.2411698578302595), KROMathPoint(-20.121067718502641, -11.207550410949271, -2.5513696847628005)).body; }
 
+// Seed 16 of the curved row (planes 0.05 to 0.3 of the reach off the
+// centre): torus, one solid; "TopObInNoPCurve".
+KROBody* Solid_curved_16(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.79922294335474375, 0.35564168130945922, -0.48452211645162407), KROMathDirection(0.51267567144404946, 0.82414107940530745, -0.2407387321268597), KROMathDirection(0.31369785259828159, -0.44080661945124622, -0.84100129698068304)), 4.931596769070584, 1.1922516549216948).body; }
+KROBody* BoxA_curved_16(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-14.233073250910694, 14.253208813652906, 1.4330105282501833), KROMathPoint(14.260794719750157, 14.252095511820777, 1.1381398457757113), KROMathPoint(-14.233073250910694, -14.241981785703354, 1.5405958182997346), KROMathPoint(-14.443879753027691, 14.176299496959412, -18.937298805284069)).body; }
+KROBody* BoxB_curved_16(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.77534349515409, 12.554510430691549, -7.7608936936225232), KROMathPoint(14.239801021087079, 14.041811633238884, -2.7681915439545204), KROMathPoint(-13.77534349515409, -14.7548973299411, 0.37444340153052824), KROMathPoint(-10.051020406094848, 6.8365246592883882, -26.955526094753132)).body; }
+
+// Seed 21 of the curved row (planes 0.05 to 0.3 of the reach off the
+// centre): torus, one solid; "TopOpIntNotImplemented" in the order (B, A)
+// only.
+KROBody* Solid_curved_21(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.48628191320478564, -0.77517065453907641, -0.40328694155818279), KROMathDirection(0.67892906224716931, -0.62572843523805233, 0.38408235284990389), KROMathDirection(-0.55007747574871002, -0.087030923676579247, 0.83056630620193639)), 3.2703091982161738, 1.5756187688827659).body; }
+KROBody* BoxA_curved_21(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-10.563066263770168, 8.0638106624208792, 9.9071084852911611), KROMathPoint(11.370283537451073, 11.757291434506524, 2.6901598899598591), KROMathPoint(-10.563066263770168, -12.752222700380861, -0.74609459091449359), KROMathPoint(-16.296739640256938, 15.130818637318349, -3.9016092053742053)).body; }
+KROBody* BoxB_curved_21(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(8.068269460785789, -10.918465767567385, 9.4759946482246171), KROMathPoint(-1.3505539997984108, 10.196756285582401, 12.973299754828583), KROMathPoint(-0.07134346768309463, -10.918465767567385, -12.445334739357122), KROMathPoint(3.8190244118626291, -13.075246065177334, 11.053782624716623)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -531,6 +544,19 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // and the partition closed it along the seam on one side only, the
                                            // part past the seam left to both remainders ("TopOpIntDisconnect").
                                            HarnessPieces{"curved_14", Solid_curved_14, BoxA_curved_14,
-                                                         BoxB_curved_14, true, 90.325, 90.335}));
+                                                         BoxB_curved_14, true, 90.325, 90.335},
+                                           // Seed 16: one torus, each piece's torus face its own copy of the
+                                           // surface. An edge lying on both pieces' faces has for its curve a
+                                           // piece of a straight pcurve on A's torus; projected onto B's equal
+                                           // torus it found no solution, and the common face was made with an
+                                           // edge without pcurve ("TopObInNoPCurve" in every operation).
+                                           HarnessPieces{"curved_16", Solid_curved_16, BoxA_curved_16,
+                                                         BoxB_curved_16, true},
+                                           // Seed 21: one torus; a face of B meets faces of A on the equal
+                                           // surface along their borders only. No common face closes, and
+                                           // the marching of the surface against itself refused its starts
+                                           // ("TopOpIntNotImplemented" in the order (B, A)).
+                                           HarnessPieces{"curved_21", Solid_curved_21, BoxA_curved_21,
+                                                         BoxB_curved_21, true}));
 
 }  // namespace
