@@ -1,17 +1,25 @@
 #include "core/subdivision/KROLargestDistance.h"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <queue>
 #include <vector>
 
 #include "KROCircle.h"
-#include "KROGeomAlgosCores.h"
 #include "KROCone.h"
+#include "KROCrvParam.h"
 #include "KROCurve.h"
 #include "KROCylinder.h"
+#include "KRODerivativeBounds.h"
+#include "KROEdgeCurve.h"
+#include "KROGeomAlgosCores.h"
+#include "KROIsoCurve.h"
+#include "KROKindCast.h"
 #include "KROOffsetSurface.h"
+#include "KROPCurve.h"
+#include "KROSimCurve.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
 #include "KROTorus.h"
@@ -24,40 +32,6 @@ namespace kro_platform {
 namespace ga {
 
 namespace {
-
-// Normal curvature of the surface along d = a Su + b Sv at (u, v).
-double NormalCurvature(const KROSurface* s, double u, double v) {
-  KROMathPoint p;
-  KROMathVector su, sv, suu, suv, svv;
-  s->Evaluate(u, v, &p, &su, &sv, &suu, &suv, &svv);
-  KROMathVector n = su ^ sv;
-  const double nn = n.Norm();
-  if (nn <= kDivisionGuard) return 0.0;
-  n = n / nn;
-  double k = 0.0;
-  // Along the parameter lines and both diagonals.
-  const double dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-  for (const auto& d : dirs) {
-    KROMathVector t = su * d[0] + sv * d[1];
-    double tt = t * t;
-    if (tt <= kDivisionGuard) continue;
-    double second = (suu * (d[0] * d[0]) + suv * (2.0 * d[0] * d[1]) + svv * (d[1] * d[1])) * n;
-    k = std::max(k, std::fabs(second) / tt);
-  }
-  return k;
-}
-
-// Sampled normal curvature over the box, doubled: for surfaces whose
-// pieces are themselves sampled (no net to bound).
-double SampledSurfaceBending(const KROSurface* s, const KROSurLimits& box) {
-  const int n = 12;
-  double k = 0.0;
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j)
-      k = std::max(k, NormalCurvature(s, box.GetUMin() + (box.GetUMax() - box.GetUMin()) * i / n,
-                                      box.GetVMin() + (box.GetVMax() - box.GetVMin()) * j / n));
-  return 2.0 * k;
-}
 
 // The largest eigenvalue of the symmetric 2 x 2 matrix [a c; c b].
 double LargestEigenvalue(double a, double b, double c) {
@@ -307,13 +281,17 @@ double PatchCurvatureAtMiddle(const std::vector<double>& hp, int nu, int nv) {
 // The largest of the bounds of pieces, refined by halving: the piece of
 // the worst bound is halved while that bound exceeds kBendingSettledRatio
 // times the largest curvature met (at the pieces' middles), within
-// kBendingPieceBudget halvings; the worst bound left is the answer, an
-// upper bound however loose. `bound(p)` is negative when the piece gets
+// kBendingPieceBudget halvings (and, when `stopOnStall`, until a run of
+// them stops paying); the worst bound left is the answer, an upper bound
+// however loose. `bound(p)` is negative when the piece gets
 // none (its derivatives fit in no cone): it is halved first, and a piece
 // still without one after kBendingSplitDepth halvings leaves no bound at
-// all (kUnboundedBound). `met(p)` is a curvature the piece reaches.
+// all (kUnboundedBound; `splitDepth` halvings for bounds read from
+// derivative bounds, which need small pieces before they bound anything).
+// `met(p)` is a curvature the piece reaches.
 template <class Piece, class Bound, class Met, class Split>
-double RefinedBending(const std::vector<Piece>& roots, const Bound& bound, const Met& met, const Split& split) {
+double RefinedBending(const std::vector<Piece>& roots, const Bound& bound, const Met& met, const Split& split,
+                      int splitDepth = kBendingSplitDepth, bool stopOnStall = true) {
   struct Item {
     double bound;
     Piece piece;
@@ -324,7 +302,7 @@ double RefinedBending(const std::vector<Piece>& roots, const Bound& bound, const
   auto push = [&](Piece p) {
     const double b = bound(p);
     if (b < 0.0) {
-      if (p.depth >= kBendingSplitDepth) return false;
+      if (p.depth >= splitDepth) return false;
       queue.push({kUnboundedBound, std::move(p)});
       return true;
     }
@@ -338,7 +316,8 @@ double RefinedBending(const std::vector<Piece>& roots, const Bound& bound, const
   for (int budget = kBendingPieceBudget; !queue.empty(); --budget) {
     const Item& top = queue.top();
     // Every run of halvings the worst bound must have come down enough.
-    const bool stalled = (kBendingPieceBudget - budget) % kBendingStallRun == 0 && budget < kBendingPieceBudget &&
+    const bool stalled = stopOnStall && (kBendingPieceBudget - budget) % kBendingStallRun == 0 &&
+                         budget < kBendingPieceBudget &&
                          top.bound > kBendingStallRatio * checkpoint;
     if (top.bound < kUnboundedBound &&
         (top.bound <= kBendingSettledRatio * lower || budget <= 0 || stalled))
@@ -365,17 +344,134 @@ double ConeBending(const KROCone* c, const KROSurLimits& box) {
   return std::cos(a) / std::min(std::fabs(r0), std::fabs(r1));
 }
 
+// The largest principal curvature (in size) of the surface at (u, v): a
+// value the surface reaches; 0 where the normal vanishes.
+double PrincipalCurvatureAt(const KROSurface* s, double u, double v) {
+  KROMathPoint p;
+  KROMathVector su, sv, suu, suv, svv;
+  s->Evaluate(u, v, &p, &su, &sv, &suu, &suv, &svv);
+  KROMathVector n = su ^ sv;
+  const double det = n * n;
+  if (!(det > 0.0)) return 0.0;
+  n = n / std::sqrt(det);
+  const double E = su * su, F = su * sv, G = sv * sv, L = suu * n, M = suv * n, N = svv * n;
+  const double H = (E * N - 2.0 * F * M + G * L) / (2.0 * det), K = (L * N - M * M) / det;
+  return std::fabs(H) + std::sqrt(std::max(0.0, H * H - K));
+}
+
+// The curvature of the curve at t: a value the curve reaches.
+double CurvatureAt(const KROCurve* c, double t) {
+  KROMathPoint q;
+  KROMathVector d1, d2;
+  c->Evaluate(t, &q, &d1, &d2);
+  const double l = d1.Norm();
+  return l > kDivisionGuard ? (d1 ^ d2).Norm() / (l * l * l) : 0.0;
+}
+
+// Halvings a piece may need before a bound read from derivative bounds
+// holds (its least speed positive): within the budget of halvings, a
+// stretch a few thousandths of the whole. Such a bound closes on the
+// curvature only as the pieces shrink, not by runs: its refinement spends
+// its budget rather than stop on a stall.
+const int kDerivativeSplitDepth = 2 * kBendingSplitDepth;
+
+// A box of a surface's own parameters, or a stretch of a curve's, for the
+// refinement of bounds read from derivative bounds.
+struct ParamBox {
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  int depth = 0;
+};
+struct ParamStretch {
+  double a = 0.0, b = 0.0;
+  int depth = 0;
+};
+
+// Normal curvature bound over a box from bounds of the partial derivatives
+// there (sup |Su|, ..., sup |Svv| = su, ..., svv). Along d = (a, b) the
+// second form is (a^2 Suu + 2 a b Suv + b^2 Svv) . n, at most
+// lambda_max[suu suv; suv svv] |d|^2. Over half-sides hu, hv about the
+// middle m, Su moves by at most du = hu suu + hv suv and Sv by dv = hu suv
+// + hv svv, so |a Su + b Sv| >= (sqrt(lambda_min I(m)) - sqrt(du^2 +
+// dv^2)) |d|, I(m) the first form at m (its least eigenvalue read as det /
+// lambda_max, without cancellation). Negative when that leaves no positive
+// least speed (the box is too large for the bounds, or the normal vanishes
+// in it).
+double DerivativePatchBending(const KROSurface* s, const KROSurfaceBounds& bounds, const ParamBox& b) {
+  const KROPatchBound k = bounds.Over(b.u0, b.u1, b.v0, b.v1);
+  KROMathPoint p;
+  KROMathVector su, sv;
+  s->Evaluate(0.5 * (b.u0 + b.u1), 0.5 * (b.v0 + b.v1), &p, &su, &sv);
+  const double hu = 0.5 * (b.u1 - b.u0), hv = 0.5 * (b.v1 - b.v0);
+  const double du = hu * k.suu + hv * k.suv, dv = hu * k.suv + hv * k.svv;
+  const double top = LargestEigenvalue(su * su, sv * sv, su * sv);
+  const KROMathVector n = su ^ sv;
+  if (!(top > 0.0)) return -1.0;
+  const double low = std::sqrt((n * n) / top) - std::sqrt(du * du + dv * dv);
+  if (!(low > 0.0)) return -1.0;
+  const double bound = LargestEigenvalue(k.suu, k.svv, k.suv) / (low * low);
+  return std::isfinite(bound) ? bound : -1.0;
+}
+
+// The bound above over the box, refined by halving (the side that spans
+// more in space first).
+double DerivativeSurfaceBending(const KROSurface* s, const KROSurLimits& box) {
+  KROSurfaceBounds bounds;
+  if (!bounds.Init(s)) return kUnboundedBound;
+  ParamBox root;
+  root.u0 = box.GetUMin();
+  root.u1 = box.GetUMax();
+  root.v0 = box.GetVMin();
+  root.v1 = box.GetVMax();
+  if (!(root.u1 >= root.u0) || !(root.v1 >= root.v0)) return kUnboundedBound;
+  return RefinedBending(
+      std::vector<ParamBox>{root}, [&](const ParamBox& b) { return DerivativePatchBending(s, bounds, b); },
+      [&](const ParamBox& b) { return PrincipalCurvatureAt(s, 0.5 * (b.u0 + b.u1), 0.5 * (b.v0 + b.v1)); },
+      [&](const ParamBox& b, ParamBox& l, ParamBox& r) {
+        const KROPatchBound k = bounds.Over(b.u0, b.u1, b.v0, b.v1);
+        l = r = b;
+        l.depth = r.depth = b.depth + 1;
+        if ((b.u1 - b.u0) * k.su >= (b.v1 - b.v0) * k.sv) {
+          l.u1 = r.u0 = 0.5 * (b.u0 + b.u1);
+        } else {
+          l.v1 = r.v0 = 0.5 * (b.v0 + b.v1);
+        }
+      },
+      kDerivativeSplitDepth, false);
+}
+
+// The largest normal curvature of a torus over the box. The meridians bend
+// by 1 / r; the other principal curvature is cos(t) / (R + r cos(t)) at the
+// minor angle t, which grows with cos(t) (its derivative is R / (R + r
+// cos(t))^2): its size is largest at the least or the largest cosine of the
+// box. When R + r cos(t) reaches 0 in the box (a torus whose major radius
+// is not above its minor one meets its axis there) no bound exists.
+double TorusBending(const KROTorus* t, const KROSurLimits& box) {
+  const double r = t->GetMinorRadius(), R = t->GetMajorRadius();
+  if (R > r) return std::max(1.0 / r, 1.0 / (R - r));
+  // Our v is r times the minor angle.
+  const double a0 = box.GetVMin() / r, a1 = box.GetVMax() / r;
+  if (!(a1 >= a0) || !std::isfinite(a0) || !std::isfinite(a1)) return kUnboundedBound;
+  double lo = std::min(std::cos(a0), std::cos(a1)), hi = std::max(std::cos(a0), std::cos(a1));
+  // A multiple of pi inside the stretch brings the cosine to -1 or 1.
+  for (double k = std::ceil(a0 / M_PI); k * M_PI <= a1; k += 1.0) {
+    const bool odd = std::fmod(std::fabs(k), 2.0) == 1.0;
+    (odd ? lo : hi) = odd ? -1.0 : 1.0;
+    if (lo == -1.0 && hi == 1.0) break;
+  }
+  const double rhoLow = R + r * lo;
+  if (!(rhoLow > 0.0)) return kUnboundedBound;
+  return std::max(1.0 / r, std::max(std::fabs(lo) / rhoLow, std::fabs(hi) / (R + r * hi)));
+}
+
 }  // namespace
+
+double SurfaceDerivativeBending(const KROSurface* s, const KROSurLimits& box) { return DerivativeSurfaceBending(s, box); }
 
 double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
   if (s->IsATypeOf(KROTypePlane)) return 0.0;
   if (s->IsATypeOf(KROTypeCylinder)) return 1.0 / static_cast<const KROCylinder*>(s)->GetRadius();
   if (s->IsATypeOf(KROTypeSphere)) return 1.0 / static_cast<const KROSphere*>(s)->GetRadius();
-  if (s->IsATypeOf(KROTypeTorus)) {
-    const KROTorus* t = static_cast<const KROTorus*>(s);
-    const double r = t->GetMinorRadius(), R = t->GetMajorRadius();
-    return R > r ? std::max(1.0 / r, 1.0 / (R - r)) : 1.0 / r;
-  }
+  if (s->IsATypeOf(KROTypeTorus)) return TorusBending(static_cast<const KROTorus*>(s), box);
   if (s->IsATypeOf(KROTypeCone)) return ConeBending(static_cast<const KROCone*>(s), box);
   if (s->IsATypeOf(KROTypeOffsetSurface)) {
     // Offset by d along the normal, a principal curvature k becomes k / (1
@@ -388,10 +484,11 @@ double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
       return k / (1.0 - d * k);
     }
   }
-  // The net bound of polynomial and rational patches, refined; sampled
-  // pieces a sampling.
+  // The net bound of polynomial and rational patches, refined; a surface
+  // seen only through samples (its conversion to patches failed) the bound
+  // of its derivative bounds, or none.
   const SurfacePieces pieces(s, box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax(), ResolutionOf(s));
-  if (pieces.Sampled()) return SampledSurfaceBending(s, box);
+  if (pieces.Sampled()) return DerivativeSurfaceBending(s, box);
   return RefinedBending(
       pieces.Spans(),
       [&](const SurfacePiece& p) {
@@ -405,19 +502,74 @@ double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
 
 namespace {
 
-// Sampled curvature over [lo, hi], doubled: for sampled pieces (no hull
-// bound to work from).
-double SampledBending(const KROCurve* c, double lo, double hi) {
-  const int n = 16;
-  double k = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    KROMathPoint p;
-    KROMathVector d1, d2;
-    c->Evaluate(lo + (hi - lo) * i / n, &p, &d1, &d2);
-    double l = d1.Norm();
-    if (l > kDivisionGuard) k = std::max(k, (d1 ^ d2).Norm() / (l * l * l));
+// An edge curve made from one curve (or merged) runs along its reference,
+// the first curve it holds, in the reference's parameter (negated when
+// held reversed): over [lo, hi] it is the reference over the carried
+// stretch. Followed down the tree; composite edge curves (pieces end to
+// end, with corners maybe) and other curves are answered as they are.
+const KROCurve* Underlying(const KROCurve* c, double& lo, double& hi) {
+  for (int depth = 0; depth < 16; ++depth) {
+    const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(c);
+    if (!ec || ec->IsATypeOf(KROTypeEdgeCurveComposite) || ec->GetNbCurves() < 1) return c;
+    const KROCurve* ref = ec->GetCurve(1);
+    if (!ref || ref == c) return c;
+    const double a = ec->GetParamOnCurve(KROCrvParam(lo, ec), ref, 1).GetParam();
+    const double b = ec->GetParamOnCurve(KROCrvParam(hi, ec), ref, 1).GetParam();
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+    c = ref;
   }
-  return 2.0 * k;
+  return c;
+}
+
+// sup |c''| over stretches of a curve's parameter, certified: the kernel's
+// derivative bounds (lines, conics, polynomial splines, images of pcurves,
+// edge curves through their reference), an iso line from its surface's
+// bounds, a sim curve from its pcurve's. Unknown for other curves
+// (rational splines, whose pieces are exact hulls anyway, composite edge
+// curves).
+class SecondBound {
+ public:
+  explicit SecondBound(const KROCurve* c) {
+    if (const KROSimCurve* sim = KROKindCast<const KROSimCurve>(c)) c = sim->GetPCurve();
+    if (const KROIsoCurve* iso = KROKindCast<const KROIsoCurve>(c)) {
+      _iso = iso->GetIsoKind();
+      _value = iso->GetIsoValue();
+      _known = (_iso == 1 || _iso == 2) && _surface.Init(iso->GetSurface());
+      return;
+    }
+    _curve = std::make_unique<KROCurveBounds>();
+    _known = c != nullptr && _curve->Init(c);
+  }
+  bool Known() const { return _known; }
+  // sup |c''| over [lo, hi]; only when Known().
+  double Over(double lo, double hi) const {
+    if (_iso == 1) return _surface.Over(_value, _value, lo, hi).svv;
+    if (_iso == 2) return _surface.Over(lo, hi, _value, _value).suu;
+    return _curve->SecondOver(lo, hi);
+  }
+
+ private:
+  bool _known = false;
+  int _iso = 0;
+  double _value = 0.0;
+  KROSurfaceBounds _surface;
+  std::unique_ptr<KROCurveBounds> _curve;
+};
+
+// Curvature bound over [a, b] from M = sup |c''| there: the speed is at
+// least |c'(m)| - h M at the middle m and half-length h, and the curvature
+// |c' x c''| / |c'|^3 at most M / |c'|^2. Negative when that leaves no
+// positive least speed.
+double DerivativeStretchBending(const KROCurve* c, const SecondBound& second, const ParamStretch& p) {
+  KROMathPoint q;
+  KROMathVector d1;
+  c->Evaluate(0.5 * (p.a + p.b), &q, &d1);
+  const double m = second.Over(p.a, p.b);
+  const double low = d1.Norm() - 0.5 * (p.b - p.a) * m;
+  if (!(low > 0.0)) return -1.0;
+  const double bound = m / (low * low);
+  return std::isfinite(bound) ? bound : -1.0;
 }
 
 // Curvature bound of a rational span from its homogeneous points (x w,
@@ -497,38 +649,51 @@ double SpanBending(const std::vector<KROMathPoint>& pts) {
 
 }  // namespace
 
-double CurveBending(const KROCurve* c, double lo, double hi) {
+double CurveBending(const KROCurve* curve, double lo, double hi) {
+  if (lo > hi) std::swap(lo, hi);
+  const KROCurve* c = Underlying(curve, lo, hi);
   if (c->IsATypeOf(KROTypeLine)) return 0.0;
   if (c->IsATypeOf(KROTypeCircle)) return 1.0 / static_cast<const KROCircle*>(c)->GetRadius();
   if (!(hi > lo)) return 0.0;
-  // The hull bound of polynomial and rational spans, refined; samples for
-  // sampled pieces. From a span's own parameter on [0, 1] to curvature, a
+  // The hull bound of polynomial and rational spans, refined; the bound of
+  // the derivative bounds for pieces seen only through samples, refined
+  // alike, or none. From a span's own parameter on [0, 1] to curvature, a
   // geometric quantity: no change of scale is needed.
   const CurvePieces pieces(c, lo, hi, ResolutionOf(c));
-  double sampled = 0.0;
   std::vector<CurvePiece> exact;
+  std::vector<ParamStretch> sampled;
   for (const CurvePiece& p : pieces.Spans()) {
     if (p.exact)
       exact.push_back(p);
     else
-      sampled = std::max(sampled, SampledBending(c, p.a, p.b));
+      sampled.push_back({p.a, p.b, 0});
   }
-  const double k = RefinedBending(
+  double k = 0.0;
+  if (!sampled.empty()) {
+    const SecondBound second(c);
+    if (!second.Known()) return kUnboundedBound;
+    k = RefinedBending(
+        sampled, [&](const ParamStretch& p) { return DerivativeStretchBending(c, second, p); },
+        [&](const ParamStretch& p) { return CurvatureAt(c, 0.5 * (p.a + p.b)); },
+        [&](const ParamStretch& p, ParamStretch& l, ParamStretch& r) {
+          const double m = 0.5 * (p.a + p.b);
+          l = {p.a, m, p.depth + 1};
+          r = {m, p.b, p.depth + 1};
+        },
+        kDerivativeSplitDepth, false);
+    if (k >= kUnboundedBound) return kUnboundedBound;
+  }
+  if (exact.empty()) return k;
+  const double spans = RefinedBending(
       exact,
       [&](const CurvePiece& p) {
         bool rational = false;
         for (size_t i = 0; i < p.hp.size() / 4; ++i) rational = rational || p.hp[4 * i + 3] != p.hp[3];
         return rational ? RationalSpanBending(p.hp) : SpanBending(pieces.Points(p));
       },
-      [&](const CurvePiece& p) {
-        KROMathPoint q;
-        KROMathVector d1, d2;
-        c->Evaluate(0.5 * (p.a + p.b), &q, &d1, &d2);
-        const double l = d1.Norm();
-        return l > kDivisionGuard ? (d1 ^ d2).Norm() / (l * l * l) : 0.0;
-      },
+      [&](const CurvePiece& p) { return CurvatureAt(c, 0.5 * (p.a + p.b)); },
       [&](const CurvePiece& p, CurvePiece& l, CurvePiece& r) { pieces.Split(p, l, r); });
-  return std::max(k, sampled);
+  return std::max(k, spans);
 }
 
 namespace {
@@ -541,10 +706,14 @@ namespace {
 // all of it within tol (1 + kSettledPieceShare). A piece still unsettled at
 // the depth limit, or pieces left when the budget is spent, leave the
 // answer unproven: false, as when a point farther than tol is met. At most
-// `budget` pieces are split.
-template <class Pieces, class Piece, class MiddleOf>
-bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, double bending,
-            double tol, const std::function<double(const KROMathPoint&)>& dist, int budget, double* largest) {
+// `budget` pieces are split. `margin(p)` is how far the piece may stray
+// from the hull of its points: 0 for exact hulls, a bound from the
+// object's derivatives for sampled pieces, kUnboundedBound when none is
+// known (the answer is then unproven at once).
+template <class Pieces, class Piece, class MiddleOf, class Margin>
+bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, const Margin& margin,
+            double bending, double tol, const std::function<double(const KROMathPoint&)>& dist, int budget,
+            double* largest) {
   struct Item {
     double bound;
     Piece piece;
@@ -552,16 +721,26 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
   };
   std::priority_queue<Item> queue;
   bool unsettled = false;
-  // The bound of a piece: its control points' distances plus the target's
-  // bending over the piece; zero when it is settled. (An unbounded bending,
-  // from a target whose curvature has no bound, bounds nothing.)
+  // The bound of a piece: its points' distances plus its margin, plus the
+  // target's bending over the piece; zero when it is settled. (An unbounded
+  // bending, from a target whose curvature has no bound, bounds nothing.)
+  // Every point of the piece lies within the margin of the hull of its
+  // points, which the box grown by the margin holds.
   auto push = [&](Piece p) {
-    HullBox box = pieces.Box(p);
+    const double m = margin(p);
+    if (!(m < kUnboundedBound)) {
+      unsettled = true;
+      return;
+    }
+    HullBox box;
     double far = 0.0;
     for (const KROMathPoint& q : pieces.Points(p)) {
+      box.Add(q);
       double d = dist(q);
       far = std::max(far, d < 0.0 ? kUnboundedBound : d);
     }
+    box.Grow(m);
+    far = std::min(far + m, kUnboundedBound);
     const double span = box.Diagonal() + 2.0 * std::min(far, box.Diagonal() + tol);
     const double sag =
         bending >= kUnboundedBound ? kUnboundedBound : span > 0.0 ? 0.125 * bending * span * span : 0.0;
@@ -608,11 +787,77 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
   return ok && !unsettled;
 }
 
+// The margin of a curve's pieces: a sampled piece (its samples evenly
+// spaced by h) lies within h^2 / 8 sup |c''| of the polygon of its samples
+// (a chord's gap to its arc); without a bound of c'' there is none.
+class CurveMargin {
+ public:
+  explicit CurveMargin(const KROCurve* c) : _curve(c) {}
+  double operator()(const CurvePiece& p) const {
+    if (p.exact) return 0.0;
+    if (!_second) _second = std::make_unique<SecondBound>(_curve);
+    const size_t n = p.hp.size() / 4;
+    if (!_second->Known() || n < 2) return kUnboundedBound;
+    const double h = (p.b - p.a) / static_cast<double>(n - 1);
+    const double m = 0.125 * h * h * _second->Over(p.a, p.b);
+    return std::isfinite(m) ? m : kUnboundedBound;
+  }
+
+ private:
+  const KROCurve* _curve;
+  mutable std::unique_ptr<SecondBound> _second;
+};
+
+// Every point of the curve over [lo, hi] within tol of the target: the
+// curve followed to what it runs along (an edge curve to its reference,
+// whose pieces may be exact where its own are sampled).
+bool CurveStretchWithin(const KROCurve* a, double lo, double hi, double bending, double tol,
+                        const std::function<double(const KROMathPoint&)>& dist, double* largest) {
+  const KROCurve* c = Underlying(a, lo, hi);
+  const CurvePieces pieces(c, lo, hi, tol);
+  const CurveMargin margin(c);
+  return Within<CurvePieces, CurvePiece>(
+      pieces, pieces.Spans(), [&](const CurvePiece& p) { return c->EvalPoint(0.5 * (p.a + p.b)); }, margin,
+      bending, tol, dist, kCurveWithinPieceBudget, largest);
+}
+
+// One piece of a curve already cut: as it is when its hull is exact or the
+// curve is its own underlying curve, else over what the curve runs along.
+bool CurvePieceWithin(const CurvePieces& pieces, const CurvePiece& p, double bending, double tol,
+                      const std::function<double(const KROMathPoint&)>& dist) {
+  const KROCurve* a = pieces.GetCurve();
+  if (!p.exact) {
+    double lo = p.a, hi = p.b;
+    if (Underlying(a, lo, hi) != a) return CurveStretchWithin(a, p.a, p.b, bending, tol, dist, nullptr);
+  }
+  const CurveMargin margin(a);
+  return Within<CurvePieces, CurvePiece>(
+      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, margin, bending, tol, dist,
+      kCurveWithinPieceBudget, nullptr);
+}
+
 }  // namespace
 
 bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb,
                    double tol, double* largest) {
   SurfacePieces pieces(a, la.GetUMin(), la.GetUMax(), la.GetVMin(), la.GetVMax(), tol);
+  // Sampled pieces (a 3 x 3 grid of samples, h and k apart) lie within
+  // (h^2 sup |Suu| + k^2 sup |Svv|) / 8 of the hull of their samples (the
+  // gap of a bilinear interpolation); without derivative bounds the proof
+  // is not reached.
+  KROSurfaceBounds bounds;
+  if (pieces.Sampled() && !bounds.Init(a)) {
+    if (largest) *largest = 0.0;
+    return false;
+  }
+  auto margin = [&](const SurfacePiece& p) {
+    if (!pieces.Sampled()) return 0.0;
+    if (p.nu < 2 || p.nv < 2) return kUnboundedBound;
+    const KROPatchBound k = bounds.Over(p.u0, p.u1, p.v0, p.v1);
+    const double h = (p.u1 - p.u0) / (p.nu - 1), w = (p.v1 - p.v0) / (p.nv - 1);
+    const double m = 0.125 * (h * h * k.suu + w * w * k.svv);
+    return std::isfinite(m) ? m : kUnboundedBound;
+  };
   const double bending = SurfaceBending(b, lb);
   double u = 0.5 * (lb.GetUMin() + lb.GetUMax()), v = 0.5 * (lb.GetVMin() + lb.GetVMax());
   bool seeded = false;
@@ -622,7 +867,7 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
     return d;
   };
   return Within<SurfacePieces, SurfacePiece>(
-      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist,
+      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, margin, bending, tol, dist,
       kSurfaceWithinPieceBudget, largest);
 }
 
@@ -630,7 +875,6 @@ bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve*
                       double tol, double* largest) {
   double a0 = std::min(la.GetLowValue(), la.GetHighValue()), a1 = std::max(la.GetLowValue(), la.GetHighValue());
   double b0 = std::min(lb.GetLowValue(), lb.GetHighValue()), b1 = std::max(lb.GetLowValue(), lb.GetHighValue());
-  CurvePieces pieces(a, a0, a1, tol);
   const double bending = CurveBending(b, b0, b1);
   const bool wrap = b->IsPeriodic() && b->GetPeriod() > 0.0;
   double t = 0.5 * (b0 + b1);
@@ -640,25 +884,19 @@ bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve*
     seeded = d >= 0.0;
     return d;
   };
-  return Within<CurvePieces, CurvePiece>(
-      pieces, pieces.Spans(), [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist,
-      kCurveWithinPieceBudget, largest);
+  return CurveStretchWithin(a, a0, a1, bending, tol, dist, largest);
 }
 
 bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
                       double tol) {
-  const KROCurve* a = pieces.GetCurve();
   double t = 0.0;
   // Points farther than the tolerance are answered from the fat segments.
   std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) { return b.DistanceWithin(q, tol, t); };
-  return Within<CurvePieces, CurvePiece>(
-      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      kCurveWithinPieceBudget, nullptr);
+  return CurvePieceWithin(pieces, p, bending, tol, dist);
 }
 
 bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
                         double bending, double tol, const std::function<bool(const KROMathPoint&)>& mayBeNear) {
-  const KROCurve* a = pieces.GetCurve();
   double u = 0.5 * (lb.GetUMin() + lb.GetUMax()), v = 0.5 * (lb.GetVMin() + lb.GetVMax());
   bool seeded = false;
   std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) {
@@ -667,9 +905,7 @@ bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KR
     seeded = d >= 0.0;
     return d;
   };
-  return Within<CurvePieces, CurvePiece>(
-      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      kCurveWithinPieceBudget, nullptr);
+  return CurvePieceWithin(pieces, p, bending, tol, dist);
 }
 
 }  // namespace ga
@@ -679,5 +915,9 @@ double KROSurfaceBendingBound(const KROSurface* surface, const KROSurLimits& box
 }
 
 double KROCurveBendingBound(const KROCurve* curve, double lo, double hi) { return ga::CurveBending(curve, lo, hi); }
+
+double KROSurfaceDerivativeBendingBound(const KROSurface* surface, const KROSurLimits& box) {
+  return ga::SurfaceDerivativeBending(surface, box);
+}
 
 }  // namespace kro_platform

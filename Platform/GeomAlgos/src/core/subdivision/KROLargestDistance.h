@@ -19,6 +19,11 @@ class KROSurface;
 namespace kro_platform {
 namespace ga {
 
+// Pieces of A seen only through samples count the margin by which they may
+// leave the hull of their samples, from certified bounds of A's second
+// derivatives (an edge curve is followed to its reference first); without
+// such bounds the answer is false.
+//
 // Every point of A over la lies within tol of B over lb, proven (within
 // tol (1 + kSettledPieceShare) on the smallest pieces); false when a point
 // farther is met, and also when the proof is not reached within its budget
@@ -43,11 +48,17 @@ bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KR
 // box and of the largest curvature of the curve over [lo, hi]: closed forms
 // for the elementary kinds (and an offset from its base), control-net
 // bounds of polynomial and rational spans and patches, refined by halving
-// (kBendingSettledRatio, kBendingPieceBudget); a doubled sampling for
-// objects seen only through samples (not a certificate); kUnboundedBound
-// when no bound exists (an apex, a pole, a vanishing derivative).
+// (kBendingSettledRatio, kBendingPieceBudget); an edge curve's from its
+// reference over the carried stretch; for objects seen only through
+// samples, a bound from certified bounds of their derivatives (sup |c''|
+// with the least speed, sup of the partial derivatives with the least
+// normal), refined alike; kUnboundedBound when no bound exists or none is
+// reached (an apex, a pole, a vanishing derivative, no derivative bounds).
 double SurfaceBending(const KROSurface* s, const KROSurLimits& box);
 double CurveBending(const KROCurve* c, double lo, double hi);
+// The surface's bound from its derivative bounds alone (what a sampled
+// surface gets).
+double SurfaceDerivativeBending(const KROSurface* s, const KROSurLimits& box);
 
 }  // namespace ga
 }  // namespace kro_platform
