@@ -11,6 +11,7 @@
 
 #include "KROCrvLimits.h"
 #include "KROSurLimits.h"
+#include "core/subdivision/KROBendingBounds.h"
 #include "core/subdivision/KROHullPieces.h"
 
 class KROCurve;
@@ -37,28 +38,13 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
 bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
                       double tol, double* largest = nullptr);
 // The same for one piece of a curve already cut, against a curve (seen
-// through its fat segments) or a surface whose bending (below) is known;
-// `mayBeNear` answers false for points surely farther than tol from it.
+// through its fat segments) or a surface whose bending (KROBendingBounds.h)
+// is known; `mayBeNear` answers false for points surely farther than tol
+// from it.
 bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
                       double tol);
 bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
                         double bending, double tol, const std::function<bool(const KROMathPoint&)>& mayBeNear);
-
-// Upper bounds of the largest normal curvature of the surface over the
-// box and of the largest curvature of the curve over [lo, hi]: closed forms
-// for the elementary kinds (and an offset from its base), control-net
-// bounds of polynomial and rational spans and patches, refined by halving
-// (kBendingSettledRatio, kBendingPieceBudget); an edge curve's from its
-// reference over the carried stretch; for objects seen only through
-// samples, a bound from certified bounds of their derivatives (sup |c''|
-// with the least speed, sup of the partial derivatives with the least
-// normal), refined alike; kUnboundedBound when no bound exists or none is
-// reached (an apex, a pole, a vanishing derivative, no derivative bounds).
-double SurfaceBending(const KROSurface* s, const KROSurLimits& box);
-double CurveBending(const KROCurve* c, double lo, double hi);
-// The surface's bound from its derivative bounds alone (what a sampled
-// surface gets).
-double SurfaceDerivativeBending(const KROSurface* s, const KROSurLimits& box);
 
 }  // namespace ga
 }  // namespace kro_platform
