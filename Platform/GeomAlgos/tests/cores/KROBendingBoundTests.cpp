@@ -512,7 +512,8 @@ TEST_F(BendingBound, ShortBumpBetweenSamplesIsBoundedOrRefused) {
 
 // An edge curve of two segments meeting at a right angle: no curvature
 // bound holds across the corner (a proof leaning on one would take points
-// inside the corner as on it); each segment alone bends by 0.
+// inside the corner as on it); each segment alone bends by 0, and a proof
+// over the composite goes piece by piece.
 TEST_F(BendingBound, CompositeEdgeCurveWithACornerIsRefused) {
   KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
   KROLine* b = f->CreateLine(KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0));
@@ -525,6 +526,23 @@ TEST_F(BendingBound, CompositeEdgeCurveWithACornerIsRefused) {
   KROEdgeCurve* corner = f->CreateCompositeEdgeCurve(2, curves, orientations, limits);
   EXPECT_GE(Bound(corner), kNoBound);
   EXPECT_EQ(Bound(f->CreateEdgeCurve(a)), 0.0);
+  // Within one piece the composite is that piece.
+  EXPECT_EQ(KROCurveBendingBound(corner, 0.2, 0.9), 0.0);
+  EXPECT_EQ(KROCurveBendingBound(corner, 1.1, 1.7), 0.0);
+  // The composite lies on the segment along its first piece, over that
+  // piece and the start of the second within the resolution of it: its
+  // pieces are proven one by one.
+  KROLine* along = f->CreateLine(KROMathPoint(-1, 0, 0), KROMathPoint(3, 0, 0));
+  KROCrvLimits lc, ll;
+  corner->GetLimits(lc);
+  along->GetLimits(ll);
+  KROCoincidenceCrvCrv t(corner, lc, along, ll, 0.0);
+  t.Run();
+  ASSERT_EQ(t.GetNbRanges(), 1);
+  EXPECT_NEAR(std::min(t.GetRange(0).a0, t.GetRange(0).a1), 0.0, 1e-9);
+  const double end = std::max(t.GetRange(0).a0, t.GetRange(0).a1);
+  EXPECT_GE(end, 1.0 - 1e-9);
+  EXPECT_LE(end, 1.0 + f->GetResolution(0) * (1.0 + 1e-9));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "KROCircle.h"
 #include "KROCone.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROCurve.h"
 #include "KROCylinder.h"
@@ -505,11 +506,30 @@ double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
       [&](const SurfacePiece& p, SurfacePiece& l, SurfacePiece& r) { pieces.Split(p, l, r); });
 }
 
+namespace {
+
+// The position (from 1) of the piece of a composite edge curve whose range
+// holds [lo, hi]; 0 when none does (the stretch passes a join).
+int CompositePieceHolding(const KROEdgeCurve* ec, double lo, double hi) {
+  for (int i = 1; i <= ec->GetNbCurves(); ++i) {
+    KROCrvLimits r;
+    ec->GetCurveRange(i, r);
+    if (lo >= std::min(r.GetLowValue(), r.GetHighValue()) && hi <= std::max(r.GetLowValue(), r.GetHighValue()))
+      return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
 const KROCurve* UnderlyingCurve(const KROCurve* c, double& lo, double& hi) {
   for (int depth = 0; depth < 16; ++depth) {
     const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(c);
-    if (!ec || ec->IsATypeOf(KROTypeEdgeCurveComposite) || ec->GetNbCurves() < 1) return c;
-    const KROCurve* ref = ec->GetCurve(1);
+    if (!ec || ec->GetNbCurves() < 1) return c;
+    const bool composite = ec->IsATypeOf(KROTypeEdgeCurveComposite);
+    const int position = composite ? CompositePieceHolding(ec, lo, hi) : 1;
+    if (position < 1) return c;
+    const KROCurve* ref = ec->GetCurve(position);
     if (!ref || ref == c) return c;
     const double a = ec->GetParamOnCurve(KROCrvParam(lo, ec), ref, 1).GetParam();
     const double b = ec->GetParamOnCurve(KROCrvParam(hi, ec), ref, 1).GetParam();
@@ -518,6 +538,21 @@ const KROCurve* UnderlyingCurve(const KROCurve* c, double& lo, double& hi) {
     c = ref;
   }
   return c;
+}
+
+std::vector<double> CurveJoins(const KROCurve* c, double lo, double hi) {
+  std::vector<double> joins;
+  const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(c);
+  if (!ec || !ec->IsATypeOf(KROTypeEdgeCurveComposite)) return joins;
+  for (int i = 1; i <= ec->GetNbCurves(); ++i) {
+    KROCrvLimits r;
+    ec->GetCurveRange(i, r);
+    for (double t : {r.GetLowValue(), r.GetHighValue()})
+      if (t > lo && t < hi) joins.push_back(t);
+  }
+  std::sort(joins.begin(), joins.end());
+  joins.erase(std::unique(joins.begin(), joins.end()), joins.end());
+  return joins;
 }
 
 struct CurveSecondBound::Bounds {

@@ -6,6 +6,7 @@
 // bends little enough over it), and the bound of a curve's second
 // derivative that sizes the margin of its sampled pieces.
 #include <memory>
+#include <vector>
 
 #include "KROSurLimits.h"
 
@@ -34,10 +35,14 @@ double SurfaceDerivativeBending(const KROSurface* s, const KROSurLimits& box);
 // An edge curve made from one curve (or merged) runs along its reference,
 // the first curve it holds, in the reference's parameter (negated when
 // held reversed): over [lo, hi] it is the reference over the carried
-// stretch, which replaces [lo, hi]. Followed down the tree; composite edge
-// curves (pieces end to end, with corners maybe) and other curves are
-// answered as they are.
+// stretch, which replaces [lo, hi]; a composite one, over a stretch within
+// one of its pieces, is that piece's curve. Followed down the tree; a
+// composite edge curve over a stretch that passes a join (a corner maybe)
+// and other curves are answered as they are.
 const KROCurve* UnderlyingCurve(const KROCurve* c, double& lo, double& hi);
+// The parameters strictly inside (lo, hi) where a composite edge curve
+// passes from one piece to the next, in order; none for other curves.
+std::vector<double> CurveJoins(const KROCurve* c, double lo, double hi);
 
 // sup |c''| over stretches of a curve's parameter, certified: the kernel's
 // derivative bounds (lines, conics, polynomial splines, images of pcurves,

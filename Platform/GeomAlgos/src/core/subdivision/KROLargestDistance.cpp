@@ -135,10 +135,27 @@ class CurveMargin {
 };
 
 // Every point of the curve over [lo, hi] within tol of the target: the
-// curve followed to what it runs along (an edge curve to its reference,
-// whose pieces may be exact where its own are sampled).
+// curve followed to what it runs along (an edge curve to its reference or,
+// piece by piece, a composite one to its pieces' curves, whose pieces may
+// be exact where its own are sampled).
 bool CurveStretchWithin(const KROCurve* a, double lo, double hi, double bending, double tol,
                         const std::function<double(const KROMathPoint&)>& dist, double* largest) {
+  // A composite edge curve is proven piece by piece: each is then the curve
+  // it runs along.
+  const std::vector<double> joins = CurveJoins(a, lo, hi);
+  if (!joins.empty()) {
+    double from = lo, seen = 0.0;
+    bool ok = true;
+    for (size_t i = 0; ok && i <= joins.size(); ++i) {
+      const double to = i < joins.size() ? joins[i] : hi;
+      double part = 0.0;
+      ok = CurveStretchWithin(a, from, to, bending, tol, dist, &part);
+      seen = std::max(seen, part);
+      from = to;
+    }
+    if (largest) *largest = seen;
+    return ok;
+  }
   const KROCurve* c = UnderlyingCurve(a, lo, hi);
   const CurvePieces pieces(c, lo, hi, tol);
   const CurveMargin margin(c);
@@ -148,13 +165,14 @@ bool CurveStretchWithin(const KROCurve* a, double lo, double hi, double bending,
 }
 
 // One piece of a curve already cut: as it is when its hull is exact or the
-// curve is its own underlying curve, else over what the curve runs along.
+// curve runs along nothing else, else over what it runs along.
 bool CurvePieceWithin(const CurvePieces& pieces, const CurvePiece& p, double bending, double tol,
                       const std::function<double(const KROMathPoint&)>& dist) {
   const KROCurve* a = pieces.GetCurve();
   if (!p.exact) {
     double lo = p.a, hi = p.b;
-    if (UnderlyingCurve(a, lo, hi) != a) return CurveStretchWithin(a, p.a, p.b, bending, tol, dist, nullptr);
+    if (UnderlyingCurve(a, lo, hi) != a || !CurveJoins(a, p.a, p.b).empty())
+      return CurveStretchWithin(a, p.a, p.b, bending, tol, dist, nullptr);
   }
   const CurveMargin margin(a);
   return Within<CurvePieces, CurvePiece>(
