@@ -160,6 +160,12 @@ KRO_GEOMALGOS_EXPORT double KROCurveBendingBound(const KROCurve* curve, double l
 // seen only through samples gets it (refined by halving); 1e300 when the
 // surface has no derivative bounds or no bound follows.
 KRO_GEOMALGOS_EXPORT double KROSurfaceDerivativeBendingBound(const KROSurface* surface, const KROSurLimits& box);
+// True when every point of surface a over la is proven, by subdivision,
+// to lie within tol of surface b over lb (the coincidence proof of the cell
+// booleans and of identical surfaces); false when it does not or no proof
+// is reached.
+KRO_GEOMALGOS_EXPORT bool KROSurfaceWithinSurface(const KROSurface* a, const KROSurLimits& la, const KROSurface* b,
+                                                  const KROSurLimits& lb, double tol);
 
 }  // namespace kro_platform
 #endif

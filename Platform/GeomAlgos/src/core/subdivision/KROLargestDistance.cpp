@@ -13,6 +13,7 @@
 
 #include "KROCurve.h"
 #include "KRODerivativeBounds.h"
+#include "KROGeomAlgosCores.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
@@ -253,4 +254,10 @@ bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KR
 }
 
 }  // namespace ga
+
+bool KROSurfaceWithinSurface(const KROSurface* a, const KROSurLimits& la, const KROSurface* b,
+                             const KROSurLimits& lb, double tol) {
+  return ga::SurfaceWithin(a, la, b, lb, tol, nullptr);
+}
+
 }  // namespace kro_platform
