@@ -482,9 +482,9 @@ const bool registered[] = {
     Register({"CavityMassProperties", "", Seeds(1, 8), CheckCavityMassProperties}),
     Register({"CellBooleanVolumes", "", Seeds(1, 3), CheckCellBooleanVolumes}),
     // Faces of one surface overlapping along cuts off its closing lines and
-    // axis: most seeds raise in the cell booleans (the pieces' unit tests).
-    Register({"CellBooleanPiecesOfACurvedSolid",
-              "overlapping faces of one surface cut off its axis: the cell booleans raise", Seeds(1, 3),
+    // axis (the pieces' unit tests in tests/BO0CELLS; seeds 10 and 14 still
+    // raise there).
+    Register({"CellBooleanPiecesOfACurvedSolid", "", Seeds(1, 3),
               [](Case& c) { CheckCellBooleanPieces(c, false); }}),
     Register({"CellBooleanPiecesOfASplineSolid",
               "overlapping faces of one spline surface: the cell booleans raise, some run for minutes", Seeds(1, 3),

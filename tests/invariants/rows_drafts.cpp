@@ -290,8 +290,10 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // (r - h t)^3) / (6 t); both sides cross along the parabolas x^2 = r^2 -
 // 2 r z t, each section the segment of the disc of radius R = r - z t
 // beyond the chord at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2),
-// integrated over the height by Simpson's rule (4000 steps). Four faces
-// still, the body checker's pass.
+// integrated over the height by Simpson's rule (4000 steps). Or the round
+// side alone widened by the angle: the cone of radius r + z t, the flat
+// side grown onto its plane out to the cone's end rulings, V = pi ((r +
+// h t)^3 - r^3) / (6 t). Four faces still, the body checker's pass.
 void CheckDPrismSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -299,14 +301,15 @@ void CheckDPrismSidesDrafted(Case& c) {
   const double degrees = rnd.Uniform(2, 9);
   const double t = std::tan(degrees * KROPI / 180.0);
   // 0 the flat side, 1 the round side, 2 both (below the parabolas' apex,
-  // where the top section vanishes).
-  const int which = rnd.Pick(3);
+  // where the top section vanishes), 3 the round side widened.
+  const int which = rnd.Pick(4);
   const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.45 : 0.6) * r / t));
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
-  const char* const titles[3] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
+  const char* const titles[4] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)",
-                                 "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)"};
+                                 "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)",
+                                 "// the round side drafted about the bottom, pull w, widening by the angle (degrees)"};
   c.Describe(titles[which]);
   c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
   c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
@@ -322,6 +325,8 @@ void CheckDPrismSidesDrafted(Case& c) {
     closed = KROPI * r * r * h / 2.0 - (F(h * t) - F(0.0)) / t;
   } else if (which == 1) {
     closed = KROPI * (r * r * r - std::pow(r - h * t, 3.0)) / (6.0 * t);
+  } else if (which == 3) {
+    closed = KROPI * (std::pow(r + h * t, 3.0) - r * r * r) / (6.0 * t);
   } else {
     const int steps = 4000;
     closed = section(0.0) + section(h);
@@ -334,13 +339,13 @@ void CheckDPrismSidesDrafted(Case& c) {
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, w, r, h);
   const std::vector<KROFace*> bottom = {prism.faces[1]};
   const std::vector<KROFace*> drafted = which == 0   ? std::vector<KROFace*>{prism.faces[3]}
-                                        : which == 1 ? std::vector<KROFace*>{prism.faces[2]}
-                                                     : std::vector<KROFace*>{prism.faces[3], prism.faces[2]};
+                                        : which == 2 ? std::vector<KROFace*>{prism.faces[3], prism.faces[2]}
+                                                     : std::vector<KROFace*>{prism.faces[2]};
   KROPLXJournalList journal;
   try {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft(drafted, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft(drafted, w, which == 3 ? -degrees : degrees, KRODraft::Neutral, nullptr, &neutral);
     multi.Run(1);
     if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
   } catch (KROErrorThrow& e) {
@@ -370,17 +375,22 @@ void CheckChainOfBoxSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
-  const double degrees = rnd.Uniform(1, 8);
-  const double t = std::tan(degrees * KROPI / 180.0);
-  const double h = rnd.Uniform(5, std::min(30.0, 0.4 * std::min(a, b) / t));
+  const double drawn = rnd.Uniform(1, 8);
+  const double h = rnd.Uniform(5, std::min(30.0, 0.4 * std::min(a, b) / std::tan(drawn * KROPI / 180.0)));
   // The cuboid's faces 2 (u = 0), 1 (v = 0), 3 (u = a), in a drawn order.
   std::vector<size_t> order = {2, 1, 3};
   const double first = rnd.Uniform(0, 3);
   std::rotate(order.begin(), order.begin() + (first < 1 ? 0 : first < 2 ? 1 : 2), order.end());
   if (rnd.Uniform(0, 1) < 0.5) std::swap(order[1], order[2]);
+  // Half of the boxes widened (drawn last: the narrowing boxes stay those
+  // drawn before).
+  const bool widened = rnd.Uniform(0, 1) < 0.5;
+  const double degrees = widened ? -drawn : drawn;
+  const double t = std::tan(degrees * KROPI / 180.0);
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
-  c.Describe("// the sides opposite u, opposite v and along u drafted in one draft about the bottom, pull w, narrowing");
+  c.Describe(std::string("// the sides opposite u, opposite v and along u drafted in one draft about the bottom, "
+                         "pull w, ") + (widened ? "widening" : "narrowing"));
   c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
              Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
   c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) +
@@ -406,6 +416,51 @@ void CheckChainOfBoxSidesDrafted(Case& c) {
   }
 }
 
+// Two adjacent sides of a box, opposite u and along v (u = 0 and v = b),
+// drafted in one draft about the bottom, narrowing or widening: they meet
+// along the line where their planes cross, each section the rectangle
+// (a - z t) x (b - z t), V = abh - (a + b) h^2 t / 2 + h^3 t^2 / 3; the
+// top corners on a drafted side inset by h t (outset when widened).
+void CheckAdjacentBoxSidesDrafted(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
+  const double drawn = rnd.Uniform(1, 8);
+  const double h = rnd.Uniform(5, std::min(30.0, 0.4 * std::min(a, b) / std::tan(drawn * KROPI / 180.0)));
+  const bool widened = rnd.Uniform(0, 1) < 0.5;
+  const bool firstAlongV = rnd.Uniform(0, 1) < 0.5;
+  const double degrees = widened ? -drawn : drawn;
+  const double t = std::tan(degrees * KROPI / 180.0);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  // The cuboid's faces 2 (u = 0) and 4 (v = b), in a drawn order.
+  const std::vector<size_t> order = firstAlongV ? std::vector<size_t>{4, 2} : std::vector<size_t>{2, 4};
+  c.Describe(std::string("// the sides u = 0 and v = b drafted in one draft about the bottom, pull w, ") +
+             (widened ? "widening" : "narrowing"));
+  c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
+             Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
+  c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) +
+             "; faces " + Code(static_cast<int>(order[0])) + ", " + Code(static_cast<int>(order[1])) + ";");
+  const double closed = a * b * h - (a + b) * h * h * t / 2.0 + h * h * h * t * t / 3.0;
+
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  const std::string sizes = "a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees);
+  KROListPtrKROCell faces, edges, vertices;
+  const std::vector<KROFace*> drafted = {box.faces[order[0]], box.faces[order[1]]};
+  if (!DraftAboutTheBottom(c, box, drafted, w, degrees, closed, "the volume", sizes, faces, edges, vertices)) return;
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+    const double px = d * u, py = d * v, pz = d * w;
+    const bool top = std::fabs(pz - h) < kCorner;
+    if (!top) c.Near("a corner on the bottom or the top", pz, 0.0, kCorner);
+    const double inset = top ? h * t : 0.0;
+    c.Near("a corner on its side along b", std::min(std::fabs(px - inset), std::fabs(px - a)), 0.0, kCorner);
+    c.Near("a corner on its side along a", std::min(std::fabs(py), std::fabs(py - (b - inset))), 0.0, kCorner);
+  }
+}
+
 void CheckOneSideOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, false); }
 void CheckOppositeSidesOfBoxDrafted(Case& c) { CheckSidesOfBoxDrafted(c, true); }
 
@@ -415,6 +470,7 @@ const bool registered[] = {
     Register({"DraftOfOneBoxSide", "", Seeds(1, 8), CheckOneSideOfBoxDrafted}),
     Register({"DraftOfOppositeBoxSides", "", Seeds(1, 8), CheckOppositeSidesOfBoxDrafted}),
     Register({"DraftOfAChainOfBoxSides", "", Seeds(1, 8), CheckChainOfBoxSidesDrafted}),
+    Register({"DraftOfTwoAdjacentBoxSides", "", Seeds(1, 8), CheckAdjacentBoxSidesDrafted}),
     Register({"DraftOfDPrismSides", "", Seeds(1, 6), CheckDPrismSidesDrafted}),
 };
 

@@ -22,8 +22,10 @@
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KROBodyMove.h"
+#include "ConvexPolyhedron.h"
 #include "KRODomain.h"
 #include "KRODynDraftDomain.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KRODynFilletRibbon.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynSolidCreate.h"
@@ -102,6 +104,22 @@ KROBody* RunChecked(Case& c, const std::string& what, Op* op, KROPLXJournalList*
     return nullptr;
   }
   return r;
+}
+
+// The result is one domain of one volume bounded by one closed shell of
+// `faces` faces; its faces in `cells`. False when it has not one volume.
+bool OneClosedShell(Case& c, KROBody* result, int32_t faces, KROListPtrKROCell& cells) {
+  c.Near("one domain", result->GetNbDomains(), 1, 0);
+  if (result->GetNbDomains() != 1) return false;
+  KROListPtrKROCell volumes;
+  result->GetDomain(1)->GetAllCells(volumes, 3);
+  c.Near("one volume", volumes.Size(), 1, 0);
+  if (volumes.Size() != 1) return false;
+  c.Near("one shell", volumes[1]->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", volumes[1]->GetDomain(1)->IsClosed() ? 1 : 0, 1, 0);
+  result->GetDomain(1)->GetAllCells(cells, 2);
+  c.Near("faces", cells.Size(), faces, 0);
+  return true;
 }
 
 void CheckDynBoolean(Case& c) {
@@ -258,6 +276,8 @@ KROFace* FaceOn(const kro_test::Solid& box, const KROMathPoint& o, const KROMath
 // A dynamic fillet or chamfer's volumes agree to this fraction (the blend
 // surface of a straight edge between planes is a cylinder).
 constexpr double kBlendRelative = 1e-9;
+// Plane faces' areas, to this fraction of the largest face's.
+constexpr double kFaceAreaRelative = 1e-7;
 
 // The edge x = a, y = b of a box turned at random filleted by r through
 // KRODynCreateFillet: V = a b h - h r^2 (1 - pi / 4); the box unchanged.
@@ -529,6 +549,294 @@ void CheckDynChamfersMeetingOnAFace(Case& c) {
   c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
 }
 
+// The three edges at the corner (a, b, h) of a box turned at random
+// chamfered through KRODynCreateChamfer, a record per edge in a random
+// order, of unequal distances: one distance each, or two each, the first
+// on a reference face drawn at random; every distance drawn in [s, 1.8 s],
+// so that the planes meet inside the box. A chamfer of distances e1 on the
+// face n1 . p = c1 and e2 on the face n2 . p = c2 (outward normals) keeps
+// (c1 - n1 . p) / e2 + (c2 - n2 . p) / e1 >= 1: the solid left is the box
+// cut by three planes, convex, and its volume and its nine faces' areas
+// come from its vertices. One closed shell of nine faces, a new body and
+// its journal passing the checkers, the box unchanged.
+void CheckDynUnequalChamfersAtACorner(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double s = rnd.Uniform(0.3, 0.25 * std::min(a, std::min(b, h)));
+  const bool two = rnd.Coin();
+  const int order = static_cast<int>(rnd.Uniform(0, 6));  // one of the orders of the records
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector axis[3] = {frame.GetFirstDirection(), frame.GetSecondDirection(), frame.GetThirdDirection()};
+  const double far[3] = {a, b, h};
+  struct Chamfer {
+    int faces[2];     // the local axes of its faces' outward normals
+    int reference;    // 0 or 1: which of them takes `first`
+    double first, second;  // on the reference face, on the other
+  };
+  std::vector<Chamfer> corner = {{{0, 1}, 0, 0, 0}, {{0, 2}, 0, 0, 0}, {{1, 2}, 0, 0, 0}};
+  for (Chamfer& chamfer : corner) {
+    chamfer.first = rnd.Uniform(s, 1.8 * s);
+    chamfer.second = two ? rnd.Uniform(s, 1.8 * s) : chamfer.first;
+    chamfer.reference = rnd.Coin() ? 1 : 0;
+  }
+  std::rotate(corner.begin(), corner.begin() + order % 3, corner.end());
+  if (order >= 3) std::swap(corner[0], corner[1]);
+  std::string drawn;
+  for (const Chamfer& chamfer : corner) {
+    const char reference = "xyz"[chamfer.faces[chamfer.reference]], other = "xyz"[chamfer.faces[1 - chamfer.reference]];
+    drawn += std::string(" (") + reference + other + ": " + Code(chamfer.first) + " on " + reference + ", " +
+             Code(chamfer.second) + " on " + other + ")";
+  }
+  c.Describe("// the 3 edges at (a, b, h) chamfered through KRODynCreateChamfer, a record each in the order" + drawn +
+             " (the edge between the faces x = a, y = b, z = h named, distances on them)");
+  c.Describe("kro_test::Solid box = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(o + a * axis[0]) + ", " +
+             Code(o + b * axis[1]) + ", " + Code(o + h * axis[2]) + ");");
+  // The solid in the box's frame: the box, then the three chamfers.
+  const KROMathVector unit[3] = {KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)};
+  std::vector<fillet_test::HalfSpace> planes;
+  for (int k = 0; k < 3; ++k) {
+    planes.push_back({-unit[k], 0});
+    planes.push_back({unit[k], far[k]});
+  }
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1];
+    const double e1 = chamfer.reference == 0 ? chamfer.first : chamfer.second;  // on the face i
+    const double e2 = chamfer.reference == 0 ? chamfer.second : chamfer.first;  // on the face j
+    planes.push_back({unit[i] / e2 + unit[j] / e1, far[i] / e2 + far[j] / e1 - 1});
+  }
+  std::vector<double> expected;
+  const double volume = fillet_test::ConvexVolume(planes, &expected);
+  expected.erase(std::remove(expected.begin(), expected.end(), 0.0), expected.end());
+  std::sort(expected.begin(), expected.end());
+  if (expected.size() != 9) {
+    c.Fail("the convex solid has " + std::to_string(expected.size()) + " faces");
+    return;
+  }
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * axis[0], o + b * axis[1], o + h * axis[2]);
+  const double before = Measured(box.body).volume;
+  std::vector<std::unique_ptr<KRODynChamferRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(f, box.body, &journal));
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1], r = chamfer.faces[chamfer.reference];
+    KROEdge* edge = FarEdge(box, o, axis[i], axis[j], far[i], far[j]);
+    KROFace* face = FaceOn(box, o, axis[r], far[r]);
+    if (!edge || !face) {
+      c.Fail("the edges at (a, b, h) and their reference faces");
+      return;
+    }
+    KROListPtrKROEdge edges;
+    edges.Append(edge);
+    KROListPtrKROFace faces;
+    faces.Append(face);
+    records.push_back(std::make_unique<KRODynChamferRibbon>(edges, faces, KRODynd1d2, chamfer.first, chamfer.second,
+                                                            KROBody::KROPropagationTangent));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {box.body}, 0);
+  if (!result) return;
+  KROListPtrKROCell cells;
+  if (!OneClosedShell(c, result, 9, cells)) return;
+  c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near("V of the convex solid from its vertices", Measured(result).volume, volume, kBlendRelative * volume);
+  c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
+  if (cells.Size() != 9) return;
+  std::vector<double> areas;
+  for (int32_t k = 1; k <= cells.Size(); ++k) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(cells[k])));
+    areas.push_back(mp->GetArea());
+  }
+  std::sort(areas.begin(), areas.end());
+  for (size_t k = 0; k < 9; ++k)
+    c.Near("face area " + std::to_string(k) + ", smallest first", areas[k], expected[k], kFaceAreaRelative * expected[8]);
+}
+
+// The box [0, a] x [0, b] x [0, h] (far) along the axes from o less its
+// octant beyond (a1, b1, h1) (inner): 14 vertices, 9 faces, each loop
+// counter-clockwise seen from outside; the vertex at `inner` joins three
+// concave edges.
+kro_test::Solid BuildConcaveCorner(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector (&axis)[3],
+                                   const double (&inner)[3], const double (&far)[3]) {
+  // Each vertex by its coordinates: 0, the inner one (1) or the far one (2).
+  const int corners[14][3] = {{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {2, 0, 0}, {2, 0, 2}, {2, 2, 0},
+                              {2, 2, 1}, {2, 1, 1}, {2, 1, 2}, {1, 2, 1}, {1, 2, 2}, {1, 1, 2}, {1, 1, 1}};
+  std::vector<KROMathPoint> points;
+  for (const auto& q : corners) {
+    KROMathPoint p = o;
+    for (int k = 0; k < 3; ++k) p = p + (q[k] == 0 ? 0.0 : q[k] == 1 ? inner[k] : far[k]) * axis[k];
+    points.push_back(p);
+  }
+  const std::vector<std::vector<int>> loops = {{3, 2, 1, 0},       {0, 4, 5, 3},         {1, 6, 4, 0},
+                                               {4, 6, 7, 8, 9, 5}, {2, 11, 10, 7, 6, 1}, {3, 5, 9, 12, 11, 2},
+                                               {13, 10, 11, 12},   {12, 9, 8, 13},       {13, 8, 7, 10}};
+  return kro_test::BuildPolyhedron(f, points, loops);
+}
+
+// The box [0, a] x [0, b] x [0, h] less its octant beyond (a1, b1, h1), turned
+// at random: the three edges at that concave corner chamfered through
+// KRODynCreateChamfer, a record per edge in a random order, of one distance
+// each or two (the first on a reference face drawn at random), every
+// distance drawn in [s, 1.8 s]. The matter the chamfers add fills the
+// octant's box [0, a - a1] x [0, b - b1] x [0, h - h1] (offsets from the
+// corner) but for the convex polyhedron the chamfer planes leave: with
+// offsets p_i, p_j on the edge's faces i and j and distances e_i on face i,
+// e_j on face j, the polyhedron keeps p_i / e_j + p_j / e_i >= 1, and
+// V = a b h less its volume from its vertices. One closed shell of twelve
+// faces, a new body and its journal passing the checkers, the solid
+// unchanged.
+void CheckDynChamfersAtAConcaveCorner(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double far[3] = {rnd.Uniform(10, 30), rnd.Uniform(10, 30), rnd.Uniform(10, 30)};
+  const double inner[3] = {far[0] * rnd.Uniform(0.3, 0.7), far[1] * rnd.Uniform(0.3, 0.7), far[2] * rnd.Uniform(0.3, 0.7)};
+  double room = far[0];
+  for (int k = 0; k < 3; ++k) room = std::min(room, std::min(inner[k], far[k] - inner[k]));
+  const double s = rnd.Uniform(0.2, 0.25 * room);
+  const bool two = rnd.Coin();
+  const int order = static_cast<int>(rnd.Uniform(0, 6));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector axis[3] = {frame.GetFirstDirection(), frame.GetSecondDirection(), frame.GetThirdDirection()};
+  struct Chamfer {
+    int faces[2];  // the local axes of its faces' normals
+    int reference;
+    double first, second;  // on the reference face, on the other
+  };
+  std::vector<Chamfer> corner = {{{1, 2}, 0, 0, 0}, {{0, 2}, 0, 0, 0}, {{0, 1}, 0, 0, 0}};
+  for (Chamfer& chamfer : corner) {
+    chamfer.first = rnd.Uniform(s, 1.8 * s);
+    chamfer.second = two ? rnd.Uniform(s, 1.8 * s) : chamfer.first;
+    chamfer.reference = rnd.Coin() ? 1 : 0;
+  }
+  std::rotate(corner.begin(), corner.begin() + order % 3, corner.end());
+  if (order >= 3) std::swap(corner[0], corner[1]);
+  std::string drawn;
+  for (const Chamfer& chamfer : corner) {
+    const char reference = "xyz"[chamfer.faces[chamfer.reference]], other = "xyz"[chamfer.faces[1 - chamfer.reference]];
+    drawn += std::string(" (") + reference + other + ": " + Code(chamfer.first) + " on " + reference + ", " +
+             Code(chamfer.second) + " on " + other + ")";
+  }
+  c.Describe("// the 3 edges at the concave corner (a1, b1, h1) chamfered through KRODynCreateChamfer, a record each "
+             "in the order" + drawn + " (the edge between the faces x = a1, y = b1, z = h1 named, distances on them)");
+  c.Describe("// [0, a] x [0, b] x [0, h] less [a1, a] x [b1, b] x [h1, h] at " + Code(o) + " along " + Code(axis[0]) +
+             ", " + Code(axis[1]) + ", " + Code(axis[2]) + ": a, b, h " + Code(far[0]) + ", " + Code(far[1]) + ", " +
+             Code(far[2]) + ", a1, b1, h1 " + Code(inner[0]) + ", " + Code(inner[1]) + ", " + Code(inner[2]));
+  const KROMathVector unit[3] = {KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)};
+  std::vector<fillet_test::HalfSpace> planes;
+  for (int k = 0; k < 3; ++k) {
+    planes.push_back({-unit[k], 0});
+    planes.push_back({unit[k], far[k] - inner[k]});
+  }
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1];
+    const double onI = chamfer.reference == 0 ? chamfer.first : chamfer.second;
+    const double onJ = chamfer.reference == 0 ? chamfer.second : chamfer.first;
+    planes.push_back({-(unit[i] / onJ + unit[j] / onI), -1});
+  }
+  const double volume = far[0] * far[1] * far[2] - fillet_test::ConvexVolume(planes);
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid solid = BuildConcaveCorner(f, o, axis, inner, far);
+  const double before = Measured(solid.body).volume;
+  std::vector<std::unique_ptr<KRODynChamferRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(f, solid.body, &journal));
+  for (const Chamfer& chamfer : corner) {
+    const int i = chamfer.faces[0], j = chamfer.faces[1], r = chamfer.faces[chamfer.reference];
+    KROEdge* edge = FarEdge(solid, o, axis[i], axis[j], inner[i], inner[j]);
+    KROFace* face = FaceOn(solid, o, axis[r], inner[r]);
+    if (!edge || !face) {
+      c.Fail("the edges at the concave corner and their reference faces");
+      return;
+    }
+    KROListPtrKROEdge edges;
+    edges.Append(edge);
+    KROListPtrKROFace faces;
+    faces.Append(face);
+    records.push_back(std::make_unique<KRODynChamferRibbon>(edges, faces, KRODynd1d2, chamfer.first, chamfer.second,
+                                                            KROBody::KROPropagationTangent));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {solid.body}, 0);
+  if (!result) return;
+  KROListPtrKROCell cells;
+  if (!OneClosedShell(c, result, 12, cells)) return;
+  c.Note("V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near("V = a b h less the polyhedron the chamfer planes leave in the octant", Measured(result).volume, volume,
+         kBlendRelative * volume);
+  c.Near("the solid unchanged", Measured(solid.body).volume, before, kBlendRelative * before);
+}
+
+// The same concave corner (random proportions, turned at random): one, two
+// or three of its edges filleted by r through KRODynCreateFillet, a record
+// per edge in a random order. The added matter mirrors the convex corner:
+// each edge adds (1 - pi / 4) r^2 over its length L = far - inner, two
+// meeting in a mitre give back r^3 (5/3 - pi/2) (the overlap of their
+// added sections), three close round the ball's octant:
+// (1 - pi / 4) r^2 (L1 + L2 + L3 - 3 r) + r^3 (1 - pi / 6). A new body and
+// its journal passing the checkers, the solid unchanged.
+void CheckDynFilletsAtAConcaveCorner(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double far[3] = {rnd.Uniform(10, 30), rnd.Uniform(10, 30), rnd.Uniform(10, 30)};
+  const double inner[3] = {far[0] * rnd.Uniform(0.3, 0.7), far[1] * rnd.Uniform(0.3, 0.7), far[2] * rnd.Uniform(0.3, 0.7)};
+  double room = far[0];
+  for (int k = 0; k < 3; ++k) room = std::min(room, std::min(inner[k], far[k] - inner[k]));
+  const double r = rnd.Uniform(0.3, 0.4 * room);
+  const int count = 1 + static_cast<int>(rnd.Uniform(0, 3));
+  const int order = static_cast<int>(rnd.Uniform(0, 6));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector axis[3] = {frame.GetFirstDirection(), frame.GetSecondDirection(), frame.GetThirdDirection()};
+  // Edge k runs along the axis k, between the faces of the two others.
+  std::vector<int> edges = {0, 1, 2};
+  std::rotate(edges.begin(), edges.begin() + order % 3, edges.end());
+  if (order >= 3) std::swap(edges[0], edges[1]);
+  edges.resize(static_cast<size_t>(count));
+  std::string drawn;
+  for (int k : edges) drawn += std::string(" ") + "xyz"[k];
+  c.Describe("// edges at the concave corner (a1, b1, h1) along" + drawn + " filleted by " + Code(r) +
+             " through KRODynCreateFillet, a record each");
+  c.Describe("// [0, a] x [0, b] x [0, h] less [a1, a] x [b1, b] x [h1, h] at " + Code(o) + " along " + Code(axis[0]) +
+             ", " + Code(axis[1]) + ", " + Code(axis[2]) + ": a, b, h " + Code(far[0]) + ", " + Code(far[1]) + ", " +
+             Code(far[2]) + ", a1, b1, h1 " + Code(inner[0]) + ", " + Code(inner[1]) + ", " + Code(inner[2]));
+  const double q = 1 - KROPI / 4;
+  double lengths = 0;
+  for (int k : edges) lengths += far[k] - inner[k];
+  double volume = far[0] * far[1] * far[2] - (far[0] - inner[0]) * (far[1] - inner[1]) * (far[2] - inner[2]);
+  if (count == 1) volume += q * r * r * lengths;
+  if (count == 2) volume += q * r * r * lengths - r * r * r * (5.0 / 3 - KROPI / 2);
+  if (count == 3) volume += q * r * r * (lengths - 3 * r) + r * r * r * (1 - KROPI / 6);
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid solid = BuildConcaveCorner(f, o, axis, inner, far);
+  const double before = Measured(solid.body).volume;
+  std::vector<std::unique_ptr<KRODynFilletRadius>> owned;
+  std::vector<std::unique_ptr<KRODynEdgeFilletRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, solid.body, &journal));
+  for (int k : edges) {
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    KROEdge* edge = FarEdge(solid, o, axis[i], axis[j], inner[i], inner[j]);
+    if (!edge) {
+      c.Fail("the edges at the concave corner");
+      return;
+    }
+    owned.push_back(std::make_unique<KRODynFilletRadius>(r, edge, nullptr, nullptr));
+    KROListPtrKRODynFilletRadius radii;
+    radii.Append(owned.back().get());
+    KROListPtrKROEdge list;
+    list.Append(edge);
+    records.push_back(std::make_unique<KRODynEdgeFilletRibbon>(list, radii, KROBody::KROPropagationTangent,
+                                                               KROListPtrKROEdge(), KRODynRolling));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic fillet", op.get(), &journal, {solid.body}, 0);
+  if (!result) return;
+  c.Note(std::to_string(count) + " edges, r " + Code(r) + ": V " + Code(Measured(result).volume) + " against " +
+         Code(volume));
+  c.Near("V of the mirrored closed form", Measured(result).volume, volume, kBlendRelative * volume);
+  c.Near("the solid unchanged", Measured(solid.body).volume, before, kBlendRelative * before);
+}
+
 void CheckDynTwoChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 2); }
 void CheckDynThreeChamfersAtACorner(Case& c) { CheckDynChamfersAtACorner(c, 3); }
 
@@ -581,6 +889,9 @@ const bool registered[] = {
     Register({"DynTwoChamfersAtACorner", "", Seeds(1, 8), CheckDynTwoChamfersAtACorner}),
     Register({"DynThreeChamfersAtACorner", "", Seeds(1, 8), CheckDynThreeChamfersAtACorner}),
     Register({"DynChamfersMeetingOnAFace", "", Seeds(1, 8), CheckDynChamfersMeetingOnAFace}),
+    Register({"DynUnequalChamfersAtACorner", "", Seeds(1, 12), CheckDynUnequalChamfersAtACorner}),
+    Register({"DynChamfersAtAConcaveCorner", "", Seeds(1, 8), CheckDynChamfersAtAConcaveCorner}),
+    Register({"DynFilletsAtAConcaveCorner", "", Seeds(1, 8), CheckDynFilletsAtAConcaveCorner}),
     Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };
 

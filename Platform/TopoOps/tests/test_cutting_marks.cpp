@@ -263,6 +263,40 @@ TEST_F(CuttingMarksTest, RingHalvedAfterItsMarkCutsTheFaceAcrossItsSeam) {
 // cut along them in place; the tracks' edge curves stay as they were (the
 // pieces' uses hold their pcurves on edge curves of their own, which the
 // kernel answers for the use), and the pieces pass the checker.
+// Two cutting edges on one edge curve between the same two vertices (a
+// track and an edge laid along it, each marked inside) cut the face once:
+// two pieces of the chord's closed-form areas, each bounded by one of
+// them, where cutting twice leaves a loop of no area with no way round.
+TEST_F(CuttingMarksTest, TwoEdgesAlongOneChordCutTheFaceOnce) {
+  for (double c : {4.0, 7.5}) {
+    SCOPED_TRACE(c);
+    kro_test::Solid s = Square(10.0);
+    KROTopologicalOperator op(f, nullptr, s.body);
+    KROEdge* chord = MarkChord(op, s, c, 10.0);
+    KROCrvParam a, b;
+    ASSERT_TRUE(chord->GetVerticesParamsOnEdgeCurve(&a, &b));
+    KROEdgeCurve* curve = chord->GetCurve();
+    kro_test::EdgeGeometry g;
+    g.curve = curve;
+    g.start = f->CreatePointOnEdgeCurve(curve, a, curve);
+    g.end = f->CreatePointOnEdgeCurve(curve, b, curve);
+    KROEdge* twin = tracks->CreateEdge();
+    kro_test::BindEdge(twin, g, Start(chord), End(chord));
+    tracksWire->AddCell(twin, 1);
+    op.SetCutting(s.faces[0], twin, nullptr);
+    int n = 0;
+    std::unique_ptr<KROFace*[]> pieces(op.DisconnectFace(s.faces[0], n));
+    ASSERT_EQ(n, 2);
+    const std::vector<double> areas = SortedAreas(pieces.get(), n);
+    EXPECT_NEAR(areas[0], 10.0 * std::min(c, 10.0 - c), 1e-9);
+    EXPECT_NEAR(areas[1], 10.0 * std::max(c, 10.0 - c), 1e-9);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(pieces[i]->Check(), 0);
+      EXPECT_TRUE(chord->IsOnBorder(pieces[i]) || twin->IsOnBorder(pieces[i]));
+    }
+  }
+}
+
 TEST_F(CuttingMarksTest, TracksOfAnotherBodyKeepTheirEdgeCurves) {
   const double r = 2.0, h = 5.0, tr = 2.0 * KROPI * r;
   const auto track = [&](KROCurve* curve, KROVertex* v0, KROVertex* v1) {

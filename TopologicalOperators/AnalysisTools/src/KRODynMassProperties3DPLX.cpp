@@ -116,6 +116,13 @@ struct FaceWork {
   std::vector<double> uKnots;
   // The normal has no z component: no volume nor moments of volume.
   bool flat = false;
+  // A cylinder, cone, sphere or torus (or an offset of one), whose u is a
+  // constant times the angle about its axis: the angle per unit of u, 0
+  // for any other surface.
+  double turn = 0.0;
+  // The quantities integrated: all of them, or the volume and the area
+  // alone when no moment is asked for (the moments are then left at 0).
+  int count = kNbSums;
   const double* targets = nullptr;
   // An inner integral that missed its target, and the most it can weigh.
   bool innerMissed = false;
@@ -128,16 +135,17 @@ struct FaceWork {
 // volume z J, first moments x z J, y z J, z^2 J / 2, second moments
 // x^2 z J, y^2 z J, z^3 J / 3, y z^2 J / 2, x z^2 J / 2, x y z J. Area mode:
 // the area element |r_u x r_v| and its moments.
-void Integrand(const FaceWork& w, double u, double v, double* out) {
-  KROMathPoint p;
-  KROMathVector su, sv;
-  w.surface->Evaluate(u, v, &p, &su, &sv);
-  const double x = p.GetX() - w.shift[0], y = p.GetY() - w.shift[1], z = p.GetZ() - w.shift[2];
-  const KROMathVector n = su ^ sv;
-  const double area = n.Norm();
+// The integrands at the point p of normal n = r_u x r_v.
+void IntegrandAt(const FaceWork& w, const double p[3], const double n[3], double* out) {
+  const double x = p[0] - w.shift[0], y = p[1] - w.shift[1], z = p[2] - w.shift[2];
+  const double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   out[kArea] = area;
+  if (w.count <= kFirst) {
+    out[kVolume] = w.mode == 0 && !w.flat ? z * n[2] : 0.0;
+    return;
+  }
   if (w.mode == 0) {
-    const double base = w.flat ? 0.0 : z * n.GetZ();
+    const double base = w.flat ? 0.0 : z * n[2];
     out[kVolume] = base;
     out[kFirst] = base * x;
     out[kFirst + 1] = base * y;
@@ -162,6 +170,136 @@ void Integrand(const FaceWork& w, double u, double v, double* out) {
   }
 }
 
+void Integrand(const FaceWork& w, double u, double v, double* out) {
+  KROMathPoint p;
+  KROMathVector su, sv;
+  w.surface->Evaluate(u, v, &p, &su, &sv);
+  const KROMathVector n = su ^ sv;
+  const double pc[3] = {p.GetX(), p.GetY(), p.GetZ()}, nc[3] = {n.GetX(), n.GetY(), n.GetZ()};
+  IntegrandAt(w, pc, nc, out);
+}
+
+// The angle per unit of u of a surface turned about an axis by its u (a
+// cylinder, cone, sphere or torus, or an offset of one: an offset keeps
+// its base's parameters), 0 for any other surface.
+double TurnOf(const KROSurface* surface) {
+  const KROSurface* base = surface;
+  while (base->IsATypeOf(KROTypeOffsetSurface)) {
+    const KROSurface* next = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
+    if (!next) return 0.0;
+    base = next;
+  }
+  if (!(base->IsATypeOf(KROTypeCylinder) || base->IsATypeOf(KROTypeCone) || base->IsATypeOf(KROTypeSphere) ||
+        base->IsATypeOf(KROTypeTorus)))
+    return 0.0;
+  if (!base->IsUPeriodic()) return 0.0;
+  const double period = base->GetUPeriod();
+  return std::isfinite(period) && period > 0.0 ? KRO2PI / period : 0.0;
+}
+
+// On a surface turned about an axis by its angle t = turn * u, at a given
+// v, the point and r_u x r_v are a + b cos t + c sin t (the meridian's
+// point and normal turned), so every integrand (a product of at most four
+// of their coordinates) is a trigonometric polynomial of degree at most 4
+// in t. Three points of the surface give the point and the normal
+// everywhere on the parallel; the integrands at nine angles give their
+// nine coefficients exactly; the integral across the face is then closed.
+constexpr int kTurnDegree = 4;
+constexpr int kTurnNodes = 2 * kTurnDegree + 1;
+
+struct TurnTables {
+  // cos and sin of m * 2 pi k / 9.
+  double c[kTurnDegree + 1][kTurnNodes];
+  double s[kTurnDegree + 1][kTurnNodes];
+  TurnTables() {
+    for (int m = 0; m <= kTurnDegree; ++m)
+      for (int k = 0; k < kTurnNodes; ++k) {
+        const double a = KRO2PI * ((m * k) % kTurnNodes) / kTurnNodes;
+        c[m][k] = std::cos(a);
+        s[m][k] = std::sin(a);
+      }
+  }
+};
+
+VectorIntegral InnerTurned(const FaceWork& w, double v, double u) {
+  static const TurnTables tables;
+  // The point and the normal at t = 0, 2 pi / 3, 4 pi / 3 (the nodes 0, 3
+  // and 6), and their coefficients a, b, c.
+  double p[3][3], n[3][3];
+  for (int j = 0; j < 3; ++j) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    w.surface->Evaluate(KRO2PI * j / (3.0 * w.turn), v, &q, &su, &sv);
+    const KROMathVector m = su ^ sv;
+    q.GetCoord(p[j]);
+    n[j][0] = m.GetX();
+    n[j][1] = m.GetY();
+    n[j][2] = m.GetZ();
+  }
+  double pa[3], pb[3], pc[3], na[3], nb[3], nc[3];
+  const double rootThree = std::sqrt(3.0);
+  for (int i = 0; i < 3; ++i) {
+    pa[i] = (p[0][i] + p[1][i] + p[2][i]) / 3.0;
+    pb[i] = (2.0 * p[0][i] - p[1][i] - p[2][i]) / 3.0;
+    pc[i] = (p[1][i] - p[2][i]) / rootThree;
+    na[i] = (n[0][i] + n[1][i] + n[2][i]) / 3.0;
+    nb[i] = (2.0 * n[0][i] - n[1][i] - n[2][i]) / 3.0;
+    nc[i] = (n[1][i] - n[2][i]) / rootThree;
+  }
+  // The integrands at the nine nodes and their coefficients.
+  double g[kTurnNodes][kNbSums];
+  for (int k = 0; k < kTurnNodes; ++k) {
+    const double ck = tables.c[1][k], sk = tables.s[1][k];
+    double pk[3], nk[3];
+    for (int i = 0; i < 3; ++i) {
+      pk[i] = pa[i] + pb[i] * ck + pc[i] * sk;
+      nk[i] = na[i] + nb[i] * ck + nc[i] * sk;
+    }
+    IntegrandAt(w, pk, nk, g[k]);
+  }
+  // The integral from t0 to t1 of cos(m t) and sin(m t), m = 0 to 4 (the
+  // multiple angles by the recurrence of their cosines and sines), and the
+  // weight of each node in the integral over u.
+  const double t0 = w.turn * w.u0, t1 = w.turn * u;
+  double c0[kTurnDegree + 1], s0[kTurnDegree + 1], c1[kTurnDegree + 1], s1[kTurnDegree + 1];
+  c0[0] = c1[0] = 1.0;
+  s0[0] = s1[0] = 0.0;
+  c0[1] = std::cos(t0);
+  s0[1] = std::sin(t0);
+  c1[1] = std::cos(t1);
+  s1[1] = std::sin(t1);
+  for (int m = 2; m <= kTurnDegree; ++m) {
+    c0[m] = c0[m - 1] * c0[1] - s0[m - 1] * s0[1];
+    s0[m] = s0[m - 1] * c0[1] + c0[m - 1] * s0[1];
+    c1[m] = c1[m - 1] * c1[1] - s1[m - 1] * s1[1];
+    s1[m] = s1[m - 1] * c1[1] + c1[m - 1] * s1[1];
+  }
+  double ic[kTurnDegree + 1], is[kTurnDegree + 1];
+  ic[0] = (t1 - t0) / kTurnNodes;
+  is[0] = 0.0;
+  for (int m = 1; m <= kTurnDegree; ++m) {
+    ic[m] = 2.0 * (s1[m] - s0[m]) / (m * kTurnNodes);
+    is[m] = 2.0 * (c0[m] - c1[m]) / (m * kTurnNodes);
+  }
+  double weight[kTurnNodes];
+  for (int k = 0; k < kTurnNodes; ++k) {
+    double sum = 0.0;
+    for (int m = 0; m <= kTurnDegree; ++m) sum += tables.c[m][k] * ic[m] + tables.s[m][k] * is[m];
+    weight[k] = sum / w.turn;
+  }
+  VectorIntegral r;
+  for (int q = 0; q < w.count; ++q) {
+    double sum = 0.0, absSum = 0.0;
+    for (int k = 0; k < kTurnNodes; ++k) {
+      sum += weight[k] * g[k][q];
+      absSum += std::fabs(weight[k] * g[k][q]);
+    }
+    r.value[q] = sum;
+    r.absValue[q] = absSum;
+  }
+  return r;
+}
+
 // The cuts of [a, b] (in the direction from a to b): equal pieces no longer
 // than span, and the knots strictly inside.
 std::vector<double> Cuts(double a, double b, double span, const std::vector<double>& knots) {
@@ -183,14 +321,14 @@ std::vector<double> Cuts(double a, double b, double span, const std::vector<doub
 // The integral of f over the pieces between the cuts, each piece given the
 // share of the targets of its length.
 VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std::vector<double>& cuts,
-                        const double* targets, int maxPieces) {
+                        const double* targets, int maxPieces, int n) {
   VectorIntegral r;
   const double whole = std::fabs(cuts.back() - cuts.front());
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     double t[kNbSums];
     const double share = whole > 0.0 ? std::fabs(cuts[i + 1] - cuts[i]) / whole : 1.0;
-    for (int k = 0; k < kNbSums; ++k) t[k] = targets[k] * share;
-    r.Add(kro_mass::IntegrateVector(f, kNbSums, cuts[i], cuts[i + 1], t, maxPieces), 1.0, kNbSums);
+    for (int k = 0; k < n; ++k) t[k] = targets[k] * share;
+    r.Add(kro_mass::IntegrateVector(f, n, cuts[i], cuts[i + 1], t, maxPieces), 1.0, n);
   }
   return r;
 }
@@ -198,8 +336,9 @@ VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std
 // The integral across the face at height v: from u0 to u.
 VectorIntegral Inner(const FaceWork& w, double v, double u, const double* targets) {
   if (u == w.u0) return VectorIntegral();
+  if (w.turn > 0.0) return InnerTurned(w, v, u);
   auto f = [&w, v](double s, double* out) { Integrand(w, s, v, out); };
-  return OverCuts(f, Cuts(w.u0, u, w.spanU, w.uKnots), targets, kInnerPieces);
+  return OverCuts(f, Cuts(w.u0, u, w.spanU, w.uKnots), targets, kInnerPieces, w.count);
 }
 
 // Green's theorem along one boundary path from t0 to t1 whose point of the
@@ -214,22 +353,22 @@ VectorIntegral AlongPath(FaceWork& w, const std::function<void(double, double*)>
     double p[4];
     at(t, p);
     if (p[3] == 0.0) {
-      for (int k = 0; k < kNbSums; ++k) out[k] = 0.0;
+      for (int k = 0; k < w.count; ++k) out[k] = 0.0;
       return;
     }
     // The inner errors, weighted by |dv/dt| along the path, take a share
     // of the path's targets.
     double inner[kNbSums];
     const double scale = kInnerShare / (length * std::fabs(p[3]));
-    for (int k = 0; k < kNbSums; ++k) inner[k] = w.targets[k] * scale;
+    for (int k = 0; k < w.count; ++k) inner[k] = w.targets[k] * scale;
     const VectorIntegral r = Inner(w, p[1], p[0], inner);
-    for (int k = 0; k < kNbSums; ++k) out[k] = r.value[k] * p[3];
+    for (int k = 0; k < w.count; ++k) out[k] = r.value[k] * p[3];
     if (!r.converged) {
       w.innerMissed = true;
-      for (int k = 0; k < kNbSums; ++k) w.innerLost[k] = std::max(w.innerLost[k], r.error[k] * std::fabs(p[3]) * length);
+      for (int k = 0; k < w.count; ++k) w.innerLost[k] = std::max(w.innerLost[k], r.error[k] * std::fabs(p[3]) * length);
     }
   };
-  return OverCuts(f, Cuts(t0, t1, KROMathInfinite, knots), w.targets, kOuterPieces);
+  return OverCuts(f, Cuts(t0, t1, KROMathInfinite, knots), w.targets, kOuterPieces, w.count);
 }
 
 // One boundary pcurve from its start to its end parameter, moved by `du`
@@ -880,6 +1019,10 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
   if (surface->IsATypeOf(KROTypeNurbsSurface))
     if (const KRONurbsSurface* n = dynamic_cast<const KRONurbsSurface*>(surface))
       w.uKnots = n->GetUKnotVector().GetKnots();
+  w.turn = TurnOf(surface);
+  w.count = kFirst;
+  for (int k = kFirst; k < kNbSums; ++k)
+    if (w.targets[k] < KROMathInfinite) w.count = kNbSums;
   // Faces whose normal has no z component bound no volume in volume mode;
   // an offset's normals are its base's.
   if (_mode == 0) {

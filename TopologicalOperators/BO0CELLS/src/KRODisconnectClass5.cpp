@@ -495,14 +495,30 @@ struct KRODisconnectClass5::Cut {
       }
     }
     if (confused.empty()) return bounding;
+    // A cell lying on X across the closing line of X's surface bounds
+    // itself twice by a piece of the seam, as X does: its second use of
+    // the piece is X's second use, the piece's stand-in. Taken for the
+    // piece again, it put the piece back among what remains of X, and the
+    // stand-in stayed there too (the part of a seamed cylinder's face
+    // below another piece's face lying on it got the seam above as well,
+    // and its loop did not close).
+    const auto standIn = [this](KROCell* piece) -> KROCell* {
+      for (KROCell* u : seamUses)
+        if (u->GetAttribute(g_seamUseKey) == static_cast<void*>(piece)) return u;
+      return nullptr;
+    };
     for (KROCell* c : confused) {
+      std::set<KROCell*> once;
       for (auto& b : Borders(c)) {
         self.SetCellLocation(b.first, 0);
-        if (set.count(b.first)) {
-          set.erase(b.first);
+        KROCell* use = b.first;
+        if (dim == 2 && !once.insert(b.first).second)
+          if (KROCell* second = standIn(b.first)) use = second;
+        if (set.count(use)) {
+          set.erase(use);
         } else {
-          set.insert(b.first);
-          setOrder.push_back(b.first);
+          set.insert(use);
+          setOrder.push_back(use);
         }
       }
     }

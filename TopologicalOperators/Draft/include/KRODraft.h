@@ -23,6 +23,7 @@ class KRODrftPartingUntil;
 class KROEdge;
 class KROFace;
 class KROLump;
+class KRORlmRib;
 class KROPLXJournalList;
 class KRORibMultiInitManager;
 class KRORibTopOp;
@@ -94,13 +95,18 @@ class KRO_BREPOPS_EXPORT KRODraft {
   void ManageDisconnectResult();
   void CheckSkinRelimited();
   void GatherComplements();
-  // A face drafted alone whose neighbours grow onto their planes (B's side
-  // widened): the contact ribbon's ends run up the complements of the
-  // side neighbours, open. The ribbon on the complement of the face
-  // beyond the far border (the top) is seeded, both ribbons are cut where
-  // their skin tracks cross and chained into one loop, and the driver is
-  // run again; answers whether it closed. Nothing is tried otherwise.
+  // A face drafted alone, or a chain of adjacent faces, whose neighbours
+  // grow onto their planes (B's side widened): the contact ribbon's ends
+  // run up the complements of the side neighbours, open. The ribbon on the
+  // complement of the face beyond the far border (the top) is seeded and
+  // rolled across the skin's corner edges until it runs on the skin faces
+  // of both contact ends, both ribbons are cut where their skin tracks
+  // cross and chained into one loop, and the driver is run again; answers
+  // whether it closed. Nothing is tried otherwise.
   bool CloseWidenedSide();
+  // The ends of the ribbon beyond's steps first to last that lie on their
+  // skin face's border are recorded as cuts of that border where none is.
+  void MarkBeyondEndsOnSkinBorder(KRORlmRib* beyond, int skin, int32_t first, int32_t last);
   // Where such a loop turns from a side neighbour's complement onto the
   // top's, the two complements meet along the extension of the edge the
   // two faces share: one edge from that edge's corner on the drafted face

@@ -158,6 +158,58 @@ void RecordTracksAlongShellEdges(KROBody* body, KRODomain* skin, KRODomain* shel
 }
 
 
+// The point lies on the edge's curve within the resolution.
+bool OnCurveOf(KROEdge* edge, const KROMathPoint& point, double resolution) {
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROCrvParam t;
+  if (!curve || !curve->GetParamOfPoint(point, t)) return false;
+  KROMathPoint on;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), t, &on);
+  return on.DistanceTo(point) <= resolution;
+}
+
+// A relimitation track that runs along a free border edge of the skin
+// without bounding the skin (the same two vertices, each edge's middle on
+// the other's curve) takes that edge's place. A widened cone meets its
+// unchanged planar neighbour's complement exactly along its own end
+// ruling: where the closing cut the skin at that ruling's end, the skin
+// keeps its own ruling beside the track that cut the neighbour, and sewn
+// so the two would meet along two edges joined nowhere. A merge the
+// kernel refuses leaves both edges, and the sewing's closed-volume check
+// refuses the draft.
+void MergeSkinEdgesIntoTracks(KROBody* body, KRODomain* skin, const std::vector<KROEdge*>& tracks,
+                              KROPLXJournalList* journal) {
+  const double resolution = body->GetFactory()->GetResolution(0);
+  KROTopologicalOperator op(body->GetFactory(), journal, body);
+  op.SetEdgeReporting(0);
+  for (KROEdge* track : tracks) {
+    // The skin's border as it is now (a merge removes the edge it drops).
+    KROListPtrKROCell faces, border;
+    for (int32_t u = 1; u <= skin->GetNbCellUses(); ++u) faces.Append(skin->GetCell(u));
+    body->SelectEdgesFromFaces(faces, border);
+    if (border.Locate(track) > 0) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    track->GetVertices(&a, &b);
+    KROMathPoint middle;
+    if (!a || !b || a == b || !GetEdgeMiddle(track, middle)) continue;
+    for (int32_t i = 1; i <= border.Size(); ++i) {
+      auto* edge = static_cast<KROEdge*>(border[i]);
+      KROVertex *c = nullptr, *d = nullptr;
+      edge->GetVertices(&c, &d);
+      if (!((c == a && d == b) || (c == b && d == a))) continue;
+      KROMathPoint own;
+      if (!GetEdgeMiddle(edge, own) || !OnCurveOf(edge, middle, resolution) || !OnCurveOf(track, own, resolution))
+        continue;
+      try {
+        op.MergeEdges(track, edge, c == a ? 0 : 1);
+      } catch (const KROErrorThrow&) {
+      }
+      break;
+    }
+  }
+}
+
+
 // The last active item of the journal that made or changed the object
 // (types 21 to 25 with the object among their new objects), or null.
 const KROPLXJournalItem* LastChangeOf(const KROPLXJournalList* journal, const KROGeometry* object) {
@@ -419,12 +471,29 @@ std::vector<int32_t> NupletsThrough(KRORlmRib* rib, int support, KROVertex* vert
 
 // The complement the nuplet's relimiting support is switched to, when it
 // is the complement of a planar face (two such meet along a line), or null.
+// A face drafted earlier from a straight edge is planar: its draft surface
+// is based on a plane.
 KROComplFace* RelimitingComplement(KROTopRibNuplet* n, int other) {
   KROTopRibSupport* support = n && other <= n->GetDimension() ? n->GetSupp(other) : nullptr;
   KROComplFace* complement = support ? support->GetComplFace() : nullptr;
   KROFace* initial = complement ? complement->GetInitialFace() : nullptr;
   KROSurface* surface = initial ? initial->GetSurface() : nullptr;
+  if (surface && surface->IsATypeOf(KROTypeDraftSurface)) surface = static_cast<KRODraftSurface*>(surface)->GetBase(0);
   return surface && surface->IsATypeOf(KROTypePlane) ? complement : nullptr;
+}
+
+// The cell the nuplet's track lies on on the support, or null.
+KROCell* SupportCell(KROTopRibNuplet* n, int support) {
+  KROTopRibSupport* on = n && support <= n->GetDimension() ? n->GetSupp(support) : nullptr;
+  return on ? on->GetSuppCell() : nullptr;
+}
+
+// The first nuplet of the ribbon's range on the cell of the support, 0
+// when none is.
+int32_t NupletOnCell(KRORlmRib* rib, int support, KROCell* cell) {
+  for (int32_t k = rib->GetStartOfRib(); cell && k >= 1 && k <= rib->GetEndOfRib(); ++k)
+    if (SupportCell(rib->GetNuplet(k), support) == cell) return k;
+  return 0;
 }
 
 }  // namespace
@@ -449,60 +518,98 @@ bool KRODraft::CloseWidenedSide() {
   if (!RelimitingComplement(contact->GetNuplet(first), other) || !RelimitingComplement(contact->GetNuplet(last), other))
     return false;
   KRORlmRib* beyond = _domains[0]->SeedBeyondContactChain(d == 0 ? 1 : -1, driver);
-  if (!beyond || beyond->GetStartOfRib() != beyond->GetEndOfRib()) return false;
+  if (!beyond || beyond->GetStartOfRib() < 1 || beyond->GetStartOfRib() > beyond->GetEndOfRib()) return false;
   auto* beyondMacro = dynamic_cast<KRORlmMacroTool*>(beyond->GetMacroTool());
-  if (!beyondMacro || beyondMacro->GetSkinToRlm() != skin ||
-      !RelimitingComplement(beyond->GetNuplet(beyond->GetStartOfRib()), other))
-    return false;
-  // Where the end steps' skin tracks cross the track beyond.
+  if (!beyondMacro || beyondMacro->GetSkinToRlm() != skin) return false;
+  // The ribbon beyond is seeded on one drafted face's skin; where the
+  // contact ribbon's ends lie on other skin faces (adjacent sides drafted
+  // together), it is rolled across the skin's corner edges onto them, one
+  // step at a time, at most one step a drafted face at each end.
+  KROCell* endCells[2] = {SupportCell(contact->GetNuplet(first), skin), SupportCell(contact->GetNuplet(last), skin)};
+  if (!endCells[0] || !endCells[1]) return false;
+  for (int s : {-1, 1})
+    for (size_t steps = 0; steps < _faces.size(); ++steps) {
+      if (NupletOnCell(beyond, skin, endCells[0]) && NupletOnCell(beyond, skin, endCells[1])) break;
+      if (!beyond->GetNewNuplets(s, 0)) break;
+    }
+  // Where the end steps' skin tracks cross the track beyond: each on a
+  // step beyond on the same skin face, exactly once.
   KROVertex* crossings[2] = {nullptr, nullptr};
+  int32_t through[2] = {0, 0};
   for (int end = 0; end < 2; ++end) {
     const int32_t k = end == 0 ? first : last;
-    KROIntersectRib crossing(beyond, 0, beyond->GetStartOfRib(), beyond->GetEndOfRib(), skin);
-    crossing.SetVsRib(contact, 0, k, k, skin);
-    std::vector<KROIntersectRib::ContactPair> found;
-    KRORawCollint onBeyond, onContact;
-    crossing.Run(found, onBeyond, onContact);
-    if (found.size() != 1) return false;
-    crossings[end] = found.front().first.GetEndVertex();
-    if (!crossings[end] || crossings[end] != found.front().second.GetEndVertex()) return false;
+    int crossed = 0;
+    for (int32_t j = beyond->GetStartOfRib(); j >= 1 && j <= beyond->GetEndOfRib(); ++j) {
+      if (SupportCell(beyond->GetNuplet(j), skin) != endCells[end]) continue;
+      KROIntersectRib crossing(beyond, 0, j, j, skin);
+      crossing.SetVsRib(contact, 0, k, k, skin);
+      std::vector<KROIntersectRib::ContactPair> found;
+      KRORawCollint onBeyond, onContact;
+      crossing.Run(found, onBeyond, onContact);
+      crossed += static_cast<int>(found.size());
+      if (found.size() != 1) continue;
+      through[end] = j;
+      crossings[end] = found.front().first.GetEndVertex();
+      if (!crossings[end] || crossings[end] != found.front().second.GetEndVertex()) return false;
+    }
+    if (crossed != 1 || !through[end]) return false;
   }
   if (crossings[0] == crossings[1]) return false;
-  // The ribbon beyond runs from the contact ribbon's last end to its first.
-  KROTopRibNuplet* step = beyond->GetNuplet(beyond->GetStartOfRib());
-  KROVertex* from = step->GetEndVertex(-1, skin);
-  KROVertex* to = step->GetEndVertex(1, skin);
-  if (!from || !to) return false;
-  const KROMathPoint p0 = crossings[0]->GetPoint()->GetMathPoint(), p1 = crossings[1]->GetPoint()->GetMathPoint();
-  const KROMathPoint pf = from->GetPoint()->GetMathPoint();
-  if (pf.DistanceTo(p1) >= pf.DistanceTo(p0)) return false;
+  // The ribbon beyond runs from the contact ribbon's last end to its first,
+  // on the complement of a planar face (the top's) all the way.
+  if (through[1] > through[0]) return false;
+  for (int32_t k = through[1]; k <= through[0]; ++k)
+    if (!RelimitingComplement(beyond->GetNuplet(k), other)) return false;
+  KROTopRibNuplet* entry = beyond->GetNuplet(through[1]);
+  KROTopRibNuplet* exit = beyond->GetNuplet(through[0]);
+  if (through[0] == through[1]) {
+    KROVertex* from = entry->GetEndVertex(-1, skin);
+    KROVertex* to = entry->GetEndVertex(1, skin);
+    if (!from || !to) return false;
+    const KROMathPoint p0 = crossings[0]->GetPoint()->GetMathPoint(), p1 = crossings[1]->GetPoint()->GetMathPoint();
+    const KROMathPoint pf = from->GetPoint()->GetMathPoint();
+    if (pf.DistanceTo(p1) >= pf.DistanceTo(p0)) return false;
+  }
   KROTopRibNuplet* head = contact->GetNuplet(first);
   KROTopRibNuplet* tail = contact->GetNuplet(last);
   for (int32_t q = 1; q <= 2; ++q) {
     head->SwapEndVertex(crossings[0], q, -1);
     tail->SwapEndVertex(crossings[1], q, 1);
-    step->SwapEndVertex(crossings[1], q, -1);
-    step->SwapEndVertex(crossings[0], q, 1);
+    entry->SwapEndVertex(crossings[1], q, -1);
+    exit->SwapEndVertex(crossings[0], q, 1);
   }
   // The driver splits the steps at the crossings; the loop is then the
-  // contact ribbon between them and the piece beyond between them.
+  // contact ribbon between them and the ribbon beyond between them.
   driver->Run(_journal, false, true);
   const std::vector<int32_t> atHead = NupletsThrough(contact, skin, crossings[0]);
   const std::vector<int32_t> atTail = NupletsThrough(contact, skin, crossings[1]);
-  if (atHead.empty() || atTail.empty()) return false;
+  const std::vector<int32_t> beyondIn = NupletsThrough(beyond, skin, crossings[1]);
+  const std::vector<int32_t> beyondOut = NupletsThrough(beyond, skin, crossings[0]);
+  if (atHead.empty() || atTail.empty() || beyondIn.empty() || beyondOut.empty()) return false;
   const int32_t start = *std::max_element(atHead.begin(), atHead.end());
   const int32_t end = *std::min_element(atTail.begin(), atTail.end());
   if (start >= end) return false;
-  int32_t piece = 0;
-  for (int32_t k : NupletsThrough(beyond, skin, crossings[0])) {
-    const std::vector<int32_t> both = NupletsThrough(beyond, skin, crossings[1]);
-    if (std::find(both.begin(), both.end(), k) != both.end()) piece = k;
+  int32_t pieceStart = 0, pieceEnd = 0;
+  if (through[0] == through[1]) {
+    for (int32_t k : beyondOut)
+      if (std::find(beyondIn.begin(), beyondIn.end(), k) != beyondIn.end()) pieceStart = pieceEnd = k;
+  } else {
+    pieceStart = *std::max_element(beyondIn.begin(), beyondIn.end());
+    pieceEnd = *std::min_element(beyondOut.begin(), beyondOut.end());
   }
-  if (!piece) return false;
+  if (!pieceStart || !pieceEnd || pieceStart > pieceEnd) return false;
+  // The piece kept beyond runs on, step after step, from one crossing to
+  // the other.
+  for (int32_t k = pieceStart; k < pieceEnd; ++k) {
+    KROTopRibNuplet* n = beyond->GetNuplet(k);
+    KROTopRibNuplet* next = beyond->GetNuplet(k + 1);
+    if (!n || !next || !n->GetEndVertex(1, skin) || n->GetEndVertex(1, skin) != next->GetEndVertex(-1, skin))
+      return false;
+  }
   contact->SetEndOfRib(start, -1);
   contact->SetEndOfRib(end, 1);
-  beyond->SetEndOfRib(piece, -1);
-  beyond->SetEndOfRib(piece, 1);
+  beyond->SetEndOfRib(pieceStart, -1);
+  beyond->SetEndOfRib(pieceEnd, 1);
   driver->SetConnexion(contact, beyond);
   driver->SetConnexion(beyond, contact);
   for (int s : {-1, 1}) {
@@ -512,12 +619,51 @@ bool KRODraft::CloseWidenedSide() {
   contact->SetTouched();
   beyond->SetTouched();
   if (!driver->Run(_journal, false, false)) return false;
-  KROComplFace* top = RelimitingComplement(beyond->GetNuplet(piece), other);
+  MarkBeyondEndsOnSkinBorder(beyond, skin, pieceStart, pieceEnd);
+  KROComplFace* tops[2] = {RelimitingComplement(beyond->GetNuplet(pieceEnd), other),
+                           RelimitingComplement(beyond->GetNuplet(pieceStart), other)};
   KROComplFace* sides[2] = {RelimitingComplement(contact->GetNuplet(start), other),
                             RelimitingComplement(contact->GetNuplet(end), other)};
-  if (!top || !sides[0] || !sides[1]) return false;
-  for (int k = 0; k < 2; ++k) _corners.push_back({sides[k], top, crossings[k]});
+  if (!tops[0] || !tops[1] || !sides[0] || !sides[1]) return false;
+  for (int k = 0; k < 2; ++k) _corners.push_back({sides[k], tops[k], crossings[k]});
   return true;
+}
+
+void KRODraft::MarkBeyondEndsOnSkinBorder(KRORlmRib* beyond, int skin, int32_t first, int32_t last) {
+  // Rolled across a skin corner edge, the ribbon beyond leaves a drafted
+  // face's skin at a point of that edge: the face it runs on between two
+  // such edges (the middle one of three sides) is cut there on both sides
+  // only when its border records the cut, which the roll records on one
+  // face of the edge only.
+  KROTopologicalOperator op(_resultBody->GetFactory(), nullptr, _resultBody);
+  const double resolution = _resultBody->GetFactory()->GetResolution(0);
+  for (int32_t k = first; k <= last; ++k) {
+    KROTopRibNuplet* n = beyond->GetNuplet(k);
+    auto* face = dynamic_cast<KROFace*>(SupportCell(n, skin));
+    auto* track = n ? dynamic_cast<KROEdge*>(n->GetTrack(skin)) : nullptr;
+    KROSurface* surface = face ? face->GetSurface() : nullptr;
+    if (!surface || !track) continue;
+    for (int side : {-1, 1}) {
+      KROVertex* v = n->GetEndVertex(side, skin);
+      if (!v || !v->GetPoint() || v->IsOnBorder(face)) continue;
+      const KROMathPoint x = v->GetPoint()->GetMathPoint();
+      KROSurParam uv;
+      if (!surface->GetParamOfPoint(x, uv)) continue;
+      KROEdge* on = nullptr;
+      KROCrvParam t;
+      if (op.CalculatePosition(face, uv, on, t) != 0 || !on) continue;
+      KROVertex *e0 = nullptr, *e1 = nullptr;
+      on->GetVertices(&e0, &e1);
+      KROVertex* at = nullptr;
+      for (KROVertex* e : {e0, e1})
+        if (e && e->GetPoint() && e->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution) at = e;
+      if (at) {
+        if (op.RetrieveCuttingStatus(face, at, v) == 0) op.SetCutting(face, at, v, track);
+      } else if (op.RetrieveCuttingStatus(face, on, 2, v) == 0) {
+        op.SetCutting(face, on, 2, v, nullptr, track);
+      }
+    }
+  }
 }
 
 void KRODraft::CutComplementsAtCorners() {
@@ -547,6 +693,10 @@ void KRODraft::CutComplementsAtCorners() {
     KROFace* top = corner.beyond->GetInitialFace();
     KROListPtrKROCell shared;
     if (side && top) side->GetCommonBorderCells(top, shared);
+    // Where both ends of that edge lie on drafted faces (a neighbour
+    // between two drafted sides), the corner is the end the crossing lies
+    // beyond, on the edge's line: the nearer one.
+    const KROMathPoint q = corner.crossing->GetPoint()->GetMathPoint();
     KROVertex* at = nullptr;
     for (int32_t c = 1; c <= shared.Size(); ++c) {
       auto* edge = dynamic_cast<KROEdge*>(shared[c]);
@@ -554,13 +704,19 @@ void KRODraft::CutComplementsAtCorners() {
       if (edge) edge->GetVertices(&a, &b);
       for (KROVertex* v : {a, b})
         if (v && onDrafted(v)) {
-          if (at && at != v) RaiseDraft(38, "TopOpIntDraftRelimitation");
-          at = v;
+          if (at && at != v) {
+            const double there = at->GetPoint()->GetMathPoint().DistanceTo(q);
+            const double here = v->GetPoint()->GetMathPoint().DistanceTo(q);
+            if (std::fabs(there - here) <= factory->GetResolution(0)) RaiseDraft(38, "TopOpIntDraftRelimitation");
+            if (here < there) at = v;
+          } else {
+            at = v;
+          }
         }
     }
     if (!at) RaiseDraft(38, "TopOpIntDraftRelimitation");
     // The edge from the corner to the crossing.
-    const KROMathPoint p = at->GetPoint()->GetMathPoint(), q = corner.crossing->GetPoint()->GetMathPoint();
+    const KROMathPoint p = at->GetPoint()->GetMathPoint();
     if (p.DistanceTo(q) <= factory->GetResolution(0)) RaiseDraft(38, "TopOpIntDraftRelimitation");
     KROEdgeCurve* curve = factory->CreateEdgeCurve(factory->CreateLine(p, q), 1);
     KROEdge* edge = _resultBody->CreateEdge();
@@ -807,6 +963,19 @@ void KRODraft::Sewing() {
   KROTopRibMacroTool* macro = _domains[0]->GetMacroTool2();
   KRODomain* support = macro->GetSupportDomain(1);
   const bool volume = IsVolume(_resultBody, support);
+  if (!_corners.empty()) {
+    std::vector<KROEdge*> tracks;
+    for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+      for (int i = 1; i <= relimitation->GetNumberOfRibs(); ++i) {
+        KRORlmRib* rib = relimitation->GetRlmRib(i);
+        for (int32_t k = rib ? rib->GetStartOfRib() : 0; k >= 1 && k <= rib->GetEndOfRib(); ++k)
+          for (int32_t j = 1; j <= rib->GetNuplet(k)->GetDimension(); ++j) {
+            auto* track = dynamic_cast<KROEdge*>(rib->GetNuplet(k)->GetTrack(j));
+            if (track && std::find(tracks.begin(), tracks.end(), track) == tracks.end()) tracks.push_back(track);
+          }
+      }
+    MergeSkinEdgesIntoTracks(_resultBody, _skin, tracks, _journal);
+  }
   RecordTracksAlongShellEdges(_resultBody, _skin, support, _journal);
   CutComplementsAtCorners();
   bool invert = false;

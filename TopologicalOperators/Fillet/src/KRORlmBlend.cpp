@@ -99,6 +99,7 @@ KROSewingCompl& KRORlmBlend::GetCompl() {
   KROSewingCompl& complement = KROBlendRlm::GetCompl();
   for (int i = 1; i <= GetNumberOfRibs(); ++i)
     if (KRORlmRib* r = GetRlmRib(i)) r->GetCompl(complement);
+  AppendCornerCuts(complement);
   return complement;
 }
 

@@ -267,6 +267,13 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
 
 int16_t FaceLocationData::GetLocation(const KROSurParam& uv) {
   const double tol = _factory->GetResolution();
+  // A face on a closed surface whose region lies across the closing line
+  // may have an outer loop at each end of the parameter window (both
+  // counterclockwise, each closed by the seam): the point is in the face
+  // when it is in one of its outer loops and in none of its holes. Each
+  // loop read as the whole border put a point of one part outside the
+  // other part's loop, and so outside the face.
+  bool outer = false, inOuter = false;
   for (auto& loop : _loops) {
     if (!loop->op) {
       loop->op = std::make_unique<KROPositionPtLoop>(_factory, uv, static_cast<int>(loop->pcurves.size()),
@@ -276,10 +283,18 @@ int16_t FaceLocationData::GetLocation(const KROSurParam& uv) {
     }
     loop->op->Run();
     const int p = loop->op->GetPosition();
-    if ((p == 1 && loop->location == -1) || (p == -1 && loop->location != -1)) return 1;
     if (p == 0) return 2;
+    // The loop answers 1 inside it, -1 outside; the face answers the
+    // other way round (-1 in the face, 1 outside it).
+    if (loop->location == -1) {
+      // A hole: its inside is outside the face.
+      if (p == 1) return 1;
+      continue;
+    }
+    outer = true;
+    if (p == 1) inOuter = true;
   }
-  return -1;
+  return outer && !inOuter ? 1 : -1;
 }
 
 int16_t FaceLocationData::GetLocation(const KROMathPoint& point) {

@@ -303,7 +303,10 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
             KROMathPoint2D q;
             pc->EvaluateUV(merged->GetParamOnCurve(KROCrvParam(0.5 * (ta.GetParam() + tb.GetParam())), pc).GetParam(),
                            &q);
-            if (location->GetLocation(KROSurParam(q.GetX(), q.GetY(), s)) == 1) break;
+            // A piece outside the face is skipped; the curve may come back
+            // into the face further on (an ellipse lying on an equal
+            // cylinder, crossing the face's border four times).
+            if (location->GetLocation(KROSurParam(q.GetX(), q.GetY(), s)) == 1) continue;
           }
         }
         // Along an edge of the face: the pair of the edge with another face

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "KROAddCurveAlong.h"
@@ -29,6 +30,7 @@
 #include "KROMathConstants.h"
 #include "KROGCellIntersect.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
@@ -350,6 +352,9 @@ int32_t PartitionKey() {
 struct Chain {
   std::vector<KROEdge*> edges;
   std::vector<int16_t> orientations;
+  // The pcurve of each use on the first face's surface, when the chain
+  // was walked in its parameters.
+  std::vector<KROPCurve*> pcurves;
   int16_t location = 1;
 };
 
@@ -466,15 +471,191 @@ KROPCurve* PCurveInFace(KROEdge* e, KROFace* on, KROSurface* surface) {
   return pc;
 }
 
-KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
+// The projection of the edge's piece of its curve onto the surface within
+// a box of its parameters, added to the edge's curve; null when it is not
+// one pcurve within the resolution or the curve refuses it.
+KROPCurve* ProjectInBox(KROEdge* e, KROSurface* surface, const KROSurLimits& box) {
+  KROEdgeCurve* curve = e->GetCurve();
+  KROCrvParam a(0.0), b(0.0);
+  if (!curve || !e->GetVerticesParamsOnEdgeCurve(&a, &b)) return nullptr;
+  KROCurve* reference = curve->GetReferenceCurve();
+  const KROCrvParam ra = curve->GetParamOnCurve(a, reference), rb = curve->GetParamOnCurve(b, reference);
+  if (ra.GetParam() == rb.GetParam()) return nullptr;
+  const double res = e->GetFactory()->GetResolution();
+  KROProjectionCrvSur projection(e->GetFactory(), reference, surface);
+  projection.SetLimits(KROCrvLimits(std::min(ra.GetParam(), rb.GetParam()), std::max(ra.GetParam(), rb.GetParam())),
+                       box);
+  projection.Run();
+  if (projection.GetNumberOfSolutions() != 1) return nullptr;
+  projection.Beginning();
+  projection.NextSolution();
+  KROPCurve* pc = projection.GetPCurve();
+  if (!pc || projection.GetDistance() > res) return nullptr;
+  bool added = false;
+  KRO_TRY {
+    curve->AddCurve(pc, res, curve->GetOrientation(reference));
+    added = true;
+  }
+  KRO_CATCH(KROError, err) { (void)err; }
+  KRO_ENDTRY
+  return added ? pc : nullptr;
+}
+
+// The pcurves of an edge on the surface lying in the face's box in its
+// parameters. An edge on the closing line of the surface, where the face
+// lies on both sides of that line (its box spans a whole period), gets the
+// copy of its straight pcurve on the other side as well.
+std::vector<KROPCurve*> PCurvesInFace(KROEdge* e, KROFace* on, KROSurface* surface, bool bothSides) {
+  std::vector<KROPCurve*> out;
+  KROPCurve* pc = PCurveInFace(e, on, surface);
+  if (!pc) return out;
+  KROSurLimits box;
+  on->Get2DBoundingBox(box);
+  const double period[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
+                            surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
+  const double low[2] = {box.GetUMin(), box.GetVMin()}, high[2] = {box.GetUMax(), box.GetVMax()};
+  const auto inside = [&](const KROMathPoint2D& m) {
+    for (int k = 0; k < 2; ++k) {
+      if (!(period[k] > 0.0)) continue;
+      const double slack = KROSqrtEpsg * period[k], at = k == 0 ? m.GetX() : m.GetY();
+      if (at < low[k] - slack || at > high[k] + slack) return false;
+    }
+    return true;
+  };
+  const auto held = [&]() {
+    KROListPtr<KROPCurve> list;
+    e->GetCurve()->GetPCurvesOn(surface, list);
+    std::vector<KROPCurve*> in;
+    KROMathPoint2D m;
+    for (int k = 1; k <= list.Size(); ++k)
+      if (MiddleOn(e, list[k], m) && inside(m)) in.push_back(list[k]);
+    return in;
+  };
+  out = held();
+  if (out.empty()) {
+    // A pcurve found by projection may run beyond the window (the piece of
+    // an ellipse of an equal cylinder past its closing line): the piece is
+    // projected again within the face's box, and its curve holds both.
+    if (KROPCurve* inBox = ProjectInBox(e, surface, box)) out.push_back(inBox);
+  }
+  if (out.empty()) out.push_back(pc);
+  if (!bothSides) return out;
+  // The straight pcurve on one border of the box, a whole period from the
+  // other: its copy on that other border, unless one is held there.
+  for (int k = 0; k < 2; ++k) {
+    if (!(period[k] > 0.0) || high[k] - low[k] < period[k] * (1.0 - KROSqrtEpsg)) continue;
+    const double slack = KROSqrtEpsg * period[k];
+    KROPCurve* line = nullptr;
+    double move = 0.0;
+    bool atLow = false, atHigh = false;
+    for (KROPCurve* candidate : out) {
+      if (!candidate->IsATypeOf(KROTypePLine)) continue;
+      KROMathPoint2D lo, hi;
+      KROCrvLimits l;
+      candidate->GetLimits(l);
+      candidate->EvaluateUV(l.GetLowValue(), &lo);
+      candidate->EvaluateUV(l.GetHighValue(), &hi);
+      const double a = k == 0 ? lo.GetX() : lo.GetY(), b = k == 0 ? hi.GetX() : hi.GetY();
+      if (std::fabs(a - b) > slack) continue;
+      if (std::fabs(a - low[k]) <= slack) {
+        atLow = true;
+        line = candidate;
+        move = period[k];
+      } else if (std::fabs(a - high[k]) <= slack) {
+        atHigh = true;
+        line = candidate;
+        move = -period[k];
+      }
+    }
+    if (!line || (atLow && atHigh)) continue;
+    KROMathPoint2D lo, hi;
+    KROCrvLimits l;
+    line->GetLimits(l);
+    line->EvaluateUV(l.GetLowValue(), &lo);
+    line->EvaluateUV(l.GetHighValue(), &hi);
+    const double du = k == 0 ? move : 0.0, dv = k == 1 ? move : 0.0;
+    KROCurve* moved = e->GetFactory()->CreatePLine(KROSurParam(lo.GetX() + du, lo.GetY() + dv),
+                                                    KROSurParam(hi.GetX() + du, hi.GetY() + dv), surface);
+    KROEdgeCurve* curve = e->GetCurve();
+    KROAddCurveAlong(curve, moved, curve->GetTolerance());
+    out = held();
+    break;
+  }
+  return out;
+}
+
+// The ends of an edge's use in the surface's parameters on a pcurve: where
+// the use enters the edge and where it leaves it.
+bool UseEnds(KROEdge* e, KROPCurve* pc, int16_t o, KROMathPoint2D& from, KROMathPoint2D& to) {
+  KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
+  e->GetVerticesPointsOnEdgeCurve(&a, &b);
+  KROCrvParam ta(0.0), tb(0.0);
+  if (!a || !b || !KROParamOnEdgePCurve(a, pc, true, ta) || !KROParamOnEdgePCurve(b, pc, true, tb)) return false;
+  pc->EvaluateUV((o == 1 ? ta : tb).GetParam(), &from);
+  pc->EvaluateUV((o == 1 ? tb : ta).GetParam(), &to);
+  return true;
+}
+
+// For each use of the chain, the pcurve on the surface continuing the one
+// before in the parameters (the first use of an edge used once taking its
+// only one); empty when some use has none.
+std::vector<KROPCurve*> ContinuingPCurves(KROFace* on, KROSurface* surface, const Chain& chain) {
+  const size_t n = chain.edges.size();
+  std::vector<std::vector<KROPCurve*>> candidates(n);
+  size_t first = n;
+  for (size_t i = 0; i < n; ++i) {
+    const bool twice = std::count(chain.edges.begin(), chain.edges.end(), chain.edges[i]) > 1;
+    candidates[i] = PCurvesInFace(chain.edges[i], on, surface, twice);
+    if (candidates[i].empty()) return {};
+    if (first == n && !twice && candidates[i].size() == 1) first = i;
+  }
+  if (first == n) return {};
+  std::vector<KROPCurve*> out(n, nullptr);
+  KROMathPoint2D from, last;
+  out[first] = candidates[first][0];
+  if (!UseEnds(chain.edges[first], out[first], chain.orientations[first], from, last)) return {};
+  for (size_t step = 1; step < n; ++step) {
+    const size_t i = (first + step) % n;
+    double best = -1.0;
+    KROMathPoint2D bestEnd;
+    for (KROPCurve* pc : candidates[i]) {
+      KROMathPoint2D a, b;
+      if (!UseEnds(chain.edges[i], pc, chain.orientations[i], a, b)) continue;
+      const double d = a.DistanceTo(last);
+      if (best < 0.0 || d < best) {
+        best = d;
+        out[i] = pc;
+        bestEnd = b;
+      }
+    }
+    if (!out[i]) return {};
+    last = bestEnd;
+  }
+  return out;
+}
+
+// Whether the chain uses an edge twice (a piece of the closing line of the
+// surface, the common part lying on both sides of it).
+bool UsesAnEdgeTwice(const Chain& chain) {
+  for (size_t i = 0; i < chain.edges.size(); ++i)
+    for (size_t j = i + 1; j < chain.edges.size(); ++j)
+      if (chain.edges[i] == chain.edges[j]) return true;
+  return false;
+}
+
+KROFace* MakeFaceOn(KROBody* body, KROFace* on, KROFace* first, const Chain& chain) {
   int16_t orientation = 1;
   KROSurface* surface = on->GetSurface(&orientation);
   KROFace* face = body->CreateFace();
   face->SetSurface(surface, orientation);
   KRODomain* loop = body->CreateLoop(1);
+  // A loop using a piece of the closing line twice takes for each use the
+  // pcurve continuing the one before, one on each side of the window.
+  std::vector<KROPCurve*> chosen;
+  if (UsesAnEdgeTwice(chain)) chosen = on == first ? chain.pcurves : ContinuingPCurves(on, surface, chain);
   for (size_t i = 0; i < chain.edges.size(); ++i) {
     KROEdge* e = chain.edges[i];
-    KROPCurve* pc = PCurveInFace(e, on, surface);
+    KROPCurve* pc = i < chosen.size() && chosen[i] ? chosen[i] : PCurveInFace(e, on, surface);
     if (pc) {
       KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
       e->GetVerticesPointsOnEdgeCurve(&a, &b);
@@ -485,6 +666,133 @@ KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
   return face;
 }
 
+// Whether the edge lies on the closing line of the face's surface where the
+// face lies on both sides of it (its box spanning a whole period): its
+// straight pcurve at a border of the box.
+bool OnClosingLine(KROEdge* e, KROFace* on) {
+  KROSurface* surface = on->GetSurface();
+  KROEdgeCurve* curve = e->GetCurve();
+  if (!curve) return false;
+  KROPCurve* pc = curve->GetPCurveOn(surface);
+  if (!pc || !pc->IsATypeOf(KROTypePLine)) return false;
+  KROSurLimits box;
+  on->Get2DBoundingBox(box);
+  const double period[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
+                            surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
+  const double low[2] = {box.GetUMin(), box.GetVMin()}, high[2] = {box.GetUMax(), box.GetVMax()};
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  KROMathPoint2D lo, hi;
+  pc->EvaluateUV(l.GetLowValue(), &lo);
+  pc->EvaluateUV(l.GetHighValue(), &hi);
+  for (int k = 0; k < 2; ++k) {
+    if (!(period[k] > 0.0) || high[k] - low[k] < period[k] * (1.0 - KROSqrtEpsg)) continue;
+    const double a = k == 0 ? lo.GetX() : lo.GetY(), b = k == 0 ? hi.GetX() : hi.GetY();
+    const double slack = KROSqrtEpsg * period[k];
+    if (std::fabs(a - b) > slack) continue;
+    // The line at either border, or a whole number of periods from it.
+    const double from = std::remainder(a - low[k], period[k]);
+    if (std::fabs(from) <= slack) return true;
+  }
+  return false;
+}
+
+// The larger period of a closed surface (1 when it has none).
+double Span(KROSurface* surface) {
+  const double u = surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
+  const double v = surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0;
+  return std::max(1.0, std::max(u, v));
+}
+
+// The chain from `start` walked in the parameters of the face's closed
+// surface: at each vertex the next use is the one (an edge of the set and
+// one of its pcurves lying in the face's box) starting nearest where the
+// last one ended, and the chain closes where it comes back to its first
+// point. A piece of the closing line bounds a common part lying on both
+// sides of that line twice, once on each side of the window (a seamed
+// cylinder's piece lying on an equal one across its seam); walked by its
+// vertices, the chain closed at the start's vertex reached along the seam
+// before the rest of the border was taken, or took the first edge found
+// there across the window. False when the chain does not close.
+bool WalkInParameters(KROFace* face, KROEdge* start, int16_t o, int32_t key, size_t bound, Chain& chain) {
+  KROSurface* surface = face->GetSurface();
+  const auto candidates = [&](KROEdge* e) { return PCurvesInFace(e, face, surface, OnClosingLine(e, face)); };
+  std::vector<KROPCurve*> first = candidates(start);
+  if (first.empty()) return false;
+  KROVertex *v1 = nullptr, *v2 = nullptr;
+  start->GetVertices(&v1, &v2);
+  KROVertex* startVertex = o == 1 ? v1 : v2;
+  KROMathPoint2D startUV, lastUV;
+  if (!UseEnds(start, first[0], o, startUV, lastUV)) return false;
+  KROEdge* current = start;
+  KROPCurve* pc = first[0];
+  std::set<std::pair<KROEdge*, KROPCurve*>> used;
+  // Each edge is used twice at most.
+  for (size_t guard = 0; guard <= bound; ++guard) {
+    chain.edges.push_back(current);
+    chain.orientations.push_back(o);
+    chain.pcurves.push_back(pc);
+    used.insert({current, pc});
+    current->GetVertices(&v1, &v2);
+    KROVertex* end = o == 1 ? v2 : v1;
+    KROEdge* next = nullptr;
+    KROPCurve* nextPC = nullptr;
+    int16_t nextO = 1;
+    double best = -1.0;
+    KROMathPoint2D nextEnd;
+    std::unique_ptr<KROBoundedCellsIterator> it(end->CreateBoundedCellsIterator(nullptr));
+    while (KROCell* c = it->Next()) {
+      if (c->GetDimension() != 1 || !c->HasAttribute(key)) continue;
+      auto* e = static_cast<KROEdge*>(c);
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      // An edge used already is taken again only on the closing line, the
+      // other way round, on the other side of the window.
+      const auto before = std::find(chain.edges.begin(), chain.edges.end(), e);
+      const size_t uses = static_cast<size_t>(std::count(chain.edges.begin(), chain.edges.end(), e));
+      if (uses >= 2) continue;
+      KROMathPoint2D usedMiddle;
+      const bool again = uses == 1;
+      if (again && (!OnClosingLine(e, face) ||
+                    !MiddleOn(e, chain.pcurves[static_cast<size_t>(before - chain.edges.begin())], usedMiddle)))
+        continue;
+      for (KROPCurve* candidate : candidates(e)) {
+        if (used.count({e, candidate})) continue;
+        KROMathPoint2D middle;
+        if (again && (!MiddleOn(e, candidate, middle) || middle.DistanceTo(usedMiddle) <= KROSqrtEpsg * Span(surface)))
+          continue;
+        for (int16_t way : {static_cast<int16_t>(1), static_cast<int16_t>(-1)}) {
+          if ((way == 1 ? a : b) != end) continue;
+          if (again && way == chain.orientations[static_cast<size_t>(before - chain.edges.begin())]) continue;
+          KROMathPoint2D from, to;
+          if (!UseEnds(e, candidate, way, from, to)) continue;
+          const double d = from.DistanceTo(lastUV);
+          if (best < 0.0 || d < best) {
+            best = d;
+            next = e;
+            nextPC = candidate;
+            nextO = way;
+            nextEnd = to;
+          }
+        }
+      }
+    }
+    // Back at the first vertex: the chain closes there when it comes back
+    // to the first point too (not a period away, across the window: the
+    // line along which a plane touches a cylinder on its seam, walked up
+    // on one side and down on the other, bounds nothing).
+    const double back = lastUV.DistanceTo(startUV);
+    const double near = std::max(kro_tol::kSameParamShare * Span(surface), face->GetFactory()->GetResolution());
+    if (end == startVertex && back <= near && (!next || back <= best)) return true;
+    if (!next) return false;
+    current = next;
+    pc = nextPC;
+    o = nextO;
+    lastUV = nextEnd;
+  }
+  return false;
+}
+
 }  // namespace
 
 void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KROListPtrKROCell& edges,
@@ -492,47 +800,84 @@ void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KRO
                         KROListPtrKROCell& newFaces2) {
   if (edges.Size() == 0) return;
   const int32_t key = PartitionKey();
-  for (int i = 1; i <= edges.Size(); ++i) edges[i]->PutAttribute(key, static_cast<int32_t>(1));
   std::vector<Chain> loops;
-  for (int i = 1; i <= edges.Size(); ++i) {
-    auto* start = static_cast<KROEdge*>(edges[i]);
-    if (!start->HasAttribute(key)) continue;
-    Chain chain;
-    KROEdge* current = start;
-    int16_t o = static_cast<size_t>(i - 1) < orientations.size() ? orientations[i - 1] : 1;
-    bool closed = false;
-    for (size_t guard = 0; guard <= static_cast<size_t>(edges.Size()); ++guard) {
-      chain.edges.push_back(current);
-      chain.orientations.push_back(o);
-      if (KRODiscTrace().IsActive())
-        KRODiscTrace().TraPrint(1, "%u (%d) ", static_cast<unsigned>(current->GetPersistentTag()), o);
-      KROVertex *v1 = nullptr, *v2 = nullptr;
-      current->GetVertices(&v1, &v2);
-      KROVertex* end = o == 1 ? v2 : v1;
-      KROEdge* next = nullptr;
-      // Every cell the vertex bounds: the chain's edges may not be gathered
-      // into a domain of the body yet; the mark selects them.
-      std::unique_ptr<KROBoundedCellsIterator> it(end->CreateBoundedCellsIterator(nullptr));
-      while (KROCell* c = it->Next()) {
-        if (c != current && c->GetDimension() == 1 && c->HasAttribute(key) &&
-            (c == start || std::find(chain.edges.begin(), chain.edges.end(), c) == chain.edges.end())) {
-          next = static_cast<KROEdge*>(c);
+  // The chains by the edges' vertices; `sound` is cleared when one does not
+  // close, or closes at the first edge reached from its other end.
+  const auto walkByVertices = [&](bool& sound) {
+    for (int i = 1; i <= edges.Size(); ++i) {
+      auto* start = static_cast<KROEdge*>(edges[i]);
+      if (!start->HasAttribute(key)) continue;
+      Chain chain;
+      KROEdge* current = start;
+      int16_t o = static_cast<size_t>(i - 1) < orientations.size() ? orientations[i - 1] : 1;
+      KROVertex* startVertex = nullptr;
+      {
+        KROVertex *v1 = nullptr, *v2 = nullptr;
+        start->GetVertices(&v1, &v2);
+        startVertex = o == 1 ? v1 : v2;
+      }
+      bool closed = false;
+      for (size_t guard = 0; guard <= static_cast<size_t>(edges.Size()); ++guard) {
+        chain.edges.push_back(current);
+        chain.orientations.push_back(o);
+        if (KRODiscTrace().IsActive())
+          KRODiscTrace().TraPrint(1, "%u (%d) ", static_cast<unsigned>(current->GetPersistentTag()), o);
+        KROVertex *v1 = nullptr, *v2 = nullptr;
+        current->GetVertices(&v1, &v2);
+        KROVertex* end = o == 1 ? v2 : v1;
+        KROEdge* next = nullptr;
+        // Every cell the vertex bounds: the chain's edges may not be gathered
+        // into a domain of the body yet; the mark selects them.
+        std::unique_ptr<KROBoundedCellsIterator> it(end->CreateBoundedCellsIterator(nullptr));
+        while (KROCell* c = it->Next()) {
+          if (c != current && c->GetDimension() == 1 && c->HasAttribute(key) &&
+              (c == start || std::find(chain.edges.begin(), chain.edges.end(), c) == chain.edges.end())) {
+            next = static_cast<KROEdge*>(c);
+            break;
+          }
+        }
+        if (!next) break;
+        KROVertex* nf = nullptr;
+        next->GetVertices(&nf, nullptr);
+        const int16_t no = nf == end ? 1 : -1;
+        if (next == start) {
+          closed = true;
+          if (end != startVertex) sound = false;
           break;
         }
+        current = next;
+        o = no;
       }
-      if (!next) break;
-      KROVertex* nf = nullptr;
-      next->GetVertices(&nf, nullptr);
-      const int16_t no = nf == end ? 1 : -1;
-      if (next == start) {
-        closed = true;
-        break;
-      }
-      current = next;
-      o = no;
+      if (!closed) sound = false;
+      for (KROEdge* e : chain.edges) e->DeleteAttribute(key);
+      if (closed) loops.push_back(std::move(chain));
     }
-    for (KROEdge* e : chain.edges) e->DeleteAttribute(key);
-    if (closed) loops.push_back(std::move(chain));
+  };
+  // On a closed surface a common part lying on both sides of the closing
+  // line is bounded twice by a piece of that line (a seamed cylinder's
+  // piece lying on an equal one across its seam): chained by the vertices,
+  // the loop closed at the seam's far end, a period away from its start,
+  // or did not close, and the partition made no common face or a wrong
+  // one. There the chains are walked again in the surface's parameters.
+  const auto walkInParameters = [&]() {
+    for (int i = 1; i <= edges.Size(); ++i) {
+      auto* start = static_cast<KROEdge*>(edges[i]);
+      if (!start->HasAttribute(key)) continue;
+      Chain chain;
+      const int16_t o = static_cast<size_t>(i - 1) < orientations.size() ? orientations[i - 1] : 1;
+      const bool closed = WalkInParameters(face1, start, o, key, 2 * static_cast<size_t>(edges.Size()), chain);
+      for (KROEdge* e : chain.edges) e->DeleteAttribute(key);
+      if (closed) loops.push_back(std::move(chain));
+    }
+  };
+  for (int i = 1; i <= edges.Size(); ++i) edges[i]->PutAttribute(key, static_cast<int32_t>(1));
+  bool sound = true;
+  walkByVertices(sound);
+  KROSurface* surface1 = face1->GetSurface();
+  if (!sound && (surface1->IsUPeriodic() || surface1->IsVPeriodic())) {
+    loops.clear();
+    for (int i = 1; i <= edges.Size(); ++i) edges[i]->PutAttribute(key, static_cast<int32_t>(1));
+    walkInParameters();
   }
   for (int i = 1; i <= edges.Size(); ++i) edges[i]->DeleteAttribute(key);
   // Nesting: a loop whose first edge lies inside another loop is inner.
@@ -560,7 +905,7 @@ void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KRO
   }
   for (const Chain& c : loops) {
     if (c.location != 1) continue;
-    newFaces1.Append(MakeFaceOn(body, face1, c));
-    newFaces2.Append(MakeFaceOn(body, face2, c));
+    newFaces1.Append(MakeFaceOn(body, face1, face1, c));
+    newFaces2.Append(MakeFaceOn(body, face2, face1, c));
   }
 }

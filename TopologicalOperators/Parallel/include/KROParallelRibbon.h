@@ -192,6 +192,10 @@ class KRO_BREPOPS_EXPORT KROParallelGeoNuplet : public KROTopRibGeoNuplet {
   void SetEndParam(long track, int side, const KROCrvParam& param);
   KROConnectPiece* GetConnectPiece() const { return _piece.get(); }
   int GetMode() const { return _mode; }
+  // Whether the piece was the only one its step's solver returned, and has
+  // not been deformed since.
+  void SetOnlyPiece(bool only) { _onlyPiece = only; }
+  bool IsOnlyPiece() const { return _onlyPiece; }
 
  private:
   KROGeometry* BuildTrack(int i);
@@ -204,6 +208,7 @@ class KRO_BREPOPS_EXPORT KROParallelGeoNuplet : public KROTopRibGeoNuplet {
   std::unique_ptr<KROConnectPiece> _piece;
   KROGeoFactory* _factory;
   long _orientation;
+  bool _onlyPiece = false;
 };
 
 // One step of a parallel ribbon.
@@ -241,6 +246,10 @@ class KRO_BREPOPS_EXPORT KROParallelNuplet : private KROTopRibNupletStorage<2>, 
   // The connect operator of the step (saved in the macro tool).
   KROConnect* CreateOpConnect();
   KROTopRibGeoNuplet* CreateGeoNuplet(KROConnectPiece* piece);
+  // Whether the step before, on the same edge and face, holds the only
+  // piece the solver gives there and runs over its whole edge: solving
+  // again would give that piece again, with nothing beyond either end.
+  bool RepeatsWholeStepBefore() const;
 
   const std::vector<std::vector<double>>* _startingPoints = nullptr;
   long _side = 1;

@@ -406,6 +406,7 @@ void KROParallelGeoNuplet::Deform(int side, const KROSurParam& target) {
   const int end = side * GetTrackOrientation(1);
   _piece->Deform(end == -1 ? moved : none, end == -1 ? none : moved);
   _curveTracks[1] = nullptr;
+  _onlyPiece = false;
 }
 
 // --------------------------------------------------------------- nuplet
@@ -491,10 +492,35 @@ KROTopRibGeoNuplet* KROParallelNuplet::CreateGeoNuplet(KROConnectPiece* piece) {
   return solution;
 }
 
+bool KROParallelNuplet::RepeatsWholeStepBefore() const {
+  KROTopRibNuplet* before = GetTool() ? GetTool()->GetPrevNuplet() : nullptr;
+  if (!before || before == this) return false;
+  for (int32_t k = 1; k <= 2; ++k) {
+    KROTopRibSupport *mine = GetSupp(k), *theirs = before->GetSupp(k);
+    if (!mine || !theirs || !mine->GetSuppCell() || mine->GetSuppCell() != theirs->GetSuppCell()) return false;
+  }
+  KROCell* guide = GetSupp(1)->GetSuppCell();
+  if (guide->GetDimension() != 1) return false;
+  const KROParallelGeoNuplet* geo = dynamic_cast<KROParallelGeoNuplet*>(before->GetGeoNuplet());
+  if (!geo || !geo->IsOnlyPiece() || geo->GetMode() != 1) return false;
+  // The step's guide track ends at the edge's two distinct vertices.
+  KROVertex *first = nullptr, *second = nullptr;
+  static_cast<KROEdge*>(guide)->GetVertices(&first, &second);
+  if (!first || !second || !first->GetPoint() || !second->GetPoint()) return false;
+  const double res = GetFactory()->GetResolution(0);
+  const KROMathPoint a = first->GetPoint()->GetMathPoint(), b = second->GetPoint()->GetMathPoint();
+  if (!(a.DistanceTo(b) > 2.0 * res)) return false;
+  KROVertex* ends[2] = {before->GetEndVertex(-1, 1), before->GetEndVertex(1, 1)};
+  if (!ends[0] || !ends[1] || !ends[0]->GetPoint() || !ends[1]->GetPoint()) return false;
+  const KROMathPoint p = ends[0]->GetPoint()->GetMathPoint(), q = ends[1]->GetPoint()->GetMathPoint();
+  return (p.DistanceTo(a) <= res && q.DistanceTo(b) <= res) || (p.DistanceTo(b) <= res && q.DistanceTo(a) <= res);
+}
+
 void KROParallelNuplet::ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
                                            int32_t& usedExit) {
   further = nullptr;
   usedInit = usedExit = -1;
+  if (RepeatsWholeStepBefore()) return;
   KROConnect* connect = CreateOpConnect();
   connect->Run();
   const int n = connect->GetNumberOfSolutions();
@@ -505,6 +531,7 @@ void KROParallelNuplet::ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& furt
   }
   for (int i = 0; i < n; ++i) {
     KROTopRibGeoNuplet* solution = CreateGeoNuplet(connect->GetPiece(i));
+    static_cast<KROParallelGeoNuplet*>(solution)->SetOnlyPiece(n == 1);
     if (i == 0) {
       SetGeoNuplet(solution);
       continue;

@@ -32,6 +32,7 @@
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibObject.h"
 
+class KROComplFace;
 class KROPLXActivateDebug;
 class KROPLXJournalList;
 class KROSelfIntersect;
@@ -210,6 +211,18 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
 
   // ---- finishing
   virtual void UpdateCuttingsAndMerge();
+  // An exit nuplet stepping on a face's plane beyond that face's border
+  // (the face begins only past a concave edge) may end inside the track of
+  // the ribbon on the face it reaches there: that track is ended at the
+  // exit's end, and the line where the two faces' planes meet, from there
+  // to the vertex of the reached face on the crossed face's border, is made
+  // an edge that cuts both (a second cutting edge of the complementary
+  // face's entry). Plane faces only; anything else is left as it is.
+  // Answers how many such corners were closed.
+  int CloseExitsInsideTracks();
+  // The edges CloseExitsInsideTracks made join their complementary faces'
+  // entries (after the exit tracks, which come first there).
+  void AppendCornerCuts(KROSewingCompl& complement);
   // Disconnects the skin's shell and removes its faces on the wrong side
   // of the splitting edges; nothing unless the skin is to be split.
   void RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* extra, bool keep);
@@ -272,6 +285,14 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
     KROVertex* vertex;
   };
   std::vector<MitreEnd> _mitreEnds;
+  // The edges CloseExitsInsideTracks made, with the complementary face they
+  // cut and their side there.
+  struct CornerCut {
+    KROEdge* edge;
+    KROComplFace* face;
+    short kind;
+  };
+  std::vector<CornerCut> _cornerCuts;
   // Such ends were held in this run: the tracks of the pieces read whole
   // beyond their nuplets' ends cut the relimiting faces at those ends only.
   bool _heldMitreEnds = false;

@@ -85,7 +85,9 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   void ComputeRibs(std::vector<KRORlmRib*>& pieces);
   // The two pieces at each inside end read by the side each leaves on
   // against the other skin (the one leaving into the side that skin's face
-  // points to goes); refused unless the reading is clear.
+  // points to goes); a lone piece, where the end lay beside the ribbon's
+  // free end and the cut left nothing beyond, is read alone. Refused
+  // unless the reading is clear.
   void ReadInsideEnds(const std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
                       std::vector<KRORlmRib*>& kept);
   // Once the pieces are read, a self-relimitation ribbon with pieces at its

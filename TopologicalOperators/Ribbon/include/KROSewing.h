@@ -11,6 +11,7 @@
 // edges that bound them. KROSewing sews one skin domain into one shell.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -162,6 +163,14 @@ class KRO_BREPOPS_EXPORT KROSewing {
   void UpdateComplement();
   void DupliSmartMAJ();
   void FindListPOfFace();
+  // Faces of the shell a frozen body holds too, which the cut would change,
+  // replaced by faces of their own (see the source).
+  void CopyFrozenFaces();
+  KROFace* CopyFrozenFace(KROFace* face);
+  // The face the shell holds in place of a frozen one (the face itself when
+  // it was not copied), and the other way round.
+  KROFace* ImageOf(KROFace* face) const;
+  KROFace* OriginalOf(KROFace* face) const;
   void GetSupports(KROEdge* edge, KROListPtrKROCell& supports);
   void AddFaceToSplitCand(KROEdge* edge, KROFace* face, bool check);
   void AddCuttingEdge(KROEdge* edge);
@@ -215,6 +224,8 @@ class KRO_BREPOPS_EXPORT KROSewing {
   bool _sidesFromLoops = false;
   bool _leanedUnturned = false;
   KROShell* _removedShell = nullptr;
+  // Frozen faces replaced in the shell by their copies, both ways.
+  std::unordered_map<const KROFace*, KROFace*> _images, _originals;
   // The factory's last tag when the sewing began: objects above it are the
   // sewing's (or its caller's since then).
   int32_t _mark = 0;

@@ -5,6 +5,7 @@
 
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KRODraftSurface.h"
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
@@ -15,6 +16,7 @@
 #include "KRORibInputs.h"
 #include "KRORibTopoCleanUp.h"
 #include "KRORlmClasses.h"
+#include "KROScopeExit.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -24,6 +26,7 @@
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
+#include "KROTypeCodes.h"
 #include "KROVertex.h"
 
 namespace {
@@ -34,6 +37,15 @@ namespace {
 #define KRO_COMPL_BAD_TOPOLOGY() RaiseBadTopology(__FILE__, __LINE__)
 
 bool IsLocation(int l) { return l == 1 || l == -1; }
+
+// A draft surface whose basis is a plane (ruled along a straight edge) is
+// that plane: its current limits are only the extent it was built to, so
+// its complement is bordered as the plane's is, within the maximal limits.
+bool IsPlanarDraftSurface(KROSurface* surface) {
+  if (!surface->IsATypeOf(KROTypeDraftSurface)) return false;
+  KROSurface* basis = static_cast<KRODraftSurface*>(surface)->GetBase(0);
+  return basis && basis->IsATypeOf(KROTypePlane);
+}
 
 }  // namespace
 
@@ -50,9 +62,15 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
   if (!made) KRO_RIB_RAISE_INTERNAL();
   made->SetSurface(surface, sense);
   KROLoop* created = nullptr;
+  const bool planarDraft = IsPlanarDraftSurface(surface);
+  KROSurLimits restore;
+  bool grew = false;
+  KROScopeExit undoGrowth(KROOnError, [&] {
+    if (grew) surface->SetLimits(restore);
+  });
   if (location == 1 && border != 0) {
     KROSurLimits limits;
-    if (border == 2)
+    if (border == 2 || planarDraft)
       surface->GetMaxLimits(limits);
     else
       surface->GetLimits(limits);
@@ -64,6 +82,18 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
     const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
     const KROSurParam low(std::max(limits.GetUMin(), cu - half), std::max(limits.GetVMin(), cv - half));
     const KROSurParam high(std::min(limits.GetUMax(), cu + half), std::min(limits.GetVMax(), cv + half));
+    // The draft surface's current limits grow to that border, as a plane's
+    // span the model, so that what is found on the complement is placed on
+    // it (a point's parameters are sought within the current limits).
+    if (planarDraft) {
+      KROSurLimits current;
+      surface->GetLimits(current);
+      const KROSurLimits grown(std::min(current.GetUMin(), low.GetU()), std::max(current.GetUMax(), high.GetU()),
+                               std::min(current.GetVMin(), low.GetV()), std::max(current.GetVMax(), high.GetV()));
+      surface->SetLimits(grown);
+      restore = current;
+      grew = true;
+    }
     created = static_cast<KROLoop*>(CreateBorder(body, made, &low, &high));
   }
   KROLoop* copy = body->CreateLoop(static_cast<int16_t>(location == 1 ? -1 : 1));

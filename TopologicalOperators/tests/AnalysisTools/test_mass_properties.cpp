@@ -22,8 +22,10 @@
 #include "KROLine.h"
 #include "KROKnotVector.h"
 #include "KROMathAxis.h"
+#include "KROMathGaussKronrod.h"
 #include "KROMathPoint2D.h"
 #include "KRONurbsSurface.h"
+#include "KROOffsetSurface.h"
 #include "KROPNurbs.h"
 #include "KROSolidTorus.h"
 #include "KROPLXOutput.h"
@@ -265,8 +267,9 @@ struct LoopFace {
           return pc;
         },
         [](void* d) { static_cast<LoopFace*>(d)->ended++; });
-    mp.CalculateOnClientFace(&face, volume, area, first, nullptr);
+    mp.CalculateOnClientFace(&face, volume, area, first, second);
   }
+  double* second = nullptr;
 };
 
 TEST_F(MassTest, ClientFaceOfTheCaller) {
@@ -288,6 +291,160 @@ TEST_F(MassTest, ClientFaceOfTheCaller) {
   EXPECT_TRUE(Rel(a, 6.0, 1e-9));
   EXPECT_TRUE(Rel(v, 6.0, 1e-9));
   EXPECT_GE(data.ended, 1);
+}
+
+// A face's share of the volume and of its moments about the origin, as the
+// calculator takes it (the flux of fields parallel to z, J the z component
+// of r_u x r_v: volume z J, first moments x z J, y z J, z^2 J / 2, second
+// moments x^2 z J, y^2 z J, z^3 J / 3, y z^2 J / 2, x z^2 J / 2, x y z J),
+// over the parameter rectangle [u0, u1] x [v0, v1] directly in two
+// dimensions: 15-point Kronrod rules on 8 x 8 pieces.
+void DirectShares(const KROSurface* s, double u0, double u1, double v0, double v1, double out[10]) {
+  using kro_math::kKronrodNodes;
+  using kro_math::kKronrodWeights;
+  constexpr int kPieces = 8;
+  for (int k = 0; k < 10; ++k) out[k] = 0.0;
+  auto nodes = [](double a, double b, int piece, double* x, double* w) {
+    const double h = (b - a) / kPieces, c = a + (piece + 0.5) * h;
+    for (int j = 0; j < 7; ++j) {
+      x[2 * j] = c - 0.5 * h * kKronrodNodes[j];
+      x[2 * j + 1] = c + 0.5 * h * kKronrodNodes[j];
+      w[2 * j] = w[2 * j + 1] = 0.5 * h * kKronrodWeights[j];
+    }
+    x[14] = c;
+    w[14] = 0.5 * h * kKronrodWeights[7];
+  };
+  for (int pu = 0; pu < kPieces; ++pu)
+    for (int pv = 0; pv < kPieces; ++pv) {
+      double us[15], wu[15], vs[15], wv[15];
+      nodes(u0, u1, pu, us, wu);
+      nodes(v0, v1, pv, vs, wv);
+      for (int i = 0; i < 15; ++i)
+        for (int j = 0; j < 15; ++j) {
+          KROMathPoint p;
+          KROMathVector su, sv;
+          s->Evaluate(us[i], vs[j], &p, &su, &sv);
+          const double x = p.GetX(), y = p.GetY(), z = p.GetZ();
+          const double b = z * (su ^ sv).GetZ() * wu[i] * wv[j];
+          const double terms[10] = {b,         b * x,     b * y,     0.5 * b * z,     b * x * x,
+                                    b * y * y, b * z * z / 3.0, 0.5 * b * y * z, 0.5 * b * z * x, b * x * y};
+          for (int k = 0; k < 10; ++k) out[k] += terms[k];
+        }
+    }
+}
+
+// Faces on offsets of spheres, tori and cylinders about a plain and a
+// turned axis: parameter rectangles spanning less than a quarter, more than
+// half a turn and across the seam. Each patch's area against its closed
+// form, its volume and moments against their direct integration over the
+// patch; the patches that tile a whole offset sphere or torus give its
+// volume, its first moments (volume times centre) and its second moments
+// about the origin.
+TEST_F(MassTest, FacesOnOffsetsOfTurnedSurfaces) {
+  const KROMathPoint o(1, -2, 3);
+  const KROMathAxis axes[] = {
+      KROMathAxis(o, KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1)),
+      KROMathAxis(o, KROMathDirection(1, 2, 2), KROMathDirection(2, 1, -2), KROMathDirection(-2, 2, -1))};
+  enum Kind { kSphere, kTorus, kCylinder };
+  // Angles about the axis where the patches meet, over one whole turn from
+  // -2: spans of 0.5, 3.9 and 1.88 radians.
+  const double cuts[] = {-2.0, -1.5, 2.4, -2.0 + 2.0 * KROPI};
+  const struct {
+    const char* name;
+    Kind kind;
+    double radius, minor, offset;
+  } cases[] = {
+      {"sphere grown", kSphere, 4.0, 0.0, 1.5},
+      {"sphere shrunk", kSphere, 4.0, 0.0, -2.5},
+      {"ring grown", kTorus, 5.0, 1.5, 0.5},
+      {"ring shrunk", kTorus, 5.0, 1.5, -1.0},
+      {"cylinder", kCylinder, 2.0, 0.0, 0.75},
+  };
+  for (const KROMathAxis& axis : axes) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      KROSurface* base = c.kind == kSphere  ? static_cast<KROSurface*>(f->CreateSphere(axis, c.radius))
+                         : c.kind == kTorus ? static_cast<KROSurface*>(f->CreateTorus(
+                                                  axis, c.radius, 0, 2 * KROPI, c.minor, 0, 2 * KROPI))
+                                            : static_cast<KROSurface*>(
+                                                  f->CreateCylinder(axis, c.radius, -1, 4, 0, 2 * KROPI));
+      KROSurface* surface = f->CreateOffsetSurface(base, c.offset);
+      // u is the angle about the axis times the radius (the major one of
+      // the torus); v the latitude times the sphere's radius, the minor
+      // angle times the minor radius, the cylinder's height.
+      const double uScale = c.radius;
+      const double vScale = c.kind == kSphere ? c.radius : (c.kind == kTorus ? c.minor : 1.0);
+      const double vLow = c.kind == kSphere ? -0.5 * KROPI : (c.kind == kTorus ? -KROPI : -1.0);
+      const double vHigh = c.kind == kSphere ? 0.5 * KROPI : (c.kind == kTorus ? KROPI : 4.0);
+      const double rho = (c.kind == kTorus ? c.minor : c.radius) + c.offset;
+      // The patch [a0, a1] x [b0, b1] (angle about the axis, latitude or
+      // minor angle or height).
+      auto patch = [&](double a0, double a1, double b0, double b1, double* volume, double* area,
+                       KROMathPoint* first, double* second) {
+        LoopFace data;
+        data.surface = surface;
+        data.second = second;
+        const double u0 = a0 * uScale, u1 = a1 * uScale, v0 = b0 * vScale, v1 = b1 * vScale;
+        data.box = KROSurLimits(u0, u1, v0, v1);
+        const double corners[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+        for (int k = 0; k < 4; ++k)
+          data.loop.push_back(f->CreatePLine(KROSurParam(corners[k][0], corners[k][1]),
+                                             KROSurParam(corners[k + 1][0], corners[k + 1][1]), surface));
+        KRODynMassProperties3DPLX mp(nullptr, 0.01);
+        data.Measure(mp, volume, area, first);
+      };
+      double volume = 0, second[6] = {0, 0, 0, 0, 0, 0};
+      KROMathPoint first;
+      for (int k = 0; k + 1 < 4; ++k) {
+        const double a0 = cuts[k], a1 = cuts[k + 1];
+        // Area of a part of the patch's height (a band away from the poles
+        // and the torus's inner equator) in closed form.
+        const double b0 = c.kind == kCylinder ? 0.5 : -0.4, b1 = c.kind == kCylinder ? 3.0 : 1.1;
+        double v = 0, a = 0;
+        patch(a0, a1, b0, b1, &v, &a, nullptr, nullptr);
+        const double span = a1 - a0;
+        const double expected =
+            c.kind == kSphere ? rho * rho * span * (std::sin(b1) - std::sin(b0))
+            : c.kind == kTorus ? rho * span * (c.radius * (b1 - b0) + rho * (std::sin(b1) - std::sin(b0)))
+                               : rho * span * (b1 - b0);
+        EXPECT_TRUE(Rel(a, expected, 1e-9)) << "band " << k;
+        // The whole height, adding up to the closed surface.
+        if (c.kind == kCylinder) continue;
+        double s[6] = {0, 0, 0, 0, 0, 0};
+        KROMathPoint m;
+        patch(a0, a1, vLow, vHigh, &v, nullptr, &m, s);
+        double direct[10];
+        DirectShares(surface, a0 * uScale, a1 * uScale, vLow * vScale, vHigh * vScale, direct);
+        const double got[10] = {v, m.GetX(), m.GetY(), m.GetZ(), s[0], s[1], s[2], s[3], s[4], s[5]};
+        const double size = o.DistanceTo(KROMathPoint(0, 0, 0)) + c.radius + rho;
+        for (int i = 0; i < 10; ++i)
+          EXPECT_NEAR(got[i], direct[i], 1e-9 * std::pow(size, 5)) << "patch " << k << " value " << i;
+        volume += v;
+        first = first + m;
+        for (int i = 0; i < 6; ++i) second[i] += s[i];
+      }
+      if (c.kind == kCylinder) continue;
+      // The volume and the second moments of the solid in its own frame:
+      // diag(q, q, h) along the axis' directions.
+      const double V = c.kind == kSphere ? 4.0 / 3.0 * KROPI * rho * rho * rho
+                                         : 2.0 * KROPI * KROPI * c.radius * rho * rho;
+      const double q = c.kind == kSphere ? V * rho * rho / 5.0 : 0.5 * V * (c.radius * c.radius + 0.75 * rho * rho);
+      const double h = c.kind == kSphere ? q : V * rho * rho / 4.0;
+      const double reach = o.DistanceTo(KROMathPoint(0, 0, 0));
+      EXPECT_TRUE(Rel(volume, V, 1e-8));
+      EXPECT_LT(first.DistanceTo(KROMathPoint(V * o.GetX(), V * o.GetY(), V * o.GetZ())), 1e-8 * V * reach);
+      const KROMathDirection e[3] = {axis.GetFirstDirection(), axis.GetSecondDirection(), axis.GetThirdDirection()};
+      const int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {2, 0}, {0, 1}};
+      for (int k = 0; k < 6; ++k) {
+        const int i = pairs[k][0], j = pairs[k][1];
+        double expected = V * o.GetCoord(i) * o.GetCoord(j);
+        expected += q * (e[0].GetCoord(i) * e[0].GetCoord(j) + e[1].GetCoord(i) * e[1].GetCoord(j)) +
+                    h * e[2].GetCoord(i) * e[2].GetCoord(j);
+        EXPECT_NEAR(second[k], expected, 1e-8 * V * (reach * reach + rho * rho + c.radius * c.radius))
+            << "second moment " << k;
+      }
+    }
+  }
 }
 
 TEST_F(MassTest, LengthAndAreaCalculators) {

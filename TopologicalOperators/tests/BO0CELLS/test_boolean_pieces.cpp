@@ -342,15 +342,16 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            std::make_tuple(7, false, false), std::make_tuple(7, false, true),
                                            std::make_tuple(7, true, false), std::make_tuple(7, true, true),
                                            std::make_tuple(8, false, false), std::make_tuple(8, false, true),
-                                           std::make_tuple(8, true, false), std::make_tuple(8, true, true)),
-                         Name);
-// Still failing: the seamed cylinder ("TopOpIntDisconnect" in every
-// operation but an empty B - A: A's face between the two ellipses is
-// handed the stand-in of the seam's piece above B's ellipse, z from 2 to
-// 5, besides both uses of the piece below, and its loop walks up the seam
-// to (3, 0, 5), where it finds no next edge).
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, NestedPieces,
-                         ::testing::Values(std::make_tuple(2, false, false), std::make_tuple(2, false, true),
+                                           std::make_tuple(8, true, false), std::make_tuple(8, true, true),
+                                           // The seamed cylinder: B's face lies on A's across the seam,
+                                           // and the common face is bounded twice by the seam's piece
+                                           // above B's ellipse. The partition chained its edges by their
+                                           // vertices, closed a loop of the seam's piece and the top
+                                           // circle at the seam's far end and made the ellipse a face of
+                                           // its own; A's face then kept the stand-in of that piece, and
+                                           // its loop walked up the seam to (3, 0, 5), where it found no
+                                           // next edge ("TopOpIntDisconnect" in every operation).
+                                           std::make_tuple(2, false, false), std::make_tuple(2, false, true),
                                            std::make_tuple(2, true, false), std::make_tuple(2, true, true)),
                          Name);
 
@@ -415,6 +416,19 @@ KROBody* Solid_curved_7(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMa
 KROBody* BoxA_curved_7(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(2.0015617518370279, -9.0839069467440083, -16.129789679546427), KROMathPoint(-14.173647783846484, 9.6781510089863616, -7.2204453821522243), KROMathPoint(14.702486522275827, -9.0839069467440083, 6.9291597336991124), KROMathPoint(13.702828691845028, 4.0645405752061023, -22.57487563990226)).body; }
 KROBody* BoxB_curved_7(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.576786443347878, -13.615616810482239, -2.0109493457240726), KROMathPoint(11.785506063521321, -9.3383779311304842, -11.022751021619371), KROMathPoint(-12.576786443347878, 10.167000830895896, 9.2769085640377398), KROMathPoint(-5.4742078101957174, -21.053384070810921, 13.659833921753314)).body; }
 
+// Seed 10 of the curved row (planes 0.05 to 0.3 of the reach off the
+// centre): seamed cylinder, two solids; "TopOpIntNotImplemented" in the
+// order (A, B), "TopObIntLoopArea" and "TopObIntOpenShell" in (B, A).
+KROBody* Solid_curved_10(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-3.4817813697688953, -3.7534322211973961, -2.716698760985214), KROMathPoint(3.4817813697688953, 3.7534322211973961, 2.716698760985214), 3.6407450609389587).body; }
+KROBody* BoxA_curved_10(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(7.8600198513233632, -15.643289103793052, -13.651397483786498), KROMathPoint(11.397361483688487, 15.435356567938218, -11.167048765861137), KROMathPoint(-10.173946816975318, -15.643289103793052, 12.026278372334788), KROMathPoint(10.085929464141659, -16.021606482985852, -12.088094792797767)).body; }
+KROBody* BoxB_curved_10(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.354894069505431, -13.545485896128607, 12.517331611716076), KROMathPoint(13.195053135255222, -17.028102970221251, -5.3611070034013988), KROMathPoint(-12.354894069505431, 17.253435460759341, 6.5178787685333379), KROMathPoint(0.72547490713515472, -10.03730245942049, 30.527018260972255)).body; }
+
+// Seed 14 of the curved row (planes 0.05 to 0.3 of the reach off the
+// centre): seamed cylinder, one solid; "TopOpIntDisconnect".
+KROBody* Solid_curved_14(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-1.7034825697711615, -0.16029736100382627, 2.8503655987796588), KROMathPoint(1.7034825697711615, 0.16029736100382627, -2.8503655987796588), 3.7504620677557443).body; }
+KROBody* BoxA_curved_14(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(5.3182525733437238, -11.805187020740529, -11.034527997554971), KROMathPoint(8.240544196282956, 11.963829140514086, -8.8525297403090111), KROMathPoint(-9.069005219237134, -11.805187020740529, 8.233939694711836), KROMathPoint(18.810427721624333, -14.388805569561196, -0.96027584937444033)).body; }
+KROBody* BoxB_curved_14(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.7971304747563339, -12.073752087174542, 9.1778543667726797), KROMathPoint(-6.9114219533166814, 11.942325046157896, 10.020821471103851), KROMathPoint(8.7813082050712872, -12.073752087174542, -8.2411698578302595), KROMathPoint(-20.121067718502641, -11.207550410949271, -2.5513696847628005)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -477,14 +491,24 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // Seed 7 passes on this code: what raised "TopOpIntDisconnect"
                                            // was mended by an earlier change.
                                            HarnessPieces{"curved_7", Solid_curved_7, BoxA_curved_7, BoxB_curved_7,
-                                                         true}));
+                                                         true},
+                                           // Seed 2: two faces on the two equal seamed cylinders overlap.
+                                           // A's face lies on both sides of its seam, a loop at each end of
+                                           // the window, and a point of one part read outside the other
+                                           // part's loop: B's edges lying on A's face were dropped, the
+                                           // partition made no common face, and the marching of the two
+                                           // equal surfaces refused its starts ("TopOpIntNotImplemented").
+                                           HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2,
+                                                         false}));
 
-// Seed 2 raises "TopOpIntNotImplemented": the marching of two faces on
-// the two equal cylinders refuses its starts, which lie on both surfaces
-// (the partition of the coincident faces made no common face).
+// Seed 4 of the spline row runs 200 s under the sanitizers before it
+// fails ("TopObInNoPCurve"); seeds 10 and 14 of the curved row (seamed
+// cylinders, found by a soak of seeds 4 to 15) raise as their comments say.
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, HarnessPiecesTest,
-                         ::testing::Values(
-    HarnessPieces{"curved_2", Solid_curved_2, BoxA_curved_2, BoxB_curved_2, false},
-    HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true}));
+                         ::testing::Values(HarnessPieces{"spline_4", Solid_spline_4, nullptr, BoxB_spline_4, true},
+                                           HarnessPieces{"curved_10", Solid_curved_10, BoxA_curved_10,
+                                                         BoxB_curved_10, false},
+                                           HarnessPieces{"curved_14", Solid_curved_14, BoxA_curved_14,
+                                                         BoxB_curved_14, true}));
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "BooleanCellChecks.h"
 #include "KROBodyChecker.h"
 #include "KROBooleanCell.h"
+#include "KROCellLocationData.h"
 #include "KROFace.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -383,6 +384,83 @@ TEST(BooleanCellSeam, HalvesAndQuartersOfOtherSolidsOfRevolution) {
               },
               separate, turn);
         }
+}
+
+// A seamed cylinder of radius 2 and height 10 cut by the half-space
+// n . p >= d of its frame (x towards the seam) that holds its whole seam,
+// its plane crossing both end discs: what is left of the cylinder's face
+// lies on both sides of the seam, one outer loop at each end of its
+// parameter window. Each point of that face is inside,
+// outside or on it as the half-space says, on either side of the seam.
+// Read loop by loop, a point of one part was outside the other part's loop
+// and so outside the face: the edges of an equal cylinder's piece lying on
+// it were dropped, no common face was made for the two pieces' faces and
+// the boolean refused them ("TopOpIntNotImplemented").
+TEST(BooleanCellSeam, FaceOnBothSidesOfItsSeamLocatesPoints) {
+  const double r = 2.0, h = 10.0, far = 40.0;
+  const struct {
+    const char* name;
+    KROMathVector n;
+    double d;
+  } planes[] = {
+      {"plane along the axis", KROMathVector(1, 0, 0), 0.6},
+      {"plane leant from the axis", KROMathVector(0.9, 0, 0.2), 0.5},
+      {"plane leant sideways", KROMathVector(0.8, 0.5, -0.05), 0.4},
+      {"plane leaving a thin strip by the seam", KROMathVector(1, -0.1, 0), 1.7},
+  };
+  for (const auto& k : planes)
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ""));
+      FactoryScope f;
+      const KROMathPoint a0 = Turned(KROMathPoint(0, 0, 0), turned), a1 = Turned(KROMathPoint(0, 0, h), turned);
+      kro_test::Solid a = kro_test::BuildSeamedCylinder(f, a0, a1, r);
+      Frame frame{a0, (a.vertices[0]->GetPoint()->GetMathPoint() - a0) * (1.0 / r), KROMathVector(),
+                  (a1 - a0) * (1.0 / h)};
+      frame.y = frame.z ^ frame.x;
+      const KROMathVector n = k.n * (1.0 / k.n.Norm());
+      // The seam (r, 0, w) lies inside the half-space all along.
+      ASSERT_GT(std::min(n.GetX() * r + n.GetZ() * 0.0, n.GetX() * r + n.GetZ() * h), k.d);
+      // The half-space as a box: a face on the plane, reaching `far` along
+      // it and beyond it.
+      KROMathVector t = std::fabs(n.GetX()) < 0.6 ? KROMathVector(1, 0, 0) : KROMathVector(0, 1, 0);
+      KROMathVector u = t - n * (t * n);
+      u = u * (1.0 / u.Norm());
+      const KROMathVector v = n ^ u;
+      const auto at = [&](const KROMathVector& p) { return frame(p.GetX(), p.GetY(), p.GetZ()); };
+      const KROMathVector o = n * k.d - u * far - v * far;
+      KROBody* box = kro_test::BuildCuboid(f, at(o), at(o + u * (2 * far)), at(o + v * (2 * far)), at(o + n * far)).body;
+      KROBody* piece = nullptr;
+      {
+        CapturedStreams quiet;
+        KROBooleanCell op(f, a.body, box, 2);
+        const CaughtError e = CatchError([&] { op.Run(); });
+        quiet.End();
+        ASSERT_EQ(e.key, "");
+        piece = op.GetResult();
+      }
+      ASSERT_TRUE(piece);
+      EXPECT_EQ(Defect(piece), "");
+      KROListPtrKROCell faces;
+      piece->GetAllCells(faces, 2);
+      KROFace* lateral = nullptr;
+      for (int i = 1; i <= faces.Size(); ++i) {
+        auto* face = static_cast<KROFace*>(faces[i]);
+        if (face->GetSurface()->IsUPeriodic() || face->GetSurface()->IsVPeriodic()) lateral = face;
+      }
+      ASSERT_TRUE(lateral);
+      // The fixture: a loop at each end of the window.
+      EXPECT_EQ(lateral->GetNbDomains(), 2);
+      std::unique_ptr<CellLocationData> data(BuildCellLocationData(f, lateral));
+      ASSERT_TRUE(data);
+      for (double angle : {0.02, -0.02, 0.3, -0.3, 0.7, -0.7, 1.2, -1.2, 2.0, -2.0, 3.1})
+        for (double w : {0.5, 2.5, 5.0, 7.5, 9.5}) {
+          const double x = r * std::cos(angle), y = r * std::sin(angle);
+          const double side = n.GetX() * x + n.GetY() * y + n.GetZ() * w - k.d;
+          if (std::fabs(side) < 0.02) continue;
+          SCOPED_TRACE(testing::Message() << "angle " << angle << ", height " << w);
+          EXPECT_EQ(data->GetLocation(frame(x, y, w)), side > 0 ? -1 : 1);
+        }
+    }
 }
 
 }  // namespace

@@ -39,8 +39,10 @@
 #include "KRORibInit.h"
 #include "KRORlmRib.h"
 #include "KROShell.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROSolidFixtures.h"
 #include "KROSurParam.h"
+#include "KROTopCheckJournal.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROVertex.h"
@@ -68,15 +70,17 @@ class DraftMeetingItself : public ::testing::TestWithParam<bool> {
   KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
 };
 
-// The volume of the D-prism (radius r, height h) whose two sides are
-// drafted together by the angle whose tangent is t: the integral over the
-// height of the segment of the disc of radius R = r - z t beyond the chord
-// at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2) (h below the apex
-// r / 2t of the parabolas, where the segment vanishes), by Simpson's rule
-// on steps halved until two answers agree within 1e-12 relative.
-double BothSidesVolume(double r, double h, double t) {
+// The volume of the D-prism (radius r, height h) whose flat side is drafted
+// by the angle whose tangent is t and its round side by the one whose
+// tangent is tRound (each narrowing when positive): the integral over the
+// height of the segment of the disc of radius R = r - z tRound beyond the
+// chord at a = z t, A = R^2 acos(a / R) - a sqrt(R^2 - a^2) (h below the
+// apex of the curves where the two drafted sides cross, where the segment
+// vanishes), by Simpson's rule on steps halved until two answers agree
+// within 1e-12 relative.
+double BothSidesVolume(double r, double h, double t, double tRound) {
   auto section = [&](double z) {
-    const double R = r - z * t, a = z * t;
+    const double R = r - z * tRound, a = z * t;
     return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
   };
   auto simpson = [&](int steps) {
@@ -218,7 +222,7 @@ TEST_P(DraftMeetingItself, BothSidesDraftedTogether) {
   for (const Row& row : {Row{10.0, 1355.051474}, Row{30.0, 2939.943095}, Row{50.0, 3427.575929}}) {
   const double r = 10.0, h = row.h, t = std::tan(5.0 * KROPI / 180.0);
   SCOPED_TRACE(h);
-  const double volume = BothSidesVolume(r, h, t);
+  const double volume = BothSidesVolume(r, h, t, t);
   EXPECT_NEAR(volume, row.volume, 1e-6);
   const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
   KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
@@ -301,7 +305,8 @@ TEST(DraftMeetingItselfDrawn, BothSidesHold) {
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
     EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-    const double volume = BothSidesVolume(row.r, row.h, std::tan(row.angle * KROPI / 180.0));
+    const double t = std::tan(row.angle * KROPI / 180.0);
+    const double volume = BothSidesVolume(row.r, row.h, t, t);
     EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
     mass.reset();
     PLXCloseRootContainer(f);
@@ -415,6 +420,240 @@ TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
   }
 }
 
+// The flat side narrowed, then the round side widened, each a draft of its
+// own in one queue: the round side's ends run up the complement of the
+// face the first draft made of the flat side (a plane, d . e2 = z t1), the
+// cone (radius r + z t2) and that plane meeting along the curves x^2 = r^2
+// + 2 r z t2 + z^2 (t2^2 - t1^2) from the bottom corners. Each section is
+// the segment of the disc of radius r + z t2 beyond the chord at z t1:
+// by 5 and 5 degrees V = 1619.691654, by 5 and 9 1736.043856, by 9 and 5
+// 1544.918796. Four faces, six edges, four vertices (the top ones at d .
+// e2 = h t1 on those curves), the body checker's pass, each side reported
+// once; in place and turned. The round side widened first, then the flat
+// side narrowed, ends the same (the flat side's draft relimited by the
+// cone), by 5 and 5 and by 5 and 9 degrees. The round side narrowed first
+// then the flat side widened, or the flat side widened then the round side
+// narrowed (5 degrees each way), is refused (38) quickly, the prism, the
+// factory and the journal as they were (both sides widened in one draft
+// likewise, test_draft_operator.cpp).
+TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
+  struct Row {
+    double flat, round, volume;
+    bool roundFirst;
+  };
+  const double r = 10.0, h = 10.0;
+  for (const Row row : {Row{5.0, 5.0, 1619.691654, false}, Row{5.0, 9.0, 1736.043856, false},
+                        Row{9.0, 5.0, 1544.918796, false}, Row{5.0, 5.0, 1619.691654, true},
+                        Row{5.0, 9.0, 1736.043856, true}}) {
+    SCOPED_TRACE(row.flat);
+    SCOPED_TRACE(row.round);
+    SCOPED_TRACE(row.roundFirst);
+    const double t1 = std::tan(row.flat * KROPI / 180.0), t2 = std::tan(row.round * KROPI / 180.0);
+    const double volume = BothSidesVolume(r, h, t1, -t2);
+    EXPECT_NEAR(volume, row.volume, 1e-6);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    if (row.roundFirst) multi.AppendMonoDraft({sides[1]}, z, -row.round, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({sides[0]}, z, row.flat, KRODraft::Neutral, nullptr, &neutral);
+    if (!row.roundFirst) multi.AppendMonoDraft({sides[1]}, z, -row.round, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    KROListPtrKROCell edges, vertices;
+    prism.body->GetAllCells(edges, 1);
+    prism.body->GetAllCells(vertices, 0);
+    EXPECT_EQ(edges.Size(), 6);
+    EXPECT_EQ(vertices.Size(), 4);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    const double top = std::sqrt(r * r + 2.0 * r * h * t2 + h * h * (t2 * t2 - t1 * t1));
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
+      EXPECT_NEAR(d * e2, high ? h * t1 : 0.0, 1e-7);
+    }
+    for (KROFace* side : sides) {
+      int made = 0;
+      for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
+        if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
+      EXPECT_EQ(made, 1);
+    }
+  }
+  // Flat side 3, round side 2: the queues refused.
+  struct Refused {
+    int first;
+    double firstAngle;
+    int second;
+    double secondAngle;
+  };
+  for (const Refused row : {Refused{2, 5.0, 3, -5.0}, Refused{3, -5.0, 2, 5.0}}) {
+    SCOPED_TRACE(row.first);
+    SCOPED_TRACE(row.firstAngle);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({prism.faces[static_cast<size_t>(row.first)]}, z, row.firstAngle, KRODraft::Neutral,
+                          nullptr, &neutral);
+    multi.AppendMonoDraft({prism.faces[static_cast<size_t>(row.second)]}, z, row.secondAngle, KRODraft::Neutral,
+                          nullptr, &neutral);
+    EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    EXPECT_NEAR(mass->GetVolume(), KROPI * r * r * h / 2.0, 1e-9 * KROPI * r * r * h);
+  }
+}
+
+// The round side widened alone by -5 degrees about the bottom: the cone
+// (radius r + z t) meets the unchanged flat side's plane exactly along its
+// end rulings, which lie beyond the flat face (|x| = r + z t): the flat side
+// grows onto its plane up to them and the top onto its plane out to the
+// cone. Each cut at height z is the half disc of radius r + z t: V = pi ((r +
+// h t)^3 - r^3) / (6 t), 1712.230963 for r = h = 10 (465.420282 for r = 5;
+// 1832.720830 for r = 10 by 9 degrees), the disc-segment integral with the
+// chord at 0 agreeing. Four faces, six edges, four vertices (the top ones
+// at (+-(r + h t), 0, h)), the body checker's pass, the round side reported
+// (through its copy) as made into one face; run on a full copy of
+// the prism whose every reportable cell is reported as changed into its
+// copy, the journal passes the journal checker; in place and turned. The
+// closing cut the skin at one end ruling's top so that the skin kept its
+// own ruling beside the track cutting the flat side: sewn so, the cone and
+// the flat side met along two edges and the shell was left open (38).
+TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
+  const double h = 10.0;
+  struct Row {
+    double r, angle, volume;
+  };
+  for (const Row row : {Row{10.0, 5.0, 1712.230963}, Row{5.0, 5.0, 465.420282}, Row{10.0, 9.0, 1832.720830}}) {
+    const double r = row.r, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(row.angle);
+    const double volume = KROPI * (std::pow(r + h * t, 3.0) - r * r * r) / (6.0 * t);
+    EXPECT_NEAR(volume, row.volume, 1e-6);
+    EXPECT_NEAR(BothSidesVolume(r, h, 0.0, -t), volume, 1e-9 * volume);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    prism.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    KROFace* round = image(prism.faces[2]);
+    const std::vector<KROFace*> bottom = {image(prism.faces[1])};
+    KROMultiDraft multi(copy, copy, &journal);
+    KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+    multi.AppendMonoDraft({round}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROListPtrKROCell faces, edges, vertices;
+    copy->GetAllCells(faces, 2);
+    copy->GetAllCells(edges, 1);
+    copy->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 6);
+    EXPECT_EQ(vertices.Size(), 4);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? r + h * t : r, 1e-7);
+      EXPECT_NEAR(d * e2, 0.0, 1e-7);
+    }
+    int made = 0;
+    for (int32_t k = 1; k <= faces.Size(); ++k)
+      if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[2]) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      journalChecker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
+  }
+}
+
+// Both sides widened in one draft, or the flat side widened alone, are
+// refused (38), the prism, the factory and the journal as they were, its
+// volume pi r^2 h / 2 still: the drafted plane (d . e2 = -z t) and the
+// widened cone (radius r + z t) cross along x^2 = r^2 + 2 r z t beyond the
+// flat side's plane, outside both skin faces (the plane's skin ends at its
+// face's ends |x| = r, the cone's at its end rulings); the flat side
+// alone would need the unchanged cylinder grown past its end rulings to
+// meet the widened plane (at |x| = sqrt(r^2 - z^2 t^2)). Small and steep
+// angles, short and tall prisms, in place and turned; each refused within
+// a fraction of a second.
+TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
+  struct Row {
+    double r, h, angle;
+    bool both;
+  };
+  for (const Row row : {Row{10.0, 10.0, 5.0, true}, Row{5.0, 10.0, 2.0, true}, Row{10.0, 30.0, 9.0, true},
+                        Row{5.0, 30.0, 15.0, true}, Row{10.0, 10.0, 9.0, false}, Row{5.0, 30.0, 5.0, false}}) {
+    SCOPED_TRACE(row.r);
+    SCOPED_TRACE(row.h);
+    SCOPED_TRACE(row.angle);
+    SCOPED_TRACE(row.both);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, row.r, row.h);
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    {
+      KROMultiDraft multi(prism.body, prism.body, &journal);
+      const std::vector<KROFace*> bottom = {prism.faces[1]};
+      KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+      const std::vector<KROFace*> sides =
+          row.both ? std::vector<KROFace*>{prism.faces[3], prism.faces[2]} : std::vector<KROFace*>{prism.faces[3]};
+      multi.AppendMonoDraft(sides, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+      EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+    }
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    KROBodyChecker checker(prism.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    const double volume = KROPI * row.r * row.r * row.h / 2.0;
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
+
+
+
 

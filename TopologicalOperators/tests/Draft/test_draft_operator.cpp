@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -186,13 +187,11 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
 // degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
-// prism r = 10, h = 10's flat side or round side widened alone by 5
-// degrees (a neighbour would have to grow along a ruling of the cone or of
-// the cylinder; the closing of a widened side takes planes only: 38), B's
-// sides widened short of all four and more than one (two adjacent sides, three
-// sides in one chain: their neighbours would have to grow onto their
-// planes beyond their edges, which the relimitation ribbons do not reach:
-// 38); B's opposite sides x = 0 and x = 10 widened, requested twice: the
+// prism r = 10, h = 10's flat side widened alone by 5 degrees, or both
+// sides together (the cylinder, or the drafted plane's and cone's skins,
+// would have to grow past their end rulings and ends to meet: 38; the
+// round side widened alone holds, test_draft_meeting_itself.cpp); B's
+// opposite sides x = 0 and x = 10 widened, requested twice: the
 // first request holds on the copies, the second finds its faces drafted
 // (39), and the queue leaves B as it was.
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
@@ -225,12 +224,8 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
        2.5 * KROPI},
       {"D prism's flat side widened", &dprism, {dprism.faces[3]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
-      {"D prism's round side widened", &dprism, {dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
+      {"D prism's both sides widened", &dprism, {dprism.faces[3], dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
-      {"two adjacent sides widened", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
-      {"three sides widened", &box, {box.faces[2], box.faces[1], box.faces[3]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 39,
        "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
@@ -1055,11 +1050,12 @@ namespace {
 // 8 vertices, and each drafted face reported `reports` times as made into
 // one of the faces; answers the vertices' points.
 std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std::vector<KROFace*>& drafted,
-                                          KROPLXJournalList& journal, double volume, int reports) {
+                                          KROPLXJournalList& journal, double volume, int reports,
+                                          bool traced = false) {
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
   EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
   KROBodyChecker checker(box.body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
   EXPECT_EQ(box.shell->GetNbCellUses(), 6);
   KROListPtrKROCell edges, vertices;
   std::vector<int> reported(drafted.size(), 0);
@@ -1074,7 +1070,8 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
   }
   for (int count : reported) EXPECT_EQ(count, reports);
   // Each drafted face reported as tilted (23, information 1) into a face
-  // when the draft reports into the journal.
+  // when the draft reports into the journal; traced, from the face an
+  // earlier draft of the queue made of it.
   std::vector<const KROPLXJournalItem*> items;
   std::function<void(const KROPLXJournalList&)> gather = [&](const KROPLXJournalList& list) {
     for (int c = 1; c <= list.GetNbChildren(); ++c) {
@@ -1087,7 +1084,10 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
   for (KROFace* side : reports > 0 ? drafted : std::vector<KROFace*>{})
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const KROPLXJournalItem* item) {
       return item->GetType() == 23 && item->GetInfo() && item->GetInfo()->GetNumber() == 1 &&
-             item->GetOldObjects().Locate(side) >= 1 && item->GetNewObjects().Size() >= 1;
+             item->GetNewObjects().Size() >= 1 &&
+             (item->GetOldObjects().Locate(side) >= 1 ||
+              (traced && item->GetOldObjects().Size() == 1 &&
+               journal.FindFirsts(item->GetOldObjects()[1]).Locate(side) >= 1));
     }));
   for (int32_t e = 1; e <= edges.Size(); ++e) {
     KROVertex *p = nullptr, *q = nullptr;
@@ -1122,12 +1122,19 @@ std::vector<KROMathPoint> CheckDraftedBox(const kro_test::Solid& box, const std:
 // [0,20]^2 x [0,10] by 10 degrees 3823.673019; B's sides x = 0 and y = 20
 // by 5 degrees 4887.791439 (B's bi draft's half), y = 0 and x = 10 the
 // same; x = 0, y = 0 and x = 10, abh - (2b + a) h^2 t / 2 + 2 h^3 t^2 / 3
-// = 4169.281863. The sides are given in an order whose first face starts
-// the chain at either end or in its middle, so that the chain is followed
-// both ways from where it starts. 6 faces, 12 edges, 8 vertices (the top
-// corners on a drafted side inset by h t), the body checker's pass, each
-// drafted face reported from its side with the information 1; in place
-// and turned about an oblique axis.
+// = 4169.281863. Widened (t negative) the same formulas hold, the
+// neighbours and the top grown onto their planes and two widened sides
+// meeting along their leaning corner line: B's x = 0 and y = 20 by 5
+// degrees 7249.985354, y = 0 and x = 10 by 9 8363.960623, the square
+// box's x = 0 and y = 0 by 10 4363.017696, three sides x = 0, y = 0, x =
+// 10 by 5 8106.271722 and y = 20, x = 0, y = 0 7712.572736 (each also the
+// volume of the hexahedron on the eight corners). The sides are given in
+// an order whose first face starts the chain at either end or in its
+// middle, so that the chain is followed both ways from where it starts.
+// 6 faces, 12 edges, 8 vertices (the top corners on a drafted side inset
+// by h t, outset when widened), the body checker's pass, each drafted
+// face reported from its side with the information 1; in place and turned
+// about an oblique axis.
 TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
   // The cuboid's faces: 1 y = 0, 2 x = 0, 3 x = a, 4 y = b.
   enum { Y0 = 1, X0 = 2, XA = 3, YB = 4 };
@@ -1147,7 +1154,13 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
       {{"B widened by 9", 10.0, 20.0, 30.0, -9.0, 7425.459963}, {X0}},
       {{"square box widened by 10", 20.0, 20.0, 10.0, -10.0, 4176.326981}, {X0}},
       {{"B's side x = 10 widened by 5", 10.0, 20.0, 30.0, -5.0, 6787.397972}, {XA}},
-      {{"B's side y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 6393.698986}, {Y0}}};
+      {{"B's side y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 6393.698986}, {Y0}},
+      {{"B's sides x = 0 and y = 20 widened by 5", 10.0, 20.0, 30.0, -5.0, 7249.985354}, {X0, YB}},
+      {{"B's sides y = 0 and x = 10 widened by 9", 10.0, 20.0, 30.0, -9.0, 8363.960623}, {Y0, XA}},
+      {{"square box's sides x = 0 and y = 0 widened by 10", 20.0, 20.0, 10.0, -10.0, 4363.017696}, {X0, Y0}},
+      {{"B's sides x = 0, y = 0, x = 10 widened by 5", 10.0, 20.0, 30.0, -5.0, 8106.271722}, {X0, Y0, XA}},
+      {{"B's sides y = 0, x = 10, x = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 8106.271722}, {Y0, XA, X0}},
+      {{"B's sides y = 20, x = 0, y = 0 widened by 5", 10.0, 20.0, 30.0, -5.0, 7712.572736}, {YB, X0, Y0}}};
   for (const SideRow& sideRow : sideRows) {
     const BoxRow& row = sideRow.box;
     SCOPED_TRACE(row.name);
@@ -1181,6 +1194,227 @@ TEST_P(DraftOperator, OneOrTwoAdjacentSidesDrafted) {
       EXPECT_NEAR(std::min(std::fabs(px - has(X0) * inset), std::fabs(px - (row.a - has(XA) * inset))), 0.0, 1e-9);
       EXPECT_NEAR(std::min(std::fabs(py - has(Y0) * inset), std::fabs(py - (row.b - has(YB) * inset))), 0.0, 1e-9);
     }
+  }
+}
+
+// Adjacent sides of a prism over the trapezoid (0,0), (20,0), (15,10),
+// (0,10), h = 20, meeting at oblique corners (the slanted side makes 63.4
+// degrees with y = 0 and 116.6 with y = 10), drafted in one draft about
+// the bottom, widening and narrowing: the slanted side with y = 0, with
+// y = 10, and the three of them. Each drafted side's line moves out (or
+// in) by z |t| at the height z, so the section is the quadrilateral of the
+// moved lines, its area quadratic in z and V = h (A(0) + 4 A(h/2) + A(h))
+// / 6 exactly: by -5 degrees 4073.508710, 3975.814358, 4353.692469, by 5
+// 2982.338204, 3059.621179, 2737.589982, by -9 4579.210792, 4387.378844,
+// 5112.431260. 6 faces, 12 edges, 8 vertices, the top corners those of the
+// section at h, the body checker, each drafted face reported from its
+// side; in place and turned.
+TEST_P(DraftOperator, AdjacentSidesOfATrapezoidPrismDrafted) {
+  // The prism's faces: 1 y = 0, 2 x = 0, 3 the slanted side, 4 y = 10.
+  enum { Y0 = 1, X0 = 2, SLANT = 3, Y10 = 4 };
+  const double h = 20.0;
+  const double base[4][2] = {{0, 0}, {20, 0}, {15, 10}, {0, 10}};
+  const int sideOf[4] = {Y0, SLANT, Y10, X0};  // the side along base[i] -> base[i + 1]
+  // The section at the height z: the sides drafted moved out by -z t
+  // along their outer normals, the others where they are; its corners,
+  // each where two consecutive lines cross.
+  auto section = [&](double z, double t, const std::vector<int>& sides) {
+    std::vector<std::array<double, 2>> corners(4);
+    double points[4][2], directions[4][2];
+    for (int i = 0; i < 4; ++i) {
+      const double* a = base[i];
+      const double* b = base[(i + 1) % 4];
+      const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+      const double shift = std::count(sides.begin(), sides.end(), sideOf[i]) ? -z * t : 0.0;
+      points[i][0] = a[0] + dy / length * shift;
+      points[i][1] = a[1] - dx / length * shift;
+      directions[i][0] = dx;
+      directions[i][1] = dy;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const int p = (i + 3) % 4;
+      const double* d = directions[p];
+      const double* e = directions[i];
+      const double s = ((points[i][0] - points[p][0]) * e[1] - (points[i][1] - points[p][1]) * e[0]) /
+                       (d[0] * e[1] - d[1] * e[0]);
+      corners[static_cast<size_t>(i)] = {points[p][0] + s * d[0], points[p][1] + s * d[1]};
+    }
+    return corners;
+  };
+  auto area = [&](double z, double t, const std::vector<int>& sides) {
+    const std::vector<std::array<double, 2>> c = section(z, t, sides);
+    double twice = 0.0;
+    for (size_t i = 0; i < 4; ++i) twice += c[i][0] * c[(i + 1) % 4][1] - c[(i + 1) % 4][0] * c[i][1];
+    return twice / 2.0;
+  };
+  struct Row {
+    const char* name;
+    double angle;
+    std::vector<int> sides;
+    double volume;
+  };
+  const Row rows[] = {{"slanted side and y = 0 widened by 5", -5.0, {SLANT, Y0}, 4073.508710},
+                      {"slanted side and y = 10 widened by 5", -5.0, {SLANT, Y10}, 3975.814358},
+                      {"y = 0, slanted side, y = 10 widened by 5", -5.0, {Y0, SLANT, Y10}, 4353.692469},
+                      {"slanted side and y = 0 narrowed by 5", 5.0, {SLANT, Y0}, 2982.338204},
+                      {"slanted side and y = 10 narrowed by 5", 5.0, {SLANT, Y10}, 3059.621179},
+                      {"y = 0, slanted side, y = 10 narrowed by 5", 5.0, {Y0, SLANT, Y10}, 2737.589982},
+                      {"slanted side and y = 0 widened by 9", -9.0, {SLANT, Y0}, 4579.210792},
+                      {"slanted side and y = 10 widened by 9", -9.0, {SLANT, Y10}, 4387.378844},
+                      {"y = 10, slanted side, y = 0 widened by 9", -9.0, {Y10, SLANT, Y0}, 5112.431260}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
+    auto local = [&](double u, double v, double w) { return at + x * u + y * v + z * w; };
+    const kro_test::Solid prism = kro_test::BuildPolyhedron(
+        f, {local(0, 0, 0), local(20, 0, 0), local(0, 10, 0), local(0, 0, h), local(15, 10, 0), local(20, 0, h),
+            local(0, 10, h), local(15, 10, h)},
+        kro_test::BoxFaces(), 0);
+    const double t = std::tan(row.angle * KROPI / 180.0);
+    const double closed = h * (area(0.0, t, row.sides) + 4.0 * area(h / 2.0, t, row.sides) + area(h, t, row.sides)) / 6.0;
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    const std::vector<KROFace*> bottom = {prism.faces[0]};
+    std::vector<KROFace*> drafted;
+    for (int side : row.sides) drafted.push_back(prism.faces[static_cast<size_t>(side)]);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft(drafted, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, -1) << raised.key;
+    if (raised.number != -1) continue;
+    const std::vector<KROMathPoint> points = CheckDraftedBox(prism, drafted, journal, closed, 1);
+    ASSERT_EQ(points.size(), 8u);
+    std::vector<KROMathPoint> expected;
+    for (const auto& c : section(0.0, t, row.sides)) expected.push_back(local(c[0], c[1], 0.0));
+    for (const auto& c : section(h, t, row.sides)) expected.push_back(local(c[0], c[1], h));
+    for (const KROMathPoint& corner : expected)
+      EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                              [&](const KROMathPoint& p) { return p.DistanceTo(corner) < 1e-9; }));
+  }
+}
+
+namespace {
+
+// The volume of the hexahedron on eight corners, the bottom quadrilateral
+// b0 b1 b2 b3 (counterclockwise seen from above) and the top t0 t1 t2 t3
+// over it, its six faces planar: the sum over the faces' triangles of the
+// signed volumes of the tetrahedra they make with the first corner.
+double HexahedronVolume(const std::array<KROMathPoint, 8>& c) {
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  double volume = 0.0;
+  for (const auto& q : faces)
+    for (int k : {1, 2}) {
+      const KROMathVector p = c[static_cast<size_t>(q[0])] - c[0], r = c[static_cast<size_t>(q[k])] - c[0],
+                          s = c[static_cast<size_t>(q[k + 1])] - c[0];
+      volume += (p * (r ^ s)) / 6.0;
+    }
+  return volume;
+}
+
+}  // namespace
+
+// Two adjacent sides of B, x = 0 and y = 20, each a draft of its own in
+// one queue (x = 0 first, or y = 20 first), by angles that differ in size
+// or in sign: x = 0 onto x = z t1 and y = 20 onto y = 20 - z t2 (t the
+// tangent of the signed angle), the second draft's neighbour already
+// leaning. Each section is the rectangle (a - z t1) x (b - z t2), V = abh -
+// (b t1 + a t2) h^2 / 2 + t1 t2 h^3 / 3, the volume of the hexahedron on
+// the eight corners as well: widened by 9 then 5 degrees 7943.870536, by 5
+// then 3 7064.498758, by 5 then 9 7624.839540 (the second side's end at
+// the first one's plane, y = 24.75 at the top, beyond the extent the first
+// draft surface was built to), x = 0 narrowed by 5 and y = 20 widened by 5
+// 5537.412618, or by 9 5800.620423, the other way round 6324.810590; y =
+// 20 first, by 9 then x = 0 by 5, 7624.839540, by 5 then x = 0 by 9
+// 7943.870536, narrowed by 5 then x = 0 widened by 9 6907.049390. 6 faces,
+// 12 edges, 8 vertices, the top corners at (h t1, 0, h), (a, 0, h), (a, b -
+// h t2, h), (h t1, b - h t2, h), the body checker's pass, each drafted face
+// reported from its side (the second from the face the first draft made of
+// it); on a full copy of the box reported from it, the journal checker; in
+// place and turned.
+TEST_P(DraftOperator, AdjacentSidesByDifferentAnglesOneAfterAnother) {
+  struct Row {
+    const char* name;
+    double angleX0, angleYB, volume;
+    bool yFirst;  // y = 20 drafted first, then x = 0
+  };
+  const Row rows[] = {{"widened by 9 and 5", -9.0, -5.0, 7943.870536, false},
+                      {"widened by 5 and 3", -5.0, -3.0, 7064.498758, false},
+                      {"widened by 5 and 9", -5.0, -9.0, 7624.839540, false},
+                      {"narrowed by 5, widened by 5", 5.0, -5.0, 5537.412618, false},
+                      {"narrowed by 5, widened by 9", 5.0, -9.0, 5800.620423, false},
+                      {"widened by 5, narrowed by 5", -5.0, 5.0, 6324.810590, false},
+                      {"y = 20 widened by 9, then x = 0 by 5", -5.0, -9.0, 7624.839540, true},
+                      {"y = 20 widened by 5, then x = 0 by 9", -9.0, -5.0, 7943.870536, true},
+                      {"y = 20 narrowed by 5, then x = 0 widened by 9", -9.0, 5.0, 6907.049390, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathPoint at = o + x * 100.0 * static_cast<double>(&row - rows);
+    const double a = 10.0, b = 20.0, h = 30.0;
+    const double t1 = std::tan(row.angleX0 * KROPI / 180.0), t2 = std::tan(row.angleYB * KROPI / 180.0);
+    auto local = [&](double u, double v, double w) { return at + x * u + y * v + z * w; };
+    const std::array<KROMathPoint, 8> corners = {local(0, 0, 0),          local(a, 0, 0),
+                                                 local(a, b, 0),          local(0, b, 0),
+                                                 local(h * t1, 0, h),     local(a, 0, h),
+                                                 local(a, b - h * t2, h), local(h * t1, b - h * t2, h)};
+    const double closed = a * b * h - (b * t1 + a * t2) * h * h / 2.0 + t1 * t2 * h * h * h / 3.0;
+    EXPECT_NEAR(closed, row.volume, 1e-6);
+    EXPECT_NEAR(HexahedronVolume(corners), closed, 1e-9 * closed);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, at, at + x * a, at + y * b, at + z * h, 0);
+    const std::vector<KROFace*> bottom = {box.faces[0]}, drafted = {box.faces[2], box.faces[4]};
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    if (row.yFirst) multi.AppendMonoDraft({box.faces[4]}, z, row.angleYB, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({box.faces[2]}, z, row.angleX0, KRODraft::Neutral, nullptr, &neutral);
+    if (!row.yFirst) multi.AppendMonoDraft({box.faces[4]}, z, row.angleYB, KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, -1) << raised.key;
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    if (raised.number != -1) continue;
+    const std::vector<KROMathPoint> points = CheckDraftedBox(box, drafted, journal, closed, 1, true);
+    ASSERT_EQ(points.size(), 8u);
+    for (const KROMathPoint& expected : corners)
+      EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                              [&](const KROMathPoint& p) { return p.DistanceTo(expected) < 1e-9; }));
+    // The same queue on a full copy of a fresh box whose every reportable
+    // cell is reported as changed into its copy: the journal checker passes
+    // the queue's journal against the box.
+    const kro_test::Solid fresh = kro_test::BuildCuboid(f, at, at + x * a, at + y * b, at + z * h, 0);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(fresh.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList copied;
+    KROListPtrKROCell all;
+    fresh.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(fresh.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      copied.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    const std::vector<KROFace*> copyBottom = {image(fresh.faces[0])};
+    KROMultiDraft onCopy(copy, copy, &copied);
+    KROMultiDraft::KRONeutralData copyNeutral{copy, &copyBottom};
+    auto queue = [&](int side, double angle) {
+      onCopy.AppendMonoDraft({image(fresh.faces[static_cast<size_t>(side)])}, z, angle, KRODraft::Neutral, nullptr,
+                             &copyNeutral);
+    };
+    if (row.yFirst) queue(4, row.angleYB);
+    queue(2, row.angleX0);
+    if (!row.yFirst) queue(4, row.angleYB);
+    const Raise onCopyRaised = Raised([&] { onCopy.Run(1); });
+    ASSERT_EQ(onCopyRaised.number, -1) << onCopyRaised.key;
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROTopCheckJournal journalChecker(&copied, copy, fresh.body, 0);
+    const Raise checked = Raised([&] { journalChecker.Check(); });
+    EXPECT_EQ(checked.number, -1) << checked.key;
   }
 }
 
@@ -1325,17 +1559,30 @@ TEST(DraftOperatorApart, ASingleDraftFailingInItsRunLeavesEverythingAsItWas) {
   }
 }
 
-// B's side drafted alone and widened by 5 degrees, x = 0 and y = 0, run on
-// a full copy of B whose every reportable cell is reported as changed into
-// its copy: the journal checker passes the draft's journal against B, the
-// body checker the result, whose volume is abh - b h^2 t / 2 with t the
-// negative tangent (6787.397972 for x = 0, 6393.698986 for y = 0, b the
-// side's length); in place and turned.
-TEST_P(DraftOperator, OneSideWidenedPassesTheJournalChecker) {
-  const double t = std::tan(-5.0 * KROPI / 180.0);
-  for (int side : {2, 1}) {
-    SCOPED_TRACE(side == 2 ? "x = 0" : "y = 0");
-    const kro_test::Solid box = Box(o + x * (side == 2 ? 0.0 : 100.0));
+// B's sides widened by 5 degrees in one draft, run on a full copy of B
+// whose every reportable cell is reported as changed into its copy: one
+// side x = 0 or y = 0, two adjacent sides x = 0 and y = 20, three sides
+// x = 0, y = 0, x = 10. The journal checker passes the draft's journal
+// against B, the body checker the result, whose volume is abh - (n_b b +
+// n_a a) h^2 t / 2 + c h^3 t^2 / 3 with t the negative tangent, n_b and n_a
+// the sides drafted across b and across a, c the drafted corners
+// (6787.397972 for x = 0, 6393.698986 for y = 0, 7249.985354 for x = 0 and
+// y = 20, 8106.271722 for the three); in place and turned.
+TEST_P(DraftOperator, SidesWidenedPassTheJournalChecker) {
+  const double t = std::tan(-5.0 * KROPI / 180.0), a = 10.0, b = 20.0, h = 30.0;
+  enum { Y0 = 1, X0 = 2, XA = 3, YB = 4 };
+  struct Row {
+    const char* name;
+    std::vector<int> sides;
+    double volume;
+  };
+  const Row rows[] = {{"x = 0", {X0}, 6787.397972},
+                      {"y = 0", {Y0}, 6393.698986},
+                      {"x = 0 and y = 20", {X0, YB}, 7249.985354},
+                      {"x = 0, y = 0, x = 10", {X0, Y0, XA}, 8106.271722}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const kro_test::Solid box = Box(o + x * 100.0 * static_cast<double>(&row - rows));
     KROBody* copy = f->CreateBody();
     std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(box.body, nullptr));
     images->SetFullDuplication(1);
@@ -1352,14 +1599,17 @@ TEST_P(DraftOperator, OneSideWidenedPassesTheJournalChecker) {
     }
     auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
     const std::vector<KROFace*> bottom = {image(box.faces[0])};
+    std::vector<KROFace*> drafted;
+    for (int side : row.sides) drafted.push_back(image(box.faces[static_cast<size_t>(side)]));
     KROMultiDraft multi(copy, copy, &journal);
     KROMultiDraft::KRONeutralData neutral{copy, &bottom};
-    multi.AppendMonoDraft({image(box.faces[static_cast<size_t>(side)])}, z, -5.0, KRODraft::Neutral, nullptr,
-                          &neutral);
+    multi.AppendMonoDraft(drafted, z, -5.0, KRODraft::Neutral, nullptr, &neutral);
     multi.Run(1);
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    const double b = side == 2 ? 20.0 : 10.0, volume = 6000.0 - b * 900.0 * t / 2.0;
-    EXPECT_NEAR(volume, side == 2 ? 6787.397972 : 6393.698986, 1e-6);
+    auto has = [&](int side) { return std::count(row.sides.begin(), row.sides.end(), side) ? 1.0 : 0.0; };
+    const double acrossB = has(X0) + has(XA), acrossA = has(Y0) + has(YB), corners = acrossB * acrossA;
+    const double volume = a * b * h - (acrossB * b + acrossA * a) * h * h * t / 2.0 + corners * h * h * h * t * t / 3.0;
+    EXPECT_NEAR(volume, row.volume, 1e-6);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
     EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
     KROBodyChecker checker(copy);

@@ -1,7 +1,8 @@
 // Fillets through the driver beside the single straight edge: variable
 // radii round closed chains and on several edges, the rims of a half ball
-// and of a drilled sphere, rims where a ball or a ring meets a plane,
-// unequal radii at a box's corner. In place and
+// and of a drilled sphere, rims where a ball or a ring meets a plane (and
+// those the invariant harness drew that are refused), blends cutting faces
+// a frozen body shares, unequal radii at a box's corner. In place and
 // turned 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
 //
 // Solids of revolution: where the blend's sections lie in the meridian
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "FilletRimSolids.h"
 #include "FilletTestChecks.h"
 #include "../Ribbon/RibbonStrips.h"
 #include "KROBlendParams.h"
@@ -37,6 +39,7 @@
 #include "KRODynSolidCreate.h"
 #include "KROEdge.h"
 #include "KROEdgeFilletRibbon.h"
+#include "KRODynTypes.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROLaw.h"
@@ -56,6 +59,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
 #include "KROVariableFilletLaw.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
@@ -66,51 +70,15 @@ using fillet_test::Kind;
 using ribbon_test::Placement;
 
 using fillet_test::Integrate;
+using fillet_test::BallPlaneRim;
+using fillet_test::BuildBandedCylinder;
+using fillet_test::FilletWhereABallMeetsAPlane;
+using fillet_test::Meridian;
+using fillet_test::MeridianRegion;
+using fillet_test::Segment;
 
 constexpr double kResolution = 1.0e-3;
 constexpr double kAreaRelative = 1.0e-4;
-
-// A point of a meridian half-plane: abscissa along the axis, distance from
-// it.
-struct Meridian {
-  double x, rho;
-};
-
-// The first moment about the axis (integral of rho dA) of a region of the
-// meridian half-plane, and the length moment (integral of rho ds) of some
-// of its sides, from its boundary run counter-clockwise in (x, rho): lines
-// and circular arcs, each arc from angle a0 to a1 (either way) about its
-// centre.
-struct MeridianRegion {
-  double moment = 0, sideMoment = 0;
-  void Line(const Meridian& p, const Meridian& q) {
-    // -rho^2 / 2 dx along the segment: rho linear in x.
-    moment -= (q.x - p.x) * (p.rho * p.rho + p.rho * q.rho + q.rho * q.rho) / 6;
-  }
-  // The arc about c of radius a from angle a0 to a1 (measured from the
-  // axis's direction towards rho); `counted` adds its length moment.
-  void Arc(const Meridian& c, double a, double a0, double a1, bool counted) {
-    // x = c.x + a cos t, rho = c.rho + a sin t: -rho^2 / 2 dx = rho^2 / 2 a
-    // sin t dt; rho ds = rho a |dt|. Both in closed form.
-    auto prim = [&](double t) {
-      // integral of (c.rho + a sin t)^2 a sin t / 2 dt
-      const double s = std::sin(t), co = std::cos(t);
-      const double k = c.rho, A = a;
-      // (k^2 sin t + 2 k A sin^2 t + A^2 sin^3 t) A / 2
-      const double i1 = -co;
-      const double i2 = t / 2 - s * co / 2;
-      const double i3 = -co + co * co * co / 3;
-      return (k * k * i1 + 2 * k * A * i2 + A * A * i3) * A / 2;
-    };
-    moment += prim(a1) - prim(a0);
-    if (counted) {
-      auto len = [&](double t) { return a * (c.rho * t - a * std::cos(t)); };
-      sideMoment += std::fabs(len(a1) - len(a0));
-    }
-  }
-  double Volume() const { return 2 * KROPI * moment; }
-  double SideArea() const { return 2 * KROPI * sideMoment; }
-};
 
 // A body's cells gathered as a fixture solid.
 kro_test::Solid Gather(KROBody* body) {
@@ -124,68 +92,6 @@ kro_test::Solid Gather(KROBody* body) {
     if (auto* f = dynamic_cast<KROFace*>(cells[i])) s.faces.push_back(f);
   }
   if (s.volume) s.shell = dynamic_cast<KROShell*>(s.volume->GetDomain(1));
-  return s;
-}
-
-// The cylinder of radius r from the base centre b to the top centre t
-// (height h) whose side is split by the circle at height zs into a lower
-// and an upper band, each in two halves (angles 0 to pi and pi to 2 pi) on
-// the one cylindrical surface: the bands meet along two smooth arcs. Faces:
-// the top disc, the bottom disc, the lower halves, the upper halves.
-kro_test::Solid BuildBandedCylinder(KROGeoFactory* f, const KROMathPoint& b, const KROMathPoint& t, double r,
-                                    double zs) {
-  kro_test::Solid s;
-  const kro_test::CylinderStart c = kro_test::StartCylinder(f, s, b, t, r, 4);
-  const double h = c.h, pr = KROPI * r, tr = 2 * KROPI * r;
-  for (int i = 0; i < 10; ++i) s.edges.push_back(s.body->CreateEdge());
-  // At angles 0 and pi: the bottom, the split, the top.
-  for (int i = 0; i < 6; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
-  auto circ = [&](KROPlane* p, double a0, double a1) {
-    return f->CreatePCircle(r, KROSurParam(0.0, 0.0), a0, a1, p);
-  };
-  auto line = [&](double u0, double v0, double u1, double v1) {
-    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), c.side);
-  };
-  struct Row {
-    int from, to, f1;
-    int16_t o1;
-    KROPCurve* c1;
-    int f2;
-    int16_t o2;
-    KROPCurve* c2;
-  };
-  const Row rows[10] = {
-      {0, 1, 1, 1, circ(c.pb, 0, KROPI), 2, 1, line(0, 0, pr, 0)},
-      {1, 0, 1, 1, circ(c.pb, KROPI, 2 * KROPI), 3, 1, line(pr, 0, tr, 0)},
-      {2, 3, 2, -1, line(0, zs, pr, zs), 4, 1, line(0, zs, pr, zs)},
-      {3, 2, 3, -1, line(pr, zs, tr, zs), 5, 1, line(pr, zs, tr, zs)},
-      {4, 5, 0, 1, circ(c.pt, 0, KROPI), 4, -1, line(0, h, pr, h)},
-      {5, 4, 0, 1, circ(c.pt, KROPI, 2 * KROPI), 5, -1, line(pr, h, tr, h)},
-      {0, 2, 2, -1, line(0, 0, 0, zs), 3, 1, line(tr, 0, tr, zs)},
-      {1, 3, 2, 1, line(pr, 0, pr, zs), 3, -1, line(pr, 0, pr, zs)},
-      {2, 4, 4, -1, line(0, zs, 0, h), 5, 1, line(tr, zs, tr, h)},
-      {3, 5, 4, 1, line(pr, zs, pr, h), 5, -1, line(pr, zs, pr, h)},
-  };
-  std::vector<kro_test::EdgeGeometry> geo;
-  for (int e = 0; e < 10; ++e) {
-    geo.push_back(kro_test::MakeEdgeGeometry(f, {rows[e].c1, rows[e].c2}));
-    kro_test::BindEdge(s.edges[e], geo[e], s.vertices[rows[e].from], s.vertices[rows[e].to]);
-  }
-  const std::vector<std::vector<int>> loopEdges = {{4, 5},       {0, 1},       {0, 7, 2, 6},
-                                                   {1, 6, 3, 7}, {2, 9, 4, 8}, {3, 8, 5, 9}};
-  for (int fi = 0; fi < 6; ++fi) {
-    for (int e : loopEdges[fi]) {
-      const Row& row = rows[e];
-      const bool first = row.f1 == fi;
-      s.faces[fi]->AddBoundingCell(s.edges[e], first ? row.o1 : row.o2, c.loops[fi], nullptr);
-      s.edges[e]->SetGeometryOnFace(s.faces[fi], first ? row.o1 : row.o2, first ? row.c1 : row.c2,
-                                    geo[e].start, geo[e].end);
-    }
-    c.loops[fi]->Done();
-  }
-  const int16_t sides[6] = {-1, 1, -1, -1, -1, -1};
-  for (int fi = 0; fi < 6; ++fi) s.volume->AddBoundingCell(s.faces[fi], sides[fi], s.shell, nullptr);
-  s.body->Completed(0, "BandedCylinder");
   return s;
 }
 
@@ -428,6 +334,29 @@ class Chains : public ::testing::TestWithParam<bool> {
     for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], s.areas[i], 1e-9 * s.areas[i]) << "face " << i;
     KROBodyChecker checker(b.body);
     EXPECT_EQ(checker.Run() == 0, s.checked) << checker.GetKey() << " " << checker.GetMessage();
+  }
+
+  // A frozen body after a run that changed a solid sharing its faces: its
+  // cells as they were (`cells`, every dimension in order), its faces'
+  // areas (in the order of s.faces) and its volume the closed forms given,
+  // the body checker passed, still frozen, and no cutting mark left on its
+  // faces.
+  void ExpectFrozenAsBuilt(const kro_test::Solid& s, const KROListPtrKROCell& cells, const std::vector<double>& areas,
+                           double volume) const {
+    EXPECT_EQ(s.body->GetFreezeMode(), KROBodyFreezeOn);
+    KROListPtrKROCell now;
+    s.body->GetDomain(1)->GetAllCells(now, -1);
+    ASSERT_EQ(now.Size(), cells.Size());
+    for (int32_t i = 1; i <= now.Size(); ++i) EXPECT_EQ(now[i], cells[i]) << i;
+    ASSERT_EQ(s.faces.size(), areas.size());
+    KROTopologicalOperator marks(f, nullptr, s.body);
+    for (size_t i = 0; i < areas.size(); ++i) {
+      EXPECT_NEAR(Area(s.faces[i]), areas[i], 1e-9 * areas[i]) << "face " << i;
+      EXPECT_EQ(marks.RetrieveCuttingStatus(s.faces[i]), 0) << "face " << i;
+    }
+    EXPECT_NEAR(Volume(s.body), volume, 1e-9 * volume);
+    KROBodyChecker checker(s.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
   }
 
   KROGeoFactory* f = nullptr;
@@ -1136,41 +1065,6 @@ TEST_P(Chains, RimsOnTheirTorus) {
   }
 }
 
-// Where a plane meets a sphere the rim is a circle about the line through
-// the sphere's centre along the plane's normal, and the ball rolling on both
-// keeps its centre on a circle about that line: in the meridian half-plane
-// (x along the axis, rho from it) the plane is x = p, the sphere the circle
-// of radius R about (s, 0), and the ball of radius r stands on the plane's
-// side e (its centre at x = p + e r) touching the sphere from outside
-// (q = 1, the ball in the sphere's empty side) or from inside (q = -1):
-// |C - (s, 0)| = R + q r. A torus about the axis is the circle of its minor
-// radius R about (s, m), m its major radius, the rim on its far side from
-// the axis (w = 1) or its near side (w = -1). The region between the rim's
-// corner, the plane's contact, the ball's arc and the side's contact swept
-// round the axis is what the fillet takes off a convex rim or adds to a
-// concave one (Pappus), the ball's arc swept so its blend, on the torus of
-// the centres' circle.
-struct BallPlaneRim {
-  Meridian corner, centre;
-  double volume, area;
-};
-BallPlaneRim FilletWhereABallMeetsAPlane(double p, const Meridian& sc, double R, double r, int e, int q, int w = 1) {
-  const double cx = p + e * r, rc = sc.rho + w * std::sqrt((R + q * r) * (R + q * r) - (cx - sc.x) * (cx - sc.x));
-  const Meridian corner{p, sc.rho + w * std::sqrt(R * R - (p - sc.x) * (p - sc.x))}, centre{cx, rc}, onPlane{p, rc};
-  const double k = R / (R + q * r);
-  const Meridian onSide{sc.x + (cx - sc.x) * k, sc.rho + (rc - sc.rho) * k};
-  auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
-  // Each arc the short way round from its first point.
-  auto shortWay = [](double a0, double a1) { return a1 - 2 * KROPI * std::round((a1 - a0) / (2 * KROPI)); };
-  MeridianRegion region;
-  region.Line(corner, onPlane);
-  const double b0 = angle(centre, onPlane);
-  region.Arc(centre, r, b0, shortWay(b0, angle(centre, onSide)), true);
-  const double s0 = angle(sc, onSide);
-  region.Arc(sc, R, s0, shortWay(s0, angle(sc, corner)), false);
-  return {corner, centre, std::fabs(region.Volume()), region.SideArea()};
-}
-
 // The volume of the cap of height h of the ball of radius R.
 double Cap(double R, double h) { return KROPI * h * h * (3 * R - h) / 3; }
 
@@ -1297,9 +1191,6 @@ TEST_P(Chains, RimsWhereABallMeetsAPlane) {
   }
 }
 
-// The area of the segment of height h of the disc of radius R.
-double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R - h) * std::sqrt(2 * R * h - h * h); }
-
 // Rims where a ring meets a plane off its middle plane, through the driver:
 // the torus of major radius 10 and minor 3 about z, its middle circle at
 // z = 21, united with the block [-15, 15]^2 x [0, 20] (a ring sitting in a
@@ -1313,7 +1204,11 @@ double Segment(double R, double h) { return R * R * std::acos((R - h) / R) - (R 
 // the groove's and the cut ring's rims alike, and where the ball touches
 // the tube above its equator, beyond the rim's face across the smooth edge
 // the tube's faces meet along (the slot's rims with r = 2, the ring cut at
-// z = 20.5 with r = 1).
+// z = 20.5 with r = 1). With the ring's body frozen the solid shares with
+// it the tube's faces the boolean left whole; where the blend cuts one of
+// those, the solid's shell takes a face of its own in its place: the ring
+// keeps its cells, its four faces of pi^2 R m each, its volume 2 pi^2 R
+// m^2, the body checker and no cutting mark.
 TEST_P(Chains, RimsWhereARingMeetsAPlane) {
   enum Kind { kSlot, kGroove, kCut, kCutLow };
   struct Row {
@@ -1333,9 +1228,9 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
       {"a ring in a slot, its far rim, r = 2", kSlot, 1, 2, 0, false},
       {"a ring in a slot, its near rim, r = 2", kSlot, -1, 2, 0, false},
       // The same with the ring frozen: the blend cuts the tube's upper
-      // face, which the slot shares with the frozen ring and the sewing
-      // cannot split (see the README).
-      {"a frozen ring in a slot, its far rim, r = 2", kSlot, 1, 2, 23, true},
+      // faces, which the slot shares with the frozen ring.
+      {"a frozen ring in a slot, its far rim, r = 2", kSlot, 1, 2, 0, true},
+      {"a frozen ring in a slot, its near rim, r = 2", kSlot, -1, 2, 0, true},
       {"a groove, its far rim, r = 1", kGroove, 1, 1, 0, true},
       {"a groove, its far rim, r = 2", kGroove, 1, 2, 0, true},
       {"a groove, its near rim, r = 0.5", kGroove, -1, 0.5, 0, true},
@@ -1346,6 +1241,8 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
       // touches it above the equator, beyond the rim's face.
       {"a ring cut below its middle plane, its far rim, r = 1", kCutLow, 1, 1, 0, false},
       {"a ring cut below its middle plane, its near rim, r = 1", kCutLow, -1, 1, 0, false},
+      {"a frozen ring cut below its middle plane, its far rim, r = 1", kCutLow, 1, 1, 0, true},
+      {"a frozen ring cut below its middle plane, its near rim, r = 1", kCutLow, -1, 1, 0, true},
   };
   const double R = 3;
   const Meridian tube{21, 10};
@@ -1354,6 +1251,9 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     Fresh();
     const kro_test::Solid ring =
         kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, tube.x)), tube.rho, R, row.frozen ? 1 : 0);
+    // The ring as built: its cells in order, of every dimension.
+    KROListPtrKROCell ringCells;
+    ring.body->GetDomain(1)->GetAllCells(ringCells, -1);
     const bool cutRing = row.kind == kCut || row.kind == kCutLow;
     // The plane, the side of it the ball stands on, the ball outside the
     // tube or inside it, material added or taken off.
@@ -1398,6 +1298,315 @@ TEST_P(Chains, RimsWhereARingMeetsAPlane) {
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
     ExpectMadeFacesOnTheirTorus(journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, section.centre, row.r, 1e-9,
                                 section.area, 1e-9);
+    if (row.frozen)
+      ExpectFrozenAsBuilt(ring, ringCells, std::vector<double>(4, KROPI * KROPI * tube.rho * R),
+                          2 * KROPI * KROPI * tube.rho * R * R);
+  }
+}
+
+// Rings in a slot drawn by the invariant harness (its rim rows), each in the
+// turned frame it was drawn in: the torus of major radius M and minor m
+// about the axis through `centre` along w, its middle circle d above the top
+// face of the block [-L, L]^2 x [0, 10] (L = M + m + r + 3) of the frame
+// (centre - (10 + d) w; u, v, w; its corners as drawn), united with it;
+// the fillet of radius r on the far rim or the near one. In the
+// axis-aligned frame the same rings hold; in these frames the union gives
+// the tube's face that the rim bounds a loop whose pcurve along the rim
+// lies a whole period of u away from its neighbours, the cut of the
+// seeding step's track by that face reads every piece as outside, the
+// ribbon stops half way round and the run is refused (23; see the README).
+// Each row takes either the closed form (one closed shell, the body
+// checker, the blend on its torus) or that refusal with the solid, the
+// journal and the factory as they were.
+TEST_P(Chains, RingsInASlotTurnedAtRandomHoldOrAreRefused) {
+  // The cases carry their own frames.
+  if (GetParam()) return;
+  struct Row {
+    const char* name;
+    KROMathPoint centre;
+    KROMathVector u, v, w;
+    KROMathPoint corners[4];  // the block's corner at (-L, -L, 0) and its ends of the three sides from it
+    double M, m, d, r;
+    int side;
+  };
+  const Row rows[] = {
+      {"seed 16, the near rim",
+       {-11.885027288987143, -25.146074361199929, 15.893705376108628},
+       {-0.37332047484107544, 0.076642513537392765, -0.92453109638513764},
+       {0.70047853593532949, -0.63011720106916547, -0.33508526319529236},
+       {-0.60824472357623571, -0.77270837839085948, 0.18154921703559368},
+       {{-10.216627887864956, -8.5548578269268258, 32.747633721775429},
+        {-21.366393374809419, -6.2658163468534891, 5.1351516727524418},
+        {10.704194651112999, -27.374235532373831, 22.739819110618459},
+        {-16.299075123627311, -16.281941610835421, 34.563125892131367}},
+       9.3633517457607987,
+       1.5000255067525745,
+       0.77514966115029982,
+       1.0698587181241581,
+       -1},
+      {"seed 22, the far rim",
+       {16.469548770899319, 8.3152965550187492, -13.077925377593857},
+       {0.20570724672093157, -0.27936550563267787, -0.93789095470054096},
+       {0.86076085853528062, 0.50761983849830539, 0.037587816863460966},
+       {0.46559131549042071, -0.81503190969774464, 0.34488797183193687},
+       {{-4.6784541020406731, 14.02649581920797, -3.4842306514170454},
+        {1.4695796899784899, 5.677015689884672, -31.515257144861945},
+        {21.047362219353168, 29.197881224121513, -2.3608323660941628},
+        {-0.022540947136466372, 5.8761767222305235, -0.035350933097676673}},
+       8.5503187088210328,
+       1.88752550874253,
+       1.1923862040779525,
+       1.5058048031239868,
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    // The block's corners as drawn (the run turns on their last digits).
+    const double p = 10, L = row.M + row.m + row.r + 3;
+    const KROMathPoint o = row.corners[0] + (row.u + row.v) * L;
+    const kro_test::Solid ring =
+        kro_test::BuildTorus(f, KROMathAxis(row.centre, KROMathDirection(row.u), KROMathDirection(row.v),
+                                            KROMathDirection(row.w)),
+                             row.M, row.m, 0);
+    const kro_test::Solid block =
+        kro_test::BuildCuboid(f, row.corners[0], row.corners[1], row.corners[2], row.corners[3], 0);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolUnion, block.body, ring.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const double full = 4 * L * L * p + 2 * KROPI * row.M * Segment(row.m, row.m + row.d);
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    const BallPlaneRim section =
+        FilletWhereABallMeetsAPlane(p, Meridian{p + row.d, row.M}, row.m, row.r, 1, 1, row.side);
+    KROEdge* rim = nullptr;
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      bool on = true;
+      for (KROVertex* x : {v0, v1}) {
+        const KROMathVector q = x->GetPoint()->GetMathPoint() - o;
+        const double z = q * row.w;
+        on = on && std::fabs(z - p) < 1e-6 && std::fabs((q - row.w * z).Norm() - section.corner.rho) < 1e-6;
+      }
+      if (on) rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
+    });
+    if (raised.second != -1) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    const double volume = full + section.volume;
+    ExpectClosedSolid(volume, section.area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    ExpectMadeFacesOnTheirTorus(
+        journal,
+        [&](const KROMathPoint& l) {
+          // l is read in the fixture's frame, here the model's own.
+          const KROMathVector q = l - o;
+          const double z = q * row.w;
+          return Meridian{z, (q - row.w * z).Norm()};
+        },
+        section.centre, row.r, 1e-9, section.area, 1e-9);
+  }
+}
+
+// Banded cylinders drawn by the invariant harness (`RimOfABandedCylinder`)
+// in the frames they were drawn in (turned at random, or with the axis
+// along z): the cylinder of radius R from b to t whose side is split into
+// two bands by smooth arcs at zs from the bottom, its bottom rim filleted
+// by r > zs (the ball touches the upper band, beyond the arcs). The rim's
+// sections cross the side's seam, where the solver was handed a start
+// point at the period's end of a face whose limits start at 0 and refused
+// the run (23). Each row: one closed shell passing the body checker, V =
+// pi R^2 H - 2 pi (R - c) r^2 (1 - pi/4), c = r (5/6 - pi/4) / (1 - pi/4)
+// (Pappus), and the faces made on the torus of the ball centres' circle
+// (z = r, rho = R - r), their areas adding up to the quarter arc swept,
+// pi^2 r (R - r) + 2 pi r^2.
+TEST_P(Chains, BandedCylinderBottomRimsHold) {
+  // The cases carry their own frames.
+  if (GetParam()) return;
+  struct Row {
+    const char* name;
+    KROMathPoint bottom, top;
+    double R, zs, r;
+  };
+  const Row rows[] = {
+      {"seed 63",
+       {1.9458427156775535, -8.0510595303955412, -0.80066394856034862},
+       {1.3894985315327903, -1.5478120026569027, -1.1241983144643117},
+       9.4704103246881921,
+       0.32722695145820763,
+       1.1473187319052447},
+      {"seed 74",
+       {-8.4434164072640439, -19.47749715508499, -1.4818466229595231},
+       {-12.817196772110483, 2.5461367824088761, 6.3287887687527613},
+       17.476725302305606,
+       1.1516107689178783,
+       1.7902224415957007},
+      {"seed 84",
+       {12.405019469520937, 15.671015385824312, 10.018430565595015},
+       {-1.2268746264424948, 23.615893764691663, 10.626586800466519},
+       15.100649763919755,
+       1.8178317943164084,
+       3.3806516024274291},
+      {"seed 147",
+       {-10.383942884109004, 16.461312553052274, -3.62979945572528},
+       {-2.174674062235562, 9.50318463382877, -11.597376944594648},
+       14.059670071350352,
+       0.61930274019485076,
+       0.75088231420357743},
+      {"axis along z, seed 41",
+       {-17.256764334989075, 3.9355344195238864, -15.68434018883047},
+       {-17.256764334989075, 3.9355344195238864, -7.6409350102663094},
+       16.984943361018914,
+       0.52879027471938089,
+       1.8017172521585811},
+      {"axis along z, seed 54",
+       {9.4181586887071873, -7.7410107458949753, -1.644994359893694},
+       {9.4181586887071873, -7.7410107458949753, 8.4304845864740514},
+       15.512247821554931,
+       0.80453161587092947,
+       3.4204883331545659},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    b = BuildBandedCylinder(f, row.bottom, row.top, row.R, row.zs);
+    const KROMathVector w = (row.top - row.bottom) / (row.top - row.bottom).Norm();
+    auto meridian = [&](const KROMathPoint& l) {
+      const KROMathVector q = l - row.bottom;
+      const double z = q * w;
+      return Meridian{z, (q - w * z).Norm()};
+    };
+    KROEdge* rim = nullptr;
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      bool on = true;
+      for (KROVertex* x : {v0, v1}) {
+        const Meridian m = meridian(x->GetPoint()->GetMathPoint());
+        on = on && std::fabs(m.x) < 1e-6 && std::fabs(m.rho - row.R) < 1e-6;
+      }
+      if (on) rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(row.r, rim, KROBody::KROPropagationTangent);
+    });
+    EXPECT_EQ(raised.second, -1) << raised.first;
+    if (raised.second != -1) continue;
+    const double H = (row.top - row.bottom).Norm(), c = row.r * (5.0 / 6 - KROPI / 4) / (1 - KROPI / 4);
+    const double volume = KROPI * row.R * row.R * H - 2 * KROPI * (row.R - c) * row.r * row.r * (1 - KROPI / 4);
+    const double area = KROPI * KROPI * row.r * (row.R - row.r) + 2 * KROPI * row.r * row.r;
+    ExpectClosedSolid(volume, area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    ExpectMadeFacesOnTheirTorus(journal, meridian, Meridian{row.r, row.R - row.r}, row.r, 1e-9, area, 1e-9);
+  }
+}
+
+// Blends cutting faces the solid shares with a frozen body: B (frozen)
+// united with the box [-5, 3]^2 x [10, 20] standing out of its edge x = 0,
+// y = 0 (B's faces x = 10, y = 20, z = 0 and z = 30 stay whole and shared),
+// and the cylinder R = 10, H = 20 (frozen) united with the box [-3, 3]^2 x
+// [-5, 1] under its bottom disc (its side and top disc shared). E by 2, the
+// mitre of E and the edge along y at (10, 20, 30), the ball corner of the
+// three edges there, E chamfered by (2, 2), the cylinder's top rim by 2:
+// each the closed form of its solid (B's 6000 + 550, the cylinder's 2000 pi
+// + 180) less what the blend takes off, one closed shell passing the body
+// checker, the journal accounting for every face; the frozen body keeps
+// its cells, its faces' areas and its volume, without cutting marks.
+TEST_P(Chains, BlendsCuttingFacesAFrozenBodyShares) {
+  enum Blend { kFillet, kChamfer };
+  struct Row {
+    const char* name;
+    bool cylinder;
+    Blend blend;
+    std::vector<std::pair<KROMathPoint, KROMathPoint>> edges;  // B's edges by their ends
+    double volume, area;
+  };
+  const double c = 1 - KROPI / 4, R = 10, H = 20, r = 2;
+  const KROMathPoint corner(10, 20, 30);
+  const std::pair<KROMathPoint, KROMathPoint> e{{10, 20, 0}, corner}, alongY{{10, 0, 30}, corner},
+      alongX{{0, 20, 30}, corner};
+  const Row rows[] = {
+      {"E, r = 2", false, kFillet, {e}, 6550 - c * 4 * 30, 30 * KROPI},
+      {"the mitre at (10, 20, 30), r = 2", false, kFillet, {e, alongY},
+       6550 - 50 * (4 - KROPI) + 8 * (5.0 / 3 - KROPI / 2), 46 * KROPI + 8},
+      {"the ball corner at (10, 20, 30), r = 2", false, kFillet, {alongX, alongY, e},
+       6550 - c * 4 * (60 - 6) - 8 * (1 - KROPI / 6), 56 * KROPI},
+      {"E chamfered by (2, 2)", false, kChamfer, {e}, 6550 - 60, 60 * std::sqrt(2.0)},
+      {"the cylinder's top rim, r = 2", true, kFillet, {},
+       2000 * KROPI + 180 - 2 * KROPI * ((R - r) * c * r * r + r * r * r / 6),
+       KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    const kro_test::Solid frozen =
+        row.cylinder ? kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, H), R, 1)
+                     : kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0),
+                                             place.At(0, 0, 30), 1);
+    ASSERT_EQ(frozen.body->GetFreezeMode(), KROBodyFreezeOn);
+    KROListPtrKROCell frozenCells;
+    frozen.body->GetDomain(1)->GetAllCells(frozenCells, -1);
+    const kro_test::Solid box =
+        row.cylinder ? kro_test::BuildCuboid(f, place.At(-3, -3, -5), place.At(3, -3, -5), place.At(-3, 3, -5),
+                                             place.At(-3, -3, 1), 0)
+                     : kro_test::BuildCuboid(f, place.At(-5, -5, 10), place.At(3, -5, 10), place.At(-5, 3, 10),
+                                             place.At(-5, -5, 20), 0);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolUnion, box.body, frozen.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const double full = row.cylinder ? 2000 * KROPI + 180 : 6550;
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    // The solid shares faces with the frozen body.
+    int shared = 0;
+    for (KROFace* face : frozen.faces) shared += b.shell->Owns(face) ? 1 : 0;
+    ASSERT_EQ(shared, row.cylinder ? 3 : 4);
+    std::vector<KROEdge*> edges;
+    for (const auto& ends : row.edges) edges.push_back(EdgeThrough(ends.first, ends.second));
+    if (row.cylinder)
+      edges = EdgesWhere([&](const KROMathPoint& l) {
+        return std::fabs(l.GetZ() - H) < kResolution && std::fabs(std::hypot(l.GetX(), l.GetY()) - R) < kResolution;
+      });
+    ASSERT_FALSE(edges.empty());
+    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+    std::unique_ptr<KROChamferRibbon> chamfer;
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      if (row.blend == kChamfer) {
+        chamfer.reset(new KROChamferRibbon(2, edges[0], b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                           nullptr));
+        ASSERT_TRUE(chamfer->AddSpec(2, edges[0]));
+        driver.AppendChamfer(chamfer.get(), nullptr);
+        return;
+      }
+      for (KROEdge* edge : edges) driver.AppendEdgeFilletLazy(r, edge, KROBody::KROPropagationTangent);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ExpectClosedSolid(row.volume, row.area);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    double sum = 0;
+    for (KROFace* face : made) sum += Area(face);
+    EXPECT_NEAR(sum, row.area, kAreaRelative * row.area);
+    if (row.cylinder)
+      ExpectFrozenAsBuilt(frozen, frozenCells, {KROPI * R * R, KROPI * R * R, KROPI * R * H, KROPI * R * H},
+                          KROPI * R * R * H);
+    else
+      ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
   }
 }
 

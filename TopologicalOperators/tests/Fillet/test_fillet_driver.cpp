@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ConvexPolyhedron.h"
 #include "FilletTestChecks.h"
 #include "../Ribbon/RibbonStrips.h"
 #include "../Ribbon/RibbonTestSupport.h"
@@ -51,65 +52,8 @@ constexpr double kAreaRelative = 1.0e-4;  // areas, relative
 constexpr int kBadInput = 0x2000f;
 constexpr int kNullCell = 0x20020;
 
-// The volume of the convex polyhedron { x : n_k . x <= c_k } (bounded):
-// its vertices are the points where three of the planes meet and no other
-// is crossed; each face's polygon, ordered round its centroid, gives a
-// pyramid from an inner point.
-struct HalfSpace {
-  KROMathVector n;
-  double c;
-};
-// The volume of the convex polyhedron the half-spaces n . x <= c bound,
-// from its vertices; with `areas`, the area of its face on each plane (0
-// where it has none).
-double ConvexVolume(const std::vector<HalfSpace>& planes, std::vector<double>* areas = nullptr) {
-  constexpr double eps = 1e-9;
-  std::vector<KROMathVector> points;
-  const size_t m = planes.size();
-  for (size_t i = 0; i < m; ++i)
-    for (size_t j = i + 1; j < m; ++j)
-      for (size_t k = j + 1; k < m; ++k) {
-        const KROMathVector &a = planes[i].n, &b = planes[j].n, &c = planes[k].n;
-        const double det = a * (b ^ c);
-        if (std::fabs(det) < eps) continue;
-        const KROMathVector x =
-            ((b ^ c) * planes[i].c + (c ^ a) * planes[j].c + (a ^ b) * planes[k].c) / det;
-        bool inside = true;
-        for (const HalfSpace& h : planes) inside = inside && h.n * x <= h.c + 1e-7;
-        bool seen = false;
-        for (const KROMathVector& y : points) seen = seen || (y - x).Norm() < 1e-7;
-        if (inside && !seen) points.push_back(x);
-      }
-  KROMathVector inner(0, 0, 0);
-  for (const KROMathVector& x : points) inner = inner + x;
-  inner = inner / static_cast<double>(points.size());
-  double volume = 0;
-  for (const HalfSpace& h : planes) {
-    const double length = h.n.Norm();
-    const KROMathVector unit = h.n / length;
-    std::vector<KROMathVector> on;
-    KROMathVector mean(0, 0, 0);
-    for (const KROMathVector& x : points)
-      if (std::fabs(h.n * x - h.c) < 1e-7 * length) {
-        on.push_back(x);
-        mean = mean + x;
-      }
-    if (areas) areas->push_back(0);
-    if (on.size() < 3) continue;
-    mean = mean / static_cast<double>(on.size());
-    KROMathVector ax = on[0] - mean;
-    ax = ax / ax.Norm();
-    const KROMathVector ay = unit ^ ax;
-    std::sort(on.begin(), on.end(), [&](const KROMathVector& p, const KROMathVector& q) {
-      return std::atan2((p - mean) * ay, (p - mean) * ax) < std::atan2((q - mean) * ay, (q - mean) * ax);
-    });
-    double area = 0;
-    for (size_t i = 0; i < on.size(); ++i) area += ((on[i] - mean) ^ (on[(i + 1) % on.size()] - mean)) * unit / 2;
-    volume += area * (h.c / length - unit * inner) / 3;
-    if (areas) areas->back() = std::fabs(area);
-  }
-  return volume;
-}
+using fillet_test::ConvexVolume;
+using fillet_test::HalfSpace;
 
 // The area of a plane polygon given by its vertices in order.
 double PolygonArea(const std::vector<KROMathVector>& corners) {
@@ -1894,7 +1838,11 @@ namespace {
 // self-relimitation ribbon starts there; the pieces at that crossing are
 // read by the side each leaves on) and the two other mitres end there.
 // One closed shell of 9 faces (B's six, all cut), M one vertex on the
-// three chamfer faces.
+// three chamfer faces. Where two distances differ by a few resolutions,
+// (0.8, 0.87, 0.868) and (1.28, 1.2868, 1.215), a mitre leaves a face
+// inside a track a few resolutions short of the track's end on the edge
+// it runs to (u = 0.002 on y = 20, w = 0.0068 on y = 20): the cut there
+// leaves a single piece, read alone.
 TEST_P(Driver, ThreeChamfersOfUnequalDistancesAtACorner) {
   {
     auto overlap = [](double p, double q) {
@@ -1905,7 +1853,7 @@ TEST_P(Driver, ThreeChamfersOfUnequalDistancesAtACorner) {
     ASSERT_NEAR(closed, 5906.0, 1e-9);
     ASSERT_NEAR(ChamferedCornerVolume(3, {1, 2, 3}, {1, 2, 3}), closed, 1e-7);
   }
-  const double rows[][3] = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}, {1, 1.5, 2}};
+  const double rows[][3] = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}, {1, 1.5, 2}, {0.8, 0.87, 0.868}, {1.28, 1.2868, 1.215}};
   for (const auto& d : rows) {
     std::vector<double> planeAreas;
     const double volume = ChamferedCornerVolume(3, d, d, &planeAreas);

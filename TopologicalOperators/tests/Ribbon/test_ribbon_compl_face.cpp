@@ -7,10 +7,14 @@
 
 #include "KROBody.h"
 #include "KROComplFace.h"
+#include "KRODraftSurface.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROLoop.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROSurParam.h"
 #include "KROSupContact.h"
@@ -105,6 +109,98 @@ TEST_F(RibbonComplFace, SetOnInnerAndOuterLoops) {
   // The cylinder's limits are the side's own box: the border encloses the
   // same area.
   EXPECT_NEAR(other.GetCreatedLoop()->CalcArea(), 100 * KROPI, 1e-9 * 100 * KROPI);
+}
+
+// A face on a draft surface ruled along a straight edge lies on the plane
+// the surface is based on: across its outer loop its complement is
+// bordered as that plane's is (cut to the model size centred on the face),
+// not by the extent the surface was built to, and the surface's current
+// limits grow to that border, so that a point of the plane far beyond the
+// face gets its parameters there (placed back on itself). A draft surface
+// based on a cone keeps its own limits as the border. Planes and cones
+// leaning at 5 and -9 degrees, upright and turned.
+TEST_F(RibbonComplFace, DraftSurfaceBasedOnAPlaneBorderedAsThePlane) {
+  struct Row {
+    const char* name;
+    bool planar;
+    double angle;
+    KROMathVector axisX, axisY;  // the frame the surface is made in
+  };
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  const Row rows[] = {{"plane by 5", true, 5.0, {1, 0, 0}, {0, 1, 0}},
+                      {"plane by -9, turned", true, -9.0, {c, s * s, s * c}, {0, c, -s}},
+                      {"cone by 5", false, 5.0, {1, 0, 0}, {0, 1, 0}},
+                      {"cone by -9, turned", false, -9.0, {c, s * s, s * c}, {0, c, -s}}};
+  const double model = f->GetModelSize(), res = f->GetResolution(0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KROMathVector pull = row.axisX ^ row.axisY;
+    const KROMathPoint origin(3, -2, 7);
+    const double t = std::tan(row.angle * KROPI / 180.0);
+    KROSurface* basis = nullptr;
+    if (row.planar) {
+      // The plane through the edge along axisX leaning by the angle about it.
+      KROPlane* plane = f->CreatePlane(origin, row.axisX, row.axisY * t + pull);
+      plane->SetLimits(KROSurLimits(0, 20, 0, 30));
+      basis = plane;
+    } else {
+      const double coneAngle = KROPIBY2 - std::fabs(std::atan(t));
+      basis = f->CreateCone(KROMathAxis(origin, row.axisX, row.axisY, pull), 5.0, coneAngle, 0.0, KRO2PI, 0.0, 30.0);
+    }
+    KRODraftSurface* draft = KROCreateDraftSurface(f, basis, 1.0, 0.0, 30.0, pull, row.angle, 1, 1);
+    KROSurLimits built;
+    draft->GetLimits(built);
+    KROBody* body = f->CreateBody();
+    KROFace* face = body->CreateFace();
+    face->SetSurface(draft, 1);
+    const KROSurParam low(built.GetUMin() + 0.25 * (built.GetUMax() - built.GetUMin()), 5.0),
+        high(built.GetUMax() - 0.25 * (built.GetUMax() - built.GetUMin()), 20.0);
+    auto* loop = static_cast<KROLoop*>(CreateBorder(body, face, &low, &high));
+    KROBody* creation = f->CreateBody();
+    KROComplFace complement(creation, face, loop);
+    ASSERT_NE(complement.GetCreatedLoop(), nullptr);
+    KROFace* made = complement.GetComplementaryFace();
+    EXPECT_EQ(made->GetSurface(), draft);
+    KROSurLimits box, now;
+    made->Get2DBoundingBox(box);
+    draft->GetLimits(now);
+    if (!row.planar) {
+      // The cone's own extent bounds its complement; nothing grew.
+      EXPECT_NEAR(box.GetUMin(), built.GetUMin(), 1e-9);
+      EXPECT_NEAR(box.GetUMax(), built.GetUMax(), 1e-9);
+      EXPECT_NEAR(box.GetVMin(), built.GetVMin(), 1e-9);
+      EXPECT_NEAR(box.GetVMax(), built.GetVMax(), 1e-9);
+      for (double (KROSurLimits::*get)() const :
+           {&KROSurLimits::GetUMin, &KROSurLimits::GetUMax, &KROSurLimits::GetVMin, &KROSurLimits::GetVMax})
+        EXPECT_EQ((now.*get)(), (built.*get)());
+      continue;
+    }
+    // The model size around the face's centre in both directions.
+    const double cu = 0.5 * (low.GetU() + high.GetU()), cv = 0.5 * (low.GetV() + high.GetV());
+    EXPECT_NEAR(box.GetUMin(), cu - model / 2, 1e-9 * model);
+    EXPECT_NEAR(box.GetUMax(), cu + model / 2, 1e-9 * model);
+    EXPECT_NEAR(box.GetVMin(), cv - model / 2, 1e-9 * model);
+    EXPECT_NEAR(box.GetVMax(), cv + model / 2, 1e-9 * model);
+    EXPECT_LE(now.GetUMin(), box.GetUMin());
+    EXPECT_GE(now.GetUMax(), box.GetUMax());
+    EXPECT_LE(now.GetVMin(), box.GetVMin());
+    EXPECT_GE(now.GetVMax(), box.GetVMax());
+    EXPECT_EQ(made->Check(), 0);
+    // A point of the plane well beyond the built extent (along the edge and
+    // up the rulings) is found where it lies.
+    const KROSurParam beyond[2] = {KROSurParam(built.GetUMax() + 40.0, 75.0),
+                                   KROSurParam(built.GetUMin() - 35.0, -60.0)};
+    for (const KROSurParam& far : beyond) {
+      KROMathPoint p;
+      draft->Evaluate(far.GetU(), far.GetV(), &p);
+      KROSurParam found;
+      double distance = -1.0;
+      draft->GetParamOfPoint(p, found, nullptr, &distance);
+      EXPECT_LE(distance, res);
+      EXPECT_NEAR(found.GetU(), far.GetU(), 1e-7);
+      EXPECT_NEAR(found.GetV(), far.GetV(), 1e-7);
+    }
+  }
 }
 
 // With a second face: its loops other than the one named bound the new

@@ -15,6 +15,7 @@
 
 #include "KROEdgeCurveTrees.h"
 #include "KROBody.h"
+#include "KROBodyChecker.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROFace.h"
@@ -76,6 +77,11 @@ KROBody* TurnedBall(KROGeoFactory* f) {
   return kro_test::BuildSphere(f, axis, 10).body;
 }
 KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
+KROBody* TurnedRing(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_test::BuildTorus(f, axis, 10, 2).body;
+}
 KROBody* Cylinder(KROGeoFactory* f) {
   return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
 }
@@ -121,10 +127,12 @@ struct ThickCase {
 
 // Every face by d through SetDefaultOffsetValue: the box [0,10]x[0,20]x
 // [0,30] by ±2 (11424, 2496, six faces), the ball R = 10 by +2 and -1,
+// the ring (10, 2) by +1 and, turned, by -1 (180π², 20π²),
 // the cylinder r = 5, h = 10 by ±1 (432π, 128π), in place and turned; the
 // cone whose surface reaches past its apex by ±1 (607.079536, 81.015167:
 // each face's apex image read on its own nappe, not where the middle of
-// the surface's limits lies). The journal reports every face of the result from its initial face with
+// the surface's limits lies). The mass properties and the flux of the
+// position through the faces give the volume. The journal reports every face of the result from its initial face with
 // the offset information 1 and the volume from the input's; the checker
 // accepts it. Once the operator goes, the result stays whole, the input
 // is unchanged, and removing the result gives the factory back as it was.
@@ -161,6 +169,8 @@ TEST_P(ThickOperator, EveryFaceOffset) {
   }
   EXPECT_NO_THROW(result->Check());
   EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+  // The flux of the position through the faces encloses the same volume.
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(result), c.volume, 1e-6 * c.volume);
   if (c.faces) EXPECT_EQ(kro_fixtures::CellsOf(result, 2).size(), static_cast<size_t>(c.faces));
   int offsetReports = 0;
   for (int i = 1; i <= journal.GetNbChildren(); ++i) {
@@ -191,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ThickCase{"TurnedBoxIn", TurnedBox, -2, 6 * 16 * 26, 6},
                       ThickCase{"BallOut", Ball, 2, 2304 * KROPI, 0},
                       ThickCase{"TurnedBallIn", TurnedBall, -1, 4 * KROPI * 729 / 3, 0},
+                      ThickCase{"RingOut", Ring, 1, 180 * KROPI * KROPI, 0},
+                      ThickCase{"TurnedRingIn", TurnedRing, -1, 20 * KROPI * KROPI, 0},
                       ThickCase{"CylinderOut", Cylinder, 1, 432 * KROPI, 0},
                       ThickCase{"CylinderIn", Cylinder, -1, 128 * KROPI, 0},
                       ThickCase{"ConePastItsApexOut", ConePastItsApex, 1, ConeVolume(1), 0},

@@ -454,12 +454,28 @@ void KROConnect::SolveTraced() {
   // The points of the whole run are bounded: no input makes it march on
   // without end.
   long budget = kRunPoints;
+  // A periodic parameter outside the window of the limits goes into it.
+  // Where the window is shorter than the period, to the value nearest the
+  // window once out by more than slack: a point on the seam may come as the
+  // period's end where the window starts at its beginning (or the other way
+  // round), and correcting may carry it across. A window of the whole
+  // period keeps the side of the seam its start lies on, the side its march
+  // leaves from.
+  auto intoWindow = [&](std::vector<double>& x, double slack) {
+    for (size_t j = 0; j < n; ++j) {
+      if (period[j] <= 0.0) continue;
+      const bool whole = high[j] - low[j] >= period[j] - res;
+      if (whole && slack > 0.0) continue;
+      if (x[j] >= low[j] - slack && x[j] <= high[j] + slack) continue;
+      x[j] -= std::floor((x[j] - low[j]) / period[j]) * period[j];
+      if (!whole && x[j] > high[j] + slack && low[j] + period[j] - x[j] < x[j] - high[j]) x[j] -= period[j];
+    }
+  };
   for (std::vector<double> x : seeds) {
     // Into the window of the limits, then onto the solutions.
-    for (size_t j = 0; j < n; ++j)
-      if (period[j] > 0.0 && (x[j] < low[j] || x[j] > high[j]))
-        x[j] -= std::floor((x[j] - low[j]) / period[j]) * period[j];
+    intoWindow(x, 0.0);
     bool inside = engine.Correct(x);
+    if (inside) intoWindow(x, res);
     for (size_t j = 0; inside && j < n; ++j) {
       if (period[j] > 0.0 && high[j] - low[j] >= period[j] - res) continue;
       inside = x[j] >= low[j] - res && x[j] <= high[j] + res;
@@ -544,7 +560,9 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
     for (std::vector<double>& t : tangents)
       for (double& tk : t) tk = -tk;
   }
-  KROConnectPiece::Data d(GetFactory(), _fn, points, closed);
+  // The analysis keeps the points (moved, not copied); an uncut solution
+  // takes them back.
+  KROConnectPiece::Data d(GetFactory(), _fn, std::move(points), closed);
   d.exact = _addingExact;
   d.tangents = std::move(tangents);
   d.Parametrise();
@@ -567,8 +585,8 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
     // The nearest point of the centres' polyline, within the resolution.
     const KROMathPoint c = GetCentre(sp);
     double best = HUGE_VAL, at = 0.0;
-    for (size_t i = 1; i < points.size(); ++i) {
-      const KROMathPoint a = d.CentreOf(points[i - 1]), b = d.CentreOf(points[i]);
+    for (size_t i = 1; i < d.points.size(); ++i) {
+      const KROMathPoint a = d.CentreOf(d.points[i - 1]), b = d.CentreOf(d.points[i]);
       const KROMathVector ab = b - a, ac = c - a;
       const double len2 = ab * ab;
       const double t = len2 > 0.0 ? std::min(1.0, std::max(0.0, (ac * ab) / len2)) : 0.0;
@@ -589,7 +607,7 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
   if (cuts.empty()) {
     double margin;
     if (d.MarginAt(0.5 * (d.w.front() + d.w.back()), margin) && margin < 0.0)
-      AddSolution(std::move(points), closed, singularStart || singularEnd);
+      AddSolution(std::move(d.points), closed, singularStart || singularEnd);
     return;
   }
   std::sort(cuts.begin(), cuts.end());
@@ -602,20 +620,20 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
     if (!d.SectionPoint(a, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where a solution is cut");
     out.push_back(x);
     for (int lap = 0; lap < 2; ++lap)
-      for (size_t i = 0; i < points.size(); ++i) {
+      for (size_t i = 0; i < d.points.size(); ++i) {
         const double wi = d.w[i] + lap * turn;
         if (lap == 1 && i == 0) continue;
         if (wi <= a + res || wi >= b - res) continue;
-        std::vector<double> y = points[i];
+        std::vector<double> y = d.points[i];
         // A loop's parameters run on past its end by its own shift.
         if (lap == 1)
-          for (size_t k = 0; k < y.size(); ++k) y[k] += points.back()[k] - points.front()[k];
+          for (size_t k = 0; k < y.size(); ++k) y[k] += d.points.back()[k] - d.points.front()[k];
         out.push_back(y);
       }
     const double bb = b > turn ? b - turn : b;
     if (!d.SectionPoint(bb, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where a solution is cut");
     if (b > turn)
-      for (size_t k = 0; k < x.size(); ++k) x[k] += points.back()[k] - points.front()[k];
+      for (size_t k = 0; k < x.size(); ++k) x[k] += d.points.back()[k] - d.points.front()[k];
     out.push_back(x);
     return out;
   };

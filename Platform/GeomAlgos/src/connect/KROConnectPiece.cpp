@@ -817,13 +817,21 @@ void ClosedFormPCurve(const std::vector<Node>& nodes, const KROSurface* support,
 
 }  // namespace
 
-bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref, TrackNode& node) const {
+bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref, TrackNode& node,
+                                        bool derivatives) const {
   std::vector<double> x, t;
   double p[3];
   node.w = wq;
-  if (!Section(wq, x) || !ContactAt(track, x.data(), p, node.uv) || !engine->Tangent(x, t)) return false;
+  if (!Section(wq, x) || !ContactAt(track, x.data(), p, node.uv)) return false;
   const KROSurface* s = TrackSurface(track);
   if (ref) Unwrap(s, node.uv, ref);
+  if (!derivatives) {
+    node.duv[0] = node.duv[1] = 0.0;
+    node.p = s->EvalPoint(node.uv[0], node.uv[1]);
+    node.dp = KROMathVector(0.0, 0.0, 0.0);
+    return true;
+  }
+  if (!engine->Tangent(x, t)) return false;
   // Central differences along the solution's tangent.
   double scale = 1.0;
   for (double v : x) scale = std::max(scale, std::fabs(v));
@@ -873,13 +881,15 @@ KROSurface* KROConnectPiece::Data::TrackSurface(int track) const {
 
 KROGeometry* KROConnectPiece::Data::ExactTrack(int track, KROSurface* support, double res, double tol) const {
   // The nodes spread evenly along the range, each a fraction of a turn from
-  // the last (its periodic parameters taken next to the last's).
+  // the last (its periodic parameters taken next to the last's). The line
+  // or circle and the pcurve are read from the contacts alone (no span's
+  // cubic middle is checked); the first node's derivative orients a circle.
   constexpr int kSpans = 8;
   std::vector<TrackNode> nodes(kSpans + 1);
   for (int i = 0; i <= kSpans; ++i) {
     const double wq = i == kSpans ? hi : lo + (hi - lo) * i / kSpans;
     if (!TrackNodeAt(track, wq, i > 0 ? nodes[static_cast<size_t>(i - 1)].uv : nullptr,
-                     nodes[static_cast<size_t>(i)]))
+                     nodes[static_cast<size_t>(i)], i == 0))
       return nullptr;
   }
   double spread = 0.0;

@@ -64,9 +64,10 @@ struct KROConnectPiece::Data {
     KROMathVector dp;  // its derivative along w
   };
   // The contact of track i at w on its surface, with the derivative of its
-  // parameters along w (periodic ones next to ref when given); false where
-  // no section is found.
-  bool TrackNodeAt(int track, double w, const double* ref, TrackNode& node) const;
+  // parameters along w (periodic ones next to ref when given; without
+  // `derivatives`, the contact alone, its derivatives left zero); false
+  // where no section is found.
+  bool TrackNodeAt(int track, double w, const double* ref, TrackNode& node, bool derivatives = true) const;
   // The track of a tool without a blend surface, created in the factory: a
   // merged edge curve of its 3D curve and its pcurve on the track surface,
   // cubic Hermite pieces on the piece's parameter split until each lies

@@ -140,6 +140,11 @@ KROLawSign RadiusSign(const KROLaw* radius, double t0, double t1, bool zeroAtT0,
 KROLawSign DecideLawSign(const KROLaw* radius, const KROLaw* mapping, double w0, double w1, bool zeroAtStart,
                          bool zeroAtEnd) {
   if (!radius || !mapping || !(w1 > w0)) return KROLawSign::Undecided;
+  // A constant radius keeps its sign through any mapping; a zero is not
+  // positive even where one is allowed at an end.
+  double value = 0.0;
+  if (radius->IsConstant(&value))
+    return value > 0.0 ? KROLawSign::Positive : std::isnan(value) ? KROLawSign::Undecided : KROLawSign::NotPositive;
   KROLawPieces map;
   if (!KROGetLawPieces(mapping, w0, w1, map) || map.clamped) return KROLawSign::Undecided;
   const size_t n = map.polynomials.size();

@@ -623,6 +623,31 @@ bool CircleRunSteps(double angle, double rho, double res, int& count) {
   return true;
 }
 
+// The widest turn of one step of a circle's parallel on a plane: a
+// sixteenth of a turn.
+constexpr double kPlaneCircleStep = KROPI / 8.0;
+
+// The steps of a circle's parallel on a plane, turning by the angle about
+// its circle of radius rho at the offset `across` from the guide's foot in
+// the plane. A section between two points is solved from their chord at
+// the guide's parameter there (the line normal to the guide, then along
+// it): the chord's sagitta kept below a quarter of the offset leaves that
+// start on the parallel's side of the foot, where the solve converges to
+// it, never to the other side's circle (an offset within a few
+// resolutions keeps the sagitta of the resolution). Each step also turns
+// by at most kPlaneCircleStep.
+double PlaneCircleSagitta(double across, double res) { return std::max(res, 0.25 * across); }
+
+bool PlaneCircleRunSteps(double angle, double rho, double across, double res, int& count) {
+  if (!(rho > res) || !(angle > 0.0)) return false;
+  const double sagitta = PlaneCircleSagitta(across, res);
+  const double step = std::min(kPlaneCircleStep, 2.0 * std::acos(1.0 - std::min(1.0, sagitta / rho)));
+  const double steps = std::ceil(angle / step);
+  if (!(steps >= 1.0) || steps > kMaxCircleSteps) return false;
+  count = static_cast<int>(steps);
+  return true;
+}
+
 }  // namespace
 
 bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], double res, double angular,
@@ -673,13 +698,14 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   if (!(t1 > t0)) return false;
   // The section at guide parameter t for a candidate k: on the concentric
   // circle of radius k, or on the line moved by k across.
-  // `speed`, when asked, gets the guide's speed at t.
+  // `g` and `dg`, when asked, get the guide's point and derivative at t.
   auto section = [&](double k, double t, std::vector<double>& x, std::vector<double>& tangent,
-                     double* speed = nullptr) {
+                     KROMathPoint* guidePoint = nullptr, KROMathVector* guideDerivative = nullptr) {
     KROMathPoint g;
     KROMathVector dg;
     _guide->Evaluate(t, &g, &dg);
-    if (speed) *speed = dg.Norm();
+    if (guidePoint) *guidePoint = g;
+    if (guideDerivative) *guideDerivative = dg;
     KROMathPoint p = g - n * h + side * k;
     if (circle) {
       p = foot + (g - c) * (k / r);
@@ -708,16 +734,17 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   }
   if (kept != 1) return false;
   // A line's run is its two ends; a circle's at steps of the guide's
-  // parameter turning it by at most the angle whose chord's sagitta is the
-  // resolution, as the march's chords (the guide runs round at a constant
-  // speed: a circle's parameter is r times its angle, a pcircle's its
-  // radius in the parameters times it; each step is checked below).
+  // parameter turning it by at most PlaneCircleRunSteps' angle (the guide
+  // runs round at a constant speed: a circle's parameter is r times its
+  // angle, a pcircle's its radius in the parameters times it; each step is
+  // checked below). Its sections between the points are solved exactly
+  // from the chords, as a line's between its ends.
   int count = 1;
   if (circle) {
     KROMathPoint g;
     KROMathVector dg;
     _guide->Evaluate(0.5 * (t0 + t1), &g, &dg);
-    if (!CircleRunSteps((t1 - t0) * dg.Norm() / r, chosen, res, count)) return false;
+    if (!PlaneCircleRunSteps((t1 - t0) * dg.Norm() / r, chosen, across, res, count)) return false;
   }
   points.clear();
   tangents.clear();
@@ -726,20 +753,25 @@ bool KROEuclidianParallelFunction::ClosedFormRun(const KROSurLimits limits[2], d
   for (int i = 0; i <= count; ++i) {
     const double t = i == count ? t1 : t0 + (t1 - t0) * i / count;
     std::vector<double> x, tangent;
-    double speed = 0.0;
-    section(chosen, t, x, tangent, &speed);
-    if (!InDomainOf(1, x[1], x[2])) return false;
+    KROMathPoint g;
+    KROMathVector dg;
+    section(chosen, t, x, tangent, &g, &dg);
+    if (!std::isfinite(x[0]) || !InDomainOf(1, x[1], x[2])) return false;
     if (x[1] < limits[1].GetUMin() - res || x[1] > limits[1].GetUMax() + res || x[2] < limits[1].GetVMin() - res ||
         x[2] > limits[1].GetVMax() + res)
       return false;
-    double f[2];
-    if (!Value(x.data(), f)) return false;
-    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * speed) return false;
+    // The equations at the section's point on the plane (those of Value,
+    // from the guide's point and derivative evaluated once).
     const KROMathPoint p = _target->EvalPoint(x[1], x[2]);
+    const KROMathVector e = p - g;
+    const double f[2] = {0.5 * (e * e - d * d), e * dg};
+    if (!std::isfinite(f[0]) || !std::isfinite(f[1])) return false;
+    if (std::fabs(f[0]) > tol * d || std::fabs(f[1]) > tol * dg.Norm()) return false;
     if (circle && i > 0) {
-      // The chord's sagitta on the circle.
+      // The chord's sagitta on the circle, within the bound of the steps.
       const double half = 0.5 * p.DistanceTo(prev);
-      if (half > chosen || chosen - std::sqrt(chosen * chosen - half * half) > res + tol) return false;
+      if (half > chosen || chosen - std::sqrt(chosen * chosen - half * half) > PlaneCircleSagitta(across, res) + tol)
+        return false;
     }
     prev = p;
     points.push_back(std::move(x));

@@ -4,6 +4,7 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -137,10 +138,11 @@ KROMathPoint IsoPoint(const KROSurface* s, int iso, double a, double w) {
   return iso == 1 ? s->EvalPoint(a, w) : s->EvalPoint(w, a);
 }
 
-// Whether the border isos of a plane, cylinder, cone, sphere or torus stay
-// within tol of each other (see IsosWithin). The isos are lines and circles
-// whose speed along w and mixed derivative are known in closed form: they
-// bound how fast the gap can change along w. Intervals of w are halved
+// Whether the border isos of a plane, cylinder, cone, sphere or torus (or
+// of an offset of one) stay within tol of each other (see IsosWithin). The
+// isos are lines and circles whose speed along w and mixed derivative are
+// bounded in closed form: they bound how fast the gap can change along w.
+// Intervals of w are halved
 // until the gap at their middle exceeds tol, or that bound keeps it within
 // tol, or the gap can change by less than a thousandth of the tolerance
 // along them. -1: not such a surface. Same sense, turn (when given)
@@ -167,30 +169,42 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
       map.ToOCCT(w0, a, U, V);
     fixed[k] = wIsU ? V : U;
   }
+  // An offset of an elementary surface is one of the same kind on the same
+  // parameters, its radii changed by at most the offset: the bounds below
+  // take its basis's radii grown by the offsets' sizes.
+  Handle(Geom_Surface) basis = g;
+  double grown = 0.0;
+  for (Handle(Geom_OffsetSurface) o = Handle(Geom_OffsetSurface)::DownCast(basis); !o.IsNull();
+       o = Handle(Geom_OffsetSurface)::DownCast(basis)) {
+    grown += std::fabs(o->Offset());
+    basis = o->BasisSurface();
+    if (basis.IsNull()) return -1;
+  }
   // The largest speed of the isos along OCCT's parameter, and the largest
   // mixed derivative |S_UV|.
   double speed, mixed;
   bool angular = true;  // the fixed parameter turns the normal
-  if (!Handle(Geom_Plane)::DownCast(g).IsNull()) {
+  if (!Handle(Geom_Plane)::DownCast(basis).IsNull()) {
     speed = 1.0;
     mixed = 0.0;
     angular = false;
-  } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(g)) {
-    speed = wIsU ? c->Radius() : 1.0;
+  } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(basis)) {
+    speed = wIsU ? c->Radius() + grown : 1.0;
     mixed = 0.0;
     angular = wIsU ? false : true;
-  } else if (Handle(Geom_ConicalSurface) c = Handle(Geom_ConicalSurface)::DownCast(g)) {
+  } else if (Handle(Geom_ConicalSurface) c = Handle(Geom_ConicalSurface)::DownCast(basis)) {
     angular = !wIsU;
     const double sa = std::sin(c->SemiAngle());
-    speed = wIsU ? std::max(std::fabs(c->RefRadius() + fixed[0] * sa), std::fabs(c->RefRadius() + fixed[1] * sa))
+    speed = wIsU ? std::max(std::fabs(c->RefRadius() + fixed[0] * sa), std::fabs(c->RefRadius() + fixed[1] * sa)) +
+                       grown
                  : 1.0;
     mixed = std::fabs(sa);
-  } else if (Handle(Geom_SphericalSurface) c = Handle(Geom_SphericalSurface)::DownCast(g)) {
-    speed = c->Radius();
-    mixed = c->Radius();
-  } else if (Handle(Geom_ToroidalSurface) c = Handle(Geom_ToroidalSurface)::DownCast(g)) {
-    speed = wIsU ? c->MajorRadius() + c->MinorRadius() : c->MinorRadius();
-    mixed = c->MinorRadius();
+  } else if (Handle(Geom_SphericalSurface) c = Handle(Geom_SphericalSurface)::DownCast(basis)) {
+    speed = c->Radius() + grown;
+    mixed = c->Radius() + grown;
+  } else if (Handle(Geom_ToroidalSurface) c = Handle(Geom_ToroidalSurface)::DownCast(basis)) {
+    speed = wIsU ? c->MajorRadius() + c->MinorRadius() + grown : c->MinorRadius() + grown;
+    mixed = c->MinorRadius() + grown;
   } else {
     return -1;
   }

@@ -10,6 +10,7 @@
 #include "KROKnotVector.h"
 #include "KROMathConstants.h"
 #include "KRONurbsSurface.h"
+#include "KROOffsetSurface.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
@@ -174,6 +175,41 @@ TEST_F(PositionTest, ClosureOfToriAndConesUpToTheResolution) {
     KROSurfaceClosure c(f, k.s, nullptr, k.iso);
     EXPECT_EQ(c.IsClosedG0(), k.g0) << "case " << (&k - cases);
     EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
+  }
+}
+
+// Offsets of tori, spheres, cones and cylinders about a turned axis,
+// grown and shrunk: closed where their bases are; a torus short by an angle
+// whose gap at the offset's outer equator, (R + r + d) 2 sin(angle / 2), is
+// half the resolution stays closed, twice it does not (its minor circles
+// start at the inner equator, so the widest gap lies inside the border).
+TEST_F(PositionTest, ClosureOfOffsetsUpToTheResolution) {
+  const double R = 10.0, r = 2.0;
+  const KROMathAxis axis(KROMathPoint(1, -2, 3), KROMathDirection(1, 2, 2), KROMathDirection(2, 1, -2),
+                         KROMathDirection(-2, 2, -1));
+  for (double d : {1.5, -1.0}) {
+    SCOPED_TRACE(d);
+    auto shortBy = [&](double gap) { return 2.0 * KROPI - 2.0 * std::asin(gap / (2.0 * (R + r + d))); };
+    auto ring = [&](double majorEnd) {
+      return f->CreateOffsetSurface(f->CreateTorus(axis, R, 0.0, majorEnd, r, -0.5 * KROPI, 1.5 * KROPI), d);
+    };
+    KROSurface* whole = ring(2.0 * KROPI);
+    KROSurface* nearly = ring(shortBy(0.5 * Res()));
+    KROSurface* open = ring(shortBy(2.0 * Res()));
+    KROSurface* ball = f->CreateOffsetSurface(f->CreateSphere(axis, 3.0), d);
+    KROSurface* cone = f->CreateOffsetSurface(f->CreateCone(axis, 3.0, 0.3, 0.0, 2.0 * KROPI, 0.0, 5.0), d);
+    KROSurface* cyl = f->CreateOffsetSurface(f->CreateCylinder(axis, 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI), d);
+    struct Case {
+      KROSurface* s;
+      int iso;
+      int g0, g1;
+    } cases[] = {{whole, 1, 1, 1}, {whole, 2, 1, 1}, {nearly, 1, 1, 1}, {open, 1, 0, 0}, {ball, 1, 1, 1},
+                 {ball, 2, 0, 0},  {cone, 1, 1, 1},  {cone, 2, 0, 0},   {cyl, 1, 1, 1},  {cyl, 2, 0, 0}};
+    for (const Case& k : cases) {
+      KROSurfaceClosure c(f, k.s, nullptr, k.iso);
+      EXPECT_EQ(c.IsClosedG0(), k.g0) << "case " << (&k - cases);
+      EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include "KROMathAxis.h"
 #include "KROMathCircle.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPCircle.h"
@@ -341,6 +342,78 @@ TEST(EuclidianParallel, CircularTrackIsACircle) {
 // arc, a turned plane), latitudes of a sphere (a pline of it, a 3D arc on
 // no surface), of a cylinder (a pline, a 3D arc across its seam) and of a
 // cone; the radii of the sides in any order.
+// A circle's parallel on a plane run in closed form: its sections between
+// the run's points are solved from the chords. Everywhere along the piece
+// (far more parameters than points) the section lies on the plane, at the
+// distance from the guide at the piece's guide parameter, in its normal
+// plane, on one circle about the axis: never the other side's circle, even
+// where the offset in the plane is a small share of the radius (a small
+// distance, a guide above the plane by nearly the distance). The two sides
+// give the radii r - a and r + a, a = sqrt(d^2 - h^2).
+TEST(EuclidianParallel, CircleSectionsBetweenTheRunsPointsKeepTheirCircle) {
+  Factory g;
+  const ParallelTargets targets(g.f);
+  const KROMathVector tn = targets.turnedNormal;
+  const KROMathVector tx = (KROMathVector(1, -1, 0) / std::sqrt(2.0));
+  const KROMathVector ty = tn ^ tx;
+  const KROMathPoint origin(0, 0, 0), turnedOrigin(1, 2, 3);
+  const struct {
+    const char* name;
+    KROSurface* target;
+    KROMathPoint centre;  // of the guide's foot circle on the plane
+    KROMathVector x, y, normal;
+    double r, d, h, a0, a1;
+  } rows[] = {
+      {"small distance", targets.floor, origin, KROMathVector(1, 0, 0), KROMathVector(0, 1, 0),
+       KROMathVector(0, 0, 1), 10.0, 0.05, 0.0, 0.0, KRO2PI},
+      {"above by nearly the distance", targets.floor, KROMathPoint(2, -1, 0), KROMathVector(1, 0, 0),
+       KROMathVector(0, 1, 0), KROMathVector(0, 0, 1), 12.0, 0.05, 0.048, 0.3, 4.0},
+      {"large distance", targets.floor, origin, KROMathVector(0, 1, 0), KROMathVector(-1, 0, 0),
+       KROMathVector(0, 0, 1), 10.0, 8.0, 0.0, 0.0, KRO2PI},
+      {"turned plane, above it", targets.turned, turnedOrigin, tx, ty, tn, 6.0, 1.5, -0.9, 1.0, 5.5},
+  };
+  for (const auto& row : rows) {
+    const double across = std::sqrt(row.d * row.d - row.h * row.h);
+    const KROMathPoint lifted = row.centre + row.normal * row.h;
+    KROCurve* guide = g.f->CreateCircle(
+        KROMathAxis(lifted, KROMathDirection(row.x), KROMathDirection(row.y), KROMathDirection(row.normal)), row.r,
+        row.a0, row.a1);
+    std::vector<double> radii;
+    for (int side : {1, -1}) {
+      std::unique_ptr<KROEuclidianParallelTool> tool(
+          new KROEuclidianParallelTool(side, g.f->CreateConstantLaw(row.d), g.f->CreateLinearLaw()));
+      std::unique_ptr<KROConnect> c(CreateConnect(g.f, guide, 1, row.target, 1, tool.get(), 1));
+      c->Run();
+      ASSERT_EQ(c->GetNumberOfSolutions(), 1) << row.name << side;
+      std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+      double w0 = 0.0, w1 = 0.0;
+      piece->GetRange(w0, w1);
+      ASSERT_LT(w0, w1) << row.name << side;
+      constexpr int kSamples = 499;
+      double radius = -1.0;
+      for (int i = 0; i <= kSamples; ++i) {
+        const double w = w0 + (w1 - w0) * i / kSamples;
+        const KROMathPoint p = piece->GetCentre(w);
+        KROMathPoint q;
+        KROMathVector dq;
+        guide->Evaluate(piece->GetPointOnTrack(0, w).GetU(), &q, &dq);
+        EXPECT_NEAR(p.DistanceTo(q), row.d, kPoint) << row.name << side << " " << w;
+        EXPECT_NEAR((p - q) * dq, 0.0, kPoint * dq.Norm()) << row.name << side << " " << w;
+        const KROMathVector off = p - row.centre;
+        EXPECT_NEAR(off * row.normal, 0.0, kPoint) << row.name << side << " " << w;
+        const double rho = (off - row.normal * (off * row.normal)).Norm();
+        if (i == 0) radius = rho;
+        EXPECT_NEAR(rho, radius, kPoint) << row.name << side << " " << w;
+      }
+      radii.push_back(radius);
+    }
+    ASSERT_EQ(radii.size(), 2u);
+    std::sort(radii.begin(), radii.end());
+    EXPECT_NEAR(radii[0], row.r - across, kPoint) << row.name;
+    EXPECT_NEAR(radii[1], row.r + across, kPoint) << row.name;
+  }
+}
+
 TEST(EuclidianParallel, CirclesAndLatitudesRunInClosedForm) {
   Factory g;
   const ParallelTargets targets(g.f);
@@ -633,7 +706,12 @@ TEST(EuclidianParallel, BadInput) {
   const double xs[2] = {0.0, 10.0}, ys[2] = {1.0, -2.0};
   KROLaw* falling = g.f->CreateLawFromSpline(g.f->CreateSplineLaw(2, xs, ys));
   KROLaw* zero = g.f->CreateConstantLaw(0.0);
+  KROLaw* minusOne = g.f->CreateConstantLaw(-1.0);
   const KROEuclidianParallelTool negative(1, falling, identity), none(1, zero, identity);
+  // A constant law keeps its sign through any per-edge mapping (here one
+  // running backwards past the law's range).
+  const KROEuclidianParallelTool below(1, minusOne, identity), belowMapped(1, minusOne, falling),
+      zeroMapped(1, zero, falling);
   const int before = g.f->GetNbObjects();
   const struct {
     std::function<void()> call;
@@ -652,6 +730,9 @@ TEST(EuclidianParallel, BadInput) {
       {[&] { KROEuclidianCornerTool t(-2, 1.0); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &negative); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &none); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &below); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &belowMapped); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &zeroMapped); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] {
          std::unique_ptr<KROConnect> c(CreateConnect(g.f, segment, 1, floor, 1, &negative, 1));
          c->SetLimits(0, KROCrvLimits(2.0, 4.0));
@@ -674,6 +755,12 @@ TEST(EuclidianParallel, BadInput) {
     const KROMathPoint p = narrowed->GetCentre(x);
     EXPECT_NEAR(p.GetY(), 1.0 - 0.3 * p.GetX(), kPoint);
   }
+  // A positive constant through the same mapping: the line y = 3 whole.
+  const KROEuclidianParallelTool threeMapped(1, three, falling);
+  std::unique_ptr<KROConnect> mapped(CreateConnect(g.f, segment, 1, floor, 1, &threeMapped, 1));
+  mapped->Run();
+  ASSERT_EQ(mapped->GetNumberOfSolutions(), 1);
+  for (const std::vector<double>& x : mapped->GetSolutionPoints(0)) EXPECT_NEAR(mapped->GetCentre(x).GetY(), 3.0, kPoint);
   KROEuclidianParallelTool t(-1, three, identity);
   EXPECT_EQ(t.GetType(), 6);
   t.SetSide(1);

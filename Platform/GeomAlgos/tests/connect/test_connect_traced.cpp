@@ -265,6 +265,86 @@ TEST(ConnectTraced, StartPointOffEverySection) {
   EXPECT_EQ(g.f->GetNbObjects(), count);
 }
 
+// A start point on the cylinder's seam handed with the periodic parameter
+// at the period's end while the cylinder's limits start at the seam (or at
+// the period's start while they end there, or a hair off the seam on the
+// far side of the period): it is the seam's section all the same. Plane
+// z = 0 and the cylinder R = 5 about the z axis held to half a turn from
+// the seam, the ball r = 1 outside (the centre on the circle of radius 6)
+// or inside (radius 4), at z = 1: one open piece, half the centre's
+// circle, its contacts on their circles.
+TEST(ConnectTraced, StartPointOnTheSeamFromEitherEnd) {
+  struct Row {
+    bool outside;
+    bool firstHalf;  // the limits from the seam, else up to it
+    double u;        // the start's parameter in periods
+    double off;      // and its shift off that, in the parameter's units
+  };
+  const Row rows[] = {
+      {true, true, 1.0, 0.0},  {false, true, 1.0, 0.0},  {true, true, 1.0, -1e-7}, {true, true, -1.0, 0.0},
+      {true, false, 0.0, 0.0}, {false, false, 0.0, 0.0}, {true, false, 0.0, 1e-7}, {false, false, 2.0, 0.0},
+      {false, true, 1.0, -1e-13}, {false, true, 3.0, -1e-9},
+  };
+  const double r = 1.0, radius = 5.0;
+  for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(::testing::Message() << "row " << i);
+    Factory g;
+    KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), radius, -10.0, 10.0, 0.0, KRO2PI);
+    ASSERT_TRUE(cylinder->IsUPeriodic());
+    const double period = cylinder->GetUPeriod();
+    const double major = row.outside ? radius + r : radius - r;
+    const int oc = SideOf(cylinder, KROMathPoint(radius, 0, r), KROMathPoint(0, 0, r), row.outside);
+    const KROConstantFilletTool tool(r);
+    const int count = g.f->GetNbObjects();
+    std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, 1, cylinder, oc, &tool, 1));
+    connect->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+    KROSurParam seam, onFloor;
+    ASSERT_EQ(cylinder->GetParamOfPoint(KROMathPoint(radius, 0, r), seam), 1);
+    ASSERT_EQ(plane->GetParamOfPoint(KROMathPoint(major, 0, 0), onFloor), 1);
+    // The seam at the period's start.
+    const double u0 = seam.GetU() - std::round(seam.GetU() / period) * period;
+    ASSERT_NEAR(u0, 0.0, 1e-12);
+    const double half = 0.5 * period;
+    connect->SetLimits(1, row.firstHalf ? KROSurLimits(0.0, half, -10.0, 10.0)
+                                        : KROSurLimits(half, period, -10.0, 10.0));
+    connect->SetStartPoints({{onFloor.GetU(), onFloor.GetV(), row.u * period + row.off, seam.GetV()}});
+    bool ran = true;
+    try {
+      connect->Run();
+    } catch (const KROErrorThrow& e) {
+      ADD_FAILURE() << "raised " << e.Get()->GetMsgId();
+      ran = false;
+    }
+    if (!ran) continue;
+    ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+    EXPECT_EQ(connect->IsClosed(0), 0);
+    KROSurface* s[2] = {plane, cylinder};
+    const std::vector<std::vector<double>>& pts = connect->GetSolutionPoints(0);
+    ASSERT_GT(pts.size(), 4u);
+    double turn = 0.0;
+    for (size_t k = 0; k < pts.size(); ++k) {
+      const Contacts c = Evaluate(*connect, s, pts[k]);
+      EXPECT_NEAR(std::hypot(c.centre.GetX(), c.centre.GetY()), major, kSample);
+      EXPECT_NEAR(c.centre.GetZ(), r, kSample);
+      EXPECT_NEAR(c.c[0].GetZ(), 0.0, kSample);
+      EXPECT_NEAR(std::hypot(c.c[0].GetX(), c.c[0].GetY()), major, kSample);
+      EXPECT_NEAR(c.c[1].GetZ(), r, kSample);
+      EXPECT_NEAR(std::hypot(c.c[1].GetX(), c.c[1].GetY()), radius, kSample);
+      if (k > 0) {
+        const KROMathPoint prev = connect->GetCentre(pts[k - 1]);
+        turn += std::remainder(std::atan2(c.centre.GetY(), c.centre.GetX()) - std::atan2(prev.GetY(), prev.GetX()),
+                               KRO2PI);
+      }
+    }
+    // Half round, from the seam to the opposite line.
+    EXPECT_NEAR(std::fabs(turn), KROPI, kSample);
+    connect.reset();
+    EXPECT_EQ(g.f->GetNbObjects(), count);
+  }
+}
+
 }  // namespace
 
 namespace {

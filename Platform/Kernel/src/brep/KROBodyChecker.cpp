@@ -4,6 +4,7 @@
 
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -51,21 +52,26 @@ KROPCurve* UsePCurve(const DomainCore* loop, const CellUse& use) {
 
 // The inner integral of a face's flux in closed form on the elementary
 // surfaces. At a fixed v, P . (Su x Sv) is a trigonometric polynomial of
-// degree at most 3 in a parameter that is an angle (the turn about the axis
-// of a cylinder, cone, sphere or torus; the meridian angle of a sphere or a
-// torus), and a polynomial of degree at most 2 in one that is a length (a
-// plane's parameters, the height of a cylinder or cone): equally spaced
-// samples over a turn, or Simpson's rule, give its integral exactly. One
-// sample off the nodes confirms the form; where it does not, the caller
-// integrates adaptively.
+// degree at most 2 in the turn about the axis of a cylinder, cone, sphere
+// or torus (P and Su x Sv turn with it), at most 3 in the meridian angle of
+// a sphere or a torus, and a polynomial of degree at most 2 in a parameter
+// that is a length (a plane's parameters, the height of a cylinder or
+// cone): equally spaced samples over a turn, or Simpson's rule, give its
+// integral exactly. One sample off the nodes confirms the form; where it
+// does not, the caller integrates adaptively.
 struct InnerForm {
   enum Kind { kNone, kAngle, kLength } kind = kNone;
+  // An angle that is the turn about the axis (not a meridian angle).
+  bool aboutAxis = false;
   kro_platform::KROParamMap1D map;  // our u and the OCCT parameter it runs along
 };
 
-// Samples over a turn: enough for degree 3 without aliasing.
+// Samples over a turn: enough for degree 3 without aliasing, and for
+// degree 2 about the axis.
 constexpr int kTurnSamples = 8;
 constexpr int kTurnDegree = 3;
+constexpr int kAxisTurnSamples = 5;
+constexpr int kAxisTurnDegree = 2;
 // The angle, off the nodes, of the sample that confirms the form.
 constexpr double kFormCheckAngle = 1.0;
 // The confirming sample agrees to the share the checker holds its integrals
@@ -82,15 +88,16 @@ constexpr double kQuarter = 0.25;
 
 // The cosines and sines of the samples' multiples, and of the confirming
 // sample's, computed once.
+template <int kSamples, int kDegree>
 struct TurnTable {
-  double step = 2.0 * M_PI / kTurnSamples;
-  double cosines[kTurnDegree + 1][kTurnSamples];
-  double sines[kTurnDegree + 1][kTurnSamples];
-  double checkCosines[kTurnDegree + 1];
-  double checkSines[kTurnDegree + 1];
+  double step = 2.0 * M_PI / kSamples;
+  double cosines[kDegree + 1][kSamples];
+  double sines[kDegree + 1][kSamples];
+  double checkCosines[kDegree + 1];
+  double checkSines[kDegree + 1];
   TurnTable() {
-    for (int k = 0; k <= kTurnDegree; ++k) {
-      for (int j = 0; j < kTurnSamples; ++j) {
+    for (int k = 0; k <= kDegree; ++k) {
+      for (int j = 0; j < kSamples; ++j) {
         cosines[k][j] = std::cos(k * j * step);
         sines[k][j] = std::sin(k * j * step);
       }
@@ -100,8 +107,9 @@ struct TurnTable {
   }
 };
 
-const TurnTable& TheTurnTable() {
-  static const TurnTable table;
+template <int kSamples, int kDegree>
+const TurnTable<kSamples, kDegree>& TheTurnTable() {
+  static const TurnTable<kSamples, kDegree> table;
   return table;
 }
 
@@ -112,6 +120,13 @@ InnerForm InnerFormOf(const KROSurface* surface) {
   if (!kro_platform::KROGetOCCTSurface(surface, occt, map) || occt.IsNull()) return form;
   // With the exchange our u runs along OCCT's V.
   form.map = map.mu;
+  // An offset keeps its basis's parameters and, on these surfaces, its
+  // basis's kind: the same form holds.
+  for (Handle(Geom_OffsetSurface) offset = Handle(Geom_OffsetSurface)::DownCast(occt); !offset.IsNull();
+       offset = Handle(Geom_OffsetSurface)::DownCast(occt)) {
+    occt = offset->BasisSurface();
+    if (occt.IsNull()) return form;
+  }
   const Handle(Standard_Type)& type = occt->DynamicType();
   if (type == STANDARD_TYPE(Geom_Plane))
     form.kind = InnerForm::kLength;
@@ -119,7 +134,106 @@ InnerForm InnerFormOf(const KROSurface* surface) {
     form.kind = map.exchange ? InnerForm::kLength : InnerForm::kAngle;
   else if (type == STANDARD_TYPE(Geom_SphericalSurface) || type == STANDARD_TYPE(Geom_ToroidalSurface))
     form.kind = InnerForm::kAngle;
+  // OCCT's U of these surfaces is the turn about the axis.
+  form.aboutAxis = form.kind == InnerForm::kAngle && !map.exchange;
   return form;
+}
+
+// The angle form: f = c0 + sum of p_k cos(k t) + q_k sin(k t), t the OCCT
+// angle from u0's, k up to kDegree.
+template <int kSamples, int kDegree, class F>
+bool TurnClosedForm(const InnerForm& form, F&& f, double u0, double u, double floor, double& integral) {
+  const TurnTable<kSamples, kDegree>& table = TheTurnTable<kSamples, kDegree>();
+  const double s0 = form.map.ToOCCT(u0);
+  double values[kSamples];
+  double largest = 0.0, c0 = 0.0;
+  for (int j = 0; j < kSamples; ++j) {
+    values[j] = f(form.map.FromOCCT(s0 + j * table.step));
+    largest = std::max(largest, std::fabs(values[j]));
+    c0 += values[j];
+  }
+  c0 /= kSamples;
+  double p[kDegree + 1] = {0.0}, q[kDegree + 1] = {0.0};
+  for (int k = 1; k <= kDegree; ++k) {
+    for (int j = 0; j < kSamples; ++j) {
+      p[k] += values[j] * table.cosines[k][j];
+      q[k] += values[j] * table.sines[k][j];
+    }
+    p[k] *= 2.0 / kSamples;
+    q[k] *= 2.0 / kSamples;
+  }
+  double model = c0;
+  for (int k = 1; k <= kDegree; ++k) model += p[k] * table.checkCosines[k] + q[k] * table.checkSines[k];
+  if (std::fabs(f(form.map.FromOCCT(s0 + kFormCheckAngle)) - model) > kFormCheckShare * largest + floor) return false;
+  // dx = a ds along the angle; the multiples of d by the angle-sum rule.
+  const double d = form.map.ToOCCT(u) - s0;
+  const double cosD = std::cos(d), sinD = std::sin(d);
+  double cosK = 1.0, sinK = 0.0, sum = c0 * d;
+  for (int k = 1; k <= kDegree; ++k) {
+    const double c = cosK * cosD - sinK * sinD;
+    sinK = sinK * cosD + cosK * sinD;
+    cosK = c;
+    sum += (p[k] * sinK + q[k] * (1.0 - cosK)) / k;
+  }
+  integral = form.map.a * sum;
+  return true;
+}
+
+// About the axis, the point P and Su x Sv at a fixed v are each
+// a + b cos t + c sin t (t the OCCT angle from u0's): three points of the
+// surface give them, one off the nodes confirms them, and the integral of
+// P . (Su x Sv) is then closed. False when the point off the nodes
+// disagrees.
+bool AxisTurnFlux(const KROSurface* surface, const InnerForm& form, double v, double u0, double u, double floor,
+                  double& integral) {
+  if (u == u0) {
+    integral = 0.0;
+    return true;
+  }
+  const double s0 = form.map.ToOCCT(u0);
+  auto at = [&](double t, double p[3], double n[3]) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    surface->Evaluate(form.map.FromOCCT(s0 + t), v, &q, &su, &sv);
+    const KROMathVector m = su ^ sv;
+    q.GetCoord(p);
+    m.GetCoord(n);
+  };
+  double P[3][3], N[3][3];
+  for (int j = 0; j < 3; ++j) at(2.0 * M_PI * j / 3.0, P[j], N[j]);
+  const double rootThree = std::sqrt(3.0);
+  double a[3], b[3], c[3], d[3], e[3], g[3];
+  for (int i = 0; i < 3; ++i) {
+    a[i] = (P[0][i] + P[1][i] + P[2][i]) / 3.0;
+    b[i] = (2.0 * P[0][i] - P[1][i] - P[2][i]) / 3.0;
+    c[i] = (P[1][i] - P[2][i]) / rootThree;
+    d[i] = (N[0][i] + N[1][i] + N[2][i]) / 3.0;
+    e[i] = (2.0 * N[0][i] - N[1][i] - N[2][i]) / 3.0;
+    g[i] = (N[1][i] - N[2][i]) / rootThree;
+  }
+  double largest = 0.0;
+  for (int j = 0; j < 3; ++j)
+    largest = std::max(largest, std::fabs(P[j][0] * N[j][0] + P[j][1] * N[j][1] + P[j][2] * N[j][2]));
+  double pc[3], nc[3];
+  at(kFormCheckAngle, pc, nc);
+  const double cosC = std::cos(kFormCheckAngle), sinC = std::sin(kFormCheckAngle);
+  double check = 0.0, model = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    check += pc[i] * nc[i];
+    model += (a[i] + b[i] * cosC + c[i] * sinC) * (d[i] + e[i] * cosC + g[i] * sinC);
+  }
+  if (std::fabs(check - model) > kFormCheckShare * largest + floor) return false;
+  auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  // The integrals from 0 to the angle of 1, cos, sin, cos^2, sin^2 and
+  // cos sin.
+  const double w = form.map.ToOCCT(u) - s0;
+  const double cosW = std::cos(w), sinW = std::sin(w), sin2W = 2.0 * sinW * cosW;
+  const double iC = sinW, iS = 1.0 - cosW, iCC = 0.5 * w + 0.25 * sin2W, iSS = 0.5 * w - 0.25 * sin2W,
+               iCS = 0.5 * sinW * sinW;
+  const double sum = dot(a, d) * w + (dot(a, e) + dot(b, d)) * iC + (dot(a, g) + dot(c, d)) * iS + dot(b, e) * iCC +
+                     dot(c, g) * iSS + (dot(b, g) + dot(c, e)) * iCS;
+  integral = form.map.a * sum;
+  return true;
 }
 
 // The integral of f from u0 to u by the face's form; false when the form
@@ -139,41 +253,8 @@ bool InnerClosedForm(const InnerForm& form, F&& f, double u0, double u, double f
     integral = (u - u0) * (kSimpsonWeightEnd * (f0 + f1) + kSimpsonWeightMiddle * fm);
     return true;
   }
-  // f = c0 + sum of p_k cos(k t) + q_k sin(k t), t the OCCT angle from u0's.
-  const TurnTable& table = TheTurnTable();
-  const double s0 = form.map.ToOCCT(u0);
-  double values[kTurnSamples];
-  double largest = 0.0, c0 = 0.0;
-  for (int j = 0; j < kTurnSamples; ++j) {
-    values[j] = f(form.map.FromOCCT(s0 + j * table.step));
-    largest = std::max(largest, std::fabs(values[j]));
-    c0 += values[j];
-  }
-  c0 /= kTurnSamples;
-  double p[kTurnDegree + 1] = {0.0}, q[kTurnDegree + 1] = {0.0};
-  for (int k = 1; k <= kTurnDegree; ++k) {
-    for (int j = 0; j < kTurnSamples; ++j) {
-      p[k] += values[j] * table.cosines[k][j];
-      q[k] += values[j] * table.sines[k][j];
-    }
-    p[k] *= 2.0 / kTurnSamples;
-    q[k] *= 2.0 / kTurnSamples;
-  }
-  double model = c0;
-  for (int k = 1; k <= kTurnDegree; ++k) model += p[k] * table.checkCosines[k] + q[k] * table.checkSines[k];
-  if (std::fabs(f(form.map.FromOCCT(s0 + kFormCheckAngle)) - model) > kFormCheckShare * largest + floor) return false;
-  // dx = a ds along the angle; the multiples of d by the angle-sum rule.
-  const double d = form.map.ToOCCT(u) - s0;
-  const double cosD = std::cos(d), sinD = std::sin(d);
-  double cosK = 1.0, sinK = 0.0, sum = c0 * d;
-  for (int k = 1; k <= kTurnDegree; ++k) {
-    const double c = cosK * cosD - sinK * sinD;
-    sinK = sinK * cosD + cosK * sinD;
-    cosK = c;
-    sum += (p[k] * sinK + q[k] * (1.0 - cosK)) / k;
-  }
-  integral = form.map.a * sum;
-  return true;
+  if (form.aboutAxis) return TurnClosedForm<kAxisTurnSamples, kAxisTurnDegree>(form, f, u0, u, floor, integral);
+  return TurnClosedForm<kTurnSamples, kTurnDegree>(form, f, u0, u, floor, integral);
 }
 
 // The parameters strictly between t0 and t1 where a spline pcurve's arcs
@@ -264,6 +345,7 @@ double FaceFlux(const CellCore* face) {
       return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
     };
     double closed = 0.0;
+    if (form.aboutAxis && AxisTurnFlux(surface, form, v, u0, u, innerFloor, closed)) return closed;
     if (InnerClosedForm(form, integrand, u0, u, innerFloor, closed)) return closed;
     return kro_kernel::IntegrateAdaptive(integrand, u0, u, kro_tol::kCheckInnerIntegralShare, innerFloor);
   };

@@ -26,6 +26,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -286,24 +287,56 @@ bool KROSurfaceBounds::SweptInit(const Handle(Geom_Surface)& s) {
   return false;
 }
 
-// A polynomial spline surface: the hulls of the poles of its partial
-// derivatives (rows for U, columns for V).
+// A spline surface: the hulls of the poles of its partial derivatives (rows
+// for U, columns for V). A rational one is bounded through its homogeneous
+// form: with O its first pole, H = w (S - O) and w are polynomial splines
+// whose derivatives' poles bound |H_u|, |w_u| and the rest, w is at least
+// the least weight and |S - O| at most the poles' reach from O (S lies in
+// their hull), and S_u = (H_u - w_u (S - O)) / w, S_uu = (H_uu - 2 w_u S_u -
+// w_uu (S - O)) / w, S_uv = (H_uv - w_u S_v - w_v S_u - w_uv (S - O)) / w.
 bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
   std::vector<std::vector<gp_XYZ>> grid;  // grid[i][j], i along U
+  std::vector<std::vector<gp_XYZ>> weights;  // (w, 0, 0), rational surfaces only
   std::vector<double> uk, vk;
   int p = 0, q = 0;
+  double reach = 0.0, least = 0.0;
+  // The grid of a net: its poles, or for a rational net (weights given) its
+  // homogeneous points, its weights and their bounds.
+  auto readNet = [&](const TColgp_Array2OfPnt& poles, const TColStd_Array2OfReal* weighted) {
+    if (!weighted) {
+      for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
+        grid.emplace_back();
+        for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) grid.back().push_back(poles(i, j).XYZ());
+      }
+      return true;
+    }
+    const TColStd_Array2OfReal& w = *weighted;
+    const gp_XYZ o = poles(poles.LowerRow(), poles.LowerCol()).XYZ();
+    least = w(w.LowerRow(), w.LowerCol());
+    for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
+      grid.emplace_back();
+      weights.emplace_back();
+      for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) {
+        const double wij = w(i - poles.LowerRow() + w.LowerRow(), j - poles.LowerCol() + w.LowerCol());
+        const gp_XYZ d = poles(i, j).XYZ() - o;
+        grid.back().push_back(d * wij);
+        weights.back().push_back(gp_XYZ(wij, 0.0, 0.0));
+        reach = std::max(reach, d.Modulus());
+        least = std::min(least, wij);
+      }
+    }
+    return least > 0.0 && std::isfinite(reach);
+  };
   if (Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(s); !b.IsNull()) {
-    if (b->IsURational() || b->IsVRational()) return false;
     if (b->IsUPeriodic() || b->IsVPeriodic()) {
       b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
       if (b->IsUPeriodic()) b->SetUNotPeriodic();
       if (b->IsVPeriodic()) b->SetVNotPeriodic();
     }
-    const TColgp_Array2OfPnt& poles = b->Poles();
-    for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
-      grid.emplace_back();
-      for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) grid.back().push_back(poles(i, j).XYZ());
-    }
+    const bool rational = b->IsURational() || b->IsVRational();
+    TColStd_Array2OfReal w(1, b->NbUPoles(), 1, b->NbVPoles());
+    if (rational) b->Weights(w);
+    if (!readNet(b->Poles(), rational ? &w : nullptr)) return false;
     TColStd_Array1OfReal us(1, b->NbUPoles() + b->UDegree() + 1), vs(1, b->NbVPoles() + b->VDegree() + 1);
     b->UKnotSequence(us);
     b->VKnotSequence(vs);
@@ -312,12 +345,10 @@ bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
     p = b->UDegree();
     q = b->VDegree();
   } else if (Handle(Geom_BezierSurface) z = Handle(Geom_BezierSurface)::DownCast(s); !z.IsNull()) {
-    if (z->IsURational() || z->IsVRational()) return false;
-    const TColgp_Array2OfPnt& poles = z->Poles();
-    for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
-      grid.emplace_back();
-      for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) grid.back().push_back(poles(i, j).XYZ());
-    }
+    const bool rational = z->IsURational() || z->IsVRational();
+    TColStd_Array2OfReal w(1, z->NbUPoles(), 1, z->NbVPoles());
+    if (rational) z->Weights(w);
+    if (!readNet(z->Poles(), rational ? &w : nullptr)) return false;
     p = z->UDegree();
     q = z->VDegree();
     uk = BezierKnots(p);
@@ -357,17 +388,30 @@ bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
       for (const gp_XYZ& x : row) m = std::max(m, x.Modulus());
     return m;
   };
-  std::vector<std::vector<gp_XYZ>> du, duu, dv, dvv, duv;
-  std::vector<double> uk1, uk2;
-  alongU(grid, p, uk, du, uk1);
-  alongU(du, p - 1, uk1, duu, uk2);
-  alongV(grid, q, vk, dv);
-  std::vector<double> vk1 = vk;
-  if (!vk1.empty()) vk1 = std::vector<double>(vk1.begin() + 1, vk1.end() - 1);
-  alongV(dv, q - 1, vk1, dvv);
-  alongV(du, q, vk, duv);
-  _b = {hull(du), hull(dv), hull(duu), hull(duv), hull(dvv)};
-  return true;
+  // The five derivative bounds of a polynomial grid.
+  auto derivatives = [&](const std::vector<std::vector<gp_XYZ>>& g) {
+    std::vector<std::vector<gp_XYZ>> du, duu, dv, dvv, duv;
+    std::vector<double> uk1, uk2;
+    alongU(g, p, uk, du, uk1);
+    alongU(du, p - 1, uk1, duu, uk2);
+    alongV(g, q, vk, dv);
+    std::vector<double> vk1 = vk;
+    if (!vk1.empty()) vk1 = std::vector<double>(vk1.begin() + 1, vk1.end() - 1);
+    alongV(dv, q - 1, vk1, dvv);
+    alongV(du, q, vk, duv);
+    return KROPatchBound{hull(du), hull(dv), hull(duu), hull(duv), hull(dvv)};
+  };
+  const KROPatchBound h = derivatives(grid);
+  if (weights.empty()) {
+    _b = h;
+    return true;
+  }
+  const KROPatchBound w = derivatives(weights);
+  const double su = (h.su + reach * w.su) / least, sv = (h.sv + reach * w.sv) / least;
+  _b = {su, sv, (h.suu + 2.0 * su * w.su + reach * w.suu) / least,
+        (h.suv + su * w.sv + sv * w.su + reach * w.suv) / least, (h.svv + 2.0 * sv * w.sv + reach * w.svv) / least};
+  return std::isfinite(_b.su) && std::isfinite(_b.sv) && std::isfinite(_b.suu) && std::isfinite(_b.suv) &&
+         std::isfinite(_b.svv);
 }
 
 KROCurveBounds::KROCurveBounds() = default;

@@ -11,6 +11,7 @@
 
 #include "GeomTestUtil.h"
 #include "KROCircle.h"
+#include "KROBezierSurface.h"
 #include "KROCone.h"
 #include "KRODerivativeBounds.h"
 #include "KROKnotVector.h"
@@ -42,7 +43,8 @@ class DerivativeBounds : public GeomTest {
   }
 };
 
-// Over quarters of each surface's box, at 9 x 9 points.
+// Over quarters of each surface's box, at 9 x 9 points; rational patches
+// through their homogeneous form.
 TEST_F(DerivativeBounds, SurfacePartialsStayWithinTheirBounds) {
   const KROMathAxis turned(KROMathPoint(1, -2, 3), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1),
                            KROMathVector(0.8, -0.6, 0));
@@ -50,6 +52,17 @@ TEST_F(DerivativeBounds, SurfacePartialsStayWithinTheirBounds) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) grid.push_back(KROMathPoint(i, j, 0.3 * std::sin(1.7 * i + j)));
   const KROKnotVector k3(3, 0, {0.0, 1.0}, {4, 4});
+  // Weights from 0.25 to 3, unevenly spread; a net of two spans each way.
+  std::vector<double> weights;
+  for (int i = 0; i < 16; ++i) weights.push_back(0.25 + 2.75 * std::fabs(std::sin(1.3 * i + 0.4)));
+  const KROKnotVector k32(3, 0, {0.0, 0.35, 1.0}, {4, 1, 4});
+  std::vector<KROMathPoint> wide;
+  std::vector<double> wideWeights;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      wide.push_back(KROMathPoint(1.0 + i, -2.0 + j, 3.0 + 0.4 * std::cos(i + 2.1 * j)));
+      wideWeights.push_back(0.5 + 1.5 * ((i * 3 + j * 7) % 5) / 4.0);
+    }
   const struct {
     std::string name;
     KROSurface* s;
@@ -58,6 +71,9 @@ TEST_F(DerivativeBounds, SurfacePartialsStayWithinTheirBounds) {
       {"torus", f->CreateTorus(turned, 5.0, 0.0, 6.0, 1.5, 0.0, 6.0)},
       {"cone", f->CreateCone(turned, 2.0, 1.0, 0.0, 6.0, -1.0, 4.0)},
       {"spline", f->CreateNurbsSurface(k3, k3, grid)},
+      {"rational spline", f->CreateNurbsSurface(k3, k3, grid, &weights)},
+      {"rational spline of two spans each way", f->CreateNurbsSurface(k32, k32, wide, &wideWeights)},
+      {"rational Bezier patch", f->CreateBezierSurface(4, 4, grid, &weights)},
       {"extrusion of a spline", f->CreateTabulatedCylinder(Profile(), KROMathVector(0.3, 1.0, 0.2), 0.0, 2.0)},
       {"revolution of a spline", f->CreateRevolutionSurface(Profile(), KROMathPoint(0, 1, 0), KROMathVector(0, 0.6, 0.8),
                                                             0.0, 5.0)},

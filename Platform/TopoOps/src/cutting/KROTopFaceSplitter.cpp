@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -288,8 +291,36 @@ void Splitter::AddBoundary() {
 }
 
 void Splitter::AddCuts() {
+  // An edge recorded twice as cutting the face, or two edges on one edge
+  // curve between the same two vertices over the same span of it, cut it
+  // once (two halves of a closed curve are two cuts).
+  struct Span {
+    const KROGeometry* carrier;
+    const KROVertex* v0;
+    const KROVertex* v1;
+    double lo, hi;
+  };
+  std::vector<Span> added;
   for (const KROTopCuttingEdge& c : _cut.cuts) {
     if (!c.edge) continue;
+    Span span{c.edge, nullptr, nullptr, 0.0, 0.0};
+    KROVertex *e0 = nullptr, *e1 = nullptr;
+    c.edge->GetVertices(&e0, &e1);
+    KROCrvParam p0, p1;
+    if (c.edge->GetCurve() && c.edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) {
+      span.carrier = c.edge->GetCurve();
+      span.lo = std::min(p0.GetParam(), p1.GetParam());
+      span.hi = std::max(p0.GetParam(), p1.GetParam());
+    }
+    if (std::less<const KROVertex*>()(e1, e0)) std::swap(e0, e1);
+    span.v0 = e0;
+    span.v1 = e1;
+    const bool twice = std::any_of(added.begin(), added.end(), [&](const Span& o) {
+      return o.carrier == span.carrier && o.v0 == span.v0 && o.v1 == span.v1 && std::fabs(o.lo - span.lo) <= _tol &&
+             std::fabs(o.hi - span.hi) <= _tol;
+    });
+    if (twice) continue;
+    added.push_back(span);
     KROPCurve* pc = c.pcurve ? c.pcurve : PCurveOfEdgeOn(c.edge, _surface);
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a cutting edge has no pcurve on the surface of the face");
     double s0 = 0.0, s1 = 0.0;

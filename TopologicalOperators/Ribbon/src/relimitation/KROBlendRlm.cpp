@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -17,14 +18,18 @@
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLoop.h"
 #include "KROMacroPoint.h"
 #include "KROMathPoint.h"
+#include "KROMathVector.h"
 #include "KROPoint.h"
 #include "KROMathVector2D.h"
 #include "KROCrvLimits.h"
 #include "KROSurLimits.h"
 #include "KROPNurbs.h"
 #include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROPCurve.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -844,7 +849,200 @@ void KROBlendRlm::RemoveSelfRelimVertices() {
 
 // ------------------------------------------------------------ finishing
 
+namespace {
+
+// The point of a vertex.
+KROMathPoint At(const KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+// The plane surface of a face, else null.
+KROSurface* PlaneOf(KROCell* cell) {
+  auto* face = dynamic_cast<KROFace*>(cell);
+  KROSurface* surface = face ? face->GetSurface() : nullptr;
+  return dynamic_cast<KROPlane*>(surface) ? surface : nullptr;
+}
+
+// The side of `point` from the segment a -> b seen along `normal`: +1 to
+// the left, -1 to the right, 0 on its line.
+int SideOf(const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint& point, const KROMathVector& normal,
+           double resolution) {
+  const KROMathVector left = normal ^ (b - a);
+  const double length = std::sqrt(left * left);
+  if (length <= resolution) return 0;
+  const double h = (left * (point - a)) / length;
+  return h > resolution ? 1 : h < -resolution ? -1 : 0;
+}
+
+// The vertices bounding the edges of a domain (a loop).
+std::vector<KROVertex*> VerticesOf(KROLoop* loop) {
+  std::vector<KROVertex*> vertices;
+  for (int32_t r = 1; loop && r <= loop->GetNbCellUses(); ++r)
+    if (auto* e = dynamic_cast<KROEdge*>(loop->GetCell(r))) {
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b})
+        if (v && std::find(vertices.begin(), vertices.end(), v) == vertices.end()) vertices.push_back(v);
+    }
+  return vertices;
+}
+
+}  // namespace
+
+int KROBlendRlm::CloseExitsInsideTracks() {
+  int closed = 0;
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KRORlmRib* r = GetRlmRib(i);
+    const int skin = SkinOf(r);
+    if (!r || r->GetStartOfRib() < 1 || (skin != 1 && skin != 2)) continue;
+    const int other = 3 - skin;
+    auto* macro = dynamic_cast<KRORlmMacroTool*>(r->GetMacroTool());
+    for (int d : {-1, 1}) {
+      auto* exit = dynamic_cast<KRORlmOutNuplet*>(r->GetEndNuplet(d));
+      if (!exit || !macro) continue;
+      KROTopRibSupport* xs = exit->GetSupp(other);
+      KROComplFace* cf = xs ? xs->GetComplFace() : nullptr;
+      auto* xt = dynamic_cast<KROEdge*>(exit->GetTrack(other));
+      KROVertex* v = exit->GetEndVertex(d, other);
+      KROVertex* u = exit->GetEndVertex(-d, other);
+      if (!cf || !xt || !v || !u || !v->GetPoint() || !u->GetPoint()) continue;
+      KROFace* initial = cf->GetInitialFace();
+      KROFace* c = cf->GetComplementaryFace();
+      KROSurface* cs = PlaneOf(c);
+      if (!initial || !cs || !PlaneOf(initial)) continue;
+      // The end nuplet of a ribbon on the same skin whose end there is v
+      // without its track ending at v.
+      KROTopRibNuplet* m = nullptr;
+      int e = 0;
+      for (int j = 1; j <= _ribs.Size() && !m; ++j) {
+        KRORlmRib* q = GetRlmRib(j);
+        if (!q || q->GetStartOfRib() < 1 || SkinOf(q) != skin) continue;
+        for (int f : {-1, 1}) {
+          KROTopRibNuplet* n = q->GetEndNuplet(f);
+          if (!n || n == exit || n->GetEndVertex(f, other) != v) continue;
+          auto* t = dynamic_cast<KROEdge*>(n->GetTrack(other));
+          if (!t || v->IsOnBorder(t)) continue;
+          m = n;
+          e = f;
+          break;
+        }
+      }
+      if (!m) continue;
+      auto* track = static_cast<KROEdge*>(m->GetTrack(other));
+      KROFace* face = dynamic_cast<KROFace*>(m->GetSupp(other)->GetSuppCell());
+      KROSurface* fs = PlaneOf(face);
+      if (!fs) continue;
+      KROGeoFactory* factory = track->GetFactory();
+      const double resolution = factory->GetResolution(0);
+      KROVertex *a = nullptr, *b = nullptr;
+      track->GetVertices(&a, &b);
+      KROVertex* far = m->GetEndVertex(-e, other);
+      if (!a || !b || (far != a && far != b)) continue;
+      // The corner: a vertex of the face on the crossed face's loop, on the
+      // line of the two planes from v, the segment inside the face and
+      // outside the crossed face.
+      const KROMathPoint pv = At(v);
+      KROTopologicalOperator op(factory, nullptr, m->GetCreationBody());
+      KROVertex* w = nullptr;
+      double nearest = 0;
+      KROSurParam uvF, uvC;
+      if (!fs->GetParamOfPoint(pv, uvF) || !cs->GetParamOfPoint(pv, uvC)) continue;
+      const KROMathVector nf = fs->EvalNormal(uvF);
+      const KROMathVector nc = cs->EvalNormal(uvC);
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(face, edges);
+      std::vector<KROVertex*> onFace;
+      for (int32_t k = 1; k <= edges.Size(); ++k) {
+        KROVertex *p = nullptr, *q = nullptr;
+        static_cast<KROEdge*>(edges[k])->GetVertices(&p, &q);
+        for (KROVertex* x : {p, q})
+          if (x && std::find(onFace.begin(), onFace.end(), x) == onFace.end()) onFace.push_back(x);
+      }
+      const std::vector<KROVertex*> onLoop = VerticesOf(cf->GetInitialLoop());
+      for (KROVertex* x : onFace) {
+        if (!x->GetPoint() || std::find(onLoop.begin(), onLoop.end(), x) == onLoop.end()) continue;
+        const KROMathVector dx = At(x) - pv;
+        const double length = std::sqrt(dx * dx);
+        if (length <= resolution || std::fabs(dx * nf) > resolution || std::fabs(dx * nc) > resolution) continue;
+        if (w && length >= nearest) continue;
+        const KROMathPoint mid = pv + dx * 0.5;
+        KROSurParam mf, mi;
+        if (!fs->GetParamOfPoint(mid, mf) || op.CalculatePosition(face, mf) != -1) continue;
+        if (!initial->GetSurface()->GetParamOfPoint(mid, mi) || op.CalculatePosition(initial, mi) != 1) continue;
+        w = x;
+        nearest = length;
+      }
+      if (!w) continue;
+      // The edge's side on the complementary face, read against the exit
+      // track's: the piece kept there is the triangle u, v, w.
+      const KROMathPoint pu = At(u), pw = At(w);
+      KROVertex *xa = nullptr, *xb = nullptr;
+      xt->GetVertices(&xa, &xb);
+      const int exitSide = xa && xb ? SideOf(At(xa), At(xb), pw, nc, resolution) : 0;
+      const int cornerSide = SideOf(pv, pw, pu, nc, resolution);
+      const int exitKind = macro->GetSideToKeep(other) * xs->GetOrientation();
+      if (exitSide == 0 || cornerSide == 0 || (exitKind != 1 && exitKind != -1)) continue;
+
+      // The track ends at v, on the same edge curve: its part beyond goes.
+      KROEdgeCurve* trackCurve = track->GetCurve();
+      KROCrvParam at;
+      if (!trackCurve || !trackCurve->GetParamOfPoint(pv, at)) continue;
+      KROVertex* gone = far == b ? a : b;
+      const int16_t bound = far == b ? 1 : -1;
+      KROPointOnEdgeCurve* onTrack = factory->CreatePointOnEdgeCurve(trackCurve, at, trackCurve);
+      if (auto* mp = dynamic_cast<KROMacroPoint*>(v->GetPoint()))
+        mp->AddPoint(onTrack);
+      else
+        v->SetPoint(factory->CreateMacroPoint(v->GetPoint(), onTrack));
+      track->RemoveBoundingCell(gone);
+      track->AddBoundingCell(v, bound, nullptr, onTrack);
+      for (int32_t s = 1; s <= m->GetDimension(); ++s) {
+        // The end at v lies inside the face: no contact there.
+        m->SetContactType(e, 0, s);
+        m->SetLinkCell(e, nullptr, s);
+      }
+      if (gone->IsValid() && gone->GetUseCount() == 0) factory->Remove(gone, 1);
+
+      // The line of the two planes from v to the corner.
+      KROSurParam fv, fw, cv, cw;
+      fs->GetParamOfPoint(pv, fv);
+      fs->GetParamOfPoint(pw, fw);
+      cs->GetParamOfPoint(pv, cv);
+      cs->GetParamOfPoint(pw, cw);
+      KROPCurve* onF = factory->CreatePLine(fv, fw, fs);
+      KROPCurve* onC = factory->CreatePLine(cv, cw, cs);
+      KROEdgeCurve* curve = factory->CreateEdgeCurve(onF, 1);
+      curve->AddCurve(onC, resolution, 1);
+      KROCrvLimits limits;
+      curve->GetLimits(limits);
+      KROPointOnEdgeCurve* start = factory->CreatePointOnEdgeCurve(curve, limits.GetLow(), curve);
+      KROPointOnEdgeCurve* end = factory->CreatePointOnEdgeCurve(curve, limits.GetHigh(), curve);
+      for (auto [x, p] : {std::pair<KROVertex*, KROPointOnEdgeCurve*>{v, start}, {w, end}}) {
+        if (auto* mp = dynamic_cast<KROMacroPoint*>(x->GetPoint()))
+          mp->AddPoint(p);
+        else
+          x->SetPoint(factory->CreateMacroPoint(x->GetPoint(), p));
+      }
+      KROEdge* edge = exit->GetCreationBody()->CreateEdge();
+      edge->SetCurve(curve, 1);
+      edge->AddBoundingCell(v, 1, nullptr, start);
+      edge->AddBoundingCell(w, -1, nullptr, end);
+      if (KROBody* body = exit->GetSupportBody(other)) w->Touch(body);
+      // The edge cuts the reached face and the complementary face inside.
+      op.SetCutting(face, edge, onF);
+      op.SetCutting(c, edge, onC);
+      _cornerCuts.push_back({edge, cf, static_cast<short>(exitKind * exitSide * cornerSide)});
+      ++closed;
+    }
+  }
+  return closed;
+}
+
+void KROBlendRlm::AppendCornerCuts(KROSewingCompl& complement) {
+  for (const CornerCut& cut : _cornerCuts)
+    if (cut.edge && cut.face) complement.AddComplFace(*cut.face, cut.edge, cut.kind);
+}
+
 void KROBlendRlm::UpdateCuttingsAndMerge() {
+  CloseExitsInsideTracks();
   for (int32_t k = 1; k <= _firsts.Size(); ++k)
     if (_firsts[k]) _firsts[k]->MergeEndVertexWithLinkCell();
   for (int32_t k = 1; k <= _firsts.Size(); ++k) {

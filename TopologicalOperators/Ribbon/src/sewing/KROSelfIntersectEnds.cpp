@@ -71,12 +71,22 @@ void KROSelfIntersect::ReadInsideEnds(const std::vector<KRORlmRib*>& pieces, std
     std::vector<KRORlmRib*> at;
     for (KRORlmRib* p : pieces)
       if (EndAt(p, v)) at.push_back(p);
-    if (at.size() != 2 || EndAt(at[0], v) == EndAt(at[1], v)) KRO_RIB_RAISE(KRORibBadTopology);
+    // One piece alone: the end lay within the cut's tolerance of the
+    // ribbon's own free end (two chamfer distances a resolution or so
+    // apart put the mitre's end beside the track's end on the edge the
+    // tracks run to), and the cut left nothing on that side. The piece is
+    // read alone; the side of no extent holds nothing. Any other count,
+    // or a piece that a connexion carries on past v, is refused.
+    if (at.size() == 1) {
+      if (_driver->GetNextRib(EndAt(at[0], v), at[0], false)) KRO_RIB_RAISE(KRORibBadTopology);
+    } else if (at.size() != 2 || EndAt(at[0], v) == EndAt(at[1], v)) {
+      KRO_RIB_RAISE(KRORibBadTopology);
+    }
     // Both pieces already go (the end lies in what the crossings' choice
     // cuts away): nothing to read.
-    if (Holds(removed, at[0]) && Holds(removed, at[1])) continue;
+    if (std::all_of(at.begin(), at.end(), [&](KRORlmRib* p) { return Holds(removed, p); })) continue;
     int going = -1;
-    for (size_t k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < at.size(); ++k) {
       KRORlmRib* p = at[k];
       const int end = EndAt(p, v);
       const int skin = SkinOf(p);
@@ -99,6 +109,15 @@ void KROSelfIntersect::ReadInsideEnds(const std::vector<KRORlmRib*>& pieces, std
         if (going != -1) KRO_RIB_RAISE(KRORibBadTopology);
         going = static_cast<int>(k);
       }
+    }
+    if (at.size() == 1) {
+      if (going == 0) {
+        kept.erase(std::remove(kept.begin(), kept.end(), at[0]), kept.end());
+        AddOnce(removed, at[0]);
+      } else if (!Holds(removed, at[0])) {
+        AddOnce(kept, at[0]);
+      }
+      continue;
     }
     if (going == -1) KRO_RIB_RAISE(KRORibBadTopology);
     KRORlmRib* goes = at[static_cast<size_t>(going)];

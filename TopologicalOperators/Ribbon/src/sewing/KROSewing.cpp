@@ -267,6 +267,7 @@ void KROSewing::Run(int side) {
   UpdateComplement();
   DupliSmartMAJ();
   FindListPOfFace();
+  CopyFrozenFaces();
 
   // The complementary faces.
   std::vector<KROFace*> givenUp, toDelete, merged, mergedToSplit;
@@ -428,9 +429,10 @@ void KROSewing::UpdateComplement() {
   }
 }
 
-// The kernel changes the faces of a shell in place: no face is shared with
-// another version of the body, so each face is its own image. The faces to
-// split are those touched in the body or carrying cutting marks.
+// The kernel changes the faces of a shell in place, so each face is its own
+// image here; a face a frozen body holds too gets its copy once the faces to
+// split are known (CopyFrozenFaces). The faces to split are those touched in
+// the body or carrying cutting marks.
 void KROSewing::DupliSmartMAJ() {
   _volume = _shell->GetOwningCell();
   for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r) {
@@ -466,6 +468,15 @@ void KROSewing::FindListPOfFace() {
           if (_complement.GetComplFace(j) == c) (j == i ? own : other) = true;
       }
       if (own && other) continue;
+      if (supports.Size() == 0) {
+        // An edge the relimitation made on the plane of its complementary
+        // face and of a face of the shell, without lying-on records (the
+        // cut closing a corner where an exit meets a track): it sorts the
+        // pieces of both, found on the shell's faces that carry it.
+        e->DeleteAttribute(_markKey);
+        _splitting.push_back(e);
+        continue;
+      }
       e->DeleteAttribute(_markKey);
       KROListPtrKROEdge one;
       one.Append(e);
@@ -523,6 +534,131 @@ void KROSewing::FindListPOfFace() {
   }
 }
 
+// A face the shell shares with a frozen body (a face the boolean that made
+// the solid left whole, held by a frozen operand too) cannot be cut, nor
+// lose an edge to its pieces: the frozen body must keep it as it is. Each
+// such face the sewing changes is replaced in the shell by a face of its own
+// over the same edges, reported modified into it, and the sewing goes on
+// with the copy: the faces to split, the initial faces of the complement,
+// and the faces across a boundary edge that the cut of one of those splits
+// (a track ending on it, or running along it). The copy takes the cutting
+// marks and the edges to split along; the frozen face keeps none of them.
+void KROSewing::CopyFrozenFaces() {
+  std::vector<KROFace*> faces = _toSplit;
+  for (int i = 1; i <= _complement.GetNbEntries(); ++i) faces.push_back(_complement.GetInitialFace(i));
+  for (KROFace*& f : faces) f = CopyFrozenFace(f);
+  for (KROFace* f : faces) {
+    // Only a frozen edge of the face has frozen faces across it.
+    bool frozenEdge = false;
+    {
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(f, edges);
+      for (int32_t k = 1; k <= edges.Size() && !frozenEdge; ++k) frozenEdge = !edges[k]->IsModifiable();
+    }
+    if (!frozenEdge) continue;
+    // The tracks that cut the face, and the boundary edges they split.
+    KROListPtrKROEdge tracks;
+    if (KROListPtrKROEdge* list = SplitEdgesOf(f)) tracks = *list;
+    if (const int entry = _complement.FindByInitialFace(f)) tracks.Append(*_complement.GetCuttingEdges(entry));
+    KROFace* original = OriginalOf(f);
+    std::vector<KROEdge*> split;
+    auto onBorder = [&](KROCell* s) {
+      KROEdge* e = dynamic_cast<KROEdge*>(s);
+      if (e && !e->IsModifiable() && e->IsOnBorder(f) && !Holds(split, e)) split.push_back(e);
+    };
+    for (int32_t i = 1; i <= tracks.Size(); ++i) {
+      KROEdge* t = tracks[i];
+      if (!t) continue;
+      onBorder(_op->GetCellSupport(t, original));
+      KROVertex *a = nullptr, *b = nullptr;
+      t->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b})
+        if (v) onBorder(_op->GetCellSupport(v, original));
+    }
+    for (KROEdge* e : split) {
+      KROListPtrKROCell across;
+      KROTopTools::GetBnddFacesOnShell(e, _shell, across);
+      for (int32_t k = 1; k <= across.Size(); ++k) CopyFrozenFace(static_cast<KROFace*>(across[k]));
+    }
+  }
+}
+
+KROFace* KROSewing::CopyFrozenFace(KROFace* face) {
+  if (!face) return face;
+  if (KROFace* image = ImageOf(face); image != face) return image;
+  if (face->IsModifiable() || !_shell->Owns(face)) return face;
+  KROFace* image = face->SmartDuplicationReplace(_body, _shell, nullptr);
+  if (!image || image == face || image->GetNbDomains() != face->GetNbDomains())
+    KRO_RIB_RAISE(KRORibFilletBadTopology);
+  _images[face] = image;
+  _originals[image] = face;
+  for (KROFace*& f : _toSplit)
+    if (f == face) f = image;
+  if (KROListPtrKROEdge* list = SplitEdgesOf(face)) {
+    image->PutAttribute(_splitKey, static_cast<void*>(list));
+    if (SplitEdgesOf(image) != list) KRO_RIB_RAISE(kSewingInternal);
+    face->DeleteAttribute(_splitKey);
+  }
+  // The complement's entry goes on with the copy and its loop of the same
+  // rank.
+  for (size_t i = 0; i < _complement._initialFaces.size(); ++i) {
+    if (_complement._initialFaces[i] != face) continue;
+    _complement._initialFaces[i] = image;
+    for (int32_t j = 1; j <= face->GetNbDomains(); ++j)
+      if (_complement._linkLoops[i] == face->GetDomain(j)) {
+        _complement._linkLoops[i] = image->GetDomain(j);
+        break;
+      }
+  }
+  // The marks went with the copy: the frozen face keeps none of those of
+  // the tracks the sewing cuts along (inside it, along its edges, and at
+  // the tracks' ends on its edges and vertices).
+  std::vector<KROEdge*> tracks = _splitting;
+  for (int i = 1; i <= _complement.GetNbEntries(); ++i) {
+    const KROListPtrKROEdge& edges = *_complement.GetCuttingEdges(i);
+    for (int32_t k = 1; k <= edges.Size(); ++k)
+      if (edges[k] && !Holds(tracks, edges[k])) tracks.push_back(edges[k]);
+  }
+  std::vector<KROEdge*> border;
+  std::vector<KROVertex*> corners;
+  {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    for (int32_t k = 1; k <= edges.Size(); ++k)
+      if (KROEdge* e = dynamic_cast<KROEdge*>(edges[k])) {
+        border.push_back(e);
+        KROVertex *a = nullptr, *b = nullptr;
+        e->GetVertices(&a, &b);
+        for (KROVertex* v : {a, b})
+          if (v && !Holds(corners, v)) corners.push_back(v);
+      }
+  }
+  for (KROEdge* t : tracks) {
+    if (!t) continue;
+    _op->UnsetCutting(face, t);
+    KROVertex *a = nullptr, *b = nullptr;
+    t->GetVertices(&a, &b);
+    for (KROVertex* v : {a, b}) {
+      if (!v) continue;
+      for (KROEdge* e : border) _op->UnsetCutting(face, e, 2, v);
+      for (KROVertex* w : corners)
+        if (w != v) _op->UnsetCutting(face, w, v);
+    }
+  }
+  Journal(23, {face}, {image});
+  return image;
+}
+
+KROFace* KROSewing::ImageOf(KROFace* face) const {
+  auto it = _images.find(face);
+  return it == _images.end() ? face : it->second;
+}
+
+KROFace* KROSewing::OriginalOf(KROFace* face) const {
+  auto it = _originals.find(face);
+  return it == _originals.end() ? face : it->second;
+}
+
 // The cells a free border edge of the skin lies on: its lying-on records.
 // An edge made on its supports without them (a track the ribbons made, a
 // relimitation track cut from it) lies on the faces of the initial shell
@@ -549,6 +685,7 @@ void KROSewing::GetSupports(KROEdge* edge, KROListPtrKROCell& supports) {
 }
 
 void KROSewing::AddFaceToSplitCand(KROEdge* edge, KROFace* face, bool check) {
+  face = ImageOf(face);
   if (KROListPtrKROEdge* list = SplitEdgesOf(face)) {
     if (!check || list->Locate(edge) < 1) list->Append(edge);
     return;
@@ -593,14 +730,14 @@ void KROSewing::ReportCutting(KROFace* initial, KROFace* face, KROListPtrKROEdge
   }
   if (edges.Size() > 1)
     for (int32_t i = 1; i <= edges.Size(); ++i) {
-      if (!edges[i] || !_op->GetCellSupport(edges[i], initial)) continue;
+      if (!edges[i] || !_op->GetCellSupport(edges[i], OriginalOf(initial))) continue;
       KROVertex *a = nullptr, *b = nullptr;
       edges[i]->GetVertices(&a, &b);
       for (KROVertex* v : {a, b})
         if (v && !Holds(vertices, v)) vertices.push_back(v);
     }
   for (KROVertex* v : vertices) {
-    KROCell* s = _op->GetCellSupport(v, initial);
+    KROCell* s = _op->GetCellSupport(v, OriginalOf(initial));
     if (KROEdge* on = dynamic_cast<KROEdge*>(s)) {
       KROEdge* track = nullptr;
       for (int32_t i = 1; i <= edges.Size() && !track; ++i) {
