@@ -118,6 +118,26 @@ TEST_F(ConvertedPieces, OffsetOfASplinePatchIsNotProvenOnTheToolkitsFit) {
   }
 }
 
+// Two offsets of one bicubic bump, by d and d + 0.01, lie 0.01 apart
+// everywhere (parallel surfaces): sampled in their own parameters and
+// bounded through the bump's derivatives, the one is proven within 0.03 of
+// the other and refuted within 0.005, grown and shrunk.
+TEST_F(ConvertedPieces, ParallelOffsetsOfASplinePatchAreProvenAtTheirDistance) {
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      poles.emplace_back(i, 0.5 * i + j, ((i == 1 || i == 2) && (j == 1 || j == 2)) ? 0.8 : 0.0);
+  const KROKnotVector cubic(3, 0, {0.0, 1.0}, {4, 4});
+  KRONurbsSurface* bump = f->CreateNurbsSurface(cubic, cubic, poles);
+  for (const double d : {0.2, -0.15}) {
+    SCOPED_TRACE(d);
+    KROSurface* offset = f->CreateOffsetSurface(bump, d);
+    KROSurface* further = f->CreateOffsetSurface(bump, d + 0.01);
+    EXPECT_TRUE(KROSurfaceWithinSurface(offset, Box(offset), further, Box(further), 0.03));
+    EXPECT_FALSE(KROSurfaceWithinSurface(offset, Box(offset), further, Box(further), 0.005));
+  }
+}
+
 // An offset cylinder, sphere or torus is a surface of the same kind,
 // converted exactly: it is proven within 1e-3 of that surface in
 // closed form (a tolerance whose proof fits the piece budget), and not of
@@ -158,6 +178,48 @@ TEST_F(ConvertedPieces, ElementaryOffsetsStayExactlyProven) {
                              l.GetVMin() + 0.6 * dv);
     EXPECT_TRUE(KROSurfaceWithinSurface(offset, patch, same, Box(same), 1.0e-3));
     EXPECT_FALSE(KROSurfaceWithinSurface(offset, patch, off, Box(off), 1.0e-3));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A whole closed offset sphere, cylinder or torus (both seams, the poles)
+// is proven within 3e-2 of its closed form and not of the closed form moved
+// by 0.1. At 1e-2 the offset sphere and cylinder answer as their closed
+// forms do against themselves (proven); smaller tolerances on a whole
+// surface need more pieces than the budget (the target's bending leaves
+// pieces about sqrt(8 tol r) across), for the closed form as for the
+// offset.
+TEST_F(ConvertedPieces, WholeClosedOffsetsAnswerAsTheirClosedForms) {
+  const KROMathDirection d(1, 2, 2), e1(2, -1, 0);
+  const KROMathDirection e2(d ^ e1);
+  const KROMathAxis axis(KROMathPoint(1, -2, 3), e1, e2, d);
+  const double a = 0.0, b = KRO2PI;
+  const struct {
+    const char* name;
+    KROSurface* base;
+    double value;
+    std::function<KROSurface*(double)> same;
+    bool atOneHundredth;
+  } cases[] = {
+      {"sphere", f->CreateSphere(axis, 3.0), 0.7, [&](double m) { return f->CreateSphere(axis, 3.7 + m); }, true},
+      {"cylinder", f->CreateCylinder(axis, 2.0, -3.0, 4.0, a, b), 0.6,
+       [&](double m) { return f->CreateCylinder(axis, 2.6 + m, -3.0, 4.0, a, b); }, true},
+      {"torus", f->CreateTorus(axis, 5.0, a, b, 1.0, a, b), -0.4,
+       [&](double m) { return f->CreateTorus(axis, 5.0, a, b, 0.6 + m, a, b); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROSurface* offset = f->CreateOffsetSurface(c.base, c.value);
+    KROSurface* same = c.same(0.0);
+    KROSurface* off = c.same(0.1);
+    EXPECT_TRUE(KROSurfaceWithinSurface(offset, Box(offset), same, Box(same), 3.0e-2));
+    EXPECT_FALSE(KROSurfaceWithinSurface(offset, Box(offset), off, Box(off), 3.0e-2));
+    if (!c.atOneHundredth) continue;
+    EXPECT_TRUE(KROSurfaceWithinSurface(same, Box(same), same, Box(same), 1.0e-2));
+    EXPECT_TRUE(KROSurfaceWithinSurface(offset, Box(offset), same, Box(same), 1.0e-2));
   }
 }
 

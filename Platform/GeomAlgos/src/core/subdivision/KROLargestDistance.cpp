@@ -25,6 +25,9 @@ namespace ga {
 
 namespace {
 
+// A margin not known over a piece, which its halves may have.
+constexpr double kMarginOnHalves = -1.0;
+
 // The branch and bound shared by curves and surfaces: `dist(p)` is the
 // distance of a point to the target, `bending` the target's curvature.
 // Pieces are taken worst bound first, so that a far point shows at once.
@@ -36,7 +39,10 @@ namespace {
 // `budget` pieces are split. `margin(p)` is how far the piece may stray
 // from the hull of its points: 0 for exact hulls, a bound from the
 // object's derivatives for sampled pieces, kUnboundedBound when none is
-// known (the answer is then unproven at once).
+// known (the answer is then unproven at once), kMarginOnHalves when none is
+// known over this piece but its halves may have one (an offset whose
+// base's normal is not yet proven away from zero over it): the piece is
+// split first, as far as the depth limit and the budget allow.
 template <class Pieces, class Piece, class MiddleOf, class Margin>
 bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, const Margin& margin,
             double bending, double tol, const std::function<double(const KROMathPoint&)>& dist, int budget,
@@ -55,6 +61,14 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
   // points, which the box grown by the margin holds.
   auto push = [&](Piece p) {
     const double m = margin(p);
+    if (m == kMarginOnHalves) {
+      if (p.depth >= kMaxSplitDepth) {
+        unsettled = true;
+        return;
+      }
+      queue.push({kUnboundedBound, std::move(p)});
+      return;
+    }
     if (!(m < kUnboundedBound)) {
       unsettled = true;
       return;
@@ -199,6 +213,7 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
     if (!pieces.Sampled()) return 0.0;
     if (p.nu < 2 || p.nv < 2) return kUnboundedBound;
     const KROPatchBound k = bounds.Over(p.u0, p.u1, p.v0, p.v1);
+    if (k.Refused()) return kMarginOnHalves;
     const double h = (p.u1 - p.u0) / (p.nu - 1), w = (p.v1 - p.v0) / (p.nv - 1);
     const double m = 0.125 * (h * h * k.suu + w * w * k.svv);
     return std::isfinite(m) ? m : kUnboundedBound;
