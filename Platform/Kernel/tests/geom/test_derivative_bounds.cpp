@@ -154,12 +154,11 @@ TEST_F(DerivativeBounds, OffsetPartialsStayWithinTheirBounds) {
       {"spline grown", spline, 0.15},      {"spline shrunk", spline, -0.15},
       {"rational spline", rational, 0.1},  {"extrusion of a spline", extrusion, 0.2},
       {"revolution about an oblique axis", revolution, -0.2},
-      {"offset of an offset", nullptr, 0.3},
+      {"offset by -0.15 of an offset by 0.05", f->CreateOffsetSurface(spline, 0.05), -0.15},
   };
-  KROSurface* offsetOfOffset = f->CreateOffsetSurface(f->CreateOffsetSurface(spline, 0.05), -0.15);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    KROSurface* s = k.base ? f->CreateOffsetSurface(k.base, k.value) : offsetOfOffset;
+    KROSurface* s = f->CreateOffsetSurface(k.base, k.value);
     KROSurfaceBounds bounds;
     ASSERT_TRUE(bounds.Init(s));
     KROSurLimits l;
