@@ -147,12 +147,25 @@ class KRO_GEOMALGOS_EXPORT KROPreparedVolume {
 
 // The curvature bounds the coincidence proof works with: the largest normal
 // curvature of a surface over a box, the largest curvature of a curve over
-// [lo, hi]. Certified upper bounds (closed forms for the elementary kinds,
-// control-net bounds of polynomial and rational spans and patches), except
-// for surfaces and curves seen only through samples; 1e300 when no bound
-// exists (an apex, a pole, a vanishing derivative).
+// [lo, hi]. Certified upper bounds: closed forms for the elementary kinds,
+// control-net bounds of polynomial and rational spans and patches, an edge
+// curve's reference's bound, and for curves and surfaces seen only through
+// samples (images of pcurves, iso lines, sim curves) a bound from
+// certified bounds of their derivatives, each refined by halving; 1e300
+// when no bound exists or none is reached (an apex, a pole, a vanishing
+// derivative, an object without derivative bounds).
 KRO_GEOMALGOS_EXPORT double KROSurfaceBendingBound(const KROSurface* surface, const KROSurLimits& box);
 KRO_GEOMALGOS_EXPORT double KROCurveBendingBound(const KROCurve* curve, double lo, double hi);
+// The surface's bound read from its derivative bounds alone, as a surface
+// seen only through samples gets it (refined by halving); 1e300 when the
+// surface has no derivative bounds or no bound follows.
+KRO_GEOMALGOS_EXPORT double KROSurfaceDerivativeBendingBound(const KROSurface* surface, const KROSurLimits& box);
+// True when every point of surface a over la is proven, by subdivision,
+// to lie within tol of surface b over lb (the coincidence proof of the cell
+// booleans and of identical surfaces); false when it does not or no proof
+// is reached.
+KRO_GEOMALGOS_EXPORT bool KROSurfaceWithinSurface(const KROSurface* a, const KROSurLimits& la, const KROSurface* b,
+                                                  const KROSurLimits& lb, double tol);
 
 }  // namespace kro_platform
 #endif

@@ -7,9 +7,15 @@
 // a bound of its second derivative). Closed forms for lines, conics and the
 // elementary surfaces; the hull of the poles of the derivatives of
 // polynomial splines (curves, pcurves, B-spline and Bezier surfaces, and the
-// extrusions and revolutions of such curves). Other geometry (rational
-// splines, offsets, blends, sampled curves) has no bound here: Init answers
-// false. System code never includes this file.
+// extrusions and revolutions of such curves), rational splines through
+// their homogeneous form. Offsets: an offset of an elementary surface is
+// such a surface again (closed form); an offset of another surface is
+// bounded from its base's derivatives up to the third and a least length
+// of the base's normal over the box, which refuses boxes where the normal
+// may vanish. Other geometry (blends, sampled curves, revolutions of offset
+// curves) has no bound here: Init answers false. System code never
+// includes this file.
+#include <cmath>
 #include <memory>
 
 #include "KROGeomOCCT.h"
@@ -22,9 +28,19 @@ class KROSurface;
 
 namespace kro_platform {
 
-// Sup of the norms of a surface's partial derivatives over a box.
+// Sup of the norms of a surface's partial derivatives over a box. Every
+// field infinite when the box is refused (an offset whose base's normal may
+// vanish in it, a cone's offset across the apex).
 struct KROPatchBound {
   double su = 0.0, sv = 0.0, suu = 0.0, suv = 0.0, svv = 0.0;
+  bool Refused() const {
+    return !(std::isfinite(su) && std::isfinite(sv) && std::isfinite(suu) && std::isfinite(suv) && std::isfinite(svv));
+  }
+};
+
+// Sup of the norms of a surface's third partial derivatives.
+struct KROPatchThird {
+  double uuu = 0.0, uuv = 0.0, uvv = 0.0, vvv = 0.0;
 };
 
 class KRO_KERNEL_EXPORT KROSurfaceBounds {
@@ -35,12 +51,26 @@ class KRO_KERNEL_EXPORT KROSurfaceBounds {
   KROPatchBound Over(double u0, double u1, double v0, double v1) const;
 
  private:
+  enum class Kind { Fixed, Cone, Offset };
+  // The toolkit's surface in its own parameters; `third` also asks for the
+  // bounds of the third derivatives (false where there are none).
+  bool BaseInit(const Handle(Geom_Surface)& s, bool third);
+  bool ElementaryOffsetInit(const Handle(Geom_Surface)& base, double offset, bool& elementary);
   bool SplineInit(const Handle(Geom_Surface)& s);
   bool SweptInit(const Handle(Geom_Surface)& s);
+  KROPatchBound OffsetOver(double U0, double U1, double V0, double V1) const;
   KROSurfaceMap _map;
+  Kind _kind = Kind::Fixed;
   KROPatchBound _b;
-  bool _cone = false;
-  double _radius = 0.0, _sine = 0.0;
+  KROPatchThird _t;
+  // Cones: the radius R + V sin(a) + shift at V, the shift that of an
+  // offset (d cos(a) on the side of the normal), which holds on one side
+  // of the apex only.
+  double _radius = 0.0, _sine = 0.0, _shift = 0.0;
+  // Offsets of other surfaces: the base (its bounds in _b and _t) and the
+  // offset along its unit normal.
+  Handle(Geom_Surface) _base;
+  double _offset = 0.0;
 };
 
 // Sup of the first and second derivatives of a pcurve in (u, v), per

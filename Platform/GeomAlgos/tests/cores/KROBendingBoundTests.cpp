@@ -12,20 +12,36 @@
 #include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
+#include "KROEdgeCurve.h"
 #include "KROEllipse.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
+#include "KROIsoCurve.h"
 #include "KROKnotVector.h"
+#include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
+#include "KROMathPoint2D.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROOffsetSurface.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPlane.h"
+#include "KRORevolutionSurface.h"
+#include "KROSimCurve.h"
+#include "KROSphere.h"
 #include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROTabulatedCylinder.h"
+#include "KROTorus.h"
 
+using kro_platform::KROCoincidenceCrvCrv;
 using kro_platform::KROCoincidenceCrvSur;
 using kro_platform::KROCurveBendingBound;
 using kro_platform::KROSurfaceBendingBound;
+using kro_platform::KROSurfaceDerivativeBendingBound;
 
 namespace {
 
@@ -98,6 +114,22 @@ class BendingBound : public ::testing::Test {
         weights.push_back(wv[i] * wv[j]);
       }
     return f->CreateNurbsSurface(Clamped(2, {0.0, 1.0}), Clamped(2, {0.0, 1.0}), poles, &weights);
+  }
+
+  // An oblique, moved axis system (first direction (1, 1, 0), axis (1, -1,
+  // 1)): closed forms do not depend on the placement.
+  static KROMathAxis Oblique(const KROMathPoint& origin) {
+    return KROMathAxis(origin, KROMathDirection(1, 1, 0), KROMathDirection(-1, 1, 2), KROMathDirection(1, -1, 1));
+  }
+  static double Bound(const KROCurve* c) {
+    KROCrvLimits l;
+    c->GetLimits(l);
+    return KROCurveBendingBound(c, l.GetLowValue(), l.GetHighValue());
+  }
+  static double Dense(const KROCurve* c, int n) {
+    KROCrvLimits l;
+    c->GetLimits(l);
+    return DenseLargest(c, l.GetLowValue(), l.GetHighValue(), n);
   }
 
   KROGeoFactory* f = nullptr;
@@ -275,6 +307,242 @@ TEST_F(BendingBound, MeridianArcLiesOnTheRationalTorusPatch) {
     ASSERT_EQ(t.GetNbRanges(), 1);
     EXPECT_NEAR(t.GetRange(0).a1 - t.GetRange(0).a0, 0.5 * M_PI, 1e-9);
   }
+}
+
+// Curves seen only through samples (images of pcurves, sim curves, iso
+// lines) and edge curves: each bound at least the closed-form largest
+// curvature and the densest sampling, within a modest factor of it. Parallel
+// and meridian of a sphere (1 / (R cos(lat)), 1 / R), meridian and inner
+// equator of a torus (1 / r, 1 / (R - r)), a helix on a cylinder (1 / (r (1 +
+// s^2)) for the slope s), a pcircle of a plane, a cone's generatrix (0), an
+// edge curve along a circle (exact) and a reversed one along an ellipse
+// (a / b^2), all on oblique placements.
+TEST_F(BendingBound, CurvesSeenThroughSamplesBoundTheirClosedFormCurvature) {
+  const double R = 3.0, lat = 0.6;
+  KROSphere* sphere = f->CreateSphere(Oblique(KROMathPoint(1, -2, 0.5)), R);
+  const double major = 4.0, minor = 1.5;
+  KROTorus* torus = f->CreateTorus(Oblique(KROMathPoint(-1, 0, 2)), major, 0.0, 2.0 * M_PI, minor, 0.0, 2.0 * M_PI);
+  const double rc = 2.0, slope = 1.0 / 3.0;
+  KROCylinder* cylinder = f->CreateCylinder(Oblique(KROMathPoint(0, 1, 0)), rc, -10.0, 10.0, 0.0, 2.0 * M_PI);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 0, 1), KROMathVector(0, 1, 0));
+  const double coneAngle = 1.1;
+  KROCone* cone = f->CreateCone(Oblique(KROMathPoint(2, 2, 2)), 1.5, coneAngle, 0.0, 2.0 * M_PI, 0.5, 4.0);
+  KROPLine* parallel = f->CreatePLine(KROSurParam(0.0, R * lat), KROSurParam(4.0, R * lat), sphere);
+  KROPLine* meridian = f->CreatePLine(KROSurParam(1.0, -0.9 * R), KROSurParam(1.0, 1.2 * R), sphere);
+  KROPLine* torusMeridian = f->CreatePLine(KROSurParam(1.0, -2.0), KROSurParam(1.0, 3.0), torus);
+  KROPLine* innerEquator = f->CreatePLine(KROSurParam(0.0, minor * M_PI), KROSurParam(5.0, minor * M_PI), torus);
+  KROPLine* helix = f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(9.0, 9.0 * slope), cylinder);
+  KROPCircle* pcircle = f->CreatePCircle(1.7, KROSurParam(0.5, -0.5), 0.3, 4.0, plane);
+  KROCircle* circle = f->CreateCircle(Oblique(KROMathPoint(0, 0, 1)), 0.8, 0.0, 2.5);
+  KROEllipse* ellipse = f->CreateEllipse(4.0, 1.5, KROMathPlane(KROMathPoint(1, 1, 1), KROMathVector(1, 2, 0),
+                                                                KROMathVector(0, 0, 1)),
+                                         0.0, 2.0 * M_PI);
+  const double half = 0.5 * M_PI - coneAngle;
+  struct Case {
+    const char* name;
+    KROCurve* c;
+    double truth;
+    double factor;
+  } cases[] = {
+      {"sphere's parallel", parallel, 1.0 / (R * std::cos(lat)), 2.0},
+      {"sphere's meridian", meridian, 1.0 / R, 2.0},
+      {"torus's meridian", torusMeridian, 1.0 / minor, 2.0},
+      {"torus's inner equator", innerEquator, 1.0 / (major - minor), 3.0},
+      {"helix on a cylinder", helix, 1.0 / (rc * (1.0 + slope * slope)), 2.0},
+      {"plane's pcircle", pcircle, 1.0 / 1.7, 3.0},
+      {"sim curve of the parallel", KROCreateSimCurve(f, parallel), 1.0 / (R * std::cos(lat)), 2.0},
+      {"sphere's iso parallel", KROCreateIsoCurve(f, sphere, 2, KROSurParam(0.0, R * lat)),
+       1.0 / (R * std::cos(lat)), 2.0},
+      {"torus's iso meridian", KROCreateIsoCurve(f, torus, 1, KROSurParam(2.0, 0.0)), 1.0 / minor, 2.0},
+      {"cone's iso parallel", KROCreateIsoCurve(f, cone, 2, KROSurParam(0.0, 1.0)),
+       std::cos(half) / (1.5 + std::sin(half)) / std::cos(half), 2.0},
+      {"edge curve of a circle", f->CreateEdgeCurve(circle), 1.0 / 0.8, 1.0 + 1e-12},
+      {"reversed edge curve of an ellipse", f->CreateEdgeCurve(ellipse, -1), 4.0 / (1.5 * 1.5), 2.0},
+      {"edge curve of the parallel", f->CreateEdgeCurve(parallel), 1.0 / (R * std::cos(lat)), 2.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double bound = Bound(k.c);
+    ASSERT_NEAR(Dense(k.c, 2000), k.truth, 1e-6 * k.truth);
+    EXPECT_GE(bound, k.truth * (1.0 - 1e-9));
+    EXPECT_LE(bound, k.factor * k.truth);
+  }
+  // A generatrix of the cone is straight: its bound is 0, not a sampling's
+  // rounding.
+  KROIsoCurve* generatrix = KROCreateIsoCurve(f, cone, 1, KROSurParam(1.0, 1.0));
+  EXPECT_NEAR(Dense(generatrix, 200), 0.0, 1e-12);
+  EXPECT_EQ(Bound(generatrix), 0.0);
+}
+
+// Surfaces bounded by their derivative bounds alone (what a surface seen
+// only through samples gets): at least the closed form and the dense
+// curvature; a box reaching a pole of the sphere or the apex of a cone gets
+// no bound. Such a bound is looser than a closed form or a net's: its
+// second form is bounded by sups over the box (2 / R on a sphere in our
+// parameters, against a first form of cos(lat)^2, about 7 / R at latitude
+// 1), and a spline's derivative bounds are the hulls of its whole
+// derivative nets: the factors allowed say so.
+TEST_F(BendingBound, DerivativeBoundsOfSurfacesBoundTheirCurvature) {
+  const double R = 2.5;
+  KROSphere* sphere = f->CreateSphere(Oblique(KROMathPoint(1, 0, -1)), R);
+  KROCylinder* cylinder = f->CreateCylinder(Oblique(KROMathPoint(0, 1, 0)), 1.2, -5.0, 5.0, 0.0, 2.0 * M_PI);
+  KROTorus* torus = f->CreateTorus(Oblique(KROMathPoint(-1, 0, 2)), 4.0, 0.0, 2.0 * M_PI, 1.5, 0.0, 2.0 * M_PI);
+  const double coneAngle = 1.1, half = 0.5 * M_PI - coneAngle, r0 = 2.0;
+  KROCone* cone = f->CreateCone(Oblique(KROMathPoint(1, 2, 3)), r0, coneAngle, 0.0, 2.0 * M_PI, -1.0, 4.0);
+  // A circle of radius 1 about (3, 0, 0) in the plane y = 0 turned about
+  // z: the torus of radii 3 and 1 (largest curvature 1).
+  KROCircle* profile = f->CreateCircle(KROMathAxis(KROMathPoint(3, 0, 0), KROMathDirection(1, 0, 0),
+                                                   KROMathDirection(0, 0, 1), KROMathDirection(0, -1, 0)),
+                                       1.0, 0.0, 2.0 * M_PI);
+  KRORevolutionSurface* revolution =
+      f->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 2.0);
+  KROCircle* directrix = f->CreateCircle(Oblique(KROMathPoint(0, 0, 0)), 0.7, 0.0, 2.0 * M_PI);
+  KROTabulatedCylinder* tabulated = f->CreateTabulatedCylinder(directrix, KROMathVector(1, -1, 1), -2.0, 2.0);
+  const KROKnotVector ku = Clamped(3, {0.0, 1.0, 2.0, 3.0}), kv = Clamped(3, {0.0, 1.5, 3.0});
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j)
+      poles.push_back(Turned(KROMathPoint(i, j + 0.1 * i, 0.5 * std::sin(1.3 * i + 0.7 * j))));
+  KRONurbsSurface* spline = f->CreateNurbsSurface(ku, kv, poles);
+  struct Case {
+    const char* name;
+    KROSurface* s;
+    KROSurLimits box;
+    double truth;  // 0: the dense curvature
+    double factor;
+  } cases[] = {
+      {"sphere between latitudes -1 and 1", sphere, KROSurLimits(0.0, 2.0 * R, -R, R), 1.0 / R, 10.0},
+      {"cylinder", cylinder, KROSurLimits(0.0, 1.2 * 2.0 * M_PI, -5.0, 5.0), 1.0 / 1.2, 2.0},
+      {"torus", torus, KROSurLimits(0.0, 4.0 * M_PI, 0.0, 1.5 * 2.0 * M_PI), 1.0 / 1.5, 6.0},
+      {"cone away from its apex", cone, KROSurLimits(0.0, r0 * M_PI, 1.0, 4.0),
+       std::cos(half) / (r0 + std::sin(half)), 4.0},
+      {"revolution of a circle", revolution, KROSurLimits(0.0, 2.0 * M_PI, 0.0, 2.0), 1.0, 10.0},
+      {"tabulated circle", tabulated, KROSurLimits(0.0, 0.7 * 2.0 * M_PI, -2.0, 2.0), 0.0, 2.0},
+      {"bicubic spline", spline, KROSurLimits(0.0, 3.0, 0.0, 3.0), 0.0, 25.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double dense = DenseLargest(k.s, k.box, 120);
+    const double truth = k.truth > 0.0 ? k.truth : dense;
+    if (k.truth > 0.0) EXPECT_NEAR(dense, truth, 1e-6 * truth);
+    const double bound = KROSurfaceDerivativeBendingBound(k.s, k.box);
+    EXPECT_GE(bound, truth * (1.0 - 1e-9));
+    EXPECT_GE(bound, dense * (1.0 - 1e-9));
+    EXPECT_LE(bound, k.factor * truth);
+  }
+  EXPECT_GE(KROSurfaceDerivativeBendingBound(sphere, KROSurLimits(0.0, 1.0, 0.0, 0.5 * M_PI * R)), kNoBound);
+  const double apex = -r0 / std::sin(half);
+  EXPECT_GE(KROSurfaceDerivativeBendingBound(cone, KROSurLimits(0.0, 1.0, apex - 1.0, 0.0)), kNoBound);
+}
+
+// A torus whose major radius is below its minor one meets its axis where
+// R + r cos(t) = 0: near there the parallels bend without bound. Over minor
+// angles [1.5, 2] (R = 1, r = 2) the largest curvature is |cos 2| / (1 + 2
+// cos 2) at t = 2, well above 1 / r (which was answered before); over a box
+// holding the apex, no bound.
+TEST_F(BendingBound, SpindleTorusBoundsItsParallelsAndRefusesItsApex) {
+  const double R = 1.0, r = 2.0;
+  KROTorus* t = f->CreateTorus(Oblique(KROMathPoint(0.5, 0, 0)), R, 0.0, 2.0 * M_PI, r, -1.0, 2.0);
+  const KROSurLimits box(0.0, R * M_PI, r * 1.5, r * 2.0);
+  const double truth = std::fabs(std::cos(2.0)) / (R + r * std::cos(2.0));
+  ASSERT_GT(truth, 1.0 / r);
+  EXPECT_NEAR(DenseLargest(t, box, 100), truth, 1e-9 * truth);
+  EXPECT_NEAR(KROSurfaceBendingBound(t, box), truth, 1e-12 * truth);
+  EXPECT_NEAR(KROSurfaceBendingBound(t, KROSurLimits(0.0, 1.0, -r, r)), 1.0 / r, 1e-15);
+  EXPECT_GE(KROSurfaceBendingBound(t, KROSurLimits(0.0, 1.0, r * 1.5, r * 2.5)), kNoBound);
+  EXPECT_GE(KROSurfaceBendingBound(t, KROSurLimits(0.0, 1.0, r * 2.0 * M_PI / 3.0, r * 3.0)), kNoBound);
+}
+
+// A pcurve of a plane running along its u line with a short bump (a cubic
+// B-spline whose one raised pole acts on [0.5, 0.5016] only): samples a
+// fixed step apart all fall off the bump and see a straight line. Its bound
+// is at least the bump's curvature found by a dense walk, or refused; over a
+// stretch about the bump it is reached. A coincidence of the pcurve with the
+// straight segment under it, or with a plane through that segment across
+// the bump, leaves out the bump (the pcurve's sampled pieces count the
+// margin its second derivative allows off their samples).
+TEST_F(BendingBound, ShortBumpBetweenSamplesIsBoundedOrRefused) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const std::vector<double> breaks = {0.0, 0.5, 0.5004, 0.5008, 0.5012, 0.5016, 1.0};
+  const KROKnotVector knots = Clamped(3, breaks);
+  // Poles at the Greville abscissae keep u = t; the raised one is the
+  // first whose support starts at 0.5.
+  std::vector<double> flat = {0.0, 0.0, 0.0, 0.0};
+  flat.insert(flat.end(), breaks.begin() + 1, breaks.end() - 1);
+  flat.insert(flat.end(), {1.0, 1.0, 1.0, 1.0});
+  const double height = 0.01;
+  std::vector<KROMathPoint2D> poles;
+  for (size_t i = 0; i + 4 < flat.size(); ++i) {
+    const double g = (flat[i + 1] + flat[i + 2] + flat[i + 3]) / 3.0;
+    poles.emplace_back(g, flat[i] == 0.5 ? height : 0.0);
+  }
+  KROPNurbs* bump = f->CreatePNurbs(plane, knots, poles);
+  ASSERT_NEAR(bump->EvalPoint(0.25).GetY(), 0.0, 1e-15);
+  ASSERT_NEAR(bump->EvalPoint(0.75).GetY(), 0.0, 1e-15);
+  ASSERT_GT(bump->EvalPoint(0.5006).GetY(), 0.1 * height);
+  // Every sample of a fixed step 1/128 sees the straight line.
+  EXPECT_EQ(DenseLargest(bump, 0.0, 1.0, 128), 0.0);
+  const double dense = DenseLargest(bump, 0.4995, 0.5021, 20000);
+  ASSERT_GT(dense, 100.0);
+  const double whole = KROCurveBendingBound(bump, 0.0, 1.0);
+  EXPECT_GE(whole, dense);
+  const double near = KROCurveBendingBound(bump, 0.4995, 0.5021);
+  EXPECT_GE(near, dense);
+  EXPECT_LT(near, kNoBound);
+
+  KROLine* under = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROCrvLimits lb;
+  under->GetLimits(lb);
+  KROCoincidenceCrvCrv t(bump, KROCrvLimits(0.0, 1.0), under, lb, 0.0);
+  t.Run();
+  for (int i = 0; i < t.GetNbRanges(); ++i) {
+    const double a0 = std::min(t.GetRange(i).a0, t.GetRange(i).a1), a1 = std::max(t.GetRange(i).a0, t.GetRange(i).a1);
+    EXPECT_FALSE(a0 < 0.5006 && a1 > 0.5006) << a0 << " " << a1;
+  }
+  // The same against the plane y = 0, which the bump leaves.
+  KROPlane* side = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROCoincidenceCrvSur ts(bump, KROCrvLimits(0.0, 1.0), side, KROSurLimits(-1.0, 2.0, -1.0, 1.0), 0.0);
+  ts.Run();
+  for (int i = 0; i < ts.GetNbRanges(); ++i) {
+    const double a0 = std::min(ts.GetRange(i).a0, ts.GetRange(i).a1);
+    const double a1 = std::max(ts.GetRange(i).a0, ts.GetRange(i).a1);
+    EXPECT_FALSE(a0 < 0.5006 && a1 > 0.5006) << a0 << " " << a1;
+  }
+}
+
+// An edge curve of two segments meeting at a right angle: no curvature
+// bound holds across the corner (a proof leaning on one would take points
+// inside the corner as on it); each segment alone bends by 0, and a proof
+// over the composite goes piece by piece.
+TEST_F(BendingBound, CompositeEdgeCurveWithACornerIsRefused) {
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* b = f->CreateLine(KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0));
+  KROCrvLimits la, lb;
+  a->GetLimits(la);
+  b->GetLimits(lb);
+  KROCurve* const curves[2] = {a, b};
+  const int16_t orientations[2] = {1, 1};
+  const KROCrvLimits limits[2] = {la, lb};
+  KROEdgeCurve* corner = f->CreateCompositeEdgeCurve(2, curves, orientations, limits);
+  EXPECT_GE(Bound(corner), kNoBound);
+  EXPECT_EQ(Bound(f->CreateEdgeCurve(a)), 0.0);
+  // Within one piece the composite is that piece.
+  EXPECT_EQ(KROCurveBendingBound(corner, 0.2, 0.9), 0.0);
+  EXPECT_EQ(KROCurveBendingBound(corner, 1.1, 1.7), 0.0);
+  // The composite lies on the segment along its first piece, over that
+  // piece and the start of the second within the resolution of it: its
+  // pieces are proven one by one.
+  KROLine* along = f->CreateLine(KROMathPoint(-1, 0, 0), KROMathPoint(3, 0, 0));
+  KROCrvLimits lc, ll;
+  corner->GetLimits(lc);
+  along->GetLimits(ll);
+  KROCoincidenceCrvCrv t(corner, lc, along, ll, 0.0);
+  t.Run();
+  ASSERT_EQ(t.GetNbRanges(), 1);
+  EXPECT_NEAR(std::min(t.GetRange(0).a0, t.GetRange(0).a1), 0.0, 1e-9);
+  const double end = std::max(t.GetRange(0).a0, t.GetRange(0).a1);
+  EXPECT_GE(end, 1.0 - 1e-9);
+  EXPECT_LE(end, 1.0 + f->GetResolution(0) * (1.0 + 1e-9));
 }
 
 }  // namespace

@@ -5,6 +5,20 @@
 // closed form; an extrusion of a curve C along D has S_u = C', S_v = D; a
 // revolution of C about (O, D) has |S_u|, |S_uu| <= sup |C - O|, |S_v|,
 // |S_uv| <= sup |C'| and |S_vv| <= sup |C''|.
+//
+// Offsets. Over a plane, cylinder, sphere or torus the offset by d is the
+// same kind of surface with the radius r grown to r + s d, s the side of
+// the base's normal (outward or inward); over a cone the radius R + V
+// sin(a) grows by s d cos(a), s changing at the apex. Over another surface
+// S with n = S_u x S_v, N = n / |n|, the offset is S + d N with N_u =
+// P(n_u) / |n|, N_uv = (P(n_uv) + Q(n_u, n_v)) / |n|, P the projection off
+// N (|P(x)| <= |x|) and |Q(a, b)| <= sqrt(2) |a| |b| / |n| (the second
+// derivative of x / |x|); n_u = S_uu x S_v + S_u x S_uv, n_uv = S_uuv x
+// S_v + S_uu x S_vv + S_u x S_uvv and so on, so third derivatives of S
+// enter. |n| over a box is at least its value at the middle less the move
+// of S_u x S_v over the half-sides h_u, h_v (S_u moves by at most h_u
+// |S_uu| + h_v |S_uv|); a box where that leaves nothing positive is
+// refused.
 #include "KRODerivativeBounds.h"
 
 #include <Geom2d_BSplineCurve.hxx>
@@ -22,6 +36,8 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Standard_Failure.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -37,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "KROCurve.h"
@@ -87,10 +104,12 @@ PoleBound HullOf(const std::vector<gp_XYZ>& poles) {
 // First and second derivatives of a polynomial curve given by its poles and
 // flat knots, bounded over the whole curve.
 void SplineBounds(std::vector<gp_XYZ> poles, std::vector<double> knots, int degree, PoleBound& first,
-                  PoleBound& second) {
+                  PoleBound& second, PoleBound* third = nullptr) {
   std::vector<gp_XYZ> d1 = DerivativePoles(poles, knots, degree);
   first = HullOf(d1);
-  second = HullOf(DerivativePoles(d1, knots, degree - 1));
+  std::vector<gp_XYZ> d2 = DerivativePoles(d1, knots, degree - 1);
+  second = HullOf(d2);
+  if (third) *third = HullOf(DerivativePoles(d2, knots, degree - 2));
 }
 
 std::vector<double> FlatKnots(const TColStd_Array1OfReal& seq) {
@@ -137,16 +156,17 @@ bool PolynomialPoles(const Handle(Curve)& c, std::vector<gp_XYZ>& poles, std::ve
   return false;
 }
 
-// A 3D curve of the toolkit, in its own parameter: sup |C'|, sup |C''| and,
-// when `about` is given, sup |C - about| over its whole definition; false
-// for curves without such bounds (lines for the last, rational splines,
-// other kinds).
+// A 3D curve of the toolkit, in its own parameter: sup |C'|, sup |C''|,
+// sup |C'''| when `third` is given and, when `about` is given, sup |C -
+// about| over its whole definition; false for curves without such bounds
+// (lines for the last, rational splines, other kinds).
 bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const gp_XYZ* about = nullptr,
-                     double* reach = nullptr) {
+                     double* reach = nullptr, double* third = nullptr) {
   while (!Handle(Geom_TrimmedCurve)::DownCast(c).IsNull()) c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
   if (Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(c); !l.IsNull()) {
     first = 1.0;
     second = 0.0;
+    if (third) *third = 0.0;
     return about == nullptr;
   }
   double radius = -1.0;
@@ -160,7 +180,9 @@ bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const 
     centre = el->Location().XYZ();
   }
   if (radius >= 0.0) {
+    // C''' = -C' and C'' = -(C - centre).
     first = second = radius;
+    if (third) *third = radius;
     if (about) *reach = (centre - *about).Modulus() + radius;
     return true;
   }
@@ -168,16 +190,41 @@ bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const 
   std::vector<double> knots;
   int degree = 0;
   if (!PolynomialPoles<Geom_BSplineCurve, Geom_BezierCurve>(c, poles, knots, degree)) return false;
-  PoleBound d1, d2;
-  SplineBounds(poles, knots, degree, d1, d2);
+  PoleBound d1, d2, d3;
+  SplineBounds(poles, knots, degree, d1, d2, &d3);
   first = d1.norm;
   second = d2.norm;
+  if (third) *third = d3.norm;
   if (about) {
     *reach = 0.0;
     for (const gp_XYZ& q : poles) *reach = std::max(*reach, (q - *about).Modulus());
   }
   return true;
 }
+
+// The side of the base's normal D1U ^ D1V against `outward` at (U, V): +1,
+// -1, or 0 where the normal vanishes or cannot be read.
+double NormalSide(const Handle(Geom_Surface)& s, double U, double V, const gp_Vec& outward) {
+  gp_Pnt p;
+  gp_Vec du, dv;
+  try {
+    s->D1(U, V, p, du, dv);
+  } catch (const Standard_Failure&) {
+    return 0.0;
+  }
+  const double dot = (du ^ dv).Dot(outward);
+  const double size = (du ^ dv).Magnitude() * outward.Magnitude();
+  if (!(size > 0.0) || !(std::fabs(dot) > 0.5 * size)) return 0.0;
+  return dot > 0.0 ? 1.0 : -1.0;
+}
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+KROPatchBound RefusedBound() { return {kInfinite, kInfinite, kInfinite, kInfinite, kInfinite}; }
+
+// The norm of the second derivative of x / |x| in directions a and b is at
+// most sqrt(2) |a| |b| / |x|^2; taken a little larger against rounding.
+constexpr double kUnitSecond = 1.5;
 
 }  // namespace
 
@@ -222,18 +269,50 @@ bool KROPCurveBounds(const KROPCurve* pc, KROPlaneBound& b) {
 }
 
 bool KROSurfaceBounds::Init(const KROSurface* surface) {
+  *this = KROSurfaceBounds();
   Handle(Geom_Surface) s;
   if (!surface || !KROGetOCCTSurface(surface, s, _map) || s.IsNull()) return false;
   if (!(_map.mu.a != 0.0) || !(_map.mv.a != 0.0)) return false;
   while (!Handle(Geom_RectangularTrimmedSurface)::DownCast(s).IsNull())
     s = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)->BasisSurface();
+  if (Handle(Geom_OffsetSurface) o = Handle(Geom_OffsetSurface)::DownCast(s); !o.IsNull()) {
+    // Offsets of offsets fold into one offset of the first base.
+    Handle(Geom_Surface) base = o->BasisSurface();
+    double d = o->Offset();
+    for (int depth = 0; !base.IsNull() && depth < 16; ++depth) {
+      if (Handle(Geom_RectangularTrimmedSurface) t = Handle(Geom_RectangularTrimmedSurface)::DownCast(base);
+          !t.IsNull()) {
+        base = t->BasisSurface();
+      } else if (Handle(Geom_OffsetSurface) inner = Handle(Geom_OffsetSurface)::DownCast(base); !inner.IsNull()) {
+        d += inner->Offset();
+        base = inner->BasisSurface();
+      } else {
+        break;
+      }
+    }
+    if (base.IsNull() || !std::isfinite(d) || !Handle(Geom_OffsetSurface)::DownCast(base).IsNull() ||
+        !Handle(Geom_RectangularTrimmedSurface)::DownCast(base).IsNull())
+      return false;
+    bool elementary = false;
+    const bool bound = ElementaryOffsetInit(base, d, elementary);
+    if (elementary) return bound;
+    if (!BaseInit(base, true) || _kind != Kind::Fixed) return false;
+    _kind = Kind::Offset;
+    _base = base;
+    _offset = d;
+    return true;
+  }
+  return BaseInit(s, false);
+}
+
+bool KROSurfaceBounds::BaseInit(const Handle(Geom_Surface)& s, bool third) {
   if (!Handle(Geom_Plane)::DownCast(s).IsNull()) {
     _b = {1.0, 1.0, 0.0, 0.0, 0.0};
   } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(s); !c.IsNull()) {
     _b = {c->Radius(), 1.0, c->Radius(), 0.0, 0.0};
   } else if (Handle(Geom_ConicalSurface) k = Handle(Geom_ConicalSurface)::DownCast(s); !k.IsNull()) {
     // The radius R + V sin(a) depends on V: bounded over the box.
-    _cone = true;
+    _kind = Kind::Cone;
     _radius = k->RefRadius();
     _sine = std::sin(k->SemiAngle());
     _b = {0.0, 1.0, 0.0, std::fabs(_sine), 0.0};
@@ -243,21 +322,97 @@ bool KROSurfaceBounds::Init(const KROSurface* surface) {
   } else if (Handle(Geom_ToroidalSurface) t = Handle(Geom_ToroidalSurface)::DownCast(s); !t.IsNull()) {
     const double big = std::fabs(t->MajorRadius()) + std::fabs(t->MinorRadius()), r = std::fabs(t->MinorRadius());
     _b = {big, r, big, r, r};
-  } else if (!SplineInit(s) && !SweptInit(s)) {
-    return false;
+  } else {
+    return SplineInit(s) || SweptInit(s);
   }
-  return true;
+  // The elementary surfaces are not asked for third derivatives (their
+  // offsets are bounded in closed form).
+  return !third;
+}
+
+// An offset of an elementary surface of the toolkit by d along its normal
+// D1U ^ D1V; `elementary` tells whether the base is one (false when it is
+// not: the general bound applies). The side of the normal is read at one
+// point against the outward direction there.
+bool KROSurfaceBounds::ElementaryOffsetInit(const Handle(Geom_Surface)& base, double d, bool& elementary) {
+  elementary = true;
+  if (!Handle(Geom_Plane)::DownCast(base).IsNull()) {
+    _b = {1.0, 1.0, 0.0, 0.0, 0.0};
+    return true;
+  }
+  if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(base); !c.IsNull()) {
+    // O + r (cos U X + sin U Y) + V Z, outward X at (0, 0).
+    const double side = NormalSide(base, 0.0, 0.0, gp_Vec(c->Position().XDirection()));
+    if (side == 0.0) return false;
+    const double r = std::fabs(c->Radius() + side * d);
+    _b = {r, 1.0, r, 0.0, 0.0};
+    return true;
+  }
+  if (Handle(Geom_SphericalSurface) p = Handle(Geom_SphericalSurface)::DownCast(base); !p.IsNull()) {
+    // O + r (cos V (cos U X + sin U Y) + sin V Z), outward X at (0, 0).
+    const double side = NormalSide(base, 0.0, 0.0, gp_Vec(p->Position().XDirection()));
+    if (side == 0.0) return false;
+    const double r = std::fabs(p->Radius() + side * d);
+    _b = {r, r, r, r, r};
+    return true;
+  }
+  if (Handle(Geom_ToroidalSurface) t = Handle(Geom_ToroidalSurface)::DownCast(base); !t.IsNull()) {
+    // O + (R + r cos V) e(U) + r sin V Z: the normal keeps its side only
+    // when R + r cos V never vanishes (R > r); otherwise the offset is cut
+    // where the base meets its axis.
+    const double big = t->MajorRadius(), small = t->MinorRadius();
+    if (!(big > small) || !(small >= 0.0)) return false;
+    const double side = NormalSide(base, 0.0, 0.0, gp_Vec(t->Position().XDirection()));
+    if (side == 0.0) return false;
+    const double r = std::fabs(small + side * d);
+    _b = {big + r, r, big + r, r, r};
+    return true;
+  }
+  if (Handle(Geom_ConicalSurface) k = Handle(Geom_ConicalSurface)::DownCast(base); !k.IsNull()) {
+    // O + rho(V) e(U) + V cos(a) Z, rho(V) = R + V sin(a); where rho > 0 the
+    // outward normal is cos(a) e - sin(a) Z, read at rho = R + 1.
+    const double a = k->SemiAngle(), sine = std::sin(a);
+    if (!(std::fabs(sine) > 0.0)) return false;
+    const gp_Ax3 frame = k->Position();
+    const gp_Vec outward = gp_Vec(frame.XDirection()) * std::cos(a) - gp_Vec(frame.Direction()) * sine;
+    const double side = NormalSide(base, 0.0, 1.0 / sine, outward);
+    if (side == 0.0) return false;
+    _kind = Kind::Cone;
+    _radius = k->RefRadius();
+    _sine = sine;
+    _shift = side * d * std::cos(a);
+    _b = {0.0, 1.0, 0.0, std::fabs(sine), 0.0};
+    return true;
+  }
+  elementary = false;
+  return false;
 }
 
 KROPatchBound KROSurfaceBounds::Over(double u0, double u1, double v0, double v1) const {
+  double U[2], V[2];
+  _map.ToOCCT(u0, v0, U[0], V[0]);
+  _map.ToOCCT(u1, v1, U[1], V[1]);
   KROPatchBound occt = _b;
-  if (_cone) {
-    double U[2], V[2];
-    _map.ToOCCT(u0, v0, U[0], V[0]);
-    _map.ToOCCT(u1, v1, U[1], V[1]);
-    const double rho = std::max(std::fabs(_radius + V[0] * _sine), std::fabs(_radius + V[1] * _sine));
+  if (_kind == Kind::Cone) {
+    const double r0 = _radius + V[0] * _sine, r1 = _radius + V[1] * _sine;
+    // An offset's radius grows on the side of the normal, which turns over
+    // at the apex: a box holding the apex is refused.
+    double sense = 0.0;
+    if (_shift != 0.0) {
+      if (r0 > 0.0 && r1 > 0.0) {
+        sense = 1.0;
+      } else if (r0 < 0.0 && r1 < 0.0) {
+        sense = -1.0;
+      } else {
+        return RefusedBound();
+      }
+    }
+    const double rho = std::max(std::fabs(r0 + sense * _shift), std::fabs(r1 + sense * _shift));
     occt.su = occt.suu = rho;
+  } else if (_kind == Kind::Offset) {
+    occt = OffsetOver(std::min(U[0], U[1]), std::max(U[0], U[1]), std::min(V[0], V[1]), std::max(V[0], V[1]));
   }
+  if (occt.Refused()) return RefusedBound();
   const double ku = 1.0 / std::fabs(_map.mu.a), kv = 1.0 / std::fabs(_map.mv.a);
   KROPatchBound out;
   if (_map.exchange) {
@@ -268,20 +423,54 @@ KROPatchBound KROSurfaceBounds::Over(double u0, double u1, double v0, double v1)
   return out;
 }
 
+// The general offset over a box of the toolkit's parameters (see the file
+// comment); refused where the base's normal may vanish.
+KROPatchBound KROSurfaceBounds::OffsetOver(double U0, double U1, double V0, double V1) const {
+  const KROPatchBound& g = _b;
+  const KROPatchThird& t = _t;
+  gp_Pnt p;
+  gp_Vec du, dv;
+  try {
+    _base->D1(0.5 * (U0 + U1), 0.5 * (V0 + V1), p, du, dv);
+  } catch (const Standard_Failure&) {
+    return RefusedBound();
+  }
+  // The first derivatives over the box: their values at the middle and
+  // their moves over the half-sides (tighter than the global bounds on
+  // small boxes); |n| at least its middle value less the move of Su x Sv.
+  const double hu = 0.5 * (U1 - U0), hv = 0.5 * (V1 - V0);
+  const double moveU = g.suu * hu + g.suv * hv, moveV = g.suv * hu + g.svv * hv;
+  const double su = std::min(g.su, du.Magnitude() + moveU), sv = std::min(g.sv, dv.Magnitude() + moveV);
+  const double m = (du ^ dv).Magnitude() - (moveU * sv + du.Magnitude() * moveV);
+  if (!(m > 0.0) || !std::isfinite(m)) return RefusedBound();
+  const double nu = g.suu * sv + su * g.suv, nv = g.suv * sv + su * g.svv;
+  const double nuu = t.uuu * sv + 2.0 * g.suu * g.suv + su * t.uuv;
+  const double nuv = t.uuv * sv + g.suu * g.svv + su * t.uvv;
+  const double nvv = t.uvv * sv + 2.0 * g.suv * g.svv + su * t.vvv;
+  const double d = std::fabs(_offset), mm = m * m;
+  const KROPatchBound out{su + d * nu / m, sv + d * nv / m, g.suu + d * (nuu / m + kUnitSecond * nu * nu / mm),
+                          g.suv + d * (nuv / m + kUnitSecond * nu * nv / mm),
+                          g.svv + d * (nvv / m + kUnitSecond * nv * nv / mm)};
+  return out.Refused() ? RefusedBound() : out;
+}
+
 bool KROSurfaceBounds::SweptInit(const Handle(Geom_Surface)& s) {
-  double first = 0.0, second = 0.0;
+  double first = 0.0, second = 0.0, thirdC = 0.0;
   if (Handle(Geom_SurfaceOfLinearExtrusion) e = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(s); !e.IsNull()) {
     // S(U, V) = C(U) + V D, D of unit length.
-    if (!OCCTCurveBounds(e->BasisCurve(), first, second)) return false;
+    if (!OCCTCurveBounds(e->BasisCurve(), first, second, nullptr, nullptr, &thirdC)) return false;
     _b = {first, 1.0, second, 0.0, 0.0};
+    _t = {thirdC, 0.0, 0.0, 0.0};
     return true;
   }
   if (Handle(Geom_SurfaceOfRevolution) r = Handle(Geom_SurfaceOfRevolution)::DownCast(s); !r.IsNull()) {
-    // S(U, V) = C(V) turned by U about the axis.
+    // S(U, V) = C(V) turned by U about the axis: each derivative in U turns
+    // the part of a derivative of C - O off the axis.
     const gp_XYZ o = r->Location().XYZ();
     double reach = 0.0;
-    if (!OCCTCurveBounds(r->BasisCurve(), first, second, &o, &reach)) return false;
+    if (!OCCTCurveBounds(r->BasisCurve(), first, second, &o, &reach, &thirdC)) return false;
     _b = {reach, first, reach, first, second};
+    _t = {reach, first, second, thirdC};
     return true;
   }
   return false;
@@ -293,7 +482,8 @@ bool KROSurfaceBounds::SweptInit(const Handle(Geom_Surface)& s) {
 // whose derivatives' poles bound |H_u|, |w_u| and the rest, w is at least
 // the least weight and |S - O| at most the poles' reach from O (S lies in
 // their hull), and S_u = (H_u - w_u (S - O)) / w, S_uu = (H_uu - 2 w_u S_u -
-// w_uu (S - O)) / w, S_uv = (H_uv - w_u S_v - w_v S_u - w_uv (S - O)) / w.
+// w_uu (S - O)) / w, S_uv = (H_uv - w_u S_v - w_v S_u - w_uv (S - O)) / w,
+// and the third derivatives alike (Leibniz's rule on H = w (S - O)).
 bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
   std::vector<std::vector<gp_XYZ>> grid;  // grid[i][j], i along U
   std::vector<std::vector<gp_XYZ>> weights;  // (w, 0, 0), rational surfaces only
@@ -388,30 +578,45 @@ bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
       for (const gp_XYZ& x : row) m = std::max(m, x.Modulus());
     return m;
   };
-  // The five derivative bounds of a polynomial grid.
-  auto derivatives = [&](const std::vector<std::vector<gp_XYZ>>& g) {
-    std::vector<std::vector<gp_XYZ>> du, duu, dv, dvv, duv;
-    std::vector<double> uk1, uk2;
+  // The derivative bounds of a polynomial grid, up to the third.
+  auto derivatives = [&](const std::vector<std::vector<gp_XYZ>>& g, KROPatchThird& third) {
+    std::vector<std::vector<gp_XYZ>> du, duu, duuu, dv, dvv, dvvv, duv, duuv, duvv;
+    std::vector<double> uk1, uk2, uk3;
     alongU(g, p, uk, du, uk1);
     alongU(du, p - 1, uk1, duu, uk2);
+    alongU(duu, p - 2, uk2, duuu, uk3);
     alongV(g, q, vk, dv);
-    std::vector<double> vk1 = vk;
+    std::vector<double> vk1 = vk, vk2;
     if (!vk1.empty()) vk1 = std::vector<double>(vk1.begin() + 1, vk1.end() - 1);
+    if (vk1.size() >= 2) vk2 = std::vector<double>(vk1.begin() + 1, vk1.end() - 1);
     alongV(dv, q - 1, vk1, dvv);
+    alongV(dvv, q - 2, vk2, dvvv);
     alongV(du, q, vk, duv);
+    alongV(duu, q, vk, duuv);
+    alongV(duv, q - 1, vk1, duvv);
+    third = {hull(duuu), hull(duuv), hull(duvv), hull(dvvv)};
     return KROPatchBound{hull(du), hull(dv), hull(duu), hull(duv), hull(dvv)};
   };
-  const KROPatchBound h = derivatives(grid);
+  KROPatchThird ht;
+  const KROPatchBound h = derivatives(grid, ht);
   if (weights.empty()) {
     _b = h;
+    _t = ht;
     return true;
   }
-  const KROPatchBound w = derivatives(weights);
+  KROPatchThird wt;
+  const KROPatchBound w = derivatives(weights, wt);
   const double su = (h.su + reach * w.su) / least, sv = (h.sv + reach * w.sv) / least;
-  _b = {su, sv, (h.suu + 2.0 * su * w.su + reach * w.suu) / least,
-        (h.suv + su * w.sv + sv * w.su + reach * w.suv) / least, (h.svv + 2.0 * sv * w.sv + reach * w.svv) / least};
-  return std::isfinite(_b.su) && std::isfinite(_b.sv) && std::isfinite(_b.suu) && std::isfinite(_b.suv) &&
-         std::isfinite(_b.svv);
+  const double suu = (h.suu + 2.0 * su * w.su + reach * w.suu) / least;
+  const double suv = (h.suv + su * w.sv + sv * w.su + reach * w.suv) / least;
+  const double svv = (h.svv + 2.0 * sv * w.sv + reach * w.svv) / least;
+  _b = {su, sv, suu, suv, svv};
+  _t = {(ht.uuu + 3.0 * w.su * suu + 3.0 * w.suu * su + wt.uuu * reach) / least,
+        (ht.uuv + w.sv * suu + 2.0 * w.su * suv + 2.0 * w.suv * su + w.suu * sv + wt.uuv * reach) / least,
+        (ht.uvv + w.su * svv + 2.0 * w.sv * suv + 2.0 * w.suv * sv + w.svv * su + wt.uvv * reach) / least,
+        (ht.vvv + 3.0 * w.sv * svv + 3.0 * w.svv * sv + wt.vvv * reach) / least};
+  return !_b.Refused() && std::isfinite(_t.uuu) && std::isfinite(_t.uuv) && std::isfinite(_t.uvv) &&
+         std::isfinite(_t.vvv);
 }
 
 KROCurveBounds::KROCurveBounds() = default;
@@ -454,6 +659,7 @@ KROPatchBound KROCurveBounds::PatchOver(double lo, double hi) const {
 double KROCurveBounds::FirstOver(double lo, double hi) const {
   if (_pc) {
     const KROPatchBound s = PatchOver(lo, hi);
+    if (s.Refused()) return kInfinite;
     return s.su * _plane.u1 + s.sv * _plane.v1;
   }
   if (_ec && !_inner->Varies()) return _inner->FirstOver(lo, hi);
@@ -468,6 +674,7 @@ double KROCurveBounds::FirstOver(double lo, double hi) const {
 double KROCurveBounds::SecondOver(double lo, double hi) const {
   if (_pc) {
     const KROPatchBound s = PatchOver(lo, hi);
+    if (s.Refused()) return kInfinite;
     const KROPlaneBound& p = _plane;
     return s.suu * p.u1 * p.u1 + 2.0 * s.suv * p.u1 * p.v1 + s.svv * p.v1 * p.v1 + s.su * p.u2 + s.sv * p.v2;
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "KROCircle.h"
 #include "KROBezierSurface.h"
 #include "KROCone.h"
+#include "KROCylinder.h"
 #include "KRODerivativeBounds.h"
 #include "KROKnotVector.h"
 #include "KROMathPoint2D.h"
@@ -108,9 +110,188 @@ TEST_F(DerivativeBounds, SurfacePartialsStayWithinTheirBounds) {
           }
       }
   }
-  // An offset has no bound here.
+  // An offset of a revolution of a meridian profile is the revolution of
+  // the profile's offset curve, which has no bound here.
   KROSurfaceBounds none;
-  EXPECT_FALSE(none.Init(f->CreateOffsetSurface(cases[3].s, 0.1)));
+  EXPECT_FALSE(none.Init(f->CreateOffsetSurface(
+      f->CreateRevolutionSurface(Profile(), KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 5.0), 0.1)));
+}
+
+// Offsets grown and shrunk over elementary surfaces (closed forms) and over
+// splines and sweeps (from the base's derivatives and a least normal
+// length): every partial evaluated on 8 x 8 boxes of the limits stays within
+// the bound over its box, and boxes are refused only while they are too
+// large to prove the base's normal away from zero.
+TEST_F(DerivativeBounds, OffsetPartialsStayWithinTheirBounds) {
+  const KROMathAxis turned(KROMathPoint(1, -2, 3), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1),
+                           KROMathVector(0.8, -0.6, 0));
+  const KROMathAxis oblique(KROMathPoint(-1, 0.5, 2), KROMathVector(0, 0.6, -0.8), KROMathVector(1, 0, 0),
+                            KROMathVector(0, 0.8, 0.6));
+  std::vector<KROMathPoint> grid;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) grid.push_back(KROMathPoint(i, j, 0.3 * std::sin(1.7 * i + j)));
+  std::vector<double> weights;
+  for (int i = 0; i < 16; ++i) weights.push_back(0.85 + 0.3 * std::fabs(std::sin(1.3 * i + 0.4)));
+  const KROKnotVector k3(3, 0, {0.0, 1.0}, {4, 4});
+  KROSurface* sphere = f->CreateSphere(turned, 2.5);
+  KROSurface* cylinder = f->CreateCylinder(oblique, 1.5, -1.0, 3.0, 0.0, 6.0);
+  KROSurface* torus = f->CreateTorus(turned, 5.0, 0.0, 6.0, 1.5, 0.0, 6.0);
+  KROSurface* cone = f->CreateCone(oblique, 2.0, 1.0, 0.0, 6.0, -1.0, 4.0);
+  KROSurface* spline = f->CreateNurbsSurface(k3, k3, grid);
+  KROSurface* rational = f->CreateNurbsSurface(k3, k3, grid, &weights);
+  KROSurface* extrusion = f->CreateTabulatedCylinder(Profile(), KROMathVector(0.3, 1.0, 0.2), 0.0, 2.0);
+  KROSurface* revolution =
+      f->CreateRevolutionSurface(Profile(), KROMathPoint(0, 1, 0), KROMathVector(0, 0.6, 0.8), 0.0, 5.0);
+  const struct {
+    std::string name;
+    KROSurface* base;
+    double value;
+  } cases[] = {
+      {"sphere grown", sphere, 0.7},       {"sphere shrunk", sphere, -0.9},
+      {"cylinder grown", cylinder, 0.5},   {"cylinder shrunk", cylinder, -1.0},
+      {"torus grown", torus, 0.6},         {"torus shrunk", torus, -1.2},
+      {"cone grown", cone, 0.4},           {"cone shrunk", cone, -0.5},
+      {"spline grown", spline, 0.15},      {"spline shrunk", spline, -0.15},
+      {"rational spline", rational, 0.1},  {"extrusion of a spline", extrusion, 0.2},
+      {"revolution about an oblique axis", revolution, -0.2},
+      {"offset by -0.15 of an offset by 0.05", f->CreateOffsetSurface(spline, 0.05), -0.15},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROSurface* s = f->CreateOffsetSurface(k.base, k.value);
+    KROSurfaceBounds bounds;
+    ASSERT_TRUE(bounds.Init(s));
+    KROSurLimits l;
+    s->GetLimits(l);
+    // Boxes the bound refuses (the normal's least length not yet proven)
+    // are quartered, as the proofs by subdivision do, at most four times.
+    std::function<void(double, double, double, double, int)> check = [&](double u0, double u1, double v0, double v1,
+                                                                        int depth) {
+      const KROPatchBound b = bounds.Over(u0, u1, v0, v1);
+      if (b.Refused()) {
+        ASSERT_LT(depth, 4) << u0 << " " << v0;
+        const double um = 0.5 * (u0 + u1), vm = 0.5 * (v0 + v1);
+        check(u0, um, v0, vm, depth + 1);
+        check(um, u1, v0, vm, depth + 1);
+        check(u0, um, vm, v1, depth + 1);
+        check(um, u1, vm, v1, depth + 1);
+        return;
+      }
+      // 5 x 5 samples on the first boxes, 3 x 3 on their quarters.
+      const int m = depth == 0 ? 4 : 2;
+      for (int i = 0; i <= m; ++i)
+        for (int j = 0; j <= m; ++j) {
+          KROMathPoint p;
+          KROMathVector su, sv, suu, suv, svv;
+          s->Evaluate(u0 + (u1 - u0) * i / m, v0 + (v1 - v0) * j / m, &p, &su, &sv, &suu, &suv, &svv);
+          const double slack = 1.0 + 1e-9;
+          EXPECT_LE(su.Norm(), b.su * slack + 1e-12);
+          EXPECT_LE(sv.Norm(), b.sv * slack + 1e-12);
+          EXPECT_LE(suu.Norm(), b.suu * slack + 1e-12);
+          EXPECT_LE(suv.Norm(), b.suv * slack + 1e-12);
+          EXPECT_LE(svv.Norm(), b.svv * slack + 1e-12);
+        }
+    };
+    const int n = 8;
+    const double du = (l.GetUMax() - l.GetUMin()) / n, dv = (l.GetVMax() - l.GetVMin()) / n;
+    for (int bu = 0; bu < n; ++bu)
+      for (int bv = 0; bv < n; ++bv) {
+        const double u0 = l.GetUMin() + bu * du, v0 = l.GetVMin() + bv * dv;
+        check(u0, u0 + du, v0, v0 + dv, 0);
+      }
+  }
+}
+
+// The closed forms are exact: over the whole limits and over a corner box,
+// each bound of an elementary surface's offset is reached by the surface
+// (within the spacing of 33 x 33 samples), in a direct and a mirrored
+// placement, grown and shrunk.
+TEST_F(DerivativeBounds, ElementaryOffsetBoundsAreReached) {
+  const KROMathAxis turned(KROMathPoint(1, -2, 3), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1),
+                           KROMathVector(0.8, -0.6, 0));
+  const KROMathAxis mirrored(KROMathPoint(1, -2, 3), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1),
+                             KROMathVector(-0.8, 0.6, 0));
+  for (const KROMathAxis& axis : {turned, mirrored})
+    for (double value : {0.7, -0.6}) {
+      const struct {
+        std::string name;
+        KROSurface* base;
+      } cases[] = {
+          {"sphere", f->CreateSphere(axis, 2.5)},
+          {"cylinder", f->CreateCylinder(axis, 1.5, -1.0, 3.0, 0.0, 6.0)},
+          {"torus", f->CreateTorus(axis, 5.0, 0.0, 6.0, 1.5, 0.0, 6.0)},
+          {"cone", f->CreateCone(axis, 2.0, 1.0, 0.0, 6.0, -1.0, 4.0)},
+      };
+      for (const auto& k : cases) {
+        SCOPED_TRACE(k.name + " by " + std::to_string(value));
+        KROSurface* s = f->CreateOffsetSurface(k.base, value);
+        KROSurfaceBounds bounds;
+        ASSERT_TRUE(bounds.Init(s));
+        KROSurLimits l;
+        s->GetLimits(l);
+        const double um = 0.5 * (l.GetUMin() + l.GetUMax()), vm = 0.5 * (l.GetVMin() + l.GetVMax());
+        for (const KROSurLimits& box : {l, KROSurLimits(l.GetUMin(), um, l.GetVMin(), vm)}) {
+          const KROPatchBound b = bounds.Over(box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax());
+          double top[5] = {0, 0, 0, 0, 0};
+          for (int i = 0; i <= 32; ++i)
+            for (int j = 0; j <= 32; ++j) {
+              KROMathPoint p;
+              KROMathVector d[5];
+              s->Evaluate(box.GetUMin() + (box.GetUMax() - box.GetUMin()) * i / 32,
+                          box.GetVMin() + (box.GetVMax() - box.GetVMin()) * j / 32, &p, &d[0], &d[1], &d[2], &d[3],
+                          &d[4]);
+              for (int q = 0; q < 5; ++q) top[q] = std::max(top[q], d[q].Norm());
+            }
+          const double bound[5] = {b.su, b.sv, b.suu, b.suv, b.svv};
+          for (int q = 0; q < 5; ++q) {
+            EXPECT_LE(top[q], bound[q] * (1 + 1e-9) + 1e-12) << q;
+            EXPECT_GE(top[q], bound[q] * (1 - 1e-2) - 1e-12) << q;
+          }
+        }
+      }
+    }
+}
+
+// Where the offset is not smooth the box is refused: a cone's offset across
+// its apex, a spline's offset over a box where the base's normal vanishes (a
+// net whose first row is one point); a pcurve running there has no finite
+// bound. Away from those places the same bounds are finite.
+TEST_F(DerivativeBounds, OffsetBoxesWhereTheNormalMayVanishAreRefused) {
+  const KROMathAxis turned(KROMathPoint(1, -2, 3), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1),
+                           KROMathVector(0.8, -0.6, 0));
+  KROSurface* cone = f->CreateOffsetSurface(f->CreateCone(turned, 2.0, 1.0, 0.0, 6.0, -1.0, 4.0), 0.3);
+  KROSurfaceBounds coneBounds;
+  ASSERT_TRUE(coneBounds.Init(cone));
+  KROSurLimits l;
+  cone->GetLimits(l);
+  // The apex lies at slant -2 / cos(1) (about -3.7).
+  EXPECT_FALSE(coneBounds.Over(l.GetUMin(), l.GetUMax(), l.GetVMin(), l.GetVMax()).Refused());
+  EXPECT_TRUE(coneBounds.Over(l.GetUMin(), l.GetUMax(), -5.0, 0.0).Refused());
+  EXPECT_FALSE(coneBounds.Over(l.GetUMin(), l.GetUMax(), -9.0, -5.0).Refused());
+
+  std::vector<KROMathPoint> grid;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      grid.push_back(i == 0 ? KROMathPoint(0, 1.5, 0) : KROMathPoint(i, j, 0.3 * std::sin(1.7 * i + j)));
+  const KROKnotVector k3(3, 0, {0.0, 1.0}, {4, 4});
+  KROSurface* fan = f->CreateNurbsSurface(k3, k3, grid);
+  KROSurLimits fl;
+  fan->GetLimits(fl);
+  const double u0 = fl.GetUMin(), u1 = fl.GetUMax(), v0 = fl.GetVMin(), v1 = fl.GetVMax();
+  // The offset is made away from the collapsed row (it would pass a centre
+  // of curvature there); its parameters still run over the fan's.
+  const KROSurLimits away(u0 + 0.5 * (u1 - u0), u1, v0, v1);
+  KROSurface* offset = f->CreateOffsetSurface(fan, 0.1, &away);
+  KROSurfaceBounds bounds;
+  ASSERT_TRUE(bounds.Init(offset));
+  const double w = u1 - u0;
+  EXPECT_TRUE(bounds.Over(u0, u0 + 0.01 * w, v0, v1).Refused());
+  EXPECT_FALSE(bounds.Over(u0 + 0.5 * w, u0 + 0.55 * w, v0, v0 + 0.05 * (v1 - v0)).Refused());
+  const KROMathPoint2D a(u0, v0 + 0.2 * (v1 - v0)), b(u0 + 0.01 * w, v0 + 0.8 * (v1 - v0));
+  KROCurveBounds curve;
+  ASSERT_TRUE(curve.Init(f->CreatePNurbs(offset, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}), {a, b})));
+  EXPECT_FALSE(std::isfinite(curve.SecondOver(0.0, 1.0)));
+  EXPECT_FALSE(std::isfinite(curve.FirstOver(0.0, 1.0)));
 }
 
 // A spline curve and a pcurve's image on a revolution, over eighths of

@@ -8,10 +8,20 @@
 #include <Geom_BezierCurve.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
+#include <Geom_Hyperbola.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Parabola.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -52,6 +62,44 @@ std::vector<KROMathPoint> PointsOf(const std::vector<double>& hp) {
   out.reserve(hp.size() / 4);
   for (size_t k = 0; k < hp.size() / 4; ++k) out.push_back(PointAt(hp, k));
   return out;
+}
+
+// True when the toolkit converts the curve to a B-spline exactly: lines,
+// conics (rational forms) and polynomial or rational splines. Any other
+// curve (an offset curve, above all) it approximates, to some 1e-4.
+bool CurveConvertsExactly(Handle(Geom_Curve) c) {
+  while (c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
+  return c->IsKind(STANDARD_TYPE(Geom_Line)) || c->IsKind(STANDARD_TYPE(Geom_Circle)) ||
+         c->IsKind(STANDARD_TYPE(Geom_Ellipse)) || c->IsKind(STANDARD_TYPE(Geom_Hyperbola)) ||
+         c->IsKind(STANDARD_TYPE(Geom_Parabola)) || c->IsKind(STANDARD_TYPE(Geom_BezierCurve)) ||
+         c->IsKind(STANDARD_TYPE(Geom_BSplineCurve));
+}
+
+// True when the toolkit's conversion of the surface, cut to a box, to a
+// B-spline surface is exact, its patches then being the surface's own: the
+// elementary surfaces and Bezier patches (rational forms), revolutions and
+// extrusions of curves converted exactly, and an offset whose equivalent
+// surface is one of these (an offset plane, cylinder, cone, sphere or torus
+// is a surface of the same kind). Every other surface the toolkit fits by an
+// approximation within some 1e-4 (an offset of a spline patch, of a
+// revolution or of an extrusion; a revolution of an offset profile): its
+// patches are not the surface, and a proof drawn on them proves nothing.
+bool SurfaceConvertsExactly(const Handle(Geom_Surface)& s, int depth = 0) {
+  if (s->IsKind(STANDARD_TYPE(Geom_OffsetSurface))) {
+    if (depth > 0) return false;
+    const Handle(Geom_Surface) equivalent = Handle(Geom_OffsetSurface)::DownCast(s)->Surface();
+    return !equivalent.IsNull() && SurfaceConvertsExactly(equivalent, depth + 1);
+  }
+  if (s->IsKind(STANDARD_TYPE(Geom_Plane)) || s->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
+      s->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) || s->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
+      s->IsKind(STANDARD_TYPE(Geom_ToroidalSurface)) || s->IsKind(STANDARD_TYPE(Geom_BezierSurface)) ||
+      s->IsKind(STANDARD_TYPE(Geom_BSplineSurface)))
+    return true;
+  if (s->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution)))
+    return CurveConvertsExactly(Handle(Geom_SurfaceOfRevolution)::DownCast(s)->BasisCurve());
+  if (s->IsKind(STANDARD_TYPE(Geom_SurfaceOfLinearExtrusion)))
+    return CurveConvertsExactly(Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(s)->BasisCurve());
+  return false;
 }
 
 // De Casteljau halving of n homogeneous points taken with a stride (in
@@ -330,7 +378,9 @@ SurfacePieces::SurfacePieces(const KROSurface* surface, double u0, double u1, do
     : _surface(surface), _tol(tolerance) {
   Handle(Geom_Surface) occt;
   KROSurfaceMap map;
-  if (KROGetOCCTSurface(surface, occt, map)) {
+  // A surface the toolkit would only approximate is cut into sampled
+  // pieces of its own, whose margins the proofs bound or refuse.
+  if (KROGetOCCTSurface(surface, occt, map) && SurfaceConvertsExactly(occt)) {
     try {
       double U[2], V[2];
       map.ToOCCT(u0, v0, U[0], V[0]);

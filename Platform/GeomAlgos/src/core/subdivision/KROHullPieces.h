@@ -8,10 +8,13 @@
 // rational) spans whose control points bound them (weights are positive);
 // a span is halved by de Casteljau. A line is its segment; an arc of a
 // circle or an ellipse of at most a quarter turn is bounded by its ends and
-// the meeting point of its end tangents. Other curves and surfaces (edge
-// curves, pcurves, offsets, sweeps) get pieces bounded by their samples and
-// a margin from their measured bending: not a proof, but it shrinks with the
-// piece. A piece always names its stretch in the object's own parameters.
+// the meeting point of its end tangents. Analytic surfaces, and sweeps and
+// offsets the geometry toolkit converts exactly, are cut into the rational
+// patches of that conversion. Other curves and surfaces (edge curves,
+// pcurves, offsets of spline patches, sweeps of offset curves) get pieces
+// bounded by their samples and a margin from their measured bending: not a
+// proof, but it shrinks with the piece. A piece always names its stretch in
+// the object's own parameters.
 #include <type_traits>
 #include <utility>
 #include <vector>

@@ -1,23 +1,23 @@
+// The within proofs by subdivision (see KROLargestDistance.h): pieces of
+// the tested object taken worst bound first, each bounded by its points'
+// distances to the target, the margin its points leave (none for exact
+// hulls), and the target's bending over it.
 #include "core/subdivision/KROLargestDistance.h"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <queue>
 #include <vector>
 
-#include "KROCircle.h"
-#include "KROGeomAlgosCores.h"
-#include "KROCone.h"
 #include "KROCurve.h"
-#include "KROCylinder.h"
-#include "KROOffsetSurface.h"
-#include "KROSphere.h"
+#include "KRODerivativeBounds.h"
+#include "KROGeomAlgosCores.h"
 #include "KROSurface.h"
-#include "KROTorus.h"
-#include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
+#include "core/subdivision/KROBendingBounds.h"
 #include "core/subdivision/KROHullPieces.h"
 
 namespace kro_platform {
@@ -25,513 +25,8 @@ namespace ga {
 
 namespace {
 
-// Normal curvature of the surface along d = a Su + b Sv at (u, v).
-double NormalCurvature(const KROSurface* s, double u, double v) {
-  KROMathPoint p;
-  KROMathVector su, sv, suu, suv, svv;
-  s->Evaluate(u, v, &p, &su, &sv, &suu, &suv, &svv);
-  KROMathVector n = su ^ sv;
-  const double nn = n.Norm();
-  if (nn <= kDivisionGuard) return 0.0;
-  n = n / nn;
-  double k = 0.0;
-  // Along the parameter lines and both diagonals.
-  const double dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-  for (const auto& d : dirs) {
-    KROMathVector t = su * d[0] + sv * d[1];
-    double tt = t * t;
-    if (tt <= kDivisionGuard) continue;
-    double second = (suu * (d[0] * d[0]) + suv * (2.0 * d[0] * d[1]) + svv * (d[1] * d[1])) * n;
-    k = std::max(k, std::fabs(second) / tt);
-  }
-  return k;
-}
-
-// Sampled normal curvature over the box, doubled: for surfaces whose
-// pieces are themselves sampled (no net to bound).
-double SampledSurfaceBending(const KROSurface* s, const KROSurLimits& box) {
-  const int n = 12;
-  double k = 0.0;
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j)
-      k = std::max(k, NormalCurvature(s, box.GetUMin() + (box.GetUMax() - box.GetUMin()) * i / n,
-                                      box.GetVMin() + (box.GetVMax() - box.GetVMin()) * j / n));
-  return 2.0 * k;
-}
-
-// The largest eigenvalue of the symmetric 2 x 2 matrix [a c; c b].
-double LargestEigenvalue(double a, double b, double c) {
-  return 0.5 * (a + b) + std::sqrt(0.25 * (a - b) * (a - b) + c * c);
-}
-
-// Normal curvature bound of a polynomial patch from its net (nu x nv
-// points, (i, j) at i nv + j), in its own parameters on [0, 1]^2. With p, q
-// the degrees, Su x Sv is p q times a convex combination of the cross
-// products du x dv of the net's first differences: when these fit in a
-// cone about `axis`, |Su x Sv| >= p q min(c . axis) and the unit normal n
-// keeps cos(theta) = min(c . axis / |c|) with the axis (a ratio of sums of
-// positive terms is at least their least ratio). Then |Suu . n|
-// <= p (p - 1) (max |Duu . axis| + sin(theta) max |Duu|) over the second
-// differences Duu along u (so for Svv, and Suv with the mixed ones), E =
-// |Su|^2 <= (p max |du|)^2, |F| <= p q max |du . dv|. A normal section along
-// (a, b) bends by |II(a, b)| / I(a, b): the second form at most
-// lambda_max[A C; C B] (a^2 + b^2) with those bounds, the first at least
-// det I / lambda_max(I) (a^2 + b^2). Negative when no bound follows (the
-// cross products fit in no cone: the normal may vanish there).
-double PatchBending(const std::vector<KROMathPoint>& pts, int nu, int nv) {
-  const int p = nu - 1, q = nv - 1;
-  if (p < 1 || q < 1) return -1.0;
-  auto at = [&](int i, int j) -> const KROMathPoint& { return pts[static_cast<size_t>(i) * nv + j]; };
-  std::vector<KROMathVector> du, dv, duu, dvv, duv;
-  double hu = 0.0, hv = 0.0;
-  for (int i = 0; i < p; ++i)
-    for (int j = 0; j <= q; ++j) {
-      du.push_back(at(i + 1, j) - at(i, j));
-      hu = std::max(hu, du.back().Norm());
-      if (i + 1 < p) duu.push_back((at(i + 2, j) - at(i + 1, j)) - du.back());
-      if (j < q) duv.push_back((at(i + 1, j + 1) - at(i, j + 1)) - du.back());
-    }
-  for (int i = 0; i <= p; ++i)
-    for (int j = 0; j < q; ++j) {
-      dv.push_back(at(i, j + 1) - at(i, j));
-      hv = std::max(hv, dv.back().Norm());
-      if (j + 1 < q) dvv.push_back((at(i, j + 2) - at(i, j + 1)) - dv.back());
-    }
-  KROMathVector axis(0, 0, 0);
-  std::vector<KROMathVector> cross;
-  cross.reserve(du.size() * dv.size());
-  double hf = 0.0;
-  for (const KROMathVector& a : du)
-    for (const KROMathVector& b : dv) {
-      cross.push_back(a ^ b);
-      const double n = cross.back().Norm();
-      if (n > 0.0) axis = axis + cross.back() / n;
-      hf = std::max(hf, std::fabs(a * b));
-    }
-  const double an = axis.Norm();
-  if (!(an > 0.0)) return -1.0;
-  axis = axis / an;
-  double low = 1.0e300, cosine = 1.0;
-  for (const KROMathVector& c : cross) {
-    const double along = c * axis;
-    low = std::min(low, along);
-    if (along > 0.0) cosine = std::min(cosine, along / c.Norm());
-  }
-  if (!(low > 0.0)) return -1.0;
-  const double sine = std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
-  auto normalPart = [&](const std::vector<KROMathVector>& d) {
-    double along = 0.0, whole = 0.0;
-    for (const KROMathVector& v : d) {
-      along = std::max(along, std::fabs(v * axis));
-      whole = std::max(whole, v.Norm());
-    }
-    return along + sine * whole;
-  };
-  const double pq = static_cast<double>(p) * q;
-  const double second =
-      LargestEigenvalue(p * (p - 1.0) * normalPart(duu), q * (q - 1.0) * normalPart(dvv), pq * normalPart(duv));
-  const double first = LargestEigenvalue(p * p * hu * hu, q * q * hv * hv, pq * hf);
-  const double det = pq * low * pq * low;
-  return second * first / det;
-}
-
-// The cone of a set of vectors: its axis, the least component along it
-// and the half-angle (cos = least component over length); false when they
-// fit in no cone narrower than a half space.
-bool ConeOfVectors(const std::vector<KROMathVector>& d, KROMathVector& axis, double& low, double& angle) {
-  axis = KROMathVector(0, 0, 0);
-  for (const KROMathVector& v : d) {
-    const double n = v.Norm();
-    if (n > 0.0) axis = axis + v / n;
-  }
-  const double an = axis.Norm();
-  if (!(an > 0.0)) return false;
-  axis = axis / an;
-  low = 1.0e300;
-  double cosine = 1.0;
-  for (const KROMathVector& v : d) {
-    const double along = v * axis;
-    low = std::min(low, along);
-    if (along > 0.0) cosine = std::min(cosine, along / v.Norm());
-  }
-  if (!(low > 0.0)) return false;
-  angle = std::acos(std::min(1.0, cosine));
-  return true;
-}
-
-// Normal curvature bound of a rational patch from its homogeneous net
-// (nu x nv points (x w, y w, z w, w)), in its own parameters on [0, 1]^2.
-// With Q_ij = w_ij (P_ij - O) (O its first point), P = sum Q_ij B_i B_j
-// and w = sum w_ij B_i B_j, S = O + P / w and Su = Nu / w^2, Nu = Pu w - P
-// wu, a convex combination of p w_kl (w_{i+1,j} (P_{i+1,j} - P_kl) - w_ij
-// (P_ij - P_kl)) (so for Nv). The second form's entries are (Puu w - P
-// wuu) . n / w^2 and the like (the other terms lie along Su, Sv), at most
-// (|Puu| max w + max |Q| |wuu|) / w^2; the first form's least eigenvalue
-// is at least |Su x Sv|^2 / (|Su|^2 + |Sv|^2) = |Nu x Nv|^2 / (w^4 (|Nu|^2
-// + |Nv|^2)), with |Nu x Nv| >= |Nu| |Nv| sin(angle) from the cones of Nu
-// and Nv. Both taken at one point, the weight enters as w^2 only.
-// Negative when no bound follows (those cones are not apart).
-double RationalPatchBending(const std::vector<double>& hp, int nu, int nv) {
-  const int p = nu - 1, q = nv - 1;
-  if (p < 1 || q < 1) return -1.0;
-  auto w = [&](int i, int j) { return hp[4 * (static_cast<size_t>(i) * nv + j) + 3]; };
-  auto pt = [&](int i, int j) {
-    const size_t k = 4 * (static_cast<size_t>(i) * nv + j);
-    return KROMathPoint(hp[k] / hp[k + 3], hp[k + 1] / hp[k + 3], hp[k + 2] / hp[k + 3]);
-  };
-  double wmin = 1.0e300, wmax = 0.0, qmax = 0.0;
-  std::vector<KROMathVector> Q(static_cast<size_t>(nu) * nv);
-  const KROMathPoint o = pt(0, 0);
-  for (int i = 0; i <= p; ++i)
-    for (int j = 0; j <= q; ++j) {
-      wmin = std::min(wmin, w(i, j));
-      wmax = std::max(wmax, w(i, j));
-      Q[static_cast<size_t>(i) * nv + j] = (pt(i, j) - o) * w(i, j);
-      qmax = std::max(qmax, Q[static_cast<size_t>(i) * nv + j].Norm());
-    }
-  if (!(wmin > 0.0)) return -1.0;
-  auto q_ = [&](int i, int j) -> const KROMathVector& { return Q[static_cast<size_t>(i) * nv + j]; };
-  std::vector<KROMathVector> du, dv;
-  for (int k = 0; k <= p; ++k)
-    for (int l = 0; l <= q; ++l) {
-      const KROMathPoint pk = pt(k, l);
-      for (int i = 0; i < p; ++i)
-        for (int j = 0; j <= q; ++j)
-          du.push_back(((pt(i + 1, j) - pk) * w(i + 1, j) - (pt(i, j) - pk) * w(i, j)) * w(k, l));
-      for (int i = 0; i <= p; ++i)
-        for (int j = 0; j < q; ++j)
-          dv.push_back(((pt(i, j + 1) - pk) * w(i, j + 1) - (pt(i, j) - pk) * w(i, j)) * w(k, l));
-    }
-  KROMathVector au, av;
-  double lu, lv, alpha, beta;
-  if (!ConeOfVectors(du, au, lu, alpha) || !ConeOfVectors(dv, av, lv, beta)) return -1.0;
-  const double gamma = std::acos(std::max(-1.0, std::min(1.0, au * av)));
-  const double least = std::min(gamma - alpha - beta, M_PI - gamma - alpha - beta);
-  if (!(least > 0.0)) return -1.0;
-  double hu = 0.0, hv = 0.0;
-  for (const KROMathVector& v : du) hu = std::max(hu, v.Norm());
-  for (const KROMathVector& v : dv) hv = std::max(hv, v.Norm());
-  // Second differences of Q and of the weights.
-  double quu = 0.0, qvv = 0.0, quv = 0.0, wuu = 0.0, wvv = 0.0, wuv = 0.0;
-  for (int i = 0; i <= p; ++i)
-    for (int j = 0; j <= q; ++j) {
-      if (i + 2 <= p) {
-        quu = std::max(quu, (q_(i + 2, j) - q_(i + 1, j) * 2.0 + q_(i, j)).Norm());
-        wuu = std::max(wuu, std::fabs(w(i + 2, j) - 2.0 * w(i + 1, j) + w(i, j)));
-      }
-      if (j + 2 <= q) {
-        qvv = std::max(qvv, (q_(i, j + 2) - q_(i, j + 1) * 2.0 + q_(i, j)).Norm());
-        wvv = std::max(wvv, std::fabs(w(i, j + 2) - 2.0 * w(i, j + 1) + w(i, j)));
-      }
-      if (i < p && j < q) {
-        quv = std::max(quv, (q_(i + 1, j + 1) - q_(i + 1, j) - q_(i, j + 1) + q_(i, j)).Norm());
-        wuv = std::max(wuv, std::fabs(w(i + 1, j + 1) - w(i + 1, j) - w(i, j + 1) + w(i, j)));
-      }
-    }
-  const double pp = p * (p - 1.0), qq = q * (q - 1.0), pq = static_cast<double>(p) * q;
-  const double second = LargestEigenvalue(pp * (quu * wmax + qmax * wuu), qq * (qvv * wmax + qmax * wvv),
-                                          pq * (quv * wmax + qmax * wuv));
-  const double cross = p * lu * q * lv * std::sin(least);  // |Nu x Nv| at least
-  const double first = (p * hu * p * hu + q * hv * q * hv) * wmax * wmax;  // (|Nu|^2 + |Nv|^2) w^2 at most
-  return second * first / (cross * cross);
-}
-
-// Value, first and second derivative of a Bezier row (n points of 3
-// coordinates, stride 3) at t.
-void BezierRow(const std::vector<KROMathVector>& pts, double t, KROMathVector& p, KROMathVector& d1,
-               KROMathVector& d2) {
-  const int n = static_cast<int>(pts.size()) - 1;
-  // De Casteljau down to three points: their second differences and first
-  // ones give the derivatives.
-  std::vector<KROMathVector> w(pts);
-  for (int r = n; r > 2; --r)
-    for (int i = 0; i < r; ++i) w[i] = w[i] * (1.0 - t) + w[i + 1] * t;
-  if (n >= 2) {
-    d2 = (w[2] - w[1] * 2.0 + w[0]) * (n * (n - 1.0));
-    for (int i = 0; i < 2; ++i) w[i] = w[i] * (1.0 - t) + w[i + 1] * t;
-  } else {
-    d2 = KROMathVector(0, 0, 0);
-  }
-  if (n >= 1) {
-    d1 = (w[1] - w[0]) * static_cast<double>(n);
-    w[0] = w[0] * (1.0 - t) + w[1] * t;
-  } else {
-    d1 = KROMathVector(0, 0, 0);
-  }
-  p = w[0];
-}
-
-// Value and derivatives (S, Su, Sv, Suu, Suv, Svv) of a tensor Bezier net
-// (nu x nv, (i, j) at i nv + j) at the middle of its parameters.
-void MiddleDerivatives(const std::vector<KROMathVector>& net, int nu, int nv, KROMathVector d[6]) {
-  std::vector<KROMathVector> r0(nu), r1(nu), r2(nu), row(nv);
-  for (int i = 0; i < nu; ++i) {
-    for (int j = 0; j < nv; ++j) row[j] = net[static_cast<size_t>(i) * nv + j];
-    BezierRow(row, 0.5, r0[i], r1[i], r2[i]);
-  }
-  KROMathVector unused;
-  BezierRow(r0, 0.5, d[0], d[1], d[3]);
-  BezierRow(r1, 0.5, d[2], d[4], unused);
-  BezierRow(r2, 0.5, d[5], unused, unused);
-}
-
-// The largest principal curvature (in size) of a patch, polynomial or
-// rational (homogeneous points), at the middle of its own parameters: a
-// value the surface reaches.
-double PatchCurvatureAtMiddle(const std::vector<double>& hp, int nu, int nv) {
-  std::vector<KROMathVector> xs, ws;
-  for (size_t k = 0; k < hp.size() / 4; ++k) {
-    xs.emplace_back(hp[4 * k], hp[4 * k + 1], hp[4 * k + 2]);
-    ws.emplace_back(hp[4 * k + 3], 0.0, 0.0);
-  }
-  KROMathVector x[6], wv[6];
-  MiddleDerivatives(xs, nu, nv, x);
-  MiddleDerivatives(ws, nu, nv, wv);
-  const double w = wv[0].GetX();
-  if (!(w > 0.0)) return 0.0;
-  // S = X / w and its derivatives by the quotient rule.
-  const KROMathVector S = x[0] / w;
-  const KROMathVector su = (x[1] - S * wv[1].GetX()) / w, sv = (x[2] - S * wv[2].GetX()) / w;
-  const KROMathVector suu = (x[3] - su * (2.0 * wv[1].GetX()) - S * wv[3].GetX()) / w;
-  const KROMathVector suv = (x[4] - su * wv[2].GetX() - sv * wv[1].GetX() - S * wv[4].GetX()) / w;
-  const KROMathVector svv = (x[5] - sv * (2.0 * wv[2].GetX()) - S * wv[5].GetX()) / w;
-  KROMathVector n = su ^ sv;
-  const double det = n * n;
-  if (!(det > 0.0)) return 0.0;
-  n = n / std::sqrt(det);
-  const double E = su * su, F = su * sv, G = sv * sv, L = suu * n, M = suv * n, N = svv * n;
-  const double H = (E * N - 2.0 * F * M + G * L) / (2.0 * det), K = (L * N - M * M) / det;
-  return std::fabs(H) + std::sqrt(std::max(0.0, H * H - K));
-}
-
-// The largest of the bounds of pieces, refined by halving: the piece of
-// the worst bound is halved while that bound exceeds kBendingSettledRatio
-// times the largest curvature met (at the pieces' middles), within
-// kBendingPieceBudget halvings; the worst bound left is the answer, an
-// upper bound however loose. `bound(p)` is negative when the piece gets
-// none (its derivatives fit in no cone): it is halved first, and a piece
-// still without one after kBendingSplitDepth halvings leaves no bound at
-// all (kUnboundedBound). `met(p)` is a curvature the piece reaches.
-template <class Piece, class Bound, class Met, class Split>
-double RefinedBending(const std::vector<Piece>& roots, const Bound& bound, const Met& met, const Split& split) {
-  struct Item {
-    double bound;
-    Piece piece;
-    bool operator<(const Item& o) const { return bound < o.bound; }
-  };
-  std::priority_queue<Item> queue;
-  double lower = 0.0;
-  auto push = [&](Piece p) {
-    const double b = bound(p);
-    if (b < 0.0) {
-      if (p.depth >= kBendingSplitDepth) return false;
-      queue.push({kUnboundedBound, std::move(p)});
-      return true;
-    }
-    lower = std::max(lower, met(p));
-    queue.push({b, std::move(p)});
-    return true;
-  };
-  for (const Piece& p : roots)
-    if (!push(p)) return kUnboundedBound;
-  double checkpoint = kUnboundedBound;
-  for (int budget = kBendingPieceBudget; !queue.empty(); --budget) {
-    const Item& top = queue.top();
-    // Every run of halvings the worst bound must have come down enough.
-    const bool stalled = (kBendingPieceBudget - budget) % kBendingStallRun == 0 && budget < kBendingPieceBudget &&
-                         top.bound > kBendingStallRatio * checkpoint;
-    if (top.bound < kUnboundedBound &&
-        (top.bound <= kBendingSettledRatio * lower || budget <= 0 || stalled))
-      return top.bound;
-    if (budget <= 0) return kUnboundedBound;
-    if ((kBendingPieceBudget - budget) % kBendingStallRun == 0) checkpoint = top.bound;
-    Piece p = top.piece;
-    queue.pop();
-    Piece l, r;
-    split(p, l, r);
-    if (!push(std::move(l)) || !push(std::move(r))) return kUnboundedBound;
-  }
-  return 0.0;
-}
-
-// The largest curvature of a cone over the box: cos(half-angle) / rho at
-// the distance rho from the axis, which is affine in the slant length v.
-double ConeBending(const KROCone* c, const KROSurLimits& box) {
-  const double a = c->GetHalfAngle();
-  const double r0 = c->GetRadius() + box.GetVMin() * std::sin(a);
-  const double r1 = c->GetRadius() + box.GetVMax() * std::sin(a);
-  // The apex within the box (or on its border): no bound.
-  if (!(r0 * r1 > 0.0)) return kUnboundedBound;
-  return std::cos(a) / std::min(std::fabs(r0), std::fabs(r1));
-}
-
-}  // namespace
-
-double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
-  if (s->IsATypeOf(KROTypePlane)) return 0.0;
-  if (s->IsATypeOf(KROTypeCylinder)) return 1.0 / static_cast<const KROCylinder*>(s)->GetRadius();
-  if (s->IsATypeOf(KROTypeSphere)) return 1.0 / static_cast<const KROSphere*>(s)->GetRadius();
-  if (s->IsATypeOf(KROTypeTorus)) {
-    const KROTorus* t = static_cast<const KROTorus*>(s);
-    const double r = t->GetMinorRadius(), R = t->GetMajorRadius();
-    return R > r ? std::max(1.0 / r, 1.0 / (R - r)) : 1.0 / r;
-  }
-  if (s->IsATypeOf(KROTypeCone)) return ConeBending(static_cast<const KROCone*>(s), box);
-  if (s->IsATypeOf(KROTypeOffsetSurface)) {
-    // Offset by d along the normal, a principal curvature k becomes k / (1
-    // - d k): at most K / (1 - |d| K) for |k| <= K, the base's bound over
-    // the same parameters; none at or past a centre of curvature.
-    const KROOffsetSurface* o = static_cast<const KROOffsetSurface*>(s);
-    if (const KROSurface* base = o->GetBaseSurface()) {
-      const double k = SurfaceBending(base, box), d = std::fabs(o->GetOffsetValue());
-      if (k >= kUnboundedBound || !(d * k < 1.0)) return kUnboundedBound;
-      return k / (1.0 - d * k);
-    }
-  }
-  // The net bound of polynomial and rational patches, refined; sampled
-  // pieces a sampling.
-  const SurfacePieces pieces(s, box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax(), ResolutionOf(s));
-  if (pieces.Sampled()) return SampledSurfaceBending(s, box);
-  return RefinedBending(
-      pieces.Spans(),
-      [&](const SurfacePiece& p) {
-        for (size_t i = 0; i < p.hp.size() / 4; ++i)
-          if (p.hp[4 * i + 3] != p.hp[3]) return RationalPatchBending(p.hp, p.nu, p.nv);
-        return PatchBending(pieces.Points(p), p.nu, p.nv);
-      },
-      [&](const SurfacePiece& p) { return PatchCurvatureAtMiddle(p.hp, p.nu, p.nv); },
-      [&](const SurfacePiece& p, SurfacePiece& l, SurfacePiece& r) { pieces.Split(p, l, r); });
-}
-
-namespace {
-
-// Sampled curvature over [lo, hi], doubled: for sampled pieces (no hull
-// bound to work from).
-double SampledBending(const KROCurve* c, double lo, double hi) {
-  const int n = 16;
-  double k = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    KROMathPoint p;
-    KROMathVector d1, d2;
-    c->Evaluate(lo + (hi - lo) * i / n, &p, &d1, &d2);
-    double l = d1.Norm();
-    if (l > kDivisionGuard) k = std::max(k, (d1 ^ d2).Norm() / (l * l * l));
-  }
-  return 2.0 * k;
-}
-
-// Curvature bound of a rational span from its homogeneous points (x w,
-// y w, z w, w), in its own parameter on [0, 1]. With P = sum w_i (P_i - O)
-// B_i (O its first point) and w = sum w_i B_i, C = O + P / w, and N = P' w
-// - P w' = w^2 C'. N / p is a convex combination (weights B_i^{p-1} B_j^p)
-// of D_ij = w_j (w_{i+1} (P_{i+1} - P_j) - w_i (P_i - P_j)), so |N| >= p
-// min(D_ij . axis) when they fit in a cone. The curvature is w^2 |N x N'| /
-// |N|^3 <= w^2 |N'| / |N|^2 with N' = P'' w - P w''. Negative when no bound
-// follows.
-double RationalSpanBending(const std::vector<double>& hp) {
-  const int p = static_cast<int>(hp.size() / 4) - 1;
-  if (p < 2) return 0.0;
-  std::vector<KROMathPoint> pts;
-  std::vector<double> w;
-  for (int i = 0; i <= p; ++i) {
-    w.push_back(hp[4 * i + 3]);
-    pts.emplace_back(hp[4 * i] / w.back(), hp[4 * i + 1] / w.back(), hp[4 * i + 2] / w.back());
-  }
-  std::vector<KROMathVector> d;
-  KROMathVector axis(0, 0, 0);
-  for (int i = 0; i < p; ++i)
-    for (int j = 0; j <= p; ++j) {
-      d.push_back(((pts[i + 1] - pts[j]) * w[i + 1] - (pts[i] - pts[j]) * w[i]) * w[j]);
-      const double n = d.back().Norm();
-      if (n > 0.0) axis = axis + d.back() / n;
-    }
-  const double an = axis.Norm();
-  if (!(an > 0.0)) return -1.0;
-  axis = axis / an;
-  double low = 1.0e300;
-  for (const KROMathVector& v : d) low = std::min(low, v * axis);
-  if (!(low > 0.0)) return -1.0;
-  // The translated homogeneous points Q_i = w_i (P_i - O) and their second
-  // differences, those of the weights.
-  std::vector<KROMathVector> q;
-  double wmax = 0.0, qmax = 0.0, q2 = 0.0, w2 = 0.0;
-  for (int i = 0; i <= p; ++i) {
-    q.push_back((pts[i] - pts[0]) * w[i]);
-    wmax = std::max(wmax, w[i]);
-    qmax = std::max(qmax, q.back().Norm());
-  }
-  for (int i = 0; i + 2 <= p; ++i) {
-    q2 = std::max(q2, (q[i + 2] - q[i + 1] * 2.0 + q[i]).Norm());
-    w2 = std::max(w2, std::fabs(w[i + 2] - 2.0 * w[i + 1] + w[i]));
-  }
-  const double pp = p * (p - 1.0);
-  const double dn = pp * (q2 * wmax + qmax * w2);
-  const double n = p * low;
-  return wmax * wmax * dn / (n * n);
-}
-
-// Curvature bound of a polynomial span from its control points, in its own
-// parameter on [0, 1]: |C''| <= p (p - 1) max |second differences| and
-// |C'| >= p min(first differences . axis) when the first differences fit
-// in a cone (C' / p is a convex combination of them). Negative when no
-// bound follows (the differences do not fit in a cone).
-double SpanBending(const std::vector<KROMathPoint>& pts) {
-  const int p = static_cast<int>(pts.size()) - 1;
-  if (p < 2) return 0.0;
-  std::vector<KROMathVector> d1;
-  for (int i = 0; i < p; ++i) d1.push_back(pts[i + 1] - pts[i]);
-  KROMathVector axis(0, 0, 0);
-  for (const KROMathVector& d : d1) {
-    const double n = d.Norm();
-    if (n > 0.0) axis = axis + d / n;
-  }
-  const double an = axis.Norm();
-  if (an <= 0.0) return -1.0;
-  axis = axis / an;
-  double low = 1.0e300, high = 0.0;
-  for (const KROMathVector& d : d1) low = std::min(low, d * axis);
-  for (int i = 0; i + 1 < p; ++i) high = std::max(high, (d1[i + 1] - d1[i]).Norm());
-  if (!(low > 0.0)) return -1.0;
-  return (p * (p - 1) * high) / (p * p * low * low);
-}
-
-}  // namespace
-
-double CurveBending(const KROCurve* c, double lo, double hi) {
-  if (c->IsATypeOf(KROTypeLine)) return 0.0;
-  if (c->IsATypeOf(KROTypeCircle)) return 1.0 / static_cast<const KROCircle*>(c)->GetRadius();
-  if (!(hi > lo)) return 0.0;
-  // The hull bound of polynomial and rational spans, refined; samples for
-  // sampled pieces. From a span's own parameter on [0, 1] to curvature, a
-  // geometric quantity: no change of scale is needed.
-  const CurvePieces pieces(c, lo, hi, ResolutionOf(c));
-  double sampled = 0.0;
-  std::vector<CurvePiece> exact;
-  for (const CurvePiece& p : pieces.Spans()) {
-    if (p.exact)
-      exact.push_back(p);
-    else
-      sampled = std::max(sampled, SampledBending(c, p.a, p.b));
-  }
-  const double k = RefinedBending(
-      exact,
-      [&](const CurvePiece& p) {
-        bool rational = false;
-        for (size_t i = 0; i < p.hp.size() / 4; ++i) rational = rational || p.hp[4 * i + 3] != p.hp[3];
-        return rational ? RationalSpanBending(p.hp) : SpanBending(pieces.Points(p));
-      },
-      [&](const CurvePiece& p) {
-        KROMathPoint q;
-        KROMathVector d1, d2;
-        c->Evaluate(0.5 * (p.a + p.b), &q, &d1, &d2);
-        const double l = d1.Norm();
-        return l > kDivisionGuard ? (d1 ^ d2).Norm() / (l * l * l) : 0.0;
-      },
-      [&](const CurvePiece& p, CurvePiece& l, CurvePiece& r) { pieces.Split(p, l, r); });
-  return std::max(k, sampled);
-}
-
-namespace {
+// A margin not known over a piece, which its halves may have.
+constexpr double kMarginOnHalves = -1.0;
 
 // The branch and bound shared by curves and surfaces: `dist(p)` is the
 // distance of a point to the target, `bending` the target's curvature.
@@ -541,10 +36,17 @@ namespace {
 // all of it within tol (1 + kSettledPieceShare). A piece still unsettled at
 // the depth limit, or pieces left when the budget is spent, leave the
 // answer unproven: false, as when a point farther than tol is met. At most
-// `budget` pieces are split.
-template <class Pieces, class Piece, class MiddleOf>
-bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, double bending,
-            double tol, const std::function<double(const KROMathPoint&)>& dist, int budget, double* largest) {
+// `budget` pieces are split. `margin(p)` is how far the piece may stray
+// from the hull of its points: 0 for exact hulls, a bound from the
+// object's derivatives for sampled pieces, kUnboundedBound when none is
+// known (the answer is then unproven at once), kMarginOnHalves when none is
+// known over this piece but its halves may have one (an offset whose
+// base's normal is not yet proven away from zero over it): the piece is
+// split first, as far as the depth limit and the budget allow.
+template <class Pieces, class Piece, class MiddleOf, class Margin>
+bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, const Margin& margin,
+            double bending, double tol, const std::function<double(const KROMathPoint&)>& dist, int budget,
+            double* largest) {
   struct Item {
     double bound;
     Piece piece;
@@ -552,16 +54,34 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
   };
   std::priority_queue<Item> queue;
   bool unsettled = false;
-  // The bound of a piece: its control points' distances plus the target's
-  // bending over the piece; zero when it is settled. (An unbounded bending,
-  // from a target whose curvature has no bound, bounds nothing.)
+  // The bound of a piece: its points' distances plus its margin, plus the
+  // target's bending over the piece; zero when it is settled. (An unbounded
+  // bending, from a target whose curvature has no bound, bounds nothing.)
+  // Every point of the piece lies within the margin of the hull of its
+  // points, which the box grown by the margin holds.
   auto push = [&](Piece p) {
-    HullBox box = pieces.Box(p);
+    const double m = margin(p);
+    if (m == kMarginOnHalves) {
+      if (p.depth >= kMaxSplitDepth) {
+        unsettled = true;
+        return;
+      }
+      queue.push({kUnboundedBound, std::move(p)});
+      return;
+    }
+    if (!(m < kUnboundedBound)) {
+      unsettled = true;
+      return;
+    }
+    HullBox box;
     double far = 0.0;
     for (const KROMathPoint& q : pieces.Points(p)) {
+      box.Add(q);
       double d = dist(q);
       far = std::max(far, d < 0.0 ? kUnboundedBound : d);
     }
+    box.Grow(m);
+    far = std::min(far + m, kUnboundedBound);
     const double span = box.Diagonal() + 2.0 * std::min(far, box.Diagonal() + tol);
     const double sag =
         bending >= kUnboundedBound ? kUnboundedBound : span > 0.0 ? 0.125 * bending * span * span : 0.0;
@@ -608,11 +128,96 @@ bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleO
   return ok && !unsettled;
 }
 
+// The margin of a curve's pieces: a sampled piece (its samples evenly
+// spaced by h) lies within h^2 / 8 sup |c''| of the polygon of its samples
+// (a chord's gap to its arc); without a bound of c'' there is none.
+class CurveMargin {
+ public:
+  explicit CurveMargin(const KROCurve* c) : _curve(c) {}
+  double operator()(const CurvePiece& p) const {
+    if (p.exact) return 0.0;
+    if (!_second) _second = std::make_unique<CurveSecondBound>(_curve);
+    const size_t n = p.hp.size() / 4;
+    if (!_second->Known() || n < 2) return kUnboundedBound;
+    const double h = (p.b - p.a) / static_cast<double>(n - 1);
+    const double m = 0.125 * h * h * _second->Over(p.a, p.b);
+    return std::isfinite(m) ? m : kUnboundedBound;
+  }
+
+ private:
+  const KROCurve* _curve;
+  mutable std::unique_ptr<CurveSecondBound> _second;
+};
+
+// Every point of the curve over [lo, hi] within tol of the target: the
+// curve followed to what it runs along (an edge curve to its reference or,
+// piece by piece, a composite one to its pieces' curves, whose pieces may
+// be exact where its own are sampled).
+bool CurveStretchWithin(const KROCurve* a, double lo, double hi, double bending, double tol,
+                        const std::function<double(const KROMathPoint&)>& dist, double* largest) {
+  // A composite edge curve is proven piece by piece: each is then the curve
+  // it runs along.
+  const std::vector<double> joins = CurveJoins(a, lo, hi);
+  if (!joins.empty()) {
+    double from = lo, seen = 0.0;
+    bool ok = true;
+    for (size_t i = 0; ok && i <= joins.size(); ++i) {
+      const double to = i < joins.size() ? joins[i] : hi;
+      double part = 0.0;
+      ok = CurveStretchWithin(a, from, to, bending, tol, dist, &part);
+      seen = std::max(seen, part);
+      from = to;
+    }
+    if (largest) *largest = seen;
+    return ok;
+  }
+  const KROCurve* c = UnderlyingCurve(a, lo, hi);
+  const CurvePieces pieces(c, lo, hi, tol);
+  const CurveMargin margin(c);
+  return Within<CurvePieces, CurvePiece>(
+      pieces, pieces.Spans(), [&](const CurvePiece& p) { return c->EvalPoint(0.5 * (p.a + p.b)); }, margin,
+      bending, tol, dist, kCurveWithinPieceBudget, largest);
+}
+
+// One piece of a curve already cut: as it is when its hull is exact or the
+// curve runs along nothing else, else over what it runs along.
+bool CurvePieceWithin(const CurvePieces& pieces, const CurvePiece& p, double bending, double tol,
+                      const std::function<double(const KROMathPoint&)>& dist) {
+  const KROCurve* a = pieces.GetCurve();
+  if (!p.exact) {
+    double lo = p.a, hi = p.b;
+    if (UnderlyingCurve(a, lo, hi) != a || !CurveJoins(a, p.a, p.b).empty())
+      return CurveStretchWithin(a, p.a, p.b, bending, tol, dist, nullptr);
+  }
+  const CurveMargin margin(a);
+  return Within<CurvePieces, CurvePiece>(
+      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, margin, bending, tol, dist,
+      kCurveWithinPieceBudget, nullptr);
+}
+
 }  // namespace
 
 bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb,
                    double tol, double* largest) {
   SurfacePieces pieces(a, la.GetUMin(), la.GetUMax(), la.GetVMin(), la.GetVMax(), tol);
+  // Sampled pieces (a 3 x 3 grid of samples, h and k apart) lie within
+  // (h^2 sup |Suu| + k^2 sup |Svv|) / 8 of the hull of their samples (the
+  // gap of a bilinear interpolation); without derivative bounds the proof
+  // is not reached.
+  KROSurfaceBounds bounds;
+  if (pieces.Sampled() && !bounds.Init(a)) {
+    if (largest) *largest = 0.0;
+    return false;
+  }
+  auto margin = [&](const SurfacePiece& p) {
+    if (!pieces.Sampled()) return 0.0;
+    if (p.nu < 2 || p.nv < 2) return kUnboundedBound;
+    const KROPatchBound k = bounds.Over(p.u0, p.u1, p.v0, p.v1);
+    if (k.Refused()) return kMarginOnHalves;
+    const double h = (p.u1 - p.u0) / (p.nu - 1), w = (p.v1 - p.v0) / (p.nv - 1);
+    const double m = 0.125 * (h * h * k.suu + w * w * k.svv);
+    return std::isfinite(m) ? m : kUnboundedBound;
+  };
   const double bending = SurfaceBending(b, lb);
   double u = 0.5 * (lb.GetUMin() + lb.GetUMax()), v = 0.5 * (lb.GetVMin() + lb.GetVMax());
   bool seeded = false;
@@ -622,7 +227,7 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
     return d;
   };
   return Within<SurfacePieces, SurfacePiece>(
-      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist,
+      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, margin, bending, tol, dist,
       kSurfaceWithinPieceBudget, largest);
 }
 
@@ -630,7 +235,6 @@ bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve*
                       double tol, double* largest) {
   double a0 = std::min(la.GetLowValue(), la.GetHighValue()), a1 = std::max(la.GetLowValue(), la.GetHighValue());
   double b0 = std::min(lb.GetLowValue(), lb.GetHighValue()), b1 = std::max(lb.GetLowValue(), lb.GetHighValue());
-  CurvePieces pieces(a, a0, a1, tol);
   const double bending = CurveBending(b, b0, b1);
   const bool wrap = b->IsPeriodic() && b->GetPeriod() > 0.0;
   double t = 0.5 * (b0 + b1);
@@ -640,25 +244,19 @@ bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve*
     seeded = d >= 0.0;
     return d;
   };
-  return Within<CurvePieces, CurvePiece>(
-      pieces, pieces.Spans(), [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist,
-      kCurveWithinPieceBudget, largest);
+  return CurveStretchWithin(a, a0, a1, bending, tol, dist, largest);
 }
 
 bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
                       double tol) {
-  const KROCurve* a = pieces.GetCurve();
   double t = 0.0;
   // Points farther than the tolerance are answered from the fat segments.
   std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) { return b.DistanceWithin(q, tol, t); };
-  return Within<CurvePieces, CurvePiece>(
-      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      kCurveWithinPieceBudget, nullptr);
+  return CurvePieceWithin(pieces, p, bending, tol, dist);
 }
 
 bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
                         double bending, double tol, const std::function<bool(const KROMathPoint&)>& mayBeNear) {
-  const KROCurve* a = pieces.GetCurve();
   double u = 0.5 * (lb.GetUMin() + lb.GetUMax()), v = 0.5 * (lb.GetVMin() + lb.GetVMax());
   bool seeded = false;
   std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) {
@@ -667,17 +265,14 @@ bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KR
     seeded = d >= 0.0;
     return d;
   };
-  return Within<CurvePieces, CurvePiece>(
-      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
-      kCurveWithinPieceBudget, nullptr);
+  return CurvePieceWithin(pieces, p, bending, tol, dist);
 }
 
 }  // namespace ga
 
-double KROSurfaceBendingBound(const KROSurface* surface, const KROSurLimits& box) {
-  return ga::SurfaceBending(surface, box);
+bool KROSurfaceWithinSurface(const KROSurface* a, const KROSurLimits& la, const KROSurface* b,
+                             const KROSurLimits& lb, double tol) {
+  return ga::SurfaceWithin(a, la, b, lb, tol, nullptr);
 }
-
-double KROCurveBendingBound(const KROCurve* curve, double lo, double hi) { return ga::CurveBending(curve, lo, hi); }
 
 }  // namespace kro_platform

@@ -11,6 +11,7 @@
 
 #include "KROCrvLimits.h"
 #include "KROSurLimits.h"
+#include "core/subdivision/KROBendingBounds.h"
 #include "core/subdivision/KROHullPieces.h"
 
 class KROCurve;
@@ -19,6 +20,11 @@ class KROSurface;
 namespace kro_platform {
 namespace ga {
 
+// Pieces of A seen only through samples count the margin by which they may
+// leave the hull of their samples, from certified bounds of A's second
+// derivatives (an edge curve is followed to its reference first); without
+// such bounds the answer is false.
+//
 // Every point of A over la lies within tol of B over lb, proven (within
 // tol (1 + kSettledPieceShare) on the smallest pieces); false when a point
 // farther is met, and also when the proof is not reached within its budget
@@ -32,22 +38,13 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
 bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
                       double tol, double* largest = nullptr);
 // The same for one piece of a curve already cut, against a curve (seen
-// through its fat segments) or a surface whose bending (below) is known;
-// `mayBeNear` answers false for points surely farther than tol from it.
+// through its fat segments) or a surface whose bending (KROBendingBounds.h)
+// is known; `mayBeNear` answers false for points surely farther than tol
+// from it.
 bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
                       double tol);
 bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
                         double bending, double tol, const std::function<bool(const KROMathPoint&)>& mayBeNear);
-
-// Upper bounds of the largest normal curvature of the surface over the
-// box and of the largest curvature of the curve over [lo, hi]: closed forms
-// for the elementary kinds (and an offset from its base), control-net
-// bounds of polynomial and rational spans and patches, refined by halving
-// (kBendingSettledRatio, kBendingPieceBudget); a doubled sampling for
-// objects seen only through samples (not a certificate); kUnboundedBound
-// when no bound exists (an apex, a pole, a vanishing derivative).
-double SurfaceBending(const KROSurface* s, const KROSurLimits& box);
-double CurveBending(const KROCurve* c, double lo, double hi);
 
 }  // namespace ga
 }  // namespace kro_platform
