@@ -189,7 +189,9 @@ unsigned char KROBlendRib::HasToPropag(int direction) {
       KROSupContact back;
       end->GetSupContact(-direction, 0, s, back);
       if ((back.GetContactType() & KROContactOnLink) && back.GetLinkCell()) {
-        const int32_t at = macroEdges.Locate(static_cast<KROEdge*>(back.GetLinkCell()));
+        // The link cell may be a vertex, which no macro edge is.
+        KROEdge* link = dynamic_cast<KROEdge*>(back.GetLinkCell());
+        const int32_t at = link ? macroEdges.Locate(link) : 0;
         if (at > 1 && at < macroEdges.Size())
           isOut = false;
         else if ((at == 1 || at == macroEdges.Size()) && at != 0 && init &&

@@ -1628,6 +1628,60 @@ TEST_P(Chains, UnequalRadiiAtACornerRefused) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// E chamfered by 2 on x = 10 and d on y = 20 (10 wide) with B frozen and
+// united with the box [-5, 3]^2 x [10, 20], as above. d = 9 holds: V = 6550
+// - 2 d L / 2 = 6280, the chamfer face 30 sqrt(4 + d^2), the frozen body as
+// built. d = 10 puts the track on y = 20 onto its far edge, ending on B's
+// vertices (0, 20, 0) and (0, 20, 30), which the frozen body holds: refused
+// (23), the solid, the factory and the frozen body as they were. (The run
+// once read a vertex the end contact linked to as an edge.)
+TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
+  const struct Row {
+    double d;
+    bool holds;
+  } rows[] = {{9, true}, {10, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.d);
+    Fresh();
+    const kro_test::Solid frozen = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0),
+                                                         place.At(0, 0, 30), 1);
+    KROListPtrKROCell frozenCells;
+    frozen.body->GetDomain(1)->GetAllCells(frozenCells, -1);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, place.At(-5, -5, 10), place.At(3, -5, 10),
+                                                      place.At(-5, 3, 10), place.At(-5, -5, 20), 0);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolUnion, box.body, frozen.body, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    KROEdge* e = EdgeThrough(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+    ASSERT_NE(e, nullptr);
+    const Snapshot before = Take();
+    std::unique_ptr<KROChamferRibbon> chamfer;
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      chamfer.reset(new KROChamferRibbon(2, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr));
+      ASSERT_TRUE(chamfer->AddSpec(row.d, e));
+      driver.AppendChamfer(chamfer.get(), nullptr);
+    });
+    if (row.holds) {
+      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+      const double area = 30 * std::sqrt(4 + row.d * row.d);
+      ExpectClosedSolid(6550 - row.d * 30, area);
+      int cut = 0;
+      const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+      double sum = 0;
+      for (KROFace* face : made) sum += Area(face);
+      EXPECT_NEAR(sum, area, kAreaRelative * area);
+    } else {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+    }
+    ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, Chains, ::testing::Bool());
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdgeCurve.h"
+#include "KROBodyChecker.h"
 #include "KROComplFace.h"
 #include "KROLoop.h"
 #include "KROMathAxis.h"
@@ -705,6 +706,145 @@ TEST(SewingComplement, EntriesKindsAndCopies) {
     }
   }
   PLXCloseRootContainer(f);
+}
+
+// Faces the shell shares with a frozen body (a skin body of its own holding
+// them, frozen) that the sewing changes without cutting them: the complement
+// entry's initial face y = 0 (across its outer loop, kept or given up as in
+// ComplementaryFaceMergedOrGivenUp), on B in place and turned. The sewing
+// puts a copy of its own in the shell and goes on with it: 7 faces, one
+// closed shell passing the body checker, V = 5940, the face's copy (or what
+// replaces it) 300, reported from the frozen face (23). With x = 0 frozen
+// too (across the edge the complement's cutting edge runs along, which the
+// cut leaves whole) that face stays in the shell as it is, uncopied. The
+// frozen body is as it was: its faces in its shell, valid, on their planes,
+// its cells (one face: 4 edges, 4 vertices; two faces sharing an edge: 7
+// and 6) and corners where they were, 300 and 600, without cutting marks.
+TEST_F(SewStripIntoB, FrozenComplementInitialFaceCopied) {
+  struct Row {
+    std::vector<int> frozenFaces;
+    double areas[2];
+    size_t cells;
+  };
+  const Row rows[] = {{{Y0}, {300.0, 0.0}, 9u}, {{Y0, X0}, {300.0, 600.0}, 15u}};
+  for (const Row& row : rows)
+    for (const Placement& place : {Identity(), Turned()})
+      for (bool keep : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << row.frozenFaces.size() << " " << place.angle << " " << keep);
+        Build(place);
+        KROFace* y0 = b.faces[Y0];
+        KROBody* frozen = f->CreateBody();
+        KROShell* frozenShell = frozen->CreateShell(3);
+        frozen->AddDomain(frozenShell);
+        std::vector<KROFace*> held;
+        for (int i : row.frozenFaces) {
+          held.push_back(b.faces[static_cast<size_t>(i)]);
+          frozenShell->AddCell(held.back(), 1);
+        }
+        frozen->Completed(1, "KROTestFrozenSkin");
+        std::vector<KROSurface*> surfaces;
+        for (KROFace* face : held) {
+          ASSERT_EQ(face->IsModifiable(), 0);
+          surfaces.push_back(face->GetSurface());
+        }
+        std::vector<KROCell*> cellsBefore;
+        std::vector<KROMathPoint> cornersBefore;
+        {
+          KROListPtrKROCell cells;
+          frozenShell->GetAllCells(cells, -1);
+          for (int32_t k = 1; k <= cells.Size(); ++k) {
+            cellsBefore.push_back(cells[k]);
+            if (auto* v = dynamic_cast<KROVertex*>(cells[k])) cornersBefore.push_back(v->GetPoint()->GetMathPoint());
+          }
+        }
+        ASSERT_EQ(cellsBefore.size(), row.cells);
+        KROLoop* outer = ribbon_test::LoopAt(y0, 1);
+        KROComplFace complement(b.body, y0, outer);
+        KROFace* made = complement.ExportComplementaryFace();
+        KROLoop* copy = ribbon_test::LoopAt(made, -1);
+        ASSERT_NE(copy, nullptr);
+        KROEdge* e1 = static_cast<KROEdge*>(copy->GetCell(1));
+        int16_t o = 0;
+        ASSERT_TRUE(e1->IsOnBorder(made, &o));
+        KROSewingCompl entries;
+        ASSERT_EQ(entries.AddComplFace(complement, e1, static_cast<short>(keep ? o : -o)), 1);
+        KROPLXJournalList journal;
+        {
+          KROSewing sewing(skin, b.shell, b.body, b.body, &journal);
+          sewing.SetComplement(entries);
+          sewing.Run(1);
+        }
+        b.body->RemoveDomain(skin);
+        f->Remove(skin);
+        EXPECT_EQ(Count(b.shell, 2), 7);
+        EXPECT_TRUE(b.shell->IsClosed());
+        EXPECT_NEAR(Volume(b.body), 5940.0, 1e-6);
+        {
+          KROBodyChecker checker(b.body);
+          EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+        }
+        EXPECT_FALSE(b.shell->Owns(y0));
+        for (size_t i = 1; i < held.size(); ++i) EXPECT_TRUE(b.shell->Owns(held[i]));
+        // The face of the shell on y = 0 and the journal's way to it.
+        KROFace* front = nullptr;
+        for (int32_t k = 1; k <= b.shell->GetNbCellUses(); ++k) {
+          KROFace* face = static_cast<KROFace*>(b.shell->GetCell(k));
+          KROSurParam uv;
+          double gap = 1.0;
+          for (const KROMathPoint& p : {place(KROMathPoint(1, 0, 1)), place(KROMathPoint(9, 0, 29))})
+            if (!face->GetSurface()->GetParamOfPoint(p, uv, nullptr, &gap) || gap > r) gap = 1.0;
+          if (gap <= r) front = face;
+        }
+        ASSERT_NE(front, nullptr);
+        EXPECT_NEAR(Area(front), 300.0, 1e-4 * 300.0);
+        std::vector<const KROGeometry*> chain = {y0};
+        for (bool more = true; more;) {
+          more = false;
+          for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+            if (const KROPLXJournalItem* item = child->CastToReportItem())
+              if (item->GetType() == 23 && item->GetOldObjects()[1] == chain.back() &&
+                  item->GetNewObjects()[1] != chain.back()) {
+                EXPECT_EQ(item->GetNewObjects().Size(), 1);
+                chain.push_back(item->GetNewObjects()[1]);
+                more = true;
+                break;
+              }
+        }
+        EXPECT_EQ(chain.back(), front);
+        EXPECT_GE(chain.size(), 2u);
+        // The frozen body as it was.
+        {
+          KROTopologicalOperator marks(f, nullptr, frozen);
+          for (size_t i = 0; i < held.size(); ++i) {
+            EXPECT_NE(held[i]->IsValid(), 0);
+            EXPECT_EQ(held[i]->GetSurface(), surfaces[i]);
+            EXPECT_TRUE(frozenShell->Owns(held[i]));
+            EXPECT_NEAR(Area(held[i]), row.areas[i], 1e-9 * row.areas[i]);
+            EXPECT_EQ(marks.RetrieveCuttingStatus(held[i]), 0);
+          }
+        }
+        {
+          KROListPtrKROCell cells;
+          frozenShell->GetAllCells(cells, -1);
+          std::vector<KROCell*> cellsAfter;
+          std::vector<KROMathPoint> cornersAfter;
+          for (int32_t k = 1; k <= cells.Size(); ++k) {
+            cellsAfter.push_back(cells[k]);
+            EXPECT_NE(cells[k]->IsValid(), 0);
+            if (auto* v = dynamic_cast<KROVertex*>(cells[k])) cornersAfter.push_back(v->GetPoint()->GetMathPoint());
+          }
+          EXPECT_EQ(cellsAfter, cellsBefore);
+          ASSERT_EQ(cornersAfter.size(), cornersBefore.size());
+          for (size_t k = 0; k < cornersAfter.size(); ++k) EXPECT_LE(cornersAfter[k].DistanceTo(cornersBefore[k]), 0.0);
+        }
+        {
+          KROBodyChecker checker(frozen);
+          EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+        }
+        PLXCloseRootContainer(f);
+        f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+        track.clear();
+      }
 }
 
 }  // namespace
