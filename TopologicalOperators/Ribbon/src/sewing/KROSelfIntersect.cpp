@@ -224,6 +224,26 @@ KROEdge* EdgeLeaving(KROFace* face, KROFace* other, KROVertex* v, KROMathVector&
   return found;
 }
 
+// The end points, on `face`, of the tracks of the relimitation ribbons of
+// `blend` that run on that face.
+std::vector<KROMathPoint> TrackEndsOn(KROBlendRlm* driver, const KROTopRib* blend, KROCell* face) {
+  std::vector<KROMathPoint> ends;
+  for (int r = 1; r <= driver->GetNumberOfRibs(); ++r) {
+    KRORlmRib* rib = driver->GetRlmRib(r);
+    const int skin = rib ? SkinOf(rib) : 0;
+    if (!rib || rib->GetRibToRelimit() != blend || (skin != 1 && skin != 2)) continue;
+    for (int32_t j = 1; j <= rib->GetNbNuplets(); ++j) {
+      KROTopRibNuplet* n = rib->GetNuplet(j);
+      KROTopRibSupport* support = n ? n->GetSupp(3 - skin) : nullptr;
+      if (!support || support->GetSuppCell() != face) continue;
+      for (int e : {-1, 1})
+        if (KROVertex* q = n->GetEndVertex(e, 3 - skin))
+          if (q->GetPoint()) ends.push_back(q->GetPoint()->GetMathPoint());
+    }
+  }
+  return ends;
+}
+
 // Two blends of edges meeting at a vertex of a face they share, seen from
 // that vertex: each blend's tracks lie on one side of its edge, and when the
 // other edge leaves the vertex away from that side for both (a corner of
@@ -289,24 +309,12 @@ bool MeetBehindCorner(KROBlendRlm* driver, KRORlmRib* first, KRORlmRib* second, 
   KROMathVector side[2];
   for (int k = 0; k < 2; ++k) {
     double best = 0;
-    for (int r = 1; r <= driver->GetNumberOfRibs(); ++r) {
-      KRORlmRib* rib = driver->GetRlmRib(r);
-      const int skin = rib ? SkinOf(rib) : 0;
-      if (!rib || rib->GetRibToRelimit() != blends[k] || (skin != 1 && skin != 2)) continue;
-      for (int32_t j = 1; j <= rib->GetNbNuplets(); ++j) {
-        KROTopRibNuplet* n = rib->GetNuplet(j);
-        KROTopRibSupport* support = n ? n->GetSupp(3 - skin) : nullptr;
-        if (!support || support->GetSuppCell() != shared) continue;
-        for (int d : {-1, 1}) {
-          KROVertex* q = n->GetEndVertex(d, 3 - skin);
-          if (!q || !q->GetPoint()) continue;
-          const KROMathVector w = q->GetPoint()->GetMathPoint() - pv;
-          const KROMathVector across = w - t[k] * (w * t[k]);
-          if (across.Norm() > best) {
-            best = across.Norm();
-            side[k] = across / best;
-          }
-        }
+    for (const KROMathPoint& q : TrackEndsOn(driver, blends[k], shared)) {
+      const KROMathVector w = q - pv;
+      const KROMathVector across = w - t[k] * (w * t[k]);
+      if (across.Norm() > best) {
+        best = across.Norm();
+        side[k] = across / best;
       }
     }
     if (best <= tolerance) return false;
@@ -317,21 +325,8 @@ bool MeetBehindCorner(KROBlendRlm* driver, KRORlmRib* first, KRORlmRib* second, 
   // Only where the two blends reach the edge between their other faces at
   // one point (their setbacks there equal): the ends' cuts then meet along
   // that edge. Other setbacks are left to the crossing as before.
-  std::vector<KROMathPoint> reach[2];
-  for (int k = 0; k < 2; ++k)
-    for (int r = 1; r <= driver->GetNumberOfRibs(); ++r) {
-      KRORlmRib* rib = driver->GetRlmRib(r);
-      const int skin = rib ? SkinOf(rib) : 0;
-      if (!rib || rib->GetRibToRelimit() != blends[k] || (skin != 1 && skin != 2)) continue;
-      for (int32_t j = 1; j <= rib->GetNbNuplets(); ++j) {
-        KROTopRibNuplet* n = rib->GetNuplet(j);
-        KROTopRibSupport* support = n ? n->GetSupp(3 - skin) : nullptr;
-        if (!support || support->GetSuppCell() != others[k]) continue;
-        for (int e : {-1, 1})
-          if (KROVertex* q = n->GetEndVertex(e, 3 - skin))
-            if (q->GetPoint()) reach[k].push_back(q->GetPoint()->GetMathPoint());
-      }
-    }
+  const std::vector<KROMathPoint> reach[2] = {TrackEndsOn(driver, blends[0], others[0]),
+                                               TrackEndsOn(driver, blends[1], others[1])};
   for (const KROMathPoint& a : reach[0])
     for (const KROMathPoint& b : reach[1])
       if (a.DistanceTo(b) <= tolerance) return true;

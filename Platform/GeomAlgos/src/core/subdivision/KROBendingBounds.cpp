@@ -255,6 +255,19 @@ void MiddleDerivatives(const std::vector<KROMathVector>& net, int nu, int nv, KR
   BezierRow(r2, 0.5, d[5], unused, unused);
 }
 
+// The largest principal curvature (in size) from the first and second
+// derivatives at a point; 0 where the normal vanishes.
+double LargestCurvature(const KROMathVector& su, const KROMathVector& sv, const KROMathVector& suu,
+                        const KROMathVector& suv, const KROMathVector& svv) {
+  KROMathVector n = su ^ sv;
+  const double det = n * n;
+  if (!(det > 0.0)) return 0.0;
+  n = n / std::sqrt(det);
+  const double E = su * su, F = su * sv, G = sv * sv, L = suu * n, M = suv * n, N = svv * n;
+  const double H = (E * N - 2.0 * F * M + G * L) / (2.0 * det), K = (L * N - M * M) / det;
+  return std::fabs(H) + std::sqrt(std::max(0.0, H * H - K));
+}
+
 // The largest principal curvature (in size) of a patch, polynomial or
 // rational (homogeneous points), at the middle of its own parameters: a
 // value the surface reaches.
@@ -275,13 +288,7 @@ double PatchCurvatureAtMiddle(const std::vector<double>& hp, int nu, int nv) {
   const KROMathVector suu = (x[3] - su * (2.0 * wv[1].GetX()) - S * wv[3].GetX()) / w;
   const KROMathVector suv = (x[4] - su * wv[2].GetX() - sv * wv[1].GetX() - S * wv[4].GetX()) / w;
   const KROMathVector svv = (x[5] - sv * (2.0 * wv[2].GetX()) - S * wv[5].GetX()) / w;
-  KROMathVector n = su ^ sv;
-  const double det = n * n;
-  if (!(det > 0.0)) return 0.0;
-  n = n / std::sqrt(det);
-  const double E = su * su, F = su * sv, G = sv * sv, L = suu * n, M = suv * n, N = svv * n;
-  const double H = (E * N - 2.0 * F * M + G * L) / (2.0 * det), K = (L * N - M * M) / det;
-  return std::fabs(H) + std::sqrt(std::max(0.0, H * H - K));
+  return LargestCurvature(su, sv, suu, suv, svv);
 }
 
 // The largest of the bounds of pieces, refined by halving: the piece of
@@ -356,13 +363,7 @@ double PrincipalCurvatureAt(const KROSurface* s, double u, double v) {
   KROMathPoint p;
   KROMathVector su, sv, suu, suv, svv;
   s->Evaluate(u, v, &p, &su, &sv, &suu, &suv, &svv);
-  KROMathVector n = su ^ sv;
-  const double det = n * n;
-  if (!(det > 0.0)) return 0.0;
-  n = n / std::sqrt(det);
-  const double E = su * su, F = su * sv, G = sv * sv, L = suu * n, M = suv * n, N = svv * n;
-  const double H = (E * N - 2.0 * F * M + G * L) / (2.0 * det), K = (L * N - M * M) / det;
-  return std::fabs(H) + std::sqrt(std::max(0.0, H * H - K));
+  return LargestCurvature(su, sv, suu, suv, svv);
 }
 
 // The curvature of the curve at t: a value the curve reaches.
