@@ -18,6 +18,7 @@
 #include <gp_Dir.hxx>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -662,6 +663,22 @@ class FilletSurfaceImpl : public SurfaceImpl<KROFilletSurface> {
 
 // ------------------------------------------------------------ pcurves
 
+// The 3D image of a pcurve over [t0, t1] when it is a segment or an arc
+// whose length or angle runs affinely with t: a line of a plane's
+// parameters (the plane's map affine), a parameter line of a cylinder,
+// cone, sphere or torus, a circle of a plane's parameters. The model is read
+// from the pcurve's own derivatives at tr, the middle (a circle's centre is
+// P + P'' |P'|^2 / |P''|^2), and checked at two further points.
+struct ConicImage {
+  bool segment = false;
+  double tr = 0.0, k = 0.0;  // k: the angle's rate along t
+  KROMathPoint P, C;
+  KROMathVector D1, X, Y;
+  KROMathPoint At(double t) const {
+    return segment ? P + D1 * (t - tr) : C + X * std::cos(k * (t - tr)) + Y * std::sin(k * (t - tr));
+  }
+};
+
 class PCurveCore {
  public:
   PCurveCore(const Handle(Geom2d_Curve)& c2d, const KROParamMap1D& map, const Limits1D& limits);
@@ -751,10 +768,7 @@ class PCurveCore {
     bool valid = false, found = false, drafted = false;
     double t0 = 0.0, t1 = 0.0;
     std::uint64_t revision = 0;
-    bool segment = false;
-    double tr = 0.0, k = 0.0;
-    KROMathPoint P, C;
-    KROMathVector D1, X, Y;
+    ConicImage image;
   };
   ConicMemo& ConicMemory() const { return _conic; }
 

@@ -499,22 +499,6 @@ int PCurveCore::CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv,
 
 namespace {
 
-// The 3D image of a pcurve over [t0, t1] when it is a segment or an arc
-// whose length or angle runs affinely with t: a line of a plane's
-// parameters (the plane's map affine), a parameter line of a cylinder,
-// cone, sphere or torus, a circle of a plane's parameters. The model is read
-// from the pcurve's own derivatives at tr, the middle (a circle's centre is
-// P + P'' |P'|^2 / |P''|^2), and checked at two further points.
-struct ConicImage {
-  bool segment = false;
-  double tr = 0.0, k = 0.0;  // k: the angle's rate along t
-  KROMathPoint P, C;
-  KROMathVector D1, X, Y;
-  KROMathPoint At(double t) const {
-    return segment ? P + D1 * (t - tr) : C + X * std::cos(k * (t - tr)) + Y * std::sin(k * (t - tr));
-  }
-};
-
 // A draft surface carried by a plane, cylinder, cone, sphere or torus (a
 // draft of a straight or circular generator), or a blend carried by one (a
 // blend between planes on its cylinder, a ring's on its torus): its
@@ -613,18 +597,10 @@ bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, cons
   if (!(memo.valid && memo.t0 == t0 && memo.t1 == t1 && memo.drafted == drafted && memo.revision == revision)) {
     ConicImage fresh;
     const bool found = ReadConicImageAfresh(self, c2d, surface, t0, t1, fresh, drafted);
-    memo = PCurveCore::ConicMemo{true,     found,    drafted,  t0,       t1, revision, fresh.segment,
-                                 fresh.tr, fresh.k,  fresh.P,  fresh.C,  fresh.D1, fresh.X, fresh.Y};
+    memo = PCurveCore::ConicMemo{true, found, drafted, t0, t1, revision, fresh};
   }
   if (!memo.found) return false;
-  m.segment = memo.segment;
-  m.tr = memo.tr;
-  m.k = memo.k;
-  m.P = memo.P;
-  m.C = memo.C;
-  m.D1 = memo.D1;
-  m.X = memo.X;
-  m.Y = memo.Y;
+  m = memo.image;
   return true;
 }
 

@@ -36,6 +36,20 @@ using kro_platform::KROCurveBounds;
 using kro_platform::KROPatchBound;
 using kro_platform::KROSurfaceBounds;
 
+// The surface's partials at (u, v) within the patch bound b (up to the
+// rounding of the bound's own arithmetic).
+void ExpectPartialsWithin(const KROSurface* s, double u, double v, const KROPatchBound& b) {
+  KROMathPoint p;
+  KROMathVector su, sv, suu, suv, svv;
+  s->Evaluate(u, v, &p, &su, &sv, &suu, &suv, &svv);
+  const double slack = 1.0 + 1e-9;
+  EXPECT_LE(su.Norm(), b.su * slack + 1e-12);
+  EXPECT_LE(sv.Norm(), b.sv * slack + 1e-12);
+  EXPECT_LE(suu.Norm(), b.suu * slack + 1e-12);
+  EXPECT_LE(suv.Norm(), b.suv * slack + 1e-12);
+  EXPECT_LE(svv.Norm(), b.svv * slack + 1e-12);
+}
+
 class DerivativeBounds : public GeomTest {
  protected:
   KRONurbsCurve* Profile() {
@@ -97,17 +111,7 @@ TEST_F(DerivativeBounds, SurfacePartialsStayWithinTheirBounds) {
         const double u0 = l.GetUMin() + qu * du, v0 = l.GetVMin() + qv * dv;
         const KROPatchBound b = bounds.Over(u0, u0 + du, v0, v0 + dv);
         for (int i = 0; i <= 8; ++i)
-          for (int j = 0; j <= 8; ++j) {
-            KROMathPoint p;
-            KROMathVector su, sv, suu, suv, svv;
-            k.s->Evaluate(u0 + du * i / 8, v0 + dv * j / 8, &p, &su, &sv, &suu, &suv, &svv);
-            const double slack = 1.0 + 1e-9;
-            EXPECT_LE(su.Norm(), b.su * slack + 1e-12);
-            EXPECT_LE(sv.Norm(), b.sv * slack + 1e-12);
-            EXPECT_LE(suu.Norm(), b.suu * slack + 1e-12);
-            EXPECT_LE(suv.Norm(), b.suv * slack + 1e-12);
-            EXPECT_LE(svv.Norm(), b.svv * slack + 1e-12);
-          }
+          for (int j = 0; j <= 8; ++j) ExpectPartialsWithin(k.s, u0 + du * i / 8, v0 + dv * j / 8, b);
       }
   }
   // An offset of a revolution of a meridian profile is the revolution of
@@ -180,17 +184,7 @@ TEST_F(DerivativeBounds, OffsetPartialsStayWithinTheirBounds) {
       // 5 x 5 samples on the first boxes, 3 x 3 on their quarters.
       const int m = depth == 0 ? 4 : 2;
       for (int i = 0; i <= m; ++i)
-        for (int j = 0; j <= m; ++j) {
-          KROMathPoint p;
-          KROMathVector su, sv, suu, suv, svv;
-          s->Evaluate(u0 + (u1 - u0) * i / m, v0 + (v1 - v0) * j / m, &p, &su, &sv, &suu, &suv, &svv);
-          const double slack = 1.0 + 1e-9;
-          EXPECT_LE(su.Norm(), b.su * slack + 1e-12);
-          EXPECT_LE(sv.Norm(), b.sv * slack + 1e-12);
-          EXPECT_LE(suu.Norm(), b.suu * slack + 1e-12);
-          EXPECT_LE(suv.Norm(), b.suv * slack + 1e-12);
-          EXPECT_LE(svv.Norm(), b.svv * slack + 1e-12);
-        }
+        for (int j = 0; j <= m; ++j) ExpectPartialsWithin(s, u0 + (u1 - u0) * i / m, v0 + (v1 - v0) * j / m, b);
     };
     const int n = 8;
     const double du = (l.GetUMax() - l.GetUMin()) / n, dv = (l.GetVMax() - l.GetVMin()) / n;
