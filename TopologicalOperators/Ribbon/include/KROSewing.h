@@ -190,7 +190,10 @@ class KRO_BREPOPS_EXPORT KROSewing {
   void RemoveFacesInWorkDom(KROFace* face);
   void Journal(int type, const std::vector<KROFace*>& old, const std::vector<KROFace*>& made);
   void GetCoveredFaces(std::vector<const KROGeometry*>& covered) const;
-  void Propagate(const std::vector<KROFace*>& removed, std::vector<KROFace*>& reached);
+  // Spreads the removal from the removed faces across the edges no cut
+  // sides, never across an edge bounding one of the faces kept apart.
+  void Propagate(const std::vector<KROFace*>& removed, const std::vector<KROFace*>& apart,
+                 std::vector<KROFace*>& reached);
   KROListPtrKROEdge* SplitEdgesOf(const KROFace* face) const;
   void PutMark(KROGeometry* object, int32_t key, int32_t value);
   // Drops the sewing's marks and work shells and removes the faces it gave

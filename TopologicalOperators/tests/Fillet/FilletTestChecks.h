@@ -36,8 +36,9 @@ inline std::pair<std::string, int> Kind(const std::function<void()>& call) {
 }
 
 // Where the journal says a face comes from: 21 when (an image of) a face
-// reported created from the given faces, 23 when an image of one of them,
-// 0 when the journal does not account for it.
+// reported created from the given faces, 23 when an image of one of them
+// (or the absorption, 25, of images of given faces), 0 when the journal
+// does not account for it.
 inline int JournalOrigin(KROPLXJournalList& journal, KROGeometry* face, const std::vector<KROFace*>& faces,
                          int depth = 0) {
   auto given = [&](KROGeometry* g) { return std::find(faces.begin(), faces.end(), g) != faces.end(); };
@@ -53,6 +54,12 @@ inline int JournalOrigin(KROPLXJournalList& journal, KROGeometry* face, const st
     }
     if ((item->GetType() == 23 || item->GetType() == 24) && old.Size() == 1)
       return given(old[1]) ? 23 : JournalOrigin(journal, old[1], faces, depth + 1);
+    if (item->GetType() == 25) {
+      bool images = old.Size() > 0;
+      for (int32_t k = 1; k <= old.Size(); ++k)
+        images = images && (given(old[k]) || JournalOrigin(journal, old[k], faces, depth + 1) == 23);
+      return images ? 23 : 0;
+    }
   }
   return 0;
 }

@@ -21,10 +21,11 @@
 // material, where the face across its end (x = 10 for the edge along x)
 // only begins beyond the concave edge: its end is cut by that face's plane
 // carried on past its border, the top cut along that plane to the corner,
-// and the section left joins the face. Both convex edges are each cut so,
-// their sections then faces of their own. A convex edge with the
-// re-entrant edge, or all three, are refused, the body, the journal and
-// the factory as they were.
+// and the section left joins the face. Both convex edges are each cut so;
+// the sections are faces of their own, but for different sizes the taller
+// one joins its face below the other's. A convex edge with the re-entrant
+// edge, or all three, are refused, the body, the journal and the factory
+// as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -312,11 +313,10 @@ TEST_P(ConcaveCorners, FilletsAtAConcaveCorner) {
 }
 
 // The L-block's mixed corner (10,10,30): a convex edge ending there with
-// the re-entrant edge, the two convex edges with different sizes, or all
-// three, chamfers (2, 2) (the second edge's (1, 1) for different sizes) and
-// fillets r = 2 (1), in either order. Each is refused with the
-// error pinned here; the block keeps its domain and cells, V = 9000, the
-// journal stays empty and the factory holds its former objects.
+// the re-entrant edge, or all three, chamfers (2, 2) and fillets r = 2, in
+// either order. Each is refused with the error pinned here; the block
+// keeps its domain and cells, V = 9000, the journal stays empty and the
+// factory holds its former objects.
 TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
   const EdgeEnds reEntrant{{10, 10, 0}, {10, 10, 30}}, alongX{{10, 10, 30}, {20, 10, 30}},
       alongY{{10, 10, 30}, {10, 20, 30}};
@@ -325,16 +325,13 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     std::vector<EdgeEnds> edges;
     bool fillet;
     std::pair<std::string, int> refused;
-    double second = 2;  // the second edge's distances or radius
   };
   const std::pair<std::string, int> internal{"KROTopOpIntError", 23}, corner{"KROTopOpIntError", 26};
   const Row rows[] = {
       {"chamfers re-entrant, along x", {reEntrant, alongX}, false, internal},
       {"chamfers along x, re-entrant", {alongX, reEntrant}, false, internal},
-      {"chamfers along x 2, along y 1", {alongX, alongY}, false, internal, 1},
       {"chamfers on all three", {reEntrant, alongX, alongY}, false, internal},
       {"fillets re-entrant, along x", {reEntrant, alongX}, true, internal},
-      {"fillets along x 2, along y 1", {alongX, alongY}, true, internal, 1},
       {"fillets on all three", {reEntrant, alongX, alongY}, true, corner},
   };
   for (const Row& row : rows) {
@@ -345,8 +342,7 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     for (const EdgeEnds& e : row.edges) {
       KROEdge* edge = EdgeOf(s, e);
       ASSERT_NE(edge, nullptr);
-      const double d = requests.size() == 1 ? row.second : 2;
-      requests.push_back({edge, nullptr, d, d, row.fillet});
+      requests.push_back({edge, nullptr, 2, 2, row.fillet});
     }
     KRODomain* domain = s.body->GetDomain(1);
     KROListPtrKROCell before;
@@ -502,61 +498,74 @@ TEST_P(ConcaveCorners, OneConvexEdgeAtTheMixedCorner) {
 }
 
 // Both convex edges of the mixed corner, chamfered (d, d) or filleted r,
-// in either order: each blend's end is cut by the plane of the face across
-// it (x = 10 for the edge along x, y = 10 for the edge along y), carried on
-// past that face's border. The two removed prisms lie on either side of the
-// re-entrant edge's line and only touch along it, so the matter removed is
-// twice one blend's prism over the length 10. The sections left on the two
-// planes meet along the re-entrant edge's line above z = 30 - d and touch
-// the former faces there at one point only, so each is a face of its own:
-// 8 + 2 blends + 2 sections = 12 faces. The top loses both blends' widths,
-// each side face one; the faces on x = 10 (and on y = 10) add up to the side
-// face's 300 - 10 d plus the section.
+// of one size or of two, in either order: each blend's end is cut by the
+// plane of the face across it (x = 10 for the edge along x, y = 10 for the
+// edge along y), carried on past that face's border. The two removed prisms
+// lie on either side of the re-entrant edge's line and only touch along it,
+// so the matter removed is the two blends' prisms over the length 10. The
+// sections left on the two planes meet along the re-entrant edge's line
+// above z = 30 - min(dx, dy). For one size each touches the former faces
+// at one point only and is a face of its own: 8 + 2 blends + 2 sections =
+// 12 faces. For two, the taller section also shares the piece of that line
+// between the two heights with the face below the other blend, and joins
+// it: 11 faces. The top loses both blends' widths, each side face the
+// other blend's; the faces on x = 10 (and on y = 10) add up to the side
+// face's 300 - 10 dy plus the section of dx (and the mirror).
 TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
   const double q = 1 - KROPI / 4;
   struct Row {
     const char* name;
     bool xFirst;
     bool fillet;
-    double d;  // the chamfers' distances, or the radius
+    double dx, dy;  // the chamfers' distances, or the radii, along x and y
   };
   const Row rows[] = {
-      {"chamfers 2, along x first", true, false, 2},
-      {"chamfers 2, along y first", false, false, 2},
-      {"chamfers 0.5, along x first", true, false, 0.5},
-      {"fillets 2, along x first", true, true, 2},
-      {"fillets 2, along y first", false, true, 2},
-      {"fillets 1.5, along y first", false, true, 1.5},
+      {"chamfers 2, along x first", true, false, 2, 2},
+      {"chamfers 2, along y first", false, false, 2, 2},
+      {"chamfers 0.5, along x first", true, false, 0.5, 0.5},
+      {"chamfers 2 and 1, along x first", true, false, 2, 1},
+      {"chamfers 2 and 1, along y first", false, false, 2, 1},
+      {"chamfers 1 and 2, along x first", true, false, 1, 2},
+      {"chamfers 0.5 and 1.5, along y first", false, false, 0.5, 1.5},
+      {"fillets 2, along x first", true, true, 2, 2},
+      {"fillets 2, along y first", false, true, 2, 2},
+      {"fillets 1.5, along y first", false, true, 1.5, 1.5},
+      {"fillets 2 and 1.5, along x first", true, true, 2, 1.5},
+      {"fillets 1.5 and 2, along y first", false, true, 1.5, 2},
+      {"fillets 2 and 1, along y first", false, true, 2, 1},
   };
   const EdgeEnds alongX{{10, 10, 30}, {20, 10, 30}}, alongY{{10, 10, 30}, {10, 20, 30}};
   const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const double d = row.d;
-    double prism = q * d * d * 10;
-    if (!row.fillet) {
-      // The chamfer's prism along x from its vertices; along y it is the
-      // mirror image in the plane x = y.
+    // One blend's prism over the length 10 and its section, by its size;
+    // the chamfer's along x from its vertices (along y it is the mirror
+    // image in the plane x = y).
+    auto prism = [&](double d) {
+      if (row.fillet) return q * d * d * 10;
       const std::vector<fillet_test::HalfSpace> cut = {
           {-ex, -10}, {ex, 20}, {ey, 10}, {ez, 30}, {-(ey + ez) / d, 1 - 10 / d - 30 / d}};
-      prism = fillet_test::ConvexVolume(cut);
-      ASSERT_NEAR(prism, d * d / 2 * 10, 1e-9);
-    }
-    const double section = row.fillet ? q * d * d : d * d / 2;
-    const double blends = 2 * (row.fillet ? 10 * KROPI * d / 2 : 10 * d * std::sqrt(2.0));
+      return fillet_test::ConvexVolume(cut);
+    };
+    auto section = [&](double d) { return row.fillet ? q * d * d : d * d / 2; };
+    if (!row.fillet) ASSERT_NEAR(prism(row.dx) + prism(row.dy), 5 * (row.dx * row.dx + row.dy * row.dy), 1e-9);
+    const double blends = (row.dx + row.dy) * (row.fillet ? 10 * KROPI / 2 : 10 * std::sqrt(2.0));
     Restart();
     const kro_test::Solid s = BuildLBlock(f, place);
     KROEdge* x = EdgeOf(s, alongX);
     KROEdge* y = EdgeOf(s, alongY);
     ASSERT_NE(x, nullptr);
     ASSERT_NE(y, nullptr);
-    std::vector<Request> requests = {{x, nullptr, d, d, row.fillet}, {y, nullptr, d, d, row.fillet}};
+    std::vector<Request> requests = {{x, nullptr, row.dx, row.dx, row.fillet},
+                                     {y, nullptr, row.dy, row.dy, row.fillet}};
     if (!row.xFirst) std::swap(requests[0], requests[1]);
     KROPLXJournalList journal;
     const auto [kind, number] = Kind([&] { Run(s, requests, journal); });
     EXPECT_EQ(kind, "") << number;
     if (!kind.empty()) continue;
-    ExpectSolid(s, journal, 12, 2, 9000 - 2 * prism, row.fillet ? blends * kResolution / 10 : 1e-9 * 9000);
+    const bool equal = row.dx == row.dy;
+    ExpectSolid(s, journal, equal ? 12 : 11, 2, 9000 - prism(row.dx) - prism(row.dy),
+                row.fillet ? blends * kResolution / 10 : 1e-9 * 9000);
     // The area of the faces on the plane n . x = c (every vertex on it).
     KROListPtrKROCell cells;
     s.shell->GetAllCells(cells, 2);
@@ -580,12 +589,12 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
       return area;
     };
     int count = 0;
-    EXPECT_NEAR(areaOn(ez, 30, count), 300 - 20 * d, 1e-4 * 300);
+    EXPECT_NEAR(areaOn(ez, 30, count), 300 - 10 * (row.dx + row.dy), 1e-4 * 300);
     EXPECT_EQ(count, 1);
-    EXPECT_NEAR(areaOn(ex, 10, count), 300 - 10 * d + section, 1e-4 * 300);
-    EXPECT_EQ(count, 2);
-    EXPECT_NEAR(areaOn(ey, 10, count), 300 - 10 * d + section, 1e-4 * 300);
-    EXPECT_EQ(count, 2);
+    EXPECT_NEAR(areaOn(ex, 10, count), 300 - 10 * row.dy + section(row.dx), 1e-4 * 300);
+    EXPECT_EQ(count, row.dx > row.dy ? 1 : 2);
+    EXPECT_NEAR(areaOn(ey, 10, count), 300 - 10 * row.dx + section(row.dy), 1e-4 * 300);
+    EXPECT_EQ(count, row.dy > row.dx ? 1 : 2);
   }
 }
 

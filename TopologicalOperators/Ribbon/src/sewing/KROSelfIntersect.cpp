@@ -224,6 +224,40 @@ KROEdge* EdgeLeaving(KROFace* face, KROFace* other, KROVertex* v, KROMathVector&
   return found;
 }
 
+// The one edge of `a` that also bounds `b` and ends at `v`, or null.
+KROEdge* EdgeBetween(KROFace* a, KROFace* b, KROVertex* v) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(a, edges);
+  KROEdge* found = nullptr;
+  for (int32_t k = 1; k <= edges.Size(); ++k) {
+    auto* e = static_cast<KROEdge*>(edges[k]);
+    KROVertex *p = nullptr, *q = nullptr;
+    e->GetVertices(&p, &q);
+    if ((p != v && q != v) || !e->IsOnBorder(b)) continue;
+    if (found) return nullptr;
+    found = e;
+  }
+  return found;
+}
+
+// Whether the point lies on the edge: on its curve within the tolerance,
+// and between its vertices.
+bool OnEdge(KROEdge* edge, const KROMathPoint& at, double tolerance) {
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  if (!curve || !a || !b || !a->GetPoint() || !b->GetPoint()) return false;
+  const KROMathPoint pa = a->GetPoint()->GetMathPoint(), pb = b->GetPoint()->GetMathPoint();
+  if (at.DistanceTo(pa) <= tolerance || at.DistanceTo(pb) <= tolerance) return true;
+  KROCrvParam t, ta, tb;
+  if (!curve->GetParamOfPoint(at, t) || !curve->GetParamOfPoint(pa, ta) || !curve->GetParamOfPoint(pb, tb))
+    return false;
+  KROMathPoint on;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), t, &on);
+  const double lo = std::min(ta.GetParam(), tb.GetParam()), hi = std::max(ta.GetParam(), tb.GetParam());
+  return on.DistanceTo(at) <= tolerance && t.GetParam() > lo && t.GetParam() < hi;
+}
+
 // The end points, on `face`, of the tracks of the relimitation ribbons of
 // `blend` that run on that face.
 std::vector<KROMathPoint> TrackEndsOn(KROBlendRlm* driver, const KROTopRib* blend, KROCell* face) {
@@ -250,11 +284,12 @@ std::vector<KROMathPoint> TrackEndsOn(KROBlendRlm* driver, const KROTopRib* blen
 // the face of more than a half turn, the top of an L-shaped block where its
 // re-entrant edge ends), the blends' ends there are each cut by the face
 // across them and their ribbons meet only beyond those cuts, behind the
-// vertex: crossing each other on the shared face, touching where their
-// tracks on the two other faces reach the edge between those faces. The
-// crossing point is checked to lie behind the vertex along both edges, and
-// the two blends' tracks on their other faces to reach one point. Any
-// other configuration answers false.
+// vertex: crossing each other on the shared face and, for equal sizes,
+// touching where their tracks on the two other faces reach the edge between
+// those faces. The crossing point is checked to lie behind the vertex along
+// both edges, and each blend's track on its other face to reach that edge
+// (one point for both, or two for different sizes). Any other
+// configuration answers false.
 bool MeetBehindCorner(KROBlendRlm* driver, KRORlmRib* first, KRORlmRib* second, const KROMathPoint& at) {
   const KROTopRib* blends[2] = {first->GetRibToRelimit(), second->GetRibToRelimit()};
   if (!blends[0] || !blends[1] || blends[0] == blends[1]) return false;
@@ -322,15 +357,19 @@ bool MeetBehindCorner(KROBlendRlm* driver, KRORlmRib* first, KRORlmRib* second, 
   if (!(t[0] * side[1] < 0 && t[1] * side[0] < 0)) return false;
   const KROMathVector d = at - pv;
   if (d * t[0] > tolerance || d * t[1] > tolerance) return false;
-  // Only where the two blends reach the edge between their other faces at
-  // one point (their setbacks there equal): the ends' cuts then meet along
-  // that edge. Other setbacks are left to the crossing as before.
-  const std::vector<KROMathPoint> reach[2] = {TrackEndsOn(driver, blends[0], others[0]),
-                                               TrackEndsOn(driver, blends[1], others[1])};
-  for (const KROMathPoint& a : reach[0])
-    for (const KROMathPoint& b : reach[1])
-      if (a.DistanceTo(b) <= tolerance) return true;
-  return false;
+  // Only where both blends' tracks on their other faces reach the edge
+  // between those faces at the vertex (at one point or, for different
+  // sizes, at two): the ends' cuts then meet along that edge. Anything else
+  // is left to the crossing as before.
+  KROEdge* between = EdgeBetween(others[0], others[1], v);
+  if (!between) return false;
+  for (int k = 0; k < 2; ++k) {
+    bool reached = false;
+    for (const KROMathPoint& q : TrackEndsOn(driver, blends[k], others[k]))
+      reached = reached || OnEdge(between, q, tolerance);
+    if (!reached) return false;
+  }
+  return true;
 }
 
 // The pair's vertices destroyed when no nuplet of either ribbon at the

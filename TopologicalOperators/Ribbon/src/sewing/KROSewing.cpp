@@ -341,10 +341,14 @@ void KROSewing::Run(int side) {
 
   // What the removed pieces reach goes too.
   std::vector<KROFace*> reached;
-  // The pieces kept apart stay: no removal spreads into them.
+  // The pieces kept apart stay: no removal spreads into them, nor across
+  // their borders (for different sizes at a mixed corner, the taller piece
+  // shares a piece of the edge between the two crossed faces with the kept
+  // part of its own crossed face, and the other face's cut-off strip bounds
+  // it too).
   for (KROFace* f : apart)
     if (_shell->Owns(f)) PutMark(f, _reachKey, 1);
-  Propagate(toDelete, reached);
+  Propagate(toDelete, apart, reached);
   // Each cut face into its pieces that stay (one report a face: its kept
   // pieces first, then those no sided edge bounds); a face that stays
   // whole is not reported, one whose pieces all go is reported deleted.
@@ -435,10 +439,14 @@ void KROSewing::Run(int side) {
     if (lost.Size()) _journal->ReportDeletion(lost);
   }
 
-  // Merged complementary faces simplified with their neighbours.
+  // Merged complementary faces simplified with their neighbours, and the
+  // pieces kept apart too (a piece that shares an edge with the kept part
+  // of its crossed face joins it there).
+  AppendAll(merged, apart);
   if (!merged.empty()) {
     KROListPtrKROCell edges;
     for (KROFace* f : merged) {
+      if (!f->IsValid() || !_shell->Owns(f)) continue;
       KROListPtrKROCell around;
       KROTopTools::GetAllEdges(f, around);
       for (int32_t k = 1; k <= around.Size(); ++k)
@@ -1040,7 +1048,8 @@ void KROSewing::Journal(int type, const std::vector<KROFace*>& old, const std::v
 // disconnecting edge (an edge the cut kept a side on for either face). The
 // sides themselves are not read: a group that holds both sides of a cut
 // is reached all the same.
-void KROSewing::Propagate(const std::vector<KROFace*>& removed, std::vector<KROFace*>& reached) {
+void KROSewing::Propagate(const std::vector<KROFace*>& removed, const std::vector<KROFace*>& apart,
+                          std::vector<KROFace*>& reached) {
   for (KROFace* f : removed) {
     if (f->HasAttribute(_reachKey) || !_shell->Owns(f)) continue;
     PutMark(f, _reachKey, 1);
@@ -1056,6 +1065,10 @@ void KROSewing::Propagate(const std::vector<KROFace*>& removed, std::vector<KROF
         if (_op->GetDisconnectSide(e, g, kept) != 0) continue;
         KROListPtrKROCell next;
         KROTopTools::GetBnddFacesOnShell(e, _shell, next);
+        bool bordersApart = false;
+        for (int32_t n = 1; n <= next.Size() && !apart.empty(); ++n)
+          bordersApart = bordersApart || Holds(apart, static_cast<KROFace*>(next[n]));
+        if (bordersApart) continue;
         for (int32_t n = 1; n <= next.Size(); ++n) {
           KROFace* h = static_cast<KROFace*>(next[n]);
           if (h->HasAttribute(_reachKey) || _op->GetDisconnectSide(e, h, kept) != 0) continue;
