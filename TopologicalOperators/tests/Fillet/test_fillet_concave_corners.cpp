@@ -497,27 +497,31 @@ TEST_P(ConcaveCorners, OneConvexEdgeAtTheMixedCorner) {
   }
 }
 
-// Both convex edges of the mixed corner, chamfered (d, d) or filleted r,
-// of one size or of two, in either order: each blend's end is cut by the
+// Both convex edges of the mixed corner, chamfered or filleted, of one size
+// or of two, in either order; a chamfer of two distances takes the first on
+// the top (its reference face), so its section on the plane across its end
+// has the legs (top, side). Each blend's end is cut by the
 // plane of the face across it (x = 10 for the edge along x, y = 10 for the
 // edge along y), carried on past that face's border. The two removed prisms
 // lie on either side of the re-entrant edge's line and only touch along it,
 // so the matter removed is the two blends' prisms over the length 10. The
 // sections left on the two planes meet along the re-entrant edge's line
-// above z = 30 - min(dx, dy). For one size each touches the former faces
-// at one point only and is a face of its own: 8 + 2 blends + 2 sections =
-// 12 faces. For two, the taller section also shares the piece of that line
-// between the two heights with the face below the other blend, and joins
-// it: 11 faces. The top loses both blends' widths, each side face the
-// other blend's; the faces on x = 10 (and on y = 10) add up to the side
-// face's 300 - 10 dy plus the section of dx (and the mirror).
+// above 30 less the smaller side distance. For equal side distances each
+// touches the former faces at one point only and is a face of its own: 8 +
+// 2 blends + 2 sections = 12 faces. Otherwise the taller section also
+// shares the piece of that line between the two heights with the face
+// below the other blend, and joins it: 11 faces. The top loses both blends'
+// top widths, each side face the other blend's side width; the faces on x
+// = 10 (and on y = 10) add up to the side face's 300 - 10 sy plus the
+// section of the blend along x (and the mirror).
 TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
   const double q = 1 - KROPI / 4;
   struct Row {
     const char* name;
     bool xFirst;
     bool fillet;
-    double dx, dy;  // the chamfers' distances, or the radii, along x and y
+    double dx, dy;          // the chamfers' distances (on the top), or the radii, along x and y
+    double sx = 0, sy = 0;  // a chamfer's distance on its side face, where not dx (dy)
   };
   const Row rows[] = {
       {"chamfers 2, along x first", true, false, 2, 2},
@@ -527,6 +531,9 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
       {"chamfers 2 and 1, along y first", false, false, 2, 1},
       {"chamfers 1 and 2, along x first", true, false, 1, 2},
       {"chamfers 0.5 and 1.5, along y first", false, false, 0.5, 1.5},
+      {"chamfers (2, 1) and 1.5, along x first", true, false, 2, 1.5, 1, 1.5},
+      {"chamfers (1, 2) and (2, 1), along y first", false, false, 1, 2, 2, 1},
+      {"chamfers (1.5, 1) and (0.5, 1), along x first", true, false, 1.5, 0.5, 1, 1},
       {"fillets 2, along x first", true, true, 2, 2},
       {"fillets 2, along y first", false, true, 2, 2},
       {"fillets 1.5, along y first", false, true, 1.5, 1.5},
@@ -538,33 +545,37 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
   const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    // One blend's prism over the length 10 and its section, by its size;
-    // the chamfer's along x from its vertices (along y it is the mirror
-    // image in the plane x = y).
-    auto prism = [&](double d) {
-      if (row.fillet) return q * d * d * 10;
+    const double sx = row.sx ? row.sx : row.dx, sy = row.sy ? row.sy : row.dy;
+    // One blend's prism over the length 10 and its section, by its top and
+    // side distances (a, b); the chamfer's along x from its vertices (along
+    // y it is the mirror image in the plane x = y): the plane through
+    // (y, z) = (10 - a, 30) and (10, 30 - b).
+    auto prism = [&](double a, double b) {
+      if (row.fillet) return q * a * a * 10;
       const std::vector<fillet_test::HalfSpace> cut = {
-          {-ex, -10}, {ex, 20}, {ey, 10}, {ez, 30}, {-(ey + ez) / d, 1 - 10 / d - 30 / d}};
+          {-ex, -10}, {ex, 20}, {ey, 10}, {ez, 30}, {-(ey / a + ez / b), 1 - 10 / a - 30 / b}};
       return fillet_test::ConvexVolume(cut);
     };
-    auto section = [&](double d) { return row.fillet ? q * d * d : d * d / 2; };
-    if (!row.fillet) ASSERT_NEAR(prism(row.dx) + prism(row.dy), 5 * (row.dx * row.dx + row.dy * row.dy), 1e-9);
-    const double blends = (row.dx + row.dy) * (row.fillet ? 10 * KROPI / 2 : 10 * std::sqrt(2.0));
+    auto section = [&](double a, double b) { return row.fillet ? q * a * a : a * b / 2; };
+    if (!row.fillet) ASSERT_NEAR(prism(row.dx, sx) + prism(row.dy, sy), 5 * (row.dx * sx + row.dy * sy), 1e-9);
+    auto width = [&](double a, double b) { return row.fillet ? KROPI * a / 2 : std::sqrt(a * a + b * b); };
+    const double blends = 10 * (width(row.dx, sx) + width(row.dy, sy));
     Restart();
     const kro_test::Solid s = BuildLBlock(f, place);
     KROEdge* x = EdgeOf(s, alongX);
     KROEdge* y = EdgeOf(s, alongY);
     ASSERT_NE(x, nullptr);
     ASSERT_NE(y, nullptr);
-    std::vector<Request> requests = {{x, nullptr, row.dx, row.dx, row.fillet},
-                                     {y, nullptr, row.dy, row.dy, row.fillet}};
+    KROFace* top = FaceOn(s, ez, 30);
+    ASSERT_NE(top, nullptr);
+    std::vector<Request> requests = {{x, row.sx ? top : nullptr, row.dx, sx, row.fillet},
+                                     {y, row.sy ? top : nullptr, row.dy, sy, row.fillet}};
     if (!row.xFirst) std::swap(requests[0], requests[1]);
     KROPLXJournalList journal;
     const auto [kind, number] = Kind([&] { Run(s, requests, journal); });
     EXPECT_EQ(kind, "") << number;
     if (!kind.empty()) continue;
-    const bool equal = row.dx == row.dy;
-    ExpectSolid(s, journal, equal ? 12 : 11, 2, 9000 - prism(row.dx) - prism(row.dy),
+    ExpectSolid(s, journal, sx == sy ? 12 : 11, 2, 9000 - prism(row.dx, sx) - prism(row.dy, sy),
                 row.fillet ? blends * kResolution / 10 : 1e-9 * 9000);
     // The area of the faces on the plane n . x = c (every vertex on it).
     KROListPtrKROCell cells;
@@ -591,10 +602,10 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
     int count = 0;
     EXPECT_NEAR(areaOn(ez, 30, count), 300 - 10 * (row.dx + row.dy), 1e-4 * 300);
     EXPECT_EQ(count, 1);
-    EXPECT_NEAR(areaOn(ex, 10, count), 300 - 10 * row.dy + section(row.dx), 1e-4 * 300);
-    EXPECT_EQ(count, row.dx > row.dy ? 1 : 2);
-    EXPECT_NEAR(areaOn(ey, 10, count), 300 - 10 * row.dx + section(row.dy), 1e-4 * 300);
-    EXPECT_EQ(count, row.dy > row.dx ? 1 : 2);
+    EXPECT_NEAR(areaOn(ex, 10, count), 300 - 10 * sy + section(row.dx, sx), 1e-4 * 300);
+    EXPECT_EQ(count, sx > sy ? 1 : 2);
+    EXPECT_NEAR(areaOn(ey, 10, count), 300 - 10 * sx + section(row.dy, sy), 1e-4 * 300);
+    EXPECT_EQ(count, sy > sx ? 1 : 2);
   }
 }
 
