@@ -506,7 +506,8 @@ TEST_P(ConcaveCorners, OneConvexEdgeAtTheMixedCorner) {
 // lie on either side of the re-entrant edge's line and only touch along it,
 // so the matter removed is the two blends' prisms over the length 10. The
 // sections left on the two planes meet along the re-entrant edge's line
-// above 30 less the smaller side distance. For equal side distances each
+// above 30 less the smaller side distance. For equal side distances (to
+// the resolution) each
 // touches the former faces at one point only and is a face of its own: 8 +
 // 2 blends + 2 sections = 12 faces. Otherwise the taller section also
 // shares the piece of that line between the two heights with the face
@@ -540,6 +541,10 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
       {"fillets 2 and 1.5, along x first", true, true, 2, 1.5},
       {"fillets 1.5 and 2, along y first", false, true, 1.5, 2},
       {"fillets 2 and 1, along y first", false, true, 2, 1},
+      {"fillets 3 and 0.5, along x first", true, true, 3, 0.5},
+      {"chamfers (3, 0.5) and (0.5, 3), along y first", false, false, 3, 0.5, 0.5, 3},
+      // Side distances apart by less than the resolution are one height.
+      {"chamfers 1.0005 and 1, along x first", true, false, 1.0005, 1},
   };
   const EdgeEnds alongX{{10, 10, 30}, {20, 10, 30}}, alongY{{10, 10, 30}, {10, 20, 30}};
   const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
@@ -575,7 +580,10 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
     const auto [kind, number] = Kind([&] { Run(s, requests, journal); });
     EXPECT_EQ(kind, "") << number;
     if (!kind.empty()) continue;
-    ExpectSolid(s, journal, sx == sy ? 12 : 11, 2, 9000 - prism(row.dx, sx) - prism(row.dy, sy),
+    // The taller section, where the side distances differ by more than the
+    // resolution: 0 none, 1 along x, 2 along y.
+    const int taller = std::fabs(sx - sy) <= kResolution ? 0 : sx > sy ? 1 : 2;
+    ExpectSolid(s, journal, taller ? 11 : 12, 2, 9000 - prism(row.dx, sx) - prism(row.dy, sy),
                 row.fillet ? blends * kResolution / 10 : 1e-9 * 9000);
     // The area of the faces on the plane n . x = c (every vertex on it).
     KROListPtrKROCell cells;
@@ -603,9 +611,9 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
     EXPECT_NEAR(areaOn(ez, 30, count), 300 - 10 * (row.dx + row.dy), 1e-4 * 300);
     EXPECT_EQ(count, 1);
     EXPECT_NEAR(areaOn(ex, 10, count), 300 - 10 * sy + section(row.dx, sx), 1e-4 * 300);
-    EXPECT_EQ(count, sx > sy ? 1 : 2);
+    EXPECT_EQ(count, taller == 1 ? 1 : 2);
     EXPECT_NEAR(areaOn(ey, 10, count), 300 - 10 * sx + section(row.dy, sy), 1e-4 * 300);
-    EXPECT_EQ(count, sy > sx ? 1 : 2);
+    EXPECT_EQ(count, taller == 2 ? 1 : 2);
   }
 }
 
