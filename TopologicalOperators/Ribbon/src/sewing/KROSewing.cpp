@@ -442,11 +442,11 @@ void KROSewing::Run(int side) {
   // Merged complementary faces simplified with their neighbours, and the
   // pieces kept apart too (a piece that shares an edge with the kept part
   // of its crossed face joins it there).
-  AppendAll(merged, apart);
+  for (KROFace* f : apart)
+    if (f->IsValid() && _shell->Owns(f)) merged.push_back(f);
   if (!merged.empty()) {
     KROListPtrKROCell edges;
     for (KROFace* f : merged) {
-      if (!f->IsValid() || !_shell->Owns(f)) continue;
       KROListPtrKROCell around;
       KROTopTools::GetAllEdges(f, around);
       for (int32_t k = 1; k <= around.Size(); ++k)
