@@ -297,7 +297,8 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // alone widened: the cylinder grown past its end rulings to meet the plane
 // along the ellipse x^2 + z^2 t^2 = r^2, each section the disc of radius r
 // beyond the chord at -z t (the segment above with R = r, a = -z t). Four
-// faces still, the body checker's pass.
+// faces, 6 edges and 4 vertices still (the least body: the top circle one
+// edge), the body checker's pass.
 void CheckDPrismSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -370,6 +371,11 @@ void CheckDPrismSidesDrafted(Case& c) {
          Code(volume) + " for " + Code(closed));
   c.Near("the drafted prism's volume", volume, closed, kCurvedVolumeRelative * closed);
   if (prism.shell->GetNbCellUses() != 4) c.Fail("4 faces: " + Code(prism.shell->GetNbCellUses()));
+  KROListPtrKROCell edges, vertices;
+  prism.body->GetAllCells(edges, 1);
+  prism.body->GetAllCells(vertices, 0);
+  if (edges.Size() != 6 || vertices.Size() != 4)
+    c.Fail("the least body, 6 edges and 4 vertices: " + Code(edges.Size()) + " and " + Code(vertices.Size()));
 }
 
 // Three adjacent sides of a box a x b x h (u = 0, v = 0, u = a) in one

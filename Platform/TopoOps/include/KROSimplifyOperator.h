@@ -1,7 +1,8 @@
 #ifndef KROSimplifyOperator_h
 #define KROSimplifyOperator_h
 // Merges chosen neighbouring faces of a body that lie on one surface, and
-// straight edges of a body that lie on one line.
+// straight edges of a body that lie on one line or circular ones on one
+// circle.
 #include <set>
 #include <vector>
 
@@ -58,12 +59,25 @@ class KRO_TOPOOPS_EXPORT KROSimplifyOperator {
   // to SimplifyCells, only edges of that shell merge. Answers how many
   // merges were made. Raises KROTopObInError "TopObInNull" without a body.
   int MergeStraightEdges();
+  // The same for edges on one circle: two edges meeting at a vertex that
+  // bounds no other edge of the body, on one circle (centre, plane and
+  // radius within the resolution) and bounding the same faces once each,
+  // become one arc between the far ends, with one pcurve on each face joined
+  // from theirs (across a seam of the surface where they meet there); the
+  // pieces of a whole circle become one edge closing on itself. Each merge
+  // is reported as an absorption of those of the two edges the journal
+  // already names (pieces made and never reported left out; nothing when
+  // it names neither). Restricted as MergeStraightEdges. Answers how many
+  // merges were made.
+  int MergeCircularEdges();
   // Appends the cells left of the given ones after Run and
   // MergeStraightEdges: the faces (unmerged ones in their order, then the
   // merged faces), then the edges the same way.
   void RegisterOutputCellsInTable(KROListPtrKROCell& cells) const;
 
  private:
+  int MergeEdges(bool circular);
+
   KROGeoFactory* _factory;
   KROPLXJournalList* _journal;
   KROBody* _body = nullptr;

@@ -66,5 +66,25 @@ KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, K
                                         std::set<KROEdge*>* only = nullptr,
                                         const std::set<const KROCell*>* at = nullptr);
 
+// Merges, in the body, two edges meeting end to end at a vertex that bounds
+// no other edge of the body, lying on one circle (the same centre, plane
+// and radius within the resolution, read from pcurves whose kind makes
+// their image a circle: circles of a plane's parameters, lines of constant
+// height on cylinders and cones) and bounding the same faces once each:
+// one new edge along the circle from the far ends replaces them in every
+// loop, with one pcurve on each face joined from the two (two lines into a
+// line, two arcs of one parameter circle into an arc, the second moved by
+// a period where the two meet across a seam of the surface). Two pieces
+// between the same two vertices close into one edge round the whole
+// circle, from and to one vertex. Each merge is reported as an absorption
+// into the new edge of those of the two edges the journal already names
+// (and of the vertex between them when it names that too); a piece an
+// operator made and never reported is not named, and a merge of two such
+// pieces is not reported. `untouched` and `only` as for KROTopMergeEdges.
+// Answers the number of merges.
+KRO_TOPOOPS_EXPORT int KROTopMergeCircularEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
+                                                const std::vector<const KROBody*>* untouched = nullptr,
+                                                std::set<KROEdge*>* only = nullptr);
+
 }  // namespace kro_topoops
 #endif

@@ -1,4 +1,5 @@
-// Merges of chosen neighbouring faces on one plane.
+// Merges of chosen neighbouring faces on one plane, and of edges on one
+// line or one circle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,9 +7,17 @@
 #include <vector>
 
 #include "KROBodyChecker.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROPCircle.h"
+#include "KROPoint.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurParam.h"
 #include "KROLoop.h"
+#include "KROMathDirection.h"
+#include "KROMathPlane.h"
 #include "KROMathPoint2D.h"
 #include "KROPlane.h"
 #include "KROPLine.h"
@@ -711,5 +720,259 @@ INSTANTIATE_TEST_SUITE_P(Placements, StraightEdgeMergeTest, ::testing::Values(0,
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param ? "Turned" : "AxisAligned");
                          });
+
+}  // namespace
+
+namespace {
+
+// Edges on one circle: a skin of one face on a turned plane bounded by arcs
+// of circles of its parameters (each run counter-clockwise from the end of
+// the one before), closed by a line back to the first arc's start where the
+// arcs do not close on their own.
+class CircularEdgeMergeTest : public SimplifyOperatorTest {
+ protected:
+  struct Arc {
+    double cu, cv, radius, from, to;  // angles in degrees
+  };
+  static double Rad(double degrees) { return degrees * KROPI / 180.0; }
+  static KROSurParam On(const Arc& a, double degrees) {
+    return KROSurParam(a.cu + a.radius * std::cos(Rad(degrees)), a.cv + a.radius * std::sin(Rad(degrees)));
+  }
+  KROBody* ArcSkin(const std::vector<Arc>& arcs, KROPlane*& plane) {
+    const KROMathVector k = KROMathVector(2, -1, 3) * (1.0 / std::sqrt(14.0));
+    const double c = std::cos(0.9), sn = std::sin(0.9);
+    const auto turn = [&](const KROMathVector& x) { return x * c + (k ^ x) * sn + k * ((k * x) * (1.0 - c)); };
+    kro_test::Solid s;
+    plane = kro_test::StartPlanarSkin(f, s, KROMathPoint(1, -2, 3), turn(KROMathVector(1, 0, 0)),
+                                      turn(KROMathVector(0, 1, 0)));
+    KROFace* face = s.faces[0];
+    KROLoop* loop = s.body->CreateLoop(1);
+    face->AddDomain(loop);
+    const KROSurParam first = On(arcs.front(), arcs.front().from), last = On(arcs.back(), arcs.back().to);
+    const bool closes = std::hypot(first.GetU() - last.GetU(), first.GetV() - last.GetV()) < 1e-9;
+    std::vector<KROVertex*> v;
+    for (size_t i = 0; i < arcs.size() + (closes ? 0 : 1); ++i) v.push_back(kro_test::NewVertex(f, s.body));
+    const auto add = [&](KROPCurve* pc, size_t from, size_t to) {
+      KROEdge* e = s.body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pc}), v[from], v[to % v.size()]);
+      face->AddBoundingCell(e, 1, loop, pc);
+    };
+    for (size_t i = 0; i < arcs.size(); ++i) {
+      const Arc& a = arcs[i];
+      add(f->CreatePCircle(a.radius, KROSurParam(a.cu, a.cv), Rad(a.from), Rad(a.to), plane), i, i + 1);
+    }
+    if (!closes) add(f->CreatePLine(last, first, plane), arcs.size(), 0);
+    loop->Done();
+    s.shell->AddCell(face, 1);
+    s.body->Completed(0, "arcs");
+    return s.body;
+  }
+  static KROMathPoint Middle(KROEdge* e) {
+    KROCrvParam a, b;
+    e->GetVerticesParamsOnEdgeCurve(&a, &b);
+    return e->GetCurve()->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
+  }
+};
+
+// Arcs of one circle of radius 5 merge into one arc (whose middle is the
+// circle's point half way round the two), also where the second starts
+// again from angle 0 past the parameter circle's seam and where its centre
+// and radius differ from the first's within the resolution; a circle cut
+// in two or three arcs becomes one edge closing on one of their vertices
+// (the edge's middle then the point opposite it; within the resolution the
+// arc ends at the second arc's far end). Arcs of different
+// circles stay: another radius (the two tangent where they meet), another
+// centre, or one 0.002 off (twice the resolution).
+TEST_F(CircularEdgeMergeTest, ArcsOfOneCircleBecomeOneEdge) {
+  struct Row {
+    const char* name;
+    std::vector<Arc> arcs;
+    int merges;
+    double middle;  // degrees on the first arc's circle, where the merged arc's middle lies
+    double near = 1e-9;
+  } rows[] = {
+      {"one circle", {{0, 0, 5, 0, 60}, {0, 0, 5, 60, 150}}, 1, 75},
+      {"three pieces", {{2, 1, 5, -40, 10}, {2, 1, 5, 10, 30}, {2, 1, 5, 30, 200}}, 2, 80},
+      {"across the seam", {{0, 0, 5, 300, 360}, {0, 0, 5, 0, 80}}, 1, 10},
+      {"within the resolution", {{0, 0, 5, 0, 90}, {0, 0.0004, 4.9996, 90, 180}}, 1, 90, 1e-3},
+      {"whole circle in two", {{0, 0, 5, 0, 180}, {0, 0, 5, 180, 360}}, 1, 0},
+      {"whole circle in three across the seam", {{1, 1, 5, 200, 330}, {1, 1, 5, 330, 360}, {1, 1, 5, 0, 200}}, 2, 0},
+      {"another radius", {{0, 0, 5, 0, 90}, {0, 1, 4, 90, 180}}, 0, 0},
+      {"another centre", {{0, 0, 5, 0, 90}, {-5, 5, 5, 0, 90}}, 0, 0},
+      {"0.002 off", {{0, 0, 5, 0, 90}, {0, 0.002, 4.998, 90, 180}}, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROPlane* plane = nullptr;
+    KROBody* body = ArcSkin(row.arcs, plane);
+    KROListPtrKROCell edges, vertices;
+    body->GetAllCells(edges, 1);
+    body->GetAllCells(vertices, 0);
+    const int edgesBefore = edges.Size(), verticesBefore = vertices.Size();
+    KROSimplifyOperator simplify(f, nullptr);
+    simplify.SetBody(body);
+    EXPECT_EQ(simplify.MergeCircularEdges(), row.merges);
+    edges.Size(0);
+    vertices.Size(0);
+    body->GetAllCells(edges, 1);
+    body->GetAllCells(vertices, 0);
+    EXPECT_EQ(edges.Size(), edgesBefore - row.merges);
+    EXPECT_EQ(vertices.Size(), verticesBefore - row.merges);
+    KROBodyChecker checker(body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    if (row.merges == 0) continue;
+    const Arc& circle = row.arcs.front();
+    const bool whole = edges.Size() == 1;
+    // The merged arc: the edge whose middle lies on the circle.
+    KROMathPoint expected = plane->EvalPoint(On(circle, row.middle));
+    if (whole) {
+      const KROMathPoint at = static_cast<KROVertex*>(vertices[1])->GetPoint()->GetMathPoint();
+      KROSurParam uv;
+      ASSERT_TRUE(plane->GetParamOfPoint(at, uv));
+      const double angle = std::atan2(uv.GetV() - circle.cv, uv.GetU() - circle.cu) * 180.0 / KROPI;
+      expected = plane->EvalPoint(On(circle, angle + 180.0));
+    }
+    int found = 0;
+    for (int32_t k = 1; k <= edges.Size(); ++k)
+      found += Middle(static_cast<KROEdge*>(edges[k])).DistanceTo(expected) < row.near ? 1 : 0;
+    EXPECT_EQ(found, 1);
+  }
+}
+
+// The D-shaped prism (r = 5, h = 4, in place and turned) whose top arc, on
+// the top plane and the cylinder, is cut in pieces: the pieces become the
+// arc again (its ends the top corners, its middle at angle pi / 2), the
+// volume pi r^2 h / 2 and the body checker's pass unchanged. Cut with a
+// journal, the merged edge's first image is the prism's top arc; a journal
+// that names none of the pieces gets no report.
+TEST_F(CircularEdgeMergeTest, PiecesOfTheDPrismsTopArcMerge) {
+  struct Row {
+    std::vector<double> cuts;  // fractions of the arc
+    bool named;
+  } rows[] = {{{0.5}, true}, {{0.15, 0.7}, true}, {{0.1, 0.4, 0.9}, false}};
+  for (const bool turned : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(turned);
+      SCOPED_TRACE(row.cuts.size());
+      KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+      KROMathPoint o(0, 0, 0);
+      if (turned) kro_test::TurnedTestFrame(x, y, z, o);
+      const double r = 5.0, h = 4.0;
+      const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+      // The arc's middle direction from the axis.
+      const KROMathVector top(KROMathPlane(o, KROMathDirection(z)).GetSecondDirection());
+      KROEdge* arc = prism.edges[2];
+      KROCrvParam a, b;
+      ASSERT_TRUE(arc->GetVerticesParamsOnEdgeCurve(&a, &b));
+      std::vector<double> at;
+      for (double c : row.cuts) at.push_back(a.GetParam() + c * (b.GetParam() - a.GetParam()));
+      KROPLXJournalList journal;
+      const KROListPtrKROCell pieces = KROTopBodyTools::SplitEdge(f, prism.body, arc, at, &journal);
+      ASSERT_EQ(pieces.Size(), static_cast<int32_t>(row.cuts.size()) + 1);
+      KROPLXJournalList unnamed;
+      KROPLXJournalList* reports = row.named ? &journal : &unnamed;
+      const int before = reports->GetNbChildren();
+      KROSimplifyOperator simplify(f, reports);
+      simplify.SetBody(prism.body);
+      EXPECT_EQ(simplify.MergeCircularEdges(), static_cast<int>(row.cuts.size()));
+      // Nothing else merges: no other two edges lie on one circle.
+      KROListPtrKROCell edges, vertices;
+      prism.body->GetAllCells(edges, 1);
+      prism.body->GetAllCells(vertices, 0);
+      EXPECT_EQ(edges.Size(), 6);
+      EXPECT_EQ(vertices.Size(), 4);
+      KROBodyChecker checker(prism.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(prism.body), KROPI * r * r * h / 2.0, 1e-9 * KROPI * r * r * h);
+      KROEdge* merged = nullptr;
+      for (int32_t k = 1; k <= edges.Size(); ++k)
+        if (Middle(static_cast<KROEdge*>(edges[k])).DistanceTo(o + top * r + z * h) < 1e-9)
+          merged = static_cast<KROEdge*>(edges[k]);
+      ASSERT_NE(merged, nullptr);
+      KROVertex *from = nullptr, *to = nullptr;
+      merged->GetVertices(&from, &to);
+      EXPECT_TRUE((from == prism.vertices[2] && to == prism.vertices[3]) ||
+                  (from == prism.vertices[3] && to == prism.vertices[2]));
+      if (row.named) {
+        EXPECT_EQ(reports->GetNbChildren() - before, static_cast<int>(row.cuts.size()));
+        const KROListPtrKROGeometry firsts = journal.FindFirsts(merged);
+        ASSERT_EQ(firsts.Size(), 1);
+        EXPECT_EQ(firsts[1], static_cast<KROGeometry*>(arc));
+      } else {
+        EXPECT_EQ(reports->GetNbChildren(), 0);
+      }
+    }
+  }
+}
+
+// A cylinder closing on a seam (r = 3, h = 5), and a barrel (a ball of
+// radius 5 between the planes at +-3) also closing on a seam: each disc's
+// two half circles (on the disc's plane and the side's cylinder or
+// sphere) meet at the vertex opposite the seam, which bounds no other
+// edge; they close into one edge round the whole circle from the seam's
+// end. With the seam winding once round the cylinder, the side's pcurves
+// of the top circle lie a period on. Volumes pi r^2 h and the zone's
+// pi h (r^2 - h^2 / 12) unchanged.
+TEST_F(CircularEdgeMergeTest, HalfCirclesCloseRoundTheSeam) {
+  struct Row {
+    const char* name;
+    int kind;  // 0 cylinder, 1 seam winding once, 2 barrel
+    double volume;
+  } rows[] = {{"cylinder", 0, KROPI * 9.0 * 5.0},
+              {"winding seam", 1, KROPI * 9.0 * 5.0},
+              {"barrel", 2, KROPI * 6.0 * (25.0 - 36.0 / 12.0)},
+              {"top arc a period on", 3, KROPI * 9.0 * 5.0}};
+  for (const bool turned : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(turned);
+      SCOPED_TRACE(row.name);
+      KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+      KROMathPoint o(0, 0, 0);
+      if (turned) kro_test::TurnedTestFrame(x, y, z, o);
+      const kro_test::Solid s = row.kind == 2 ? kro_test::BuildBarrel(f, o, z, 5.0, 3.0, 0)
+                                              : kro_test::BuildSeamedCylinder(f, o, o + z * 5.0, 3.0, 0, row.kind % 3);
+      if (row.kind == 3) {
+        // The side's pcurve of the first top half circle a period on.
+        KROFace* side = s.faces[2];
+        KROPointOnEdgeCurve *from = nullptr, *to = nullptr;
+        s.edges[2]->GetPointsOnFace(side, -1, &from, &to);
+        const double pr = KROPI * 3.0, tr = 2.0 * pr;
+        s.edges[2]->SetGeometryOnFace(side, -1,
+                                      f->CreatePLine(KROSurParam(tr, 5.0), KROSurParam(tr + pr, 5.0), side->GetSurface()),
+                                      from, to);
+        KROBodyChecker input(s.body);
+        EXPECT_EQ(input.Run(), 0) << input.GetKey();
+      }
+      KROSimplifyOperator simplify(f, nullptr);
+      simplify.SetBody(s.body);
+      EXPECT_EQ(simplify.MergeCircularEdges(), 2);
+      KROListPtrKROCell edges, vertices;
+      s.body->GetAllCells(edges, 1);
+      s.body->GetAllCells(vertices, 0);
+      EXPECT_EQ(edges.Size(), 3);
+      EXPECT_EQ(vertices.Size(), 2);
+      KROBodyChecker checker(s.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(s.body), row.volume, 1e-9 * row.volume);
+      // Each circle: one edge from the seam's end round to it, its middle
+      // opposite.
+      for (KROVertex* end : {s.vertices[0], s.vertices[2]}) {
+        int closing = 0;
+        for (int32_t k = 1; k <= edges.Size(); ++k) {
+          auto* e = static_cast<KROEdge*>(edges[k]);
+          KROVertex *a = nullptr, *b = nullptr;
+          e->GetVertices(&a, &b);
+          if (a != end || b != end) continue;
+          ++closing;
+          const KROMathPoint p = end->GetPoint()->GetMathPoint();
+          const KROMathVector along = z * ((p - o) * z);
+          const KROMathPoint centre = o + along;
+          EXPECT_NEAR(Middle(e).DistanceTo(centre + (centre - p)), 0.0, 1e-9);
+        }
+        EXPECT_EQ(closing, 1);
+      }
+    }
+  }
+}
 
 }  // namespace

@@ -846,6 +846,13 @@ void KRODraft::MergeCornerEdges() {
   merge.SetBody(_resultBody);
   merge.SimplifyCells(edges);
   merge.MergeStraightEdges();
+  // An arc made along a neighbour on a cylinder continues that neighbour's
+  // edge on the top's circle the same way; the merged edge is reported from
+  // the neighbour's edge where the journal names that.
+  KROSimplifyOperator arcs(factory, _journal);
+  arcs.SetBody(_resultBody);
+  arcs.SimplifyCells(edges);
+  arcs.MergeCircularEdges();
 }
 
 void KRODraft::Relimitation() {

@@ -19,12 +19,15 @@
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KRODraft.h"
 #include "KRODrftDomain.h"
 #include "KRODrftRib.h"
 #include "KRODrftSelfIntersect.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -691,8 +694,9 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
     KROPLXJournalList journal;
     KROListPtrKROCell all;
     prism.body->GetAllCells(all, -1);
+    // The top arc as well, so that the edge it is merged into is named.
     for (int32_t i = 1; i <= all.Size(); ++i) {
-      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      if (all[i]->GetNbBoundedCells(prism.body) > 1 && all[i] != prism.edges[2]) continue;
       KROListPtrKROGeometry from, to;
       from.Append(all[i]);
       to.Append(images->GetDuplicateCell(all[i]));
@@ -713,31 +717,40 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
     copy->GetAllCells(faces, 2);
     copy->GetAllCells(edges, 1);
     copy->GetAllCells(vertices, 0);
-    // The top circle keeps the corners of the flat face's former top edge:
-    // the cylinder's top edge and the two arcs it grew by meet there.
+    // The least body: the top circle is one edge from crossing to crossing
+    // (the cylinder's top edge and the two arcs it grew by merged), the
+    // flat face's former top corners gone.
     EXPECT_EQ(faces.Size(), 4);
-    EXPECT_EQ(edges.Size(), 8);
-    EXPECT_EQ(vertices.Size(), 6);
+    EXPECT_EQ(edges.Size(), 6);
+    EXPECT_EQ(vertices.Size(), 4);
     const KROMathPlane base(o, KROMathDirection(z));
     const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
     const double crossing = std::sqrt(r * r - h * h * t * t);
-    int corners = 0, crossings = 0;
+    int crossings = 0;
     for (int32_t k = 1; k <= vertices.Size(); ++k) {
       const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
       const bool high = d * z > h / 2.0;
       EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
-      if (high && d * e2 < -h * t / 2.0) {
-        ++crossings;
-        EXPECT_NEAR(std::fabs(d * e1), crossing, 1e-7);
-        EXPECT_NEAR(d * e2, -h * t, 1e-7);
-      } else {
-        corners += high ? 1 : 0;
-        EXPECT_NEAR(std::fabs(d * e1), r, 1e-7);
-        EXPECT_NEAR(d * e2, 0.0, 1e-7);
-      }
+      crossings += high ? 1 : 0;
+      EXPECT_NEAR(std::fabs(d * e1), high ? crossing : r, 1e-7);
+      EXPECT_NEAR(d * e2, high ? -h * t : 0.0, 1e-7);
     }
     EXPECT_EQ(crossings, 2);
-    EXPECT_EQ(corners, 2);
+    // The journal names the top circle's edge from the prism's top arc: its
+    // ends the crossings, its middle the circle's point (0, r, h).
+    int named = 0;
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* edge = static_cast<KROEdge*>(edges[k]);
+      if (journal.FindFirsts(edge).Locate(prism.edges[2]) < 1) continue;
+      ++named;
+      KROCrvParam from, to;
+      ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&from, &to));
+      const KROMathVector d = edge->GetCurve()->EvalPoint(0.5 * (from.GetParam() + to.GetParam())) - o;
+      EXPECT_NEAR(d * e1, 0.0, 1e-7);
+      EXPECT_NEAR(d * e2, r, 1e-7);
+      EXPECT_NEAR(d * z, h, 1e-7);
+    }
+    EXPECT_EQ(named, 1);
     int made = 0;
     for (int32_t k = 1; k <= faces.Size(); ++k)
       if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[3]) >= 1) ++made;

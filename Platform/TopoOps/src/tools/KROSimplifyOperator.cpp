@@ -49,8 +49,16 @@ int KROSimplifyOperator::Run() {
   return kro_topoops::KROTopMergeFaces(_factory, _body, _journal, _restricted ? &_faces : nullptr, _shell);
 }
 
-int KROSimplifyOperator::MergeStraightEdges() {
+int KROSimplifyOperator::MergeStraightEdges() { return MergeEdges(false); }
+
+int KROSimplifyOperator::MergeCircularEdges() { return MergeEdges(true); }
+
+int KROSimplifyOperator::MergeEdges(bool circular) {
   if (!_body || !_factory) KRORaiseTopObIn("TopObInNull", "the body to simplify is null");
+  const auto merge = [&](std::set<KROEdge*>* only) {
+    return circular ? kro_topoops::KROTopMergeCircularEdges(_factory, _body, _journal, &_untouched, only)
+                    : kro_topoops::KROTopMergeEdges(_factory, _body, _journal, &_untouched, only);
+  };
   if (_edgeOrder.empty() && _shell) {
     // The shell's edges.
     std::set<KROEdge*> inShell;
@@ -61,10 +69,9 @@ int KROSimplifyOperator::MergeStraightEdges() {
       faces[i]->GetCommonBorderCells(faces[i], edges, 1);
       for (int32_t k = 1; k <= edges.Size(); ++k) inShell.insert(static_cast<KROEdge*>(edges[k]));
     }
-    return kro_topoops::KROTopMergeEdges(_factory, _body, _journal, &_untouched, &inShell);
+    return merge(&inShell);
   }
-  return kro_topoops::KROTopMergeEdges(_factory, _body, _journal, &_untouched,
-                                       _edgeOrder.empty() ? nullptr : &_edges);
+  return merge(_edgeOrder.empty() ? nullptr : &_edges);
 }
 
 void KROSimplifyOperator::RegisterOutputCellsInTable(KROListPtrKROCell& cells) const {

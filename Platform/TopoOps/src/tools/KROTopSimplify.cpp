@@ -15,7 +15,9 @@
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROPCircle.h"
 #include "KROCurveSecondBound.h"
 #include "KRODomain.h"
 #include "KROError.h"
@@ -506,6 +508,82 @@ std::vector<Use> UsesIn(KROFace* face, KROEdge* e) {
   return uses;
 }
 
+// The faces two edges both bound in the body (the same ones, each edge used
+// once in each), none held by an untouched body; false otherwise.
+bool SharedFaces(KROBody* body, KROEdge* e1, KROEdge* e2, const std::vector<const KROBody*>* untouched,
+                 std::vector<KROFace*>& faces) {
+  KROListPtrKROCell faces1, faces2;
+  e1->GetBnddFaces(body, faces1);
+  e2->GetBnddFaces(body, faces2);
+  if (faces1.Size() == 0 || faces1.Size() != faces2.Size()) return false;
+  for (int k = 1; k <= faces1.Size(); ++k) {
+    auto* face = static_cast<KROFace*>(faces1[k]);
+    if (faces2.Locate(face) <= 0 || UsesIn(face, e1).size() != 1 || UsesIn(face, e2).size() != 1) return false;
+    if (untouched)
+      for (const KROBody* other : *untouched)
+        if (other && other->HoldsCell(face)) return false;
+    faces.push_back(face);
+  }
+  return true;
+}
+
+// Puts one new edge on `ec` in place of e1 and e2 (meeting at v, their far
+// ends va on e1 and vb on e2) in every loop of the faces, with its pcurve
+// on each face, and reports the merge as an absorption of the two (and of
+// v when the journal names it); with `namedOnly`, of those of the two the
+// journal already names, and not at all when it names neither. The new
+// edge runs from va to vb along its curve, or from vb to va when
+// `reversed`.
+void ReplaceByMergedEdge(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal, KROEdgeCurve* ec,
+                         KROEdge* e1, KROEdge* e2, KROVertex* v, KROVertex* va, KROVertex* vb, bool reversed,
+                         const std::vector<KROFace*>& faces, const std::vector<KROCurve*>& pcurves,
+                         std::set<KROEdge*>* only, bool namedOnly) {
+  KROVertex *a0 = nullptr, *a1 = nullptr;
+  e1->GetVertices(&a0, &a1);
+  KROPointOnEdgeCurve* p0 = factory->CreatePointOnEdgeCurve(ec, ec->GetStartParam(), ec);
+  KROPointOnEdgeCurve* p1 = factory->CreatePointOnEdgeCurve(ec, ec->GetEndParam(), ec);
+  KROEdge* e = body->CreateEdge();
+  e->SetCurve(ec, 1);
+  e->AddBoundingCell(reversed ? vb : va, 1, nullptr, p0);
+  e->AddBoundingCell(reversed ? va : vb, -1, nullptr, p1);
+  for (size_t k = 0; k < faces.size(); ++k) {
+    KROFace* face = faces[k];
+    const Use u1 = UsesIn(face, e1).front();
+    // The loop runs from va to vb along e1 when e1 leaves va there.
+    const bool e1FromVa = (u1.orientation > 0) == (a0 == va);
+    const int16_t o = e1FromVa != reversed ? 1 : -1;
+    KRODomain* loop = u1.loop;
+    loop->RemoveCell(e1);
+    const Use u2 = UsesIn(face, e2).front();
+    loop->RemoveCell(e2);
+    const int32_t at = std::min(u1.rank, u2.rank);
+    KROPCurve* pc = static_cast<KROPCurve*>(pcurves[k]);
+    e->SetGeometryOnFace(face, o, pc, p0, p1);
+    loop->InsertAt(std::min(at, loop->GetNbCellUses() + 1), e, o);
+  }
+  if (journal) {
+    KROListPtrKROGeometry olds, news;
+    // A journal held by an operator's caller names what the caller reported.
+    const auto named = [&](const KROGeometry* object) {
+      for (const KROPLXJournalList* j = journal; j; j = j->GetParent())
+        if (j->SearchReportsAbout(object)) return true;
+      return false;
+    };
+    for (KROEdge* piece : {e1, e2})
+      if (!namedOnly || named(piece)) olds.Append(piece);
+    // The vertex between them goes with them when the journal reported
+    // it (a vertex made where the edge was cut).
+    if (olds.Size() > 0 && (namedOnly ? named(v) : journal->SearchReportsAbout(v) != 0)) olds.Append(v);
+    news.Append(e);
+    if (olds.Size() > 0) journal->Report(KROPLXJournal::Absorption, olds, news);
+  }
+  if (only) {
+    only->erase(e1);
+    only->erase(e2);
+    only->insert(e);
+  }
+}
+
 }  // namespace
 
 int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
@@ -542,33 +620,21 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
       // Both edges lie within the resolution of the line that replaces
       // them, proven.
       if (!WithinSegment(e1, pa, pb, tol) || !WithinSegment(e2, pa, pb, tol)) continue;
-      KROListPtrKROCell faces1, faces2;
-      e1->GetBnddFaces(body, faces1);
-      e2->GetBnddFaces(body, faces2);
-      if (faces1.Size() == 0 || faces1.Size() != faces2.Size()) continue;
-      bool same = true;
-      for (int k = 1; k <= faces1.Size(); ++k) same = same && faces2.Locate(faces1[k]) > 0;
-      if (!same) continue;
-      bool held = false;
-      for (int k = 1; untouched && k <= faces1.Size() && !held; ++k)
-        for (const KROBody* other : *untouched) held = held || (other && other->HoldsCell(faces1[k]));
-      if (held) continue;
+      std::vector<KROFace*> faces;
+      if (!SharedFaces(body, e1, e2, untouched, faces)) continue;
       // Line pcurves from va to vb on every face's surface.
       std::vector<KROCurve*> pcurves;
-      std::vector<KROFace*> faces;
       bool ok = true;
-      for (int k = 1; k <= faces1.Size() && ok; ++k) {
-        KROFace* face = static_cast<KROFace*>(faces1[k]);
-        KROSurface* s = face->GetSurface();
+      for (size_t k = 0; k < faces.size() && ok; ++k) {
+        KROSurface* s = faces[k]->GetSurface();
         KROSurParam ua, ub;
-        ok = s && UsesIn(face, e1).size() == 1 && UsesIn(face, e2).size() == 1 &&
-             EndParams(e1, face, va, pa, tol, ua) && EndParams(e2, face, vb, pb, tol, ub);
-        if (ok) {
-          pcurves.push_back(factory->CreatePLine(ua, ub, s));
-          faces.push_back(face);
-        }
+        ok = s && EndParams(e1, faces[k], va, pa, tol, ua) && EndParams(e2, faces[k], vb, pb, tol, ub);
+        if (ok) pcurves.push_back(factory->CreatePLine(ua, ub, s));
       }
-      if (!ok) continue;
+      if (!ok) {
+        for (KROCurve* c : pcurves) factory->Remove(c, 0);
+        continue;
+      }
       // The factory proves the lines on the faces run together within the
       // resolution, or refuses them: then the edges stay as they are (two
       // arcs of a ball's closing meridian meeting at its pole are straight
@@ -584,42 +650,230 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         for (KROCurve* c : pcurves) factory->Remove(c, 0);
         continue;
       }
-      KROPointOnEdgeCurve* p0 = factory->CreatePointOnEdgeCurve(ec, ec->GetStartParam(), ec);
-      KROPointOnEdgeCurve* p1 = factory->CreatePointOnEdgeCurve(ec, ec->GetEndParam(), ec);
-      KROEdge* e = body->CreateEdge();
-      e->SetCurve(ec, 1);
-      e->AddBoundingCell(va, 1, nullptr, p0);
-      e->AddBoundingCell(vb, -1, nullptr, p1);
-      for (size_t k = 0; k < faces.size(); ++k) {
-        KROFace* face = faces[k];
-        const Use u1 = UsesIn(face, e1).front();
-        // The loop runs from va to vb along e1 when e1 leaves va there.
-        const bool e1FromVa = (u1.orientation > 0) == (a0 == va);
-        const int16_t o = e1FromVa ? 1 : -1;
-        KRODomain* loop = u1.loop;
-        loop->RemoveCell(e1);
-        const Use u2 = UsesIn(face, e2).front();
-        loop->RemoveCell(e2);
-        const int32_t at = std::min(u1.rank, u2.rank);
-        KROPCurve* pc = static_cast<KROPCurve*>(pcurves[k]);
-        e->SetGeometryOnFace(face, o, pc, p0, p1);
-        loop->InsertAt(std::min(at, loop->GetNbCellUses() + 1), e, o);
+      ReplaceByMergedEdge(factory, body, journal, ec, e1, e2, v, va, vb, false, faces, pcurves, only, false);
+      ++merges;
+      again = true;
+    }
+  }
+  return merges;
+}
+
+namespace {
+
+// A circle in space: its centre, the unit normal of its plane, its radius.
+struct SpaceCircle {
+  KROMathPoint centre;
+  KROMathVector normal;
+  double radius = 0.0;
+};
+
+// The parameters on its surface of the pcurve of an edge's use in a face
+// at the edge's start and end vertices, and at the middle of the use.
+struct UseOnFace {
+  KROPCurve* pcurve = nullptr;
+  KROSurParam start, middle, end;
+};
+
+bool ReadUse(KROEdge* e, KROFace* face, UseOnFace& use) {
+  KROCrvParam ps, pe;
+  use.pcurve = e->GetGeometryOnFace(face, 0, nullptr, &ps, &pe);
+  if (!use.pcurve || use.pcurve->GetSurface() != face->GetSurface()) return false;
+  double r0 = 0.0, r1 = 0.0;
+  UseParamsOnPCurve(e, use.pcurve, ps, pe, r0, r1);
+  KROMathPoint2D a, m, b;
+  use.pcurve->EvaluateUV(r0, &a);
+  use.pcurve->EvaluateUV(0.5 * (r0 + r1), &m);
+  use.pcurve->EvaluateUV(r1, &b);
+  use.start = KROSurParam(a.GetX(), a.GetY());
+  use.middle = KROSurParam(m.GetX(), m.GetY());
+  use.end = KROSurParam(b.GetX(), b.GetY());
+  return true;
+}
+
+KROMathPoint At(KROSurface* s, const KROSurParam& uv) {
+  KROMathPoint p;
+  s->Evaluate(uv.GetU(), uv.GetV(), &p);
+  return p;
+}
+
+// The circle a use's pcurve runs on, where its kind makes its image one: a
+// circle of a plane's parameters (a plane's parameters are lengths along
+// two orthonormal directions), or a line on a cylinder or cone whose ends
+// lie at one height on the axis and one distance from it (along a line of
+// their parameters both change linearly, so then neither changes).
+bool CircleOfUse(const UseOnFace& use, double tol, SpaceCircle& circle) {
+  KROSurface* s = use.pcurve->GetSurface();
+  if (const auto* pc = KROKindCast<KROPCircle>(use.pcurve)) {
+    const auto* plane = KROKindCast<KROPlane>(s);
+    if (!plane) return false;
+    circle.centre = At(s, pc->GetCenter());
+    circle.normal = KROMathVector(plane->GetNormal());
+    circle.radius = pc->GetRadius();
+    return true;
+  }
+  if (!KROKindCast<KROPLine>(use.pcurve) || !(KROKindCast<KROCylinder>(s) || KROKindCast<KROCone>(s))) return false;
+  const KROMathAxis axis = static_cast<const KROAxialSurface*>(s)->GetAxis();
+  const KROMathVector along(axis.GetThirdDirection());
+  const KROMathPoint a = At(s, use.start), b = At(s, use.end);
+  const double ha = KROMathVector(a - axis.GetOrigin()) * along, hb = KROMathVector(b - axis.GetOrigin()) * along;
+  const KROMathPoint ca = axis.GetOrigin() + along * ha, cb = axis.GetOrigin() + along * hb;
+  const double ra = a.DistanceTo(ca), rb = b.DistanceTo(cb);
+  if (std::fabs(ha - hb) > tol || std::fabs(ra - rb) > tol || ra <= tol) return false;
+  circle.centre = ca;
+  circle.normal = along;
+  circle.radius = ra;
+  return true;
+}
+
+bool SameCircle(const SpaceCircle& a, const SpaceCircle& b, double tol) {
+  return a.centre.DistanceTo(b.centre) <= tol && std::fabs(a.radius - b.radius) <= tol &&
+         (a.normal ^ b.normal).Norm() * std::max(a.radius, b.radius) <= tol;
+}
+
+double Angle(const KROSurParam& centre, const KROSurParam& p) {
+  return std::atan2(p.GetV() - centre.GetV(), p.GetU() - centre.GetU());
+}
+
+// The signed turn of a circle's use from its start through its middle to
+// its end (each half less than half a turn).
+double Turn(const KROSurParam& centre, const UseOnFace& use) {
+  const double a = Angle(centre, use.start), m = Angle(centre, use.middle), b = Angle(centre, use.end);
+  return std::remainder(m - a, 2.0 * KROPI) + std::remainder(b - m, 2.0 * KROPI);
+}
+
+// One pcurve on the face's surface for the uses of e1 (from va to v) and e2
+// (from v to vb), run from va to vb (`orientation` +1) or against
+// (-1): a line for two collinear lines, a circle for two arcs of one
+// circle of the parameters. e2's use is first moved by the difference of
+// the two uses' parameters at v, so that across a seam of the surface the
+// joined pcurve carries on where e1's leaves off (the move must keep its
+// points where they are). Null where the uses do not join this way.
+KROCurve* JoinedPCurve(KROGeoFactory* factory, const UseOnFace& u1, const UseOnFace& u2, bool closes, double tol,
+                       int16_t& orientation) {
+  KROSurface* s = u1.pcurve->GetSurface();
+  if (u2.pcurve->GetSurface() != s) return nullptr;
+  const double du = u1.end.GetU() - u2.start.GetU(), dv = u1.end.GetV() - u2.start.GetV();
+  const auto moved = [&](const KROSurParam& p) { return KROSurParam(p.GetU() + du, p.GetV() + dv); };
+  if (At(s, moved(u2.end)).DistanceTo(At(s, u2.end)) > tol || At(s, moved(u2.middle)).DistanceTo(At(s, u2.middle)) > tol)
+    return nullptr;
+  orientation = 1;
+  const auto* c1 = KROKindCast<KROPCircle>(u1.pcurve);
+  const auto* c2 = KROKindCast<KROPCircle>(u2.pcurve);
+  if (KROKindCast<KROPLine>(u1.pcurve) && KROKindCast<KROPLine>(u2.pcurve)) {
+    // The two lines turn nowhere but at v: v, moved onto the joined line,
+    // stays within the resolution of where it is.
+    const KROSurParam a = u1.start, m = u1.end, b = moved(u2.end);
+    const KROMathVector2D d1(m.GetU() - a.GetU(), m.GetV() - a.GetV()), d2(b.GetU() - m.GetU(), b.GetV() - m.GetV());
+    const KROMathVector2D d = d1 + d2;
+    const double dd = d * d;
+    if (d1 * d2 <= 0.0 || dd <= 0.0) return nullptr;
+    const double f = (d1 * d) / dd;
+    const KROSurParam foot(a.GetU() + d.GetX() * f, a.GetV() + d.GetY() * f);
+    if (At(s, foot).DistanceTo(At(s, m)) > tol) return nullptr;
+    return factory->CreatePLine(a, b, s);
+  }
+  if (!c1 || !c2 || std::fabs(c1->GetRadius() - c2->GetRadius()) > tol) return nullptr;
+  const KROSurParam centre = c1->GetCenter(), other = moved(c2->GetCenter());
+  if (std::hypot(centre.GetU() - other.GetU(), centre.GetV() - other.GetV()) > tol) return nullptr;
+  const double t1 = Turn(centre, u1), t2 = Turn(centre, u2);
+  double turn = t1 + t2;
+  const double slack = tol / c1->GetRadius();
+  if (t1 * t2 <= 0.0 || std::fabs(turn) > 2.0 * KROPI + slack) return nullptr;
+  // A circle closing on itself turns exactly once; a piece that does not
+  // close stops short of a turn.
+  if (closes != (std::fabs(turn) >= 2.0 * KROPI - slack)) return nullptr;
+  if (closes) turn = std::copysign(2.0 * KROPI, turn);
+  const double from = Angle(centre, u1.start);
+  if (turn > 0.0) return factory->CreatePCircle(c1->GetRadius(), centre, from, from + turn, s);
+  orientation = -1;
+  return factory->CreatePCircle(c1->GetRadius(), centre, from + turn, from, s);
+}
+
+}  // namespace
+
+int KROTopMergeCircularEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
+                             const std::vector<const KROBody*>* untouched, std::set<KROEdge*>* only) {
+  const double tol = factory->GetResolution();
+  int merges = 0;
+  for (bool again = true; again;) {
+    again = false;
+    KROListPtrKROCell vertices;
+    body->GetAllCells(vertices, 0);
+    for (int i = 1; i <= vertices.Size() && !again; ++i) {
+      KROVertex* v = static_cast<KROVertex*>(vertices[i]);
+      KROListPtrKROCell edges;
+      v->GetBnddCells(body, edges, 1);
+      if (edges.Size() != 2) continue;
+      KROEdge* e1 = static_cast<KROEdge*>(edges[1]);
+      KROEdge* e2 = static_cast<KROEdge*>(edges[2]);
+      if (e1 == e2 || (only && (!only->count(e1) || !only->count(e2)))) continue;
+      KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
+      e1->GetVertices(&a0, &a1);
+      e2->GetVertices(&b0, &b1);
+      KROVertex* va = a0 == v ? a1 : a0;  // far end of e1
+      KROVertex* vb = b0 == v ? b1 : b0;  // far end of e2
+      if (!va || !vb || va == v || vb == v) continue;
+      // Two pieces of one circle from a vertex round to it again close it.
+      const bool closes = va == vb;
+      std::vector<KROFace*> faces;
+      if (!SharedFaces(body, e1, e2, untouched, faces)) continue;
+      // Each use read from va through v to vb; both edges on one circle,
+      // which every use of either runs on where its kind shows it.
+      std::vector<UseOnFace> uses1(faces.size()), uses2(faces.size());
+      bool ok = true;
+      bool found = false;
+      SpaceCircle circle;
+      for (size_t k = 0; k < faces.size() && ok; ++k) {
+        ok = ReadUse(e1, faces[k], uses1[k]) && ReadUse(e2, faces[k], uses2[k]);
+        if (!ok) break;
+        if (a0 == v) std::swap(uses1[k].start, uses1[k].end);
+        if (b0 != v) std::swap(uses2[k].start, uses2[k].end);
+        for (const UseOnFace* use : {&uses1[k], &uses2[k]}) {
+          SpaceCircle c;
+          if (!CircleOfUse(*use, tol, c)) continue;
+          ok = ok && (!found || SameCircle(circle, c, tol));
+          if (!found) circle = c;
+          found = true;
+        }
       }
-      if (journal) {
-        KROListPtrKROGeometry olds, news;
-        olds.Append(e1);
-        olds.Append(e2);
-        // The vertex between them goes with them when the journal reported
-        // it (a vertex made where the edge was cut).
-        if (journal->SearchReportsAbout(v)) olds.Append(v);
-        news.Append(e);
-        journal->Report(KROPLXJournal::Absorption, olds, news);
+      // Both edges known to lie on the circle: each shows it on some face.
+      for (KROEdge* e : {e1, e2}) {
+        bool shown = false;
+        for (size_t k = 0; k < faces.size() && ok && !shown; ++k) {
+          SpaceCircle c;
+          shown = CircleOfUse(e == e1 ? uses1[k] : uses2[k], tol, c);
+        }
+        ok = ok && shown;
       }
-      if (only) {
-        only->erase(e1);
-        only->erase(e2);
-        only->insert(e);
+      if (!ok || !found) continue;
+      std::vector<KROCurve*> pcurves;
+      std::vector<int16_t> orientations;
+      for (size_t k = 0; k < faces.size() && ok; ++k) {
+        int16_t o = 1;
+        KROCurve* pc = JoinedPCurve(factory, uses1[k], uses2[k], closes, tol, o);
+        ok = pc != nullptr;
+        if (ok) {
+          pcurves.push_back(pc);
+          orientations.push_back(o);
+        }
       }
+      // The edge runs along its first pcurve: against it, from vb to va.
+      const bool reversed = ok && orientations.front() < 0;
+      for (int16_t& o : orientations) o = static_cast<int16_t>(reversed ? -o : o);
+      KROEdgeCurve* ec = nullptr;
+      if (ok) {
+        // The factory measures the pcurves' images against the first.
+        try {
+          ec = factory->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), orientations.data(), tol);
+        } catch (KROErrorThrow&) {
+          ec = nullptr;
+        }
+      }
+      if (!ec) {
+        for (KROCurve* c : pcurves) factory->Remove(c, 0);
+        continue;
+      }
+      ReplaceByMergedEdge(factory, body, journal, ec, e1, e2, v, va, vb, reversed, faces, pcurves, only, true);
       ++merges;
       again = true;
     }
