@@ -13,6 +13,7 @@
 #include "KROGeoFactory.h"
 #include "KROHybAssembly.h"
 #include "KROHybOperator.h"
+#include "KROKindCast.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -29,7 +30,7 @@ namespace {
 
 KROWire* FirstWire(KROBody* body) {
   for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d)
-    if (KROWire* w = dynamic_cast<KROWire*>(body->GetDomain(d))) return w;
+    if (KROWire* w = KROKindCast<KROWire>(body->GetDomain(d))) return w;
   return nullptr;
 }
 
@@ -138,7 +139,7 @@ int IsWireOnSmoothSupport(KROBody* wires, KROBody* support) {
   support->GetAllCells(edges, 1);
   KRODomain* shell = support->GetDomain(1);
   for (int32_t d = 1; d <= wires->GetNbDomains(); ++d) {
-    KROWire* w = dynamic_cast<KROWire*>(wires->GetDomain(d));
+    KROWire* w = KROKindCast<KROWire>(wires->GetDomain(d));
     if (!w) continue;
     for (int32_t v = 1; v <= w->GetNbVertices(); ++v) {
       KROVertex* vertex = w->GetVertex(v);
@@ -223,7 +224,7 @@ void DoSmooth(KROGeoFactory* factory, KROBody* arc, KROBody* first, KROBody* fir
 
 long SmoothValidation(KROGeoFactory* factory, KROBody* smoothed, KROBody* first, KROBody*) {
   if (!smoothed || smoothed->GetNbDomains() != 1 || !FirstWire(smoothed)) return 1;
-  KROWire* c = dynamic_cast<KROWire*>(first->GetDomain(1));
+  KROWire* c = KROKindCast<KROWire>(first->GetDomain(1));
   if (!c) return 2;
   KROWire* r = FirstWire(smoothed);
   const double res = factory->GetResolution(0);

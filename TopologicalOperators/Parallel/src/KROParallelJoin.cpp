@@ -21,6 +21,7 @@
 #include "KROHybIntersect.h"
 #include "KROHybOperator.h"
 #include "KROHybSplit.h"
+#include "KROKindCast.h"
 #include "KROLine.h"
 #include "KROPLine.h"
 #include "KROMassProperties1D.h"
@@ -56,7 +57,7 @@ namespace {
 
 KROWire* FirstWire(KROBody* body) {
   for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d)
-    if (KROWire* w = dynamic_cast<KROWire*>(body->GetDomain(d))) return w;
+    if (KROWire* w = KROKindCast<KROWire>(body->GetDomain(d))) return w;
   return nullptr;
 }
 
@@ -136,9 +137,9 @@ int CountPoints(KROBody* meet) {
 // itself or as an edge curve's reference).
 bool LineOf(KROEdge* edge) {
   KROCurve* curve = edge->GetCurve();
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) curve = ec->GetReferenceCurve();
-  if (dynamic_cast<const KROLine*>(curve)) return true;
-  const KROPLine* pline = dynamic_cast<const KROPLine*>(curve);
+  if (const KROEdgeCurve* ec = KROKindCast<KROEdgeCurve>(curve)) curve = ec->GetReferenceCurve();
+  if (KROKindCast<KROLine>(curve)) return true;
+  const KROPLine* pline = KROKindCast<KROPLine>(curve);
   return pline && pline->GetSurface() && pline->GetSurface()->IsATypeOf(KROTypePlane);
 }
 
@@ -161,12 +162,10 @@ bool Segments(KROBody* body, std::vector<std::pair<KROMathPoint, KROMathPoint>>&
 // the intersection of the two sets' unions counts them; -1 when it does not
 // apply (an edge that is not straight, two edges overlapping along more
 // than a point): the caller then intersects.
-int StraightMeetingCount(KROGeoFactory* factory, const std::vector<KROBody*>& a, const std::vector<KROBody*>& b) {
-  std::vector<std::pair<KROMathPoint, KROMathPoint>> sa, sb;
-  for (KROBody* body : a)
-    if (!Segments(body, sa)) return -1;
-  for (KROBody* body : b)
-    if (!Segments(body, sb)) return -1;
+using SegmentList = std::vector<std::pair<KROMathPoint, KROMathPoint>>;
+
+// The count over two lists of segments already read from the bodies.
+int StraightMeetingCount(KROGeoFactory* factory, const SegmentList& sa, const SegmentList& sb) {
   const double res = factory->GetResolution(0);
   std::vector<KROMathPoint> found;
   auto add = [&](const KROMathPoint& p) {
@@ -208,6 +207,15 @@ int StraightMeetingCount(KROGeoFactory* factory, const std::vector<KROBody*>& a,
     }
   }
   return static_cast<int>(found.size());
+}
+
+int StraightMeetingCount(KROGeoFactory* factory, const std::vector<KROBody*>& a, const std::vector<KROBody*>& b) {
+  SegmentList sa, sb;
+  for (KROBody* body : a)
+    if (!Segments(body, sa)) return -1;
+  for (KROBody* body : b)
+    if (!Segments(body, sb)) return -1;
+  return StraightMeetingCount(factory, sa, sb);
 }
 
 // The number of points where two bodies meet: in closed form when both
@@ -264,7 +272,7 @@ KROBody* ExtensionAt(KROGeoFactory* factory, KROBody* extended, const KROMathPoi
   KRODomain* found = nullptr;
   int count = 0;
   for (int32_t d = 1; extended && d <= extended->GetNbDomains(); ++d) {
-    KROWire* w = dynamic_cast<KROWire*>(extended->GetDomain(d));
+    KROWire* w = KROKindCast<KROWire>(extended->GetDomain(d));
     if (!w || w->IsClosed()) continue;
     KROMathPoint s, e;
     GetMathWireExtremity(w, 3, s, e);
@@ -317,7 +325,7 @@ KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* 
   KROFace* face = nullptr;
   KROSurParam uvP;
   for (int32_t i = 1; shell && i <= shell->GetNbCellUses(); ++i) {
-    KROFace* f = dynamic_cast<KROFace*>(shell->GetCell(i));
+    KROFace* f = KROKindCast<KROFace>(shell->GetCell(i));
     KROSurface* surface = f ? f->GetSurface() : nullptr;
     KROSurParam uv;
     KROMathPoint q;
@@ -579,7 +587,7 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
     if (domain->GetLowDimension() == 0) {
       for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i)
         candidates.push_back(static_cast<KROVertex*>(domain->GetCell(i))->GetPoint()->GetMathPoint());
-    } else if (KROWire* w = dynamic_cast<KROWire*>(domain)) {
+    } else if (KROWire* w = KROKindCast<KROWire>(domain)) {
       if (w->IsClosed()) continue;
       KROMathPoint s, e;
       GetMathWireExtremity(w, 3, s, e);
@@ -786,22 +794,32 @@ KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody
     GetMathWireExtremity(FirstWire(part), 3, s, e);
     return e;
   };
+  // Each part's segments, read once (null parts read as none).
+  auto segmentsOf = [](KROBody* part, SegmentList& out) { return !part || Segments(part, out); };
+  std::vector<SegmentList> startSegs(n), parallelSegs(n), endSegs(n), pieceSegs(n);
+  for (size_t l = 0; l < n; ++l) {
+    if (!segmentsOf(starts[l], startSegs[l]) || !segmentsOf(parallels[l], parallelSegs[l]) ||
+        !segmentsOf(ends[l], endSegs[l]))
+      return nullptr;
+    for (const SegmentList* list : {&startSegs[l], &parallelSegs[l], &endSegs[l]})
+      pieceSegs[l].insert(pieceSegs[l].end(), list->begin(), list->end());
+  }
   // The checks of the assembly of each parallel with its extensions.
   for (size_t l = 0; l < n; ++l) {
     if (!starts[l]) continue;
-    const int crossings = StraightMeetingCount(factory, {starts[l]}, {parallels[l]});
+    const int crossings = StraightMeetingCount(factory, startSegs[l], parallelSegs[l]);
     if (crossings < 0 || crossings > 1) return nullptr;
-    if (ends[l] && StraightMeetingCount(factory, {starts[l]}, {ends[l]}) != 0) return nullptr;
+    if (ends[l] && StraightMeetingCount(factory, startSegs[l], endSegs[l]) != 0) return nullptr;
   }
   // The checks of the trims: each piece meets the ones before it once, where
   // they join end to start; the last of a closed wire twice, at both ends.
-  std::vector<KROBody*> before(parts[0]);
+  SegmentList before(pieceSegs[0]);
   for (size_t l = 1; l < n; ++l) {
     const bool closing = closed && l == n - 1;
-    if (StraightMeetingCount(factory, before, parts[l]) != (closing ? 2 : 1)) return nullptr;
+    if (StraightMeetingCount(factory, before, pieceSegs[l]) != (closing ? 2 : 1)) return nullptr;
     if (endOf(parts[l - 1].back()).DistanceTo(startOf(parts[l].front())) > res) return nullptr;
     if (closing && endOf(parts[l].back()).DistanceTo(startOf(parts[0].front())) > res) return nullptr;
-    before.insert(before.end(), parts[l].begin(), parts[l].end());
+    before.insert(before.end(), pieceSegs[l].begin(), pieceSegs[l].end());
   }
   // One assembly of all parts in order: the chain starts at the first
   // part's first edge and runs its way, as the corner by corner joining

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "KROBody.h"
+#include "KROKindCast.h"
 #include "KROMathBox.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
@@ -261,7 +262,7 @@ KROConnectTool* KROParallelTool::GetConnectTool(long index) const {
 void KROParallelTool::SetCheckCurvature(long check) {
   if (check != 0) return;
   for (const std::unique_ptr<KROConnectTool>& t : _connectTools)
-    if (KROEuclidianParallelTool* p = dynamic_cast<KROEuclidianParallelTool*>(t.get())) p->SetCheckTwist(0);
+    if (KROEuclidianParallelTool* p = KROKindCast<KROEuclidianParallelTool>(t.get())) p->SetCheckTwist(0);
 }
 
 void KROParallelTool::SaveConnect(KROConnect* connect) { _macro->SaveConnect(connect); }
@@ -292,7 +293,7 @@ KROGeometry* KROParallelGeoNuplet::GetTrack(int i) {
   if (_curveTracks[i]) return _curveTracks[i];
   if (_pointTracks[i]) return _pointTracks[i];
   KROGeometry* g = BuildTrack(i);
-  if (dynamic_cast<KROCurve*>(g))
+  if (KROKindCast<KROCurve>(g))
     _curveTracks[i] = g;
   else
     _pointTracks[i] = g;
@@ -301,10 +302,10 @@ KROGeometry* KROParallelGeoNuplet::GetTrack(int i) {
 
 KROPCurve* KROParallelGeoNuplet::GetReference(int i) {
   if (_mode != 1) return nullptr;
-  KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(GetTrack(i));
-  if (!ec) return dynamic_cast<KROPCurve*>(GetTrack(i));
+  KROEdgeCurve* ec = KROKindCast<KROEdgeCurve>(GetTrack(i));
+  if (!ec) return KROKindCast<KROPCurve>(GetTrack(i));
   for (int k = 1; k <= ec->GetNbCurves(); ++k)
-    if (KROPCurve* p = dynamic_cast<KROPCurve*>(ec->GetCurve(k))) return p;
+    if (KROPCurve* p = KROKindCast<KROPCurve>(ec->GetCurve(k))) return p;
   return nullptr;
 }
 
@@ -314,7 +315,7 @@ int16_t KROParallelGeoNuplet::GetTrackDimension(int i) {
 }
 
 void KROParallelGeoNuplet::SetTrack(int i, KROGeometry* track) {
-  if (!dynamic_cast<KROCurve*>(track) || i < 0 || i > 1)
+  if (!KROKindCast<KROCurve>(track) || i < 0 || i > 1)
     (new KROTopOpIntError(51, "TopOpIntInvalidInput", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   _curveTracks[i] = track;
   _pointTracks[i] = nullptr;
@@ -335,7 +336,7 @@ KROCrvParam* KROParallelGeoNuplet::GetEndParam(int i, int side) {
   double w0, w1;
   _piece->GetRange(w0, w1);
   const double w = side * GetTrackOrientation(1) == 1 ? w1 : w0;
-  KROCurve* track = dynamic_cast<KROCurve*>(GetTrack(1));
+  KROCurve* track = KROKindCast<KROCurve>(GetTrack(1));
   KROCrvParam one(w, track);
   std::unique_ptr<KROCrvParam> p(new KROCrvParam(one));
   if (i == 0) {
@@ -423,7 +424,7 @@ KROParallelNuplet::~KROParallelNuplet() { _startingPoints = nullptr; }
 KROParallelTool* KROParallelNuplet::GetParallelTool() const { return static_cast<KROParallelTool*>(GetTool()); }
 
 void KROParallelNuplet::Deform(int side, const KROSurParam& target) {
-  if (KROParallelGeoNuplet* g = dynamic_cast<KROParallelGeoNuplet*>(GetGeoNuplet())) g->Deform(side, target);
+  if (KROParallelGeoNuplet* g = KROKindCast<KROParallelGeoNuplet>(GetGeoNuplet())) g->Deform(side, target);
 }
 
 KROConnect* KROParallelNuplet::CreateOpConnect() {
@@ -488,7 +489,7 @@ KROTopRibGeoNuplet* KROParallelNuplet::CreateGeoNuplet(KROConnectPiece* piece) {
     solution = new KROParallelGeoNuplet(piece, factory, curve, GetOrientation());
   } else {
     KROPoint* point = static_cast<KROVertex*>(guide)->GetPoint();
-    KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(point);
+    KROMacroPoint* macro = KROKindCast<KROMacroPoint>(point);
     if (!macro) macro = factory->CreateMacroPoint(point);
     solution = new KROParallelGeoNuplet(piece, factory, macro, 1);
   }
@@ -506,7 +507,7 @@ bool KROParallelNuplet::RepeatsWholeStepBefore() const {
   }
   KROCell* guide = GetSupp(1)->GetSuppCell();
   if (guide->GetDimension() != 1) return false;
-  const KROParallelGeoNuplet* geo = dynamic_cast<KROParallelGeoNuplet*>(before->GetGeoNuplet());
+  const KROParallelGeoNuplet* geo = KROKindCast<KROParallelGeoNuplet>(before->GetGeoNuplet());
   if (!geo || !geo->IsOnlyPiece() || geo->GetMode() != 1) return false;
   // The step's guide track ends at the edge's two distinct vertices.
   KROVertex *first = nullptr, *second = nullptr;

@@ -20,6 +20,7 @@
 #include "KROGeoFactory.h"
 #include "KROHybIntersect.h"
 #include "KROHybOperator.h"
+#include "KROKindCast.h"
 #include "KROLaw.h"
 #include "KROLayDownOperator.h"
 #include "KROMassProperties1D.h"
@@ -54,7 +55,7 @@ namespace {
 
 KROWire* FirstWire(KROBody* body) {
   for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d)
-    if (KROWire* w = dynamic_cast<KROWire*>(body->GetDomain(d))) return w;
+    if (KROWire* w = KROKindCast<KROWire>(body->GetDomain(d))) return w;
   return nullptr;
 }
 

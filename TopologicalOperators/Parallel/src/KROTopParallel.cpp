@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROKindCast.h"
 #include "KROPLXJournalList.h"
 #include "KROCrvLimits.h"
 #include "KRODistanceOperators.h"
@@ -286,7 +287,7 @@ bool KROTopParallelCx2::WireEndsAccepted(KROBody* parallel) const {
   };
   const int32_t n = parallel->GetNbDomains();
   for (int32_t d = 1; d <= n; ++d) {
-    KROWire* w = dynamic_cast<KROWire*>(parallel->GetDomain(d));
+    KROWire* w = KROKindCast<KROWire>(parallel->GetDomain(d));
     KROVertex *s = nullptr, *e = nullptr;
     if (!w) continue;
     w->GetExtremities(&s, &e);
@@ -317,7 +318,7 @@ void KROTopParallelCx2::ReportFromGuides(KROBody* result, const std::vector<cons
     }
     KROListPtrKROGeometry guides;
     for (int32_t k = 1; k <= reached.Size(); ++k) {
-      const KROCell* cell = dynamic_cast<const KROCell*>(reached[k]);
+      const KROCell* cell = KROKindCast<KROCell>(reached[k]);
       if (cell && cell->GetDimension() == 1 && guide->GetCellRank(cell) > 0) guides.Append(reached[k]);
     }
     if (guides.Size() == 0) continue;
@@ -350,7 +351,7 @@ void KROTopParallelCx2::Report(KROBody* result) {
   KROVertex* ends[2] = {nullptr, nullptr};
   input->GetExtremities(&ends[0], &ends[1]);
   for (int32_t d = 1; d <= result->GetNbDomains(); ++d) {
-    KROWire* wire = dynamic_cast<KROWire*>(result->GetDomain(d));
+    KROWire* wire = KROKindCast<KROWire>(result->GetDomain(d));
     if (!wire || !ends[0] || !ends[1]) continue;
     KROVertex *first = nullptr, *last = nullptr;
     wire->GetExtremities(&first, &last);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include "KROCrvLimits.h"
 #include "KRODistanceOperators.h"
+#include "KROKindCast.h"
 #include "KROMathPoint.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
@@ -45,7 +46,7 @@ void KROWireTopOp::Append(KRORibInit* init) {
 
 void KROWireTopOp::CheckBodies() {
   for (KRORibInit* init : _inits)
-    if (KROWireInit* w = dynamic_cast<KROWireInit*>(init)) w->CheckBodies();
+    if (KROWireInit* w = KROKindCast<KROWireInit>(init)) w->CheckBodies();
 }
 
 void KROWireTopOp::CleanUp() {
@@ -55,7 +56,7 @@ void KROWireTopOp::CleanUp() {
 
 void KROWireTopOp::CleanBodies() {
   for (KRORibInit* init : _inits)
-    if (KROWireInit* w = dynamic_cast<KROWireInit*>(init)) w->CleanBodies();
+    if (KROWireInit* w = KROKindCast<KROWireInit>(init)) w->CleanBodies();
 }
 
 KROParallelRib* KROWireTopOp::GetNextParallelRib() {
@@ -89,7 +90,7 @@ KROCell* KROWireTopOp::GuideOf(KROParallelRib* rib, KROCell* track) const {
   KROCell* image = rib->GetNuplet(index)->GetSupp(1)->GetSuppCell();
   KROTopRibMacroTool* macro = rib->GetMacroTool();
   for (KRORibInit* init : _inits) {
-    KROWireInit* w = dynamic_cast<KROWireInit*>(init);
+    KROWireInit* w = KROKindCast<KROWireInit>(init);
     KRODomain* wire = w ? w->GetWire() : nullptr;
     for (int32_t i = 1; wire && i <= wire->GetNbCellUses(); ++i)
       if (macro->GetSupportImage(wire->GetCell(i)) == image) return wire->GetCell(i);
@@ -104,7 +105,7 @@ KROWire* KROWireTopOp::CreateWireParallel() {
     rib->ExportWires(nullptr, wires);
     for (KRODomain* w : wires) {
       KRODomain* copy = DuplicateDomain(rib->GetCreationBody(), _result, w);
-      KROWire* wire = dynamic_cast<KROWire*>(copy);
+      KROWire* wire = KROKindCast<KROWire>(copy);
       if (!wire) continue;
       _wires.push_back(wire);
       last = wire;
@@ -151,7 +152,7 @@ void KROWireTopOp::ReportVertex(KROVertex* vertex, int& wireIndex, int& edgeInde
     for (KROWire* x : _wires) created = created || x == domain;
     if (!created) continue;
     for (int32_t c = 1; c <= domain->GetNbCellUses(); ++c) {
-      KROEdge* edge = dynamic_cast<KROEdge*>(domain->GetCell(c));
+      KROEdge* edge = KROKindCast<KROEdge>(domain->GetCell(c));
       if (!edge) continue;
       KROCrvParam a, b;
       edge->GetVerticesParamsOnEdgeCurve(&a, &b);
@@ -171,12 +172,12 @@ void KROWireTopOp::ReportVertex(KROVertex* vertex, int& wireIndex, int& edgeInde
   // Carried onto the guide by the nuplet whose parallel it is.
   KROParallelRib* rib = _ribs.front();
   for (int32_t i = 1; i <= rib->GetNbNuplets(); ++i) {
-    KROParallelGeoNuplet* g = dynamic_cast<KROParallelGeoNuplet*>(rib->GetNuplet(i)->GetGeoNuplet());
+    KROParallelGeoNuplet* g = KROKindCast<KROParallelGeoNuplet>(rib->GetNuplet(i)->GetGeoNuplet());
     if (!g || g->GetTrack(1) != parallel) continue;
     KROCrvParam t;
     g->GetPointOnTrack(1, KROCrvParam(w, parallel), 0, t);
     param = t;
-    if (track) *track = dynamic_cast<KROEdgeCurve*>(g->GetTrack(0));
+    if (track) *track = KROKindCast<KROEdgeCurve>(g->GetTrack(0));
     return;
   }
   (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
