@@ -1633,18 +1633,23 @@ TEST_P(Chains, UnequalRadiiAtACornerRefused) {
 // - 2 d L / 2 = 6280, the chamfer face 30 sqrt(4 + d^2), the frozen body as
 // built. d = 10 puts the track on y = 20 onto its far edge, ending on B's
 // vertices (0, 20, 0) and (0, 20, 30), which the frozen body holds: refused
-// (23), the solid, the factory and the frozen body as they were. (The run
-// once read a vertex the end contact linked to as an edge.)
+// (23), the solid, the journal, the factory and the frozen body as they
+// were. With B not frozen the same d = 10 is refused too, earlier: y = 20
+// is not cut along its far edge, the removal crosses that edge and takes
+// the whole shell (too large an impact, number 0), everything as it was.
+// (The run once read a vertex the end contact linked to as an edge.)
 TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
   const struct Row {
     double d;
-    bool holds;
-  } rows[] = {{9, true}, {10, false}};
+    int freeze;
+    std::pair<std::string, int> raised;
+  } rows[] = {{9, 1, {"", -1}}, {10, 1, {"KROTopOpIntError", 23}}, {10, 0, {"KROTopOpInError", 0}}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.d);
+    SCOPED_TRACE(::testing::Message() << "d " << row.d << (row.freeze ? " frozen" : " not frozen"));
+    const bool holds = row.raised.second == -1;
     Fresh();
     const kro_test::Solid frozen = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0),
-                                                         place.At(0, 0, 30), 1);
+                                                         place.At(0, 0, 30), row.freeze);
     KROListPtrKROCell frozenCells;
     frozen.body->GetDomain(1)->GetAllCells(frozenCells, -1);
     const kro_test::Solid box = kro_test::BuildCuboid(f, place.At(-5, -5, 10), place.At(3, -5, 10),
@@ -1664,8 +1669,8 @@ TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
       ASSERT_TRUE(chamfer->AddSpec(row.d, e));
       driver.AppendChamfer(chamfer.get(), nullptr);
     });
-    if (row.holds) {
-      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    EXPECT_EQ(raised, row.raised);
+    if (holds) {
       const double area = 30 * std::sqrt(4 + row.d * row.d);
       ExpectClosedSolid(6550 - row.d * 30, area);
       int cut = 0;
@@ -1674,11 +1679,10 @@ TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
       for (KROFace* face : made) sum += Area(face);
       EXPECT_NEAR(sum, area, kAreaRelative * area);
     } else {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
       EXPECT_EQ(journal.Next(), nullptr);
       ExpectUnchanged(before);
     }
-    ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
+    if (row.freeze) ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
   }
 }
 
