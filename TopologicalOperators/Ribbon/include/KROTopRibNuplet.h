@@ -371,6 +371,7 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
                             int32_t& code);
   // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
   // 12 on the boundary (only the given loop when one is given).
+  void MarkAlongCoveredEdge(KROFace* face, KROEdge* piece);
   virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,
                                KRORawCollint& codes, KRODomain* loop);
   // Pieces of the track edge against the edge support: the part within the

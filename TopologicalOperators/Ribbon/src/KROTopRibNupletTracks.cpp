@@ -41,6 +41,7 @@
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
+#include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
@@ -49,6 +50,9 @@ namespace {
 
 // Code of a track piece on the support's boundary.
 constexpr int kOnBoundary = KRORibSolAlong + KRORibSolUnknown;
+// Points of a track piece checked on a boundary edge it covers: at a
+// quarter, half and three quarters.
+constexpr int kAlongSamples = 3;
 // Support kind whose tracks stay on the support's boundary.
 constexpr int kKindBoundary = 2;
 // Support kind bit of a support the nuplet rolls on.
@@ -682,6 +686,57 @@ void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint&
   _geo->SetClosed();
 }
 
+// A piece of a track on the face's boundary that covers one of its edges
+// from end to end (a track reaching the far side of its face) cuts the
+// face along that edge: the track takes the edge's place there and in the
+// faces across it. An edge between this face and another support of the
+// nuplet (the edge a draft turns about) is left to the supports' own cuts.
+void KROTopRibNuplet::MarkAlongCoveredEdge(KROFace* face, KROEdge* piece) {
+  KROVertex* ends[2] = {Bound(piece, 1), Bound(piece, -1)};
+  KROEdgeCurve* curve = piece->GetCurve();
+  KROCrvParam p, q;
+  if (!ends[0] || !ends[1] || ends[0] == ends[1] || !ends[0]->GetPoint() || !ends[1]->GetPoint() || !curve ||
+      !piece->GetVerticesParamsOnEdgeCurve(&p, &q))
+    return;
+  const double resolution = GetFactory()->GetResolution(0);
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(face, edges);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = dynamic_cast<KROEdge*>(edges[i]);
+    KROEdgeCurve* under = edge ? edge->GetCurve() : nullptr;
+    if (!under) continue;
+    KROVertex* bounds[2] = {Bound(edge, 1), Bound(edge, -1)};
+    if (!bounds[0] || !bounds[1] || bounds[0] == bounds[1] || !bounds[0]->GetPoint() || !bounds[1]->GetPoint())
+      continue;
+    bool between = false;
+    for (int32_t j = 1; j <= _n && !between; ++j) {
+      KROCell* other = GetSupp(j)->GetSuppCell();
+      between = other && other != face && edge->IsOnBorder(other);
+    }
+    if (between) continue;
+    // The edge's vertex at each end of the piece, in the piece's order.
+    KROVertex* at[2] = {nullptr, nullptr};
+    for (int j = 0; j < 2; ++j)
+      for (KROVertex* v : bounds)
+        if (v->GetPoint()->GetMathPoint().DistanceTo(ends[j]->GetPoint()->GetMathPoint()) <= resolution) at[j] = v;
+    if (!at[0] || !at[1] || at[0] == at[1]) continue;
+    bool on = true;
+    for (int k = 1; k <= kAlongSamples && on; ++k) {
+      KROMathPoint x;
+      curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, k / (kAlongSamples + 1.0)), &x);
+      KROCrvParam t;
+      double distance = 2 * resolution;
+      on = under->GetParamOfPoint(x, t, nullptr, &distance) && distance <= resolution;
+    }
+    if (!on) continue;
+    int16_t side = 2;
+    if (!edge->IsOnBorder(face, &side)) continue;
+    KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+    op.SetCutting(face, edge, side, piece, at[0], at[1], nullptr, nullptr);
+    return;
+  }
+}
+
 void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, KROListPtrKROCell& pieces,
                                       KRORawCollint& codes, KRODomain* loop) {
   KROVertex* b1 = Bound(track, 1);
@@ -714,6 +769,7 @@ void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, 
   }
   for (int k = 0; k < count; ++k) {
     pieces.Append(cut[k]);
+    if (positions[k] == 0) MarkAlongCoveredEdge(face, cut[k]);
     switch (positions[k]) {
       case -1:
         codes.Append(KRORibSolInside);

@@ -1628,23 +1628,74 @@ TEST_P(Chains, UnequalRadiiAtACornerRefused) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// Blends on E whose track on y = 20 (10 wide) lies on its far edge x = 0,
+// y = 20: the face goes whole, the track takes the far edge's place in
+// x = 0, so B keeps 6 faces (the blend for y = 20). Chamfers (2, 10) and
+// (d1 on x = 10, 10 on y = 20) take off the prism d1 x 10 / 2 x 30, the face
+// 30 sqrt(d1^2 + 100); the fillet r = 10 takes off (1 - pi/4) r^2 L, the
+// blend a quarter cylinder 15 pi r. Before, the track came out of its cut
+// against y = 20 with no mark on it: y = 20 stayed whole with its far edge,
+// and the removal spread over it into x = 0 and the whole shell.
+TEST_P(Chains, BlendsReachingTheirFacesFarEdge) {
+  constexpr double L = 30, w = 10;
+  const struct Row {
+    const char* name;
+    double d1;  // the chamfer's length on x = 10; 0: the fillet r = w
+    double volume, area;
+  } rows[] = {
+      {"chamfer (2, 10)", 2, 6000 - 2 * w / 2 * L, L * std::sqrt(4 + w * w)},
+      {"chamfer (5, 10)", 5, 6000 - 5 * w / 2 * L, L * std::sqrt(25 + w * w)},
+      {"fillet 10", 0, 6000 - (1 - KROPI / 4) * w * w * L, KROPI / 2 * w * L},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+    KROEdge* e = EdgeThrough(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+    ASSERT_NE(e, nullptr);
+    std::unique_ptr<KROChamferRibbon> chamfer;
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      if (row.d1 == 0) {
+        driver.AppendEdgeFilletLazy(w, e, KROBody::KROPropagationTangent);
+        return;
+      }
+      chamfer.reset(new KROChamferRibbon(row.d1, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                         nullptr));
+      ASSERT_TRUE(chamfer->AddSpec(w, e));
+      driver.AppendChamfer(chamfer.get(), nullptr);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    EXPECT_EQ(ExpectClosedSolid(row.volume, row.area), 6);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    double sum = 0;
+    for (KROFace* face : made) sum += Area(face);
+    EXPECT_NEAR(sum, row.area, kAreaRelative * row.area);
+  }
+}
+
 // E chamfered by 2 on x = 10 and d on y = 20 (10 wide) with B frozen and
 // united with the box [-5, 3]^2 x [10, 20], as above. d = 9 holds: V = 6550
 // - 2 d L / 2 = 6280, the chamfer face 30 sqrt(4 + d^2), the frozen body as
 // built. d = 10 puts the track on y = 20 onto its far edge, ending on B's
 // vertices (0, 20, 0) and (0, 20, 30), which the frozen body holds: refused
-// (23), the solid, the factory and the frozen body as they were. (The run
-// once read a vertex the end contact linked to as an edge.)
+// (23), the solid, the journal, the factory and the frozen body as they
+// were. With B not frozen the same d = 10 holds: V = 6250, the track in
+// the far edge's place. (The run once read a vertex the end contact linked
+// to as an edge.)
 TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
   const struct Row {
     double d;
-    bool holds;
-  } rows[] = {{9, true}, {10, false}};
+    int freeze;
+    std::pair<std::string, int> raised;
+  } rows[] = {{9, 1, {"", -1}}, {10, 1, {"KROTopOpIntError", 23}}, {10, 0, {"", -1}}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.d);
+    SCOPED_TRACE(::testing::Message() << "d " << row.d << (row.freeze ? " frozen" : " not frozen"));
+    const bool holds = row.raised.second == -1;
     Fresh();
     const kro_test::Solid frozen = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0),
-                                                         place.At(0, 0, 30), 1);
+                                                         place.At(0, 0, 30), row.freeze);
     KROListPtrKROCell frozenCells;
     frozen.body->GetDomain(1)->GetAllCells(frozenCells, -1);
     const kro_test::Solid box = kro_test::BuildCuboid(f, place.At(-5, -5, 10), place.At(3, -5, 10),
@@ -1664,8 +1715,8 @@ TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
       ASSERT_TRUE(chamfer->AddSpec(row.d, e));
       driver.AppendChamfer(chamfer.get(), nullptr);
     });
-    if (row.holds) {
-      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    EXPECT_EQ(raised, row.raised);
+    if (holds) {
       const double area = 30 * std::sqrt(4 + row.d * row.d);
       ExpectClosedSolid(6550 - row.d * 30, area);
       int cut = 0;
@@ -1674,11 +1725,10 @@ TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
       for (KROFace* face : made) sum += Area(face);
       EXPECT_NEAR(sum, area, kAreaRelative * area);
     } else {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
       EXPECT_EQ(journal.Next(), nullptr);
       ExpectUnchanged(before);
     }
-    ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
+    if (row.freeze) ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
   }
 }
 
