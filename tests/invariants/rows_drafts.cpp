@@ -303,16 +303,28 @@ void CheckDPrismSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const double r = rnd.Uniform(4, 15);
-  const double degrees = rnd.Uniform(2, 9);
-  const double t = std::tan(degrees * KROPI / 180.0);
+  double degrees = rnd.Uniform(2, 9);
+  double t = std::tan(degrees * KROPI / 180.0);
   // 0 the flat side, 1 the round side, 2 both (below the parabolas' apex,
   // where the top section vanishes), 3 the round side widened.
   int which = rnd.Pick(4);
-  const double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.45 : 0.6) * r / t));
+  double h = rnd.Uniform(3, std::min(15.0, (which == 2 ? 0.45 : 0.6) * r / t));
   // 4: of the widened, the flat side instead.
   if (which == 3 && rnd.Uniform(0, 1) < 0.5) which = 4;
+  // Half of the flat sides widened past the round side (drawn last: the
+  // other draws stay those drawn before): a steeper angle and a height
+  // beyond r / t, where the plane leaves the cylinder below the top.
+  const bool past = which == 4 && rnd.Uniform(0, 1) < 0.5;
+  const double pastDegrees = past ? rnd.Uniform(12, 30) : degrees;
+  const double pastT = std::tan(pastDegrees * KROPI / 180.0);
+  const double pastH = past ? rnd.Uniform(1.05, 2.0) * r / pastT : 0.0;
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
+  if (past) {
+    degrees = pastDegrees;
+    t = pastT;
+    h = pastH;
+  }
   const char* const titles[5] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)",
@@ -325,7 +337,7 @@ void CheckDPrismSidesDrafted(Case& c) {
     return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
   };
   auto section = [r, t, which](double z) {
-    const double R = which == 4 ? r : r - z * t, a = which == 4 ? -z * t : z * t;
+    const double R = which == 4 ? r : r - z * t, a = which == 4 ? -std::min(z * t, r) : z * t;
     return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
   };
   double closed = 0.0;
@@ -336,10 +348,13 @@ void CheckDPrismSidesDrafted(Case& c) {
   } else if (which == 3) {
     closed = KROPI * (std::pow(r + h * t, 3.0) - r * r * r) / (6.0 * t);
   } else {
+    // Past the round side, the whole disc above r / t.
+    const double top = past ? r / t : h;
     const int steps = 4000;
-    closed = section(0.0) + section(h);
-    for (int i = 1; i < steps; ++i) closed += (i % 2 ? 4.0 : 2.0) * section(h * i / steps);
-    closed *= h / steps / 3.0;
+    closed = section(0.0) + section(top);
+    for (int i = 1; i < steps; ++i) closed += (i % 2 ? 4.0 : 2.0) * section(top * i / steps);
+    closed *= top / steps / 3.0;
+    closed += KROPI * r * r * (h - top);
   }
 
   kro_fixtures::CapturedStreams quiet;
@@ -370,12 +385,18 @@ void CheckDPrismSidesDrafted(Case& c) {
   c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ", sides " + Code(which) + ": V " +
          Code(volume) + " for " + Code(closed));
   c.Near("the drafted prism's volume", volume, closed, kCurvedVolumeRelative * closed);
-  if (prism.shell->GetNbCellUses() != 4) c.Fail("4 faces: " + Code(prism.shell->GetNbCellUses()));
-  KROListPtrKROCell edges, vertices;
-  prism.body->GetAllCells(edges, 1);
-  prism.body->GetAllCells(vertices, 0);
-  if (edges.Size() != 6 || vertices.Size() != 4)
-    c.Fail("the least body, 6 edges and 4 vertices: " + Code(edges.Size()) + " and " + Code(vertices.Size()));
+  // Past the round side, the ring's and the disc's pieces stay faces of
+  // their own; otherwise the least body.
+  const int32_t expected = past ? 6 : 4;
+  if (prism.shell->GetNbCellUses() != expected)
+    c.Fail(Code(expected) + " faces: " + Code(prism.shell->GetNbCellUses()));
+  if (!past) {
+    KROListPtrKROCell edges, vertices;
+    prism.body->GetAllCells(edges, 1);
+    prism.body->GetAllCells(vertices, 0);
+    if (edges.Size() != 6 || vertices.Size() != 4)
+      c.Fail("the least body, 6 edges and 4 vertices: " + Code(edges.Size()) + " and " + Code(vertices.Size()));
+  }
 }
 
 // Three adjacent sides of a box a x b x h (u = 0, v = 0, u = a) in one

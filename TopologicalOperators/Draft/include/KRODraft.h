@@ -115,6 +115,21 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // a planar top) cuts both complements (their cutting edges, with the
   // side kept read from the track it continues).
   void CutComplementsAtCorners();
+  // Where the drafted plane leaves a side neighbour on a cylinder below
+  // the face beyond (a planar top across the cylinder's axis; the flat
+  // side of the D-shaped prism widened past the round side's radius), the
+  // contact ribbon runs on the cylinder's complement only and closes below
+  // the top: the complement, one sheet of the surface's turn whose two
+  // ends meet where the track and the top circle cross, cannot be cut into
+  // the piece the cylinder grows by. That piece is made as a skin face
+  // (the track, the rulings up from its ends, the rest of the top circle
+  // round the far side) with the piece the top grows by (that arc and the
+  // chord across the top along the drafted face's top edge), each on the
+  // surface and in the sense of the face it grows; the track leaves the
+  // complement, and the sewing puts the skin in place of the drafted face
+  // along the shell's edges. Nothing is done where any of that does not
+  // hold; a construction the kernel refuses is refused 38.
+  void CloseGrownRing();
   // Once the faces the sewing replaced are gone, each such straight edge
   // and the edge it continues on its line become one (not reported:
   // neither is reportable); an arc stays beside the edge it continues.

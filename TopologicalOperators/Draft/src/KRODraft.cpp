@@ -27,6 +27,7 @@
 #include "KROIntersectRib.h"
 #include "KROKernelErrors.h"
 #include "KROLine.h"
+#include "KROLoop.h"
 #include "KROLump.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
@@ -34,6 +35,7 @@
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROPCircle.h"
+#include "KROPCurve.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
@@ -49,6 +51,7 @@
 #include "KROSewing.h"
 #include "KROSimplifyOperator.h"
 #include "KROSurface.h"
+#include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROTopClassifierScope.h"
 #include "KROTopologicalOperator.h"
@@ -547,6 +550,52 @@ KROEdgeCurve* CornerCurve(KROGeoFactory* factory, KROFace* side, KROFace* top, c
   return factory->CreateMergedCurve(2, curves, orientations, resolution);
 }
 
+// The edge curve of the arc of the circle (centre, radius) where the
+// cylinder meets the plane across its axis, from p turning by `turn`
+// (radians, about the normal of the plane's parameters) to q: a circle in
+// the plane's parameters and a line of constant height in the cylinder's
+// (u its arc length), taken a whole number of turns from `near` in u (the
+// u the cylinder's other pcurves run about); null where p or q is off
+// that circle.
+KROEdgeCurve* ArcOnCylinderAndPlane(KROGeoFactory* factory, KROSurface* cylinder, KROSurface* plane,
+                                    const KROMathPoint& centre, double radius, const KROMathPoint& p,
+                                    const KROMathPoint& q, double turn, double near) {
+  const double resolution = factory->GetResolution(0), period = cylinder->GetUPeriod();
+  KROSurParam c, from;
+  if (std::fabs(turn) * radius <= resolution || period <= resolution || !plane->GetParamOfPoint(centre, c) ||
+      !plane->GetParamOfPoint(p, from) || plane->EvalPoint(c).DistanceTo(centre) > resolution)
+    return nullptr;
+  const double start = std::atan2(from.GetV() - c.GetV(), from.GetU() - c.GetU());
+  auto onPlane = [&](double angle) {
+    return plane->EvalPoint(KROSurParam(c.GetU() + radius * std::cos(angle), c.GetV() + radius * std::sin(angle)));
+  };
+  const KROMathPoint middle = onPlane(start + 0.5 * turn);
+  if (onPlane(start).DistanceTo(p) > resolution || onPlane(start + turn).DistanceTo(q) > resolution) return nullptr;
+  KROCurve* curves[2] = {nullptr, nullptr};
+  int16_t orientations[2] = {1, 1};
+  if (turn > 0.0) {
+    curves[0] = factory->CreatePCircle(radius, c, start, start + turn, plane);
+  } else {
+    curves[0] = factory->CreatePCircle(radius, c, start + turn, start, plane);
+    orientations[0] = -1;
+  }
+  // On the cylinder: u runs by the arc's length, the way through its
+  // middle.
+  KROSurParam a;
+  if (!cylinder->GetParamOfPoint(p, a)) return nullptr;
+  const double length = std::fabs(turn) / (2.0 * KROPI) * period;
+  double du = 0.0;
+  for (double sense : {1.0, -1.0})
+    if (!du &&
+        cylinder->EvalPoint(KROSurParam(a.GetU() + 0.5 * sense * length, a.GetV())).DistanceTo(middle) <= resolution)
+      du = sense * length;
+  if (!du || cylinder->EvalPoint(KROSurParam(a.GetU() + du, a.GetV())).DistanceTo(q) > resolution) return nullptr;
+  const double shift = period * std::round((near - (a.GetU() + 0.5 * du)) / period);
+  curves[1] = factory->CreatePLine(KROSurParam(a.GetU() + shift, a.GetV()),
+                                   KROSurParam(a.GetU() + du + shift, a.GetV()), cylinder);
+  return factory->CreateMergedCurve(2, curves, orientations, resolution);
+}
+
 // The cell the nuplet's track lies on on the support, or null.
 KROCell* SupportCell(KROTopRibNuplet* n, int support) {
   KROTopRibSupport* on = n && support <= n->GetDimension() ? n->GetSupp(support) : nullptr;
@@ -821,6 +870,271 @@ void KRODraft::CutComplementsAtCorners() {
   }
 }
 
+void KRODraft::CloseGrownRing() {
+  if (_type != Neutral || _directions != 1 || _partingMode != 0 || !_corners.empty() || !_domains[0] || _domains[1] ||
+      !_ribTopOp || !_neutralFaces[0])
+    return;
+  KROGeoFactory* factory = _resultBody->GetFactory();
+  const double resolution = factory->GetResolution(0);
+  KRODomain* support = _domains[0]->GetMacroTool2()->GetSupportDomain(1);
+  if (!support) return;
+  auto listed = [](const std::vector<KROFace*>& faces, const KROCell* face) {
+    return std::find(faces.begin(), faces.end(), face) != faces.end();
+  };
+  auto onDrafted = [&](KROVertex* v) {
+    for (KROFace* face : _faces) {
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(face, edges);
+      for (int32_t e = 1; e <= edges.Size(); ++e) {
+        KROVertex *a = nullptr, *b = nullptr;
+        static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+        if (a == v || b == v) return true;
+      }
+    }
+    return false;
+  };
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) {
+    if (relimitation->GetNumberOfRibs() == 0) continue;
+    KROSewingCompl& complement = relimitation->GetCompl();
+    const int entries = complement.GetNbEntries();
+    for (int i = 1; i <= entries; ++i) {
+      KROFace* side = complement.GetInitialFace(i);
+      KROFace* grown = complement.GetComplFace(i);
+      KROSurface* surface = side ? side->GetSurface() : nullptr;
+      const KROListPtrKROEdge* cutting = complement.GetCuttingEdges(i);
+      const KRORawCollint* kinds = complement.GetEdgeKinds(i);
+      const int32_t at = _ribTopOp->LocateComplFace(side, complement.GetLinkLoop(i));
+      KROComplFace* grownComplement = at ? _ribTopOp->GetComplFace(at) : nullptr;
+      if (!grown || !grownComplement || !surface || !surface->IsATypeOf(KROTypeCylinder) || !cutting || !kinds ||
+          cutting->Size() != 1 || kinds->Size() != 1 || ((*kinds)[1] != 1 && (*kinds)[1] != -1) ||
+          listed(_faces, side) || listed(*_neutralFaces[0], side))
+        continue;
+      const auto* cylinder = static_cast<const KROCylinder*>(surface);
+      const KROMathAxis axis = cylinder->GetAxis();
+      const KROMathVector along(axis.GetThirdDirection());
+      const double radius = cylinder->GetRadius();
+      // The track runs from one end of the side to the other: both its
+      // ends are at vertices of the side on drafted faces.
+      KROEdge* track = (*cutting)[1];
+      KROVertex *t0 = nullptr, *t1 = nullptr;
+      track->GetVertices(&t0, &t1);
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(side, edges);
+      auto atCorner = [&](KROVertex* v) {
+        for (int32_t e = 1; v && v->GetPoint() && e <= edges.Size(); ++e) {
+          KROVertex *a = nullptr, *b = nullptr;
+          static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+          for (KROVertex* w : {a, b})
+            if (w && w->GetPoint() && onDrafted(w) &&
+                w->GetPoint()->GetMathPoint().DistanceTo(v->GetPoint()->GetMathPoint()) <= resolution)
+              return w;
+        }
+        return static_cast<KROVertex*>(nullptr);
+      };
+      KROVertex* c0 = atCorner(t0);
+      KROVertex* c1 = atCorner(t1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      // The top: a face of the shell on a plane across the axis, neither
+      // drafted nor neutral nor grown already, sharing with the side an
+      // edge whose ends are on drafted faces.
+      KROFace* top = nullptr;
+      KROEdge* rim = nullptr;
+      for (int32_t e = 1; e <= edges.Size() && !top; ++e) {
+        auto* edge = static_cast<KROEdge*>(edges[e]);
+        KROVertex *a = nullptr, *b = nullptr;
+        edge->GetVertices(&a, &b);
+        if (!a || !b || a == b || a == c0 || a == c1 || b == c0 || b == c1 || !onDrafted(a) || !onDrafted(b)) continue;
+        KROListPtrKROCell around;
+        edge->GetBnddCells(_resultBody, around, 2);
+        for (int32_t k = 1; k <= around.Size() && !top; ++k) {
+          auto* face = dynamic_cast<KROFace*>(around[k]);
+          KROSurface* plane = face && face != side ? face->GetSurface() : nullptr;
+          KROSurParam uv;
+          KROMathDirection normal;
+          if (!plane || !plane->IsATypeOf(KROTypePlane) || !support->Owns(face) || listed(_faces, face) ||
+              listed(*_neutralFaces[0], face) || complement.FindByInitialFace(face) ||
+              !plane->GetParamOfPoint(a->GetPoint()->GetMathPoint(), uv) || !face->EvalNormal(uv, normal) ||
+              (KROMathVector(normal) ^ along).Norm() > KROSqrtEpsg)
+            continue;
+          top = face;
+          rim = edge;
+        }
+      }
+      if (!top) continue;
+      KROVertex *p0 = nullptr, *p1 = nullptr;
+      rim->GetVertices(&p0, &p1);
+      const KROMathPoint p = p0->GetPoint()->GetMathPoint(), q = p1->GetPoint()->GetMathPoint();
+      const double height = KROMathVector(p - axis.GetOrigin()) * along;
+      const KROMathPoint centre = axis.GetOrigin() + along * height;
+      KROMathPoint rimMiddle;
+      if (!GetEdgeMiddle(rim, rimMiddle) || std::fabs(p.DistanceTo(centre) - radius) > resolution ||
+          std::fabs(q.DistanceTo(centre) - radius) > resolution ||
+          std::fabs(rimMiddle.DistanceTo(centre) - radius) > resolution ||
+          std::fabs(KROMathVector(q - axis.GetOrigin()) * along - height) > resolution)
+        continue;
+      // The track lies wholly on the side's side of the top (its box
+      // clear of the top's plane): the plane left the cylinder below it.
+      KROMathBox box;
+      track->GetBoundingBox(box);
+      const double below = KROMathVector(t0->GetPoint()->GetMathPoint() - centre) * along > 0.0 ? 1.0 : -1.0;
+      bool clear = !box.IsEmpty();
+      for (int corner = 0; corner < 8 && clear; ++corner) {
+        const KROMathPoint x(box.GetMin(0) + ((corner & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                             box.GetMin(1) + ((corner & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                             box.GetMin(2) + ((corner & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+        clear = KROMathVector(x - centre) * along * below > resolution;
+      }
+      if (!clear) continue;
+      // The rest of the circle, from p round the far side to q.
+      KROSurface* plane = top->GetSurface();
+      KROSurParam c, from, to, mid;
+      if (!plane->GetParamOfPoint(centre, c) || !plane->GetParamOfPoint(p, from) || !plane->GetParamOfPoint(q, to) ||
+          !plane->GetParamOfPoint(rimMiddle, mid))
+        continue;
+      auto angle = [&](const KROSurParam& x) { return std::atan2(x.GetV() - c.GetV(), x.GetU() - c.GetU()); };
+      auto sweep = [](double a) { return a - 2.0 * KROPI * std::floor(a / (2.0 * KROPI)); };
+      const double toQ = sweep(angle(to) - angle(from)), toMiddle = sweep(angle(mid) - angle(from));
+      const double turn = toMiddle < toQ ? toQ - 2.0 * KROPI : toQ;
+      KROSurLimits onTrack;
+      KROPCurve* trackCurve = track->GetCurve() ? track->GetCurve()->GetPCurveOn(surface) : nullptr;
+      if (!trackCurve) continue;
+      trackCurve->GetParamBox(onTrack);
+      const double near = 0.5 * (onTrack.GetLow().GetU() + onTrack.GetHigh().GetU());
+      KROEdgeCurve* curve = ArcOnCylinderAndPlane(factory, surface, plane, centre, radius, p, q, turn, near);
+      if (!curve) continue;
+      // The arc, from new vertices at p and q.
+      KROEdge* arc = _resultBody->CreateEdge();
+      arc->SetCurve(curve, 1);
+      KROCrvParam a, b;
+      curve->GetParamOfPoint(p, a);
+      curve->GetParamOfPoint(q, b);
+      KROVertex* q0 = nullptr;
+      KROVertex* q1 = nullptr;
+      CreateBorder(_resultBody, arc, a, b, nullptr, q0, q1, nullptr);
+      if (!q0 || !q1 || q0 == p0 || q1 == p1) RaiseDraft(38, "TopOpIntDraftRelimitation");
+      KROPCurve* arcOnCylinder = curve->GetPCurveOn(surface);
+      KROPCurve* arcOnPlane = curve->GetPCurveOn(plane);
+      if (!arcOnCylinder || !arcOnPlane) RaiseDraft(38, "TopOpIntDraftRelimitation");
+      // The track's ends in the cylinder's parameters (its pcurve's window).
+      KROCrvParam s0, s1;
+      if (!track->GetVerticesParamsOnEdgeCurve(&s0, &s1)) RaiseDraft(38, "TopOpIntDraftRelimitation");
+      KROSurParam uvT0 = trackCurve->EvalSurParam(s0), uvT1 = trackCurve->EvalSurParam(s1);
+      if (surface->EvalPoint(uvT0).DistanceTo(t0->GetPoint()->GetMathPoint()) > resolution)
+        std::swap(uvT0, uvT1);
+      // The rulings from the track's ends up to the arc's: t0 under the
+      // arc's end nearer to it.
+      KROVertex* up[2] = {t0, t1};
+      const KROSurParam uvUp[2] = {uvT0, uvT1};
+      KROVertex* over[2] = {nullptr, nullptr};
+      for (int k = 0; k < 2; ++k) {
+        const KROMathPoint x = up[k]->GetPoint()->GetMathPoint();
+        over[k] = x.DistanceTo(p) < x.DistanceTo(q) ? q0 : q1;
+      }
+      if (over[0] == over[1]) RaiseDraft(38, "TopOpIntDraftRelimitation");
+      KROEdge* rulings[2] = {nullptr, nullptr};
+      KROPCurve* rulingCurves[2] = {nullptr, nullptr};
+      for (int k = 0; k < 2; ++k) {
+        const KROMathPoint from = up[k]->GetPoint()->GetMathPoint(), to = over[k]->GetPoint()->GetMathPoint();
+        KROSurParam uvTo;
+        if (!surface->GetParamOfPoint(to, uvTo)) RaiseDraft(38, "TopOpIntDraftRelimitation");
+        uvTo = KROSurParam(uvUp[k].GetU(), uvTo.GetV());
+        if (surface->EvalPoint(uvTo).DistanceTo(to) > resolution) RaiseDraft(38, "TopOpIntDraftRelimitation");
+        KROCurve* pieces[2] = {factory->CreatePLine(uvUp[k], uvTo, surface), factory->CreateLine(from, to)};
+        const int16_t same[2] = {1, 1};
+        KROEdgeCurve* line = factory->CreateMergedCurve(2, pieces, same, resolution);
+        rulings[k] = _resultBody->CreateEdge();
+        rulings[k]->SetCurve(line, 1);
+        KROCrvParam la, lb;
+        line->GetParamOfPoint(from, la);
+        line->GetParamOfPoint(to, lb);
+        KROVertex* ra = up[k];
+        KROVertex* rb = over[k];
+        CreateBorder(_resultBody, rulings[k], la, lb, nullptr, ra, rb, nullptr);
+        if (ra != up[k] || rb != over[k]) RaiseDraft(38, "TopOpIntDraftRelimitation");
+        rulingCurves[k] = line->GetPCurveOn(surface);
+      }
+      // The diameter across the top, from q0 to q1.
+      KROSurParam uvQ0, uvQ1;
+      if (!plane->GetParamOfPoint(q0->GetPoint()->GetMathPoint(), uvQ0) ||
+          !plane->GetParamOfPoint(q1->GetPoint()->GetMathPoint(), uvQ1))
+        RaiseDraft(38, "TopOpIntDraftRelimitation");
+      KROCurve* chordPieces[1] = {factory->CreatePLine(uvQ0, uvQ1, plane)};
+      const int16_t forward[1] = {1};
+      KROEdgeCurve* chordCurve = factory->CreateMergedCurve(1, chordPieces, forward, resolution);
+      KROEdge* chord = _resultBody->CreateEdge();
+      chord->SetCurve(chordCurve, 1);
+      {
+        KROCrvParam ca, cb;
+        chordCurve->GetParamOfPoint(q0->GetPoint()->GetMathPoint(), ca);
+        chordCurve->GetParamOfPoint(q1->GetPoint()->GetMathPoint(), cb);
+        KROVertex* ra = q0;
+        KROVertex* rb = q1;
+        CreateBorder(_resultBody, chord, ca, cb, nullptr, ra, rb, nullptr);
+        if (ra != q0 || rb != q1) RaiseDraft(38, "TopOpIntDraftRelimitation");
+      }
+      // The ring's piece: track t0 -> t1, ruling up at t1, the arc back,
+      // ruling down at t0; the disc's: the arc q0 -> q1, the chord back.
+      // Each face takes the sense of the face it grows.
+      int16_t sideOrientation = 0, topOrientation = 0;
+      side->GetSurface(&sideOrientation);
+      top->GetSurface(&topOrientation);
+      const int16_t arcFromT1 = over[1] == q0 ? 1 : -1;
+      // Each loop runs counter-clockwise in the surface's parameters on a
+      // face of orientation +1 (clockwise on -1): the ring's goes along the
+      // track towards greater u when the track does, the disc's along the
+      // arc the way the arc turns.
+      auto build = [&](KROSurface* on, int16_t sense, const std::vector<KROEdge*>& loopEdges,
+                       const std::vector<int16_t>& sides, const std::vector<KROGeometry*>& pcurves, bool counter) {
+        KROFace* face = _resultBody->CreateFace();
+        face->SetSurface(on, sense);
+        KROLoop* loop = _resultBody->CreateLoop(1);
+        face->AddDomain(loop);
+        const bool turned = counter != (sense == 1);
+        const size_t n = loopEdges.size();
+        for (size_t k = 0; k < n; ++k) {
+          const size_t i = turned ? n - 1 - k : k;
+          face->AddBoundingCell(loopEdges[i], static_cast<int16_t>(turned ? -sides[i] : sides[i]), loop, pcurves[i]);
+        }
+        loop->Done();
+        return face;
+      };
+      KROFace* ring = build(surface, sideOrientation, {track, rulings[1], arc, rulings[0]}, {1, 1, arcFromT1, -1},
+                            {trackCurve, rulingCurves[1], arcOnCylinder, rulingCurves[0]},
+                            uvUp[1].GetU() > uvUp[0].GetU());
+      KROFace* disc = build(plane, topOrientation, {arc, chord}, {1, -1}, {arcOnPlane, chordPieces[0]}, turn > 0.0);
+      // Into the skin beside the drafted face, each in the sense that uses
+      // the shared edge the other way.
+      KROFace* drafted = nullptr;
+      int16_t draftedSense = 0;
+      for (int32_t u = 1; u <= _skin->GetNbCellUses() && !drafted; ++u) {
+        int16_t o = 0;
+        auto* face = dynamic_cast<KROFace*>(_skin->GetCell(u, &o));
+        if (face && track->IsOnBorder(face)) {
+          drafted = face;
+          draftedSense = o;
+        }
+      }
+      if (!drafted) RaiseDraft(38, "TopOpIntDraftRelimitation");
+      const int16_t ringSense =
+          static_cast<int16_t>(-draftedSense * track->GetSideOnFace(drafted) * track->GetSideOnFace(ring));
+      const int16_t discSense = static_cast<int16_t>(-ringSense * arc->GetSideOnFace(ring) * arc->GetSideOnFace(disc));
+      _skin->AddCell(ring, ringSense);
+      _skin->AddCell(disc, discSense);
+      // Each made from the face it grows.
+      if (_journal) {
+        for (KROFace* grownFrom : {side, top}) {
+          KROListPtrKROGeometry origins;
+          origins.Append(grownFrom);
+          _journal->ReportCreation(origins, grownFrom == side ? ring : disc);
+        }
+      }
+      // The track no longer cuts the cylinder's complement.
+      if (complement.RemoveEdge(track, *grownComplement)) grownComplement->UnExportComplementaryFace();
+      return;
+    }
+  }
+}
+
 void KRODraft::MergeCornerEdges() {
   // Each edge made along the extension of a widened side's neighbours'
   // edge continues that edge on its line: the two become one, once the
@@ -1033,6 +1347,12 @@ int KRODraft::SewingSide(KRODomain* support, bool& invert) const {
 }
 
 void KRODraft::Sewing() {
+  // A grown ring the kernel will not build is a skin left unrelimited.
+  try {
+    CloseGrownRing();
+  } catch (const KROErrorThrow&) {
+    RaiseDraft(38, "TopOpIntDraftRelimitation");
+  }
   KROListPtrKROCell skinFaces;
   for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) skinFaces.Append(_skin->GetCell(u));
   KROTopRibMacroTool* macro = _domains[0]->GetMacroTool2();

@@ -614,20 +614,15 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
 // plane (d . e2 = -z t) and the widened cone (radius r + z t) cross along
 // x^2 = r^2 + 2 r z t beyond the flat side's plane, outside both skin faces
 // (the plane's skin ends at its face's ends |x| = r, the cone's at its end
-// rulings). The flat side widened alone where h t > r (r = 5, h = 20 and
-// 30 by 15 degrees) is refused alike: the plane leaves the cylinder below
-// the top, at z = r / t, along half an ellipse, so the cylinder would grow
-// round into a ring above it, which nothing relimits against the top; its
-// sewing cannot cut the grown cylinder along the ellipse (it escaped as
-// the internal error 35). Small and steep angles, short and tall prisms,
-// in place and turned; each refused within a fraction of a second.
+// rulings). Small and steep angles, short and tall prisms, in place and
+// turned; each refused within a fraction of a second.
 TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
   struct Row {
     double r, h, angle;
     bool both;
   };
   for (const Row row : {Row{10.0, 10.0, 5.0, true}, Row{5.0, 10.0, 2.0, true}, Row{10.0, 30.0, 9.0, true},
-                        Row{5.0, 30.0, 15.0, true}, Row{5.0, 30.0, 15.0, false}, Row{5.0, 20.0, 15.0, false}}) {
+                        Row{5.0, 30.0, 15.0, true}}) {
     SCOPED_TRACE(row.r);
     SCOPED_TRACE(row.h);
     SCOPED_TRACE(row.angle);
@@ -796,5 +791,107 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
         if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
       EXPECT_EQ(made, 1);
     }
+  }
+}
+
+
+// The flat side widened past the round side (h t > r): the drafted plane
+// (d . e2 = -z t) leaves the cylinder at z = r / t along half the ellipse
+// x^2 + z^2 t^2 = r^2, the cylinder grows round into a whole ring above
+// it and the top into a whole disc. Each cut at height z is the disc of
+// radius r beyond the chord at -z t, the whole disc above r / t: V the
+// disc-segment integral, by Simpson's rule on each side of r / t (checked
+// against its closed form r^3 (pi - 2/3) / t + pi r^2 (h - r / t)). The
+// body checker's pass; the vertices the prism's four corners (the ring's
+// piece and the disc's piece stay faces of their own beside the faces
+// they grow: 6 faces, 8 edges); the flat side reported (through its copy)
+// as made into one face, the journal checker's pass on a full copy; in
+// place and turned, the plane leaving the cylinder just below the top and
+// far below it, gentle and steep angles.
+TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
+  struct Row {
+    double r, h, angle;
+  };
+  for (const Row row : {Row{5.0, 30.0, 15.0}, Row{5.0, 20.0, 15.0}, Row{10.0, 40.0, 20.0}, Row{3.0, 10.0, 35.0}}) {
+    const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0), z0 = r / t;
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
+    SCOPED_TRACE(row.angle);
+    ASSERT_LT(z0, h);
+    auto section = [&](double z) {
+      const double a = std::min(z * t, r);
+      return r * r * std::acos(-a / r) + a * std::sqrt(r * r - a * a);
+    };
+    auto integral = [&](double from, double to) {
+      auto simpson = [&](int steps) {
+        double sum = section(from) + section(to);
+        for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * section(from + (to - from) * i / steps);
+        return sum * (to - from) / steps / 3.0;
+      };
+      double previous = simpson(64);
+      for (int steps = 128; steps <= (1 << 20); steps *= 2) {
+        const double next = simpson(steps);
+        if (std::fabs(next - previous) <= 1e-12 * std::fabs(next)) return next;
+        previous = next;
+      }
+      return previous;
+    };
+    const double volume = integral(0.0, z0) + integral(z0, h);
+    EXPECT_NEAR(volume, r * r * r * (KROPI - 2.0 / 3.0) / t + KROPI * r * r * (h - z0), 1e-8 * volume);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    prism.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    const std::vector<KROFace*> bottom = {image(prism.faces[1])};
+    KROMultiDraft multi(copy, copy, &journal);
+    KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+    multi.AppendMonoDraft({image(prism.faces[3])}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+    ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    KROListPtrKROCell faces, edges, vertices;
+    copy->GetAllCells(faces, 2);
+    copy->GetAllCells(edges, 1);
+    copy->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 6);
+    EXPECT_EQ(edges.Size(), 8);
+    EXPECT_EQ(vertices.Size(), 4);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      EXPECT_NEAR(d * z, d * z > h / 2.0 ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), r, 1e-7);
+      EXPECT_NEAR(d * e2, 0.0, 1e-7);
+    }
+    int made = 0;
+    for (int32_t k = 1; k <= faces.Size(); ++k)
+      if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[3]) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      journalChecker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
   }
 }

@@ -189,10 +189,9 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
 // prism r = 10, h = 10's sides widened together by 5 degrees (the drafted
 // plane's and cone's skins would have to grow past their ends and end
-// rulings to meet: 38), the D-shaped prism r = 5, h = 30's flat side
-// widened alone by 15 degrees (h t > r: the plane leaves the cylinder
-// below the top, which would grow into a ring round it: 38; either side
-// widened alone by less holds, test_draft_meeting_itself.cpp); B's
+// rulings to meet: 38), the D-shaped prism r = 5, h = 30's sides widened
+// together by 15 degrees (38 alike; either side widened alone holds,
+// test_draft_meeting_itself.cpp); B's
 // opposite sides x = 0 and x = 10 widened, requested twice: the
 // first request holds on the copies, the second finds its faces drafted
 // (39), and the queue leaves B as it was.
@@ -225,7 +224,7 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
        2.5 * KROPI},
-      {"tall D prism's flat side widened", &tall, {tall.faces[3]}, KRODraft::Neutral, -15.0, 38,
+      {"tall D prism's both sides widened", &tall, {tall.faces[3], tall.faces[2]}, KRODraft::Neutral, -15.0, 38,
        "TopOpIntDraftRelimitation", tall.faces[1], 375.0 * KROPI},
       {"D prism's both sides widened", &dprism, {dprism.faces[3], dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
        "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
