@@ -183,6 +183,14 @@ bool ImageCircleTrig(const KROPCurve* pc, points::CurveEval::Trig& f) {
   return true;
 }
 
+// The surface an offset is taken of, through nested offsets (an offset keeps
+// its base's parameters; the offset of a plane is a plane moved along its
+// normal).
+const KROSurface* OffsetBase(const KROSurface* s) {
+  while (const auto* offset = KROKindCast<const KROOffsetSurface>(s)) s = offset->GetBaseSurface();
+  return s;
+}
+
 // The trig form of a circle, or of a circle of a plane's parameters, read
 // from the curve's data and confirmed against its own evaluation at two
 // inner parameters (a turned or reflected parametrisation fails there).
@@ -205,12 +213,16 @@ bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
     f.rate = 1.0 / circle->GetParamScale();
     f.phase = 0.0;
   } else if (const auto* pcircle = KROKindCast<const KROPCircle>(curve)) {
-    const auto* plane = KROKindCast<const KROPlane>(pcircle->GetSurface());
+    // On a plane or an offset of one (the plane moved along its normal,
+    // the same directions): the centre is the surface's point.
+    const KROSurface* surface = pcircle->GetSurface();
+    const auto* plane = KROKindCast<const KROPlane>(OffsetBase(surface));
     if (!plane) return false;
     const KROMathPlane mp = plane->GetMathPlane();
     const KROSurParam centre = pcircle->GetCenter();
     const double radius = pcircle->GetRadius();
-    f.c = mp.EvalPoint(centre.GetU(), centre.GetV());
+    f.c = plane == surface ? mp.EvalPoint(centre.GetU(), centre.GetV())
+                           : surface->EvalPoint(centre.GetU(), centre.GetV());
     f.x = KROMathVector(mp.GetFirstDirection()) * radius;
     f.y = KROMathVector(mp.GetSecondDirection()) * radius;
     f.rate = 1.0 / radius;

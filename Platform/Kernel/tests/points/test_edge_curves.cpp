@@ -6,6 +6,7 @@
 #include "KROCylinder.h"
 #include "KRODraftSurface.h"
 #include "KROMergedCurveMaps.h"
+#include "KROOffsetSurface.h"
 #include "KROPCircle.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
@@ -845,6 +846,20 @@ TEST_F(PointsTest, CirclesAgainstCoaxialCirclesHaveTheirClosedFormGaps) {
        1, 0.0},
       {"parallel of a torus, run backwards", f->CreatePLine(KROSurParam(2 * a1, 0), KROSurParam(2 * a0, 0), torus), -1,
        0.0},
+      // Offsets keep their bases' parameters: a plane's offset is a plane,
+      // a cylinder's or a torus's a surface about the same axis.
+      {"pcircle of an offset plane",
+       f->CreatePCircle(R, KROSurParam(0, 0), a0, a1,
+                        f->CreateOffsetSurface(f->CreatePlane(KROMathPoint(0, 0, 0), x, y), 0.001)),
+       1, 0.001},
+      {"parallel of an offset cylinder",
+       f->CreatePLine(KROSurParam((R - 0.5) * a0, 0.0), KROSurParam((R - 0.5) * a1, 0.0),
+                      f->CreateOffsetSurface(f->CreateCylinder(z, R - 0.5, -1.0, 1.0, 0.0, KRO2PI), 0.5)),
+       1, 0.0},
+      {"parallel of an offset torus, run backwards",
+       f->CreatePLine(KROSurParam(2 * a1, 0), KROSurParam(2 * a0, 0),
+                      f->CreateOffsetSurface(f->CreateTorus(z, 2.0, 0.0, KRO2PI, 0.25, -KROPI, KROPI), 0.75)),
+       -1, 0.0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
