@@ -12,11 +12,15 @@
 // such a surface again (closed form); an offset of another surface is
 // bounded from its base's derivatives up to the third and a least length
 // of the base's normal over the box, which refuses boxes where the normal
-// may vanish. Other geometry (blends, sampled curves, revolutions of offset
-// curves) has no bound here: Init answers false. System code never
+// may vanish. Revolutions and extrusions of offset curves are bounded from
+// the offset curve's first three derivatives over the range, read from its
+// base curve's up to the fourth and a least length of the base's normal
+// there (ranges where it may vanish are refused). Other geometry (blends,
+// sampled curves) has no bound here: Init answers false. System code never
 // includes this file.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KROGeomOCCT.h"
 #include "KROKernelExport.h"
@@ -51,14 +55,16 @@ class KRO_KERNEL_EXPORT KROSurfaceBounds {
   KROPatchBound Over(double u0, double u1, double v0, double v1) const;
 
  private:
-  enum class Kind { Fixed, Cone, Offset };
+  enum class Kind { Fixed, Cone, Offset, Profile };
   // The toolkit's surface in its own parameters; `third` also asks for the
   // bounds of the third derivatives (false where there are none).
   bool BaseInit(const Handle(Geom_Surface)& s, bool third);
   bool ElementaryOffsetInit(const Handle(Geom_Surface)& base, double offset, bool& elementary);
   bool SplineInit(const Handle(Geom_Surface)& s);
   bool SweptInit(const Handle(Geom_Surface)& s);
+  bool ProfileInit(const Handle(Geom_Surface)& s);
   KROPatchBound OffsetOver(double U0, double U1, double V0, double V1) const;
+  KROPatchBound ProfileOver(double U0, double U1, double V0, double V1, KROPatchThird* third = nullptr) const;
   KROSurfaceMap _map;
   Kind _kind = Kind::Fixed;
   KROPatchBound _b;
@@ -71,6 +77,24 @@ class KRO_KERNEL_EXPORT KROSurfaceBounds {
   // offset along its unit normal.
   Handle(Geom_Surface) _base;
   double _offset = 0.0;
+  // Revolutions and extrusions of an offset curve C + d N, N the unit of
+  // C' x _direction: the base curve C, sup |C^(k)| over its definition in
+  // _curve[k] (k = 1 to 4), sup |C - O| for a revolution about (O, _axis)
+  // (infinite when unknown), |d| in _profileOffset. An offset of an offset along
+  // the same direction is C + e N with |e| at most the sum of the values
+  // wherever each inner offset keeps a nonzero speed: the inner ones are
+  // kept in _inner (innermost first) for that check, the outer one in
+  // _swept.
+  Handle(Geom_Curve) _profile, _swept;
+  std::vector<Handle(Geom_Curve)> _inner;
+  gp_Vec _direction, _axis;
+  gp_Pnt _origin;
+  double _curve[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  double _reach = 0.0, _profileOffset = 0.0;
+  bool _revolved = false;
+  // An offset (Kind::Offset) whose base is such a revolution or extrusion:
+  // the base's bounds are read over each box.
+  bool _profiled = false;
 };
 
 // Sup of the first and second derivatives of a pcurve in (u, v), per

@@ -36,6 +36,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetCurve.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <Geom_Plane.hxx>
@@ -58,6 +59,7 @@
 
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
+#include "KROKernelTolerances.h"
 #include "KROKindCast.h"
 #include "KROMathPoint2D.h"
 #include "KROMathVector2D.h"
@@ -104,12 +106,14 @@ PoleBound HullOf(const std::vector<gp_XYZ>& poles) {
 // First and second derivatives of a polynomial curve given by its poles and
 // flat knots, bounded over the whole curve.
 void SplineBounds(std::vector<gp_XYZ> poles, std::vector<double> knots, int degree, PoleBound& first,
-                  PoleBound& second, PoleBound* third = nullptr) {
+                  PoleBound& second, PoleBound* third = nullptr, PoleBound* fourth = nullptr) {
   std::vector<gp_XYZ> d1 = DerivativePoles(poles, knots, degree);
   first = HullOf(d1);
   std::vector<gp_XYZ> d2 = DerivativePoles(d1, knots, degree - 1);
   second = HullOf(d2);
-  if (third) *third = HullOf(DerivativePoles(d2, knots, degree - 2));
+  std::vector<gp_XYZ> d3 = DerivativePoles(d2, knots, degree - 2);
+  if (third) *third = HullOf(d3);
+  if (fourth) *fourth = HullOf(DerivativePoles(d3, knots, degree - 3));
 }
 
 std::vector<double> FlatKnots(const TColStd_Array1OfReal& seq) {
@@ -157,16 +161,18 @@ bool PolynomialPoles(const Handle(Curve)& c, std::vector<gp_XYZ>& poles, std::ve
 }
 
 // A 3D curve of the toolkit, in its own parameter: sup |C'|, sup |C''|,
-// sup |C'''| when `third` is given and, when `about` is given, sup |C -
-// about| over its whole definition; false for curves without such bounds
-// (lines for the last, rational splines, other kinds).
+// sup |C'''| and sup |C''''| when `third` and `fourth` are given and, when
+// `about` is given, sup |C - about| over its whole definition; false for
+// curves without such bounds (lines for the last, rational splines, other
+// kinds).
 bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const gp_XYZ* about = nullptr,
-                     double* reach = nullptr, double* third = nullptr) {
+                     double* reach = nullptr, double* third = nullptr, double* fourth = nullptr) {
   while (!Handle(Geom_TrimmedCurve)::DownCast(c).IsNull()) c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
   if (Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(c); !l.IsNull()) {
     first = 1.0;
     second = 0.0;
     if (third) *third = 0.0;
+    if (fourth) *fourth = 0.0;
     return about == nullptr;
   }
   double radius = -1.0;
@@ -180,9 +186,10 @@ bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const 
     centre = el->Location().XYZ();
   }
   if (radius >= 0.0) {
-    // C''' = -C' and C'' = -(C - centre).
+    // C''' = -C', C'''' = -C'' and C'' = -(C - centre).
     first = second = radius;
     if (third) *third = radius;
+    if (fourth) *fourth = radius;
     if (about) *reach = (centre - *about).Modulus() + radius;
     return true;
   }
@@ -190,11 +197,12 @@ bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const 
   std::vector<double> knots;
   int degree = 0;
   if (!PolynomialPoles<Geom_BSplineCurve, Geom_BezierCurve>(c, poles, knots, degree)) return false;
-  PoleBound d1, d2, d3;
-  SplineBounds(poles, knots, degree, d1, d2, &d3);
+  PoleBound d1, d2, d3, d4;
+  SplineBounds(poles, knots, degree, d1, d2, &d3, &d4);
   first = d1.norm;
   second = d2.norm;
   if (third) *third = d3.norm;
+  if (fourth) *fourth = d4.norm;
   if (about) {
     *reach = 0.0;
     for (const gp_XYZ& q : poles) *reach = std::max(*reach, (q - *about).Modulus());
@@ -225,6 +233,17 @@ KROPatchBound RefusedBound() { return {kInfinite, kInfinite, kInfinite, kInfinit
 // The norm of the second derivative of x / |x| in directions a and b is at
 // most sqrt(2) |a| |b| / |x|^2; taken a little larger against rounding.
 constexpr double kUnitSecond = 1.5;
+// Its third derivative in one direction a is at most 3 |a|^3 / |x|^3,
+// reached for a across x (t / sqrt(1 + t^2) has the third derivative -3 at
+// 0); likewise taken a little larger.
+constexpr double kUnitThird = 3.5;
+
+// Offsets of offsets of a curve folded into one, at most this deep.
+constexpr int kOffsetCurveDepth = 16;
+// Directions of nested offset curves taken as one: within the rounding of
+// angles, whose effect on the derivatives stays far below the slack the
+// bounds allow.
+constexpr double kParallelDirections = kro_tol::kRelativeRounding;
 
 }  // namespace
 
@@ -296,7 +315,8 @@ bool KROSurfaceBounds::Init(const KROSurface* surface) {
     bool elementary = false;
     const bool bound = ElementaryOffsetInit(base, d, elementary);
     if (elementary) return bound;
-    if (!BaseInit(base, true) || _kind != Kind::Fixed) return false;
+    if (!BaseInit(base, true) || (_kind != Kind::Fixed && _kind != Kind::Profile)) return false;
+    _profiled = _kind == Kind::Profile;
     _kind = Kind::Offset;
     _base = base;
     _offset = d;
@@ -323,7 +343,7 @@ bool KROSurfaceBounds::BaseInit(const Handle(Geom_Surface)& s, bool third) {
     const double big = std::fabs(t->MajorRadius()) + std::fabs(t->MinorRadius()), r = std::fabs(t->MinorRadius());
     _b = {big, r, big, r, r};
   } else {
-    return SplineInit(s) || SweptInit(s);
+    return SplineInit(s) || SweptInit(s) || ProfileInit(s);
   }
   // The elementary surfaces are not asked for third derivatives (their
   // offsets are bounded in closed form).
@@ -411,6 +431,8 @@ KROPatchBound KROSurfaceBounds::Over(double u0, double u1, double v0, double v1)
     occt.su = occt.suu = rho;
   } else if (_kind == Kind::Offset) {
     occt = OffsetOver(std::min(U[0], U[1]), std::max(U[0], U[1]), std::min(V[0], V[1]), std::max(V[0], V[1]));
+  } else if (_kind == Kind::Profile) {
+    occt = ProfileOver(std::min(U[0], U[1]), std::max(U[0], U[1]), std::min(V[0], V[1]), std::max(V[0], V[1]));
   }
   if (occt.Refused()) return RefusedBound();
   const double ku = 1.0 / std::fabs(_map.mu.a), kv = 1.0 / std::fabs(_map.mv.a);
@@ -426,8 +448,12 @@ KROPatchBound KROSurfaceBounds::Over(double u0, double u1, double v0, double v1)
 // The general offset over a box of the toolkit's parameters (see the file
 // comment); refused where the base's normal may vanish.
 KROPatchBound KROSurfaceBounds::OffsetOver(double U0, double U1, double V0, double V1) const {
-  const KROPatchBound& g = _b;
-  const KROPatchThird& t = _t;
+  KROPatchBound g = _b;
+  KROPatchThird t = _t;
+  if (_profiled) {
+    g = ProfileOver(U0, U1, V0, V1, &t);
+    if (g.Refused()) return RefusedBound();
+  }
   gp_Pnt p;
   gp_Vec du, dv;
   try {
@@ -452,6 +478,130 @@ KROPatchBound KROSurfaceBounds::OffsetOver(double U0, double U1, double V0, doub
                           g.suv + d * (nuv / m + kUnitSecond * nu * nv / mm),
                           g.svv + d * (nvv / m + kUnitSecond * nv * nv / mm)};
   return out.Refused() ? RefusedBound() : out;
+}
+
+// A revolution or an extrusion of an offset curve of a curve with bounds.
+bool KROSurfaceBounds::ProfileInit(const Handle(Geom_Surface)& s) {
+  Handle(Geom_Curve) c;
+  Handle(Geom_SurfaceOfRevolution) r = Handle(Geom_SurfaceOfRevolution)::DownCast(s);
+  if (Handle(Geom_SurfaceOfLinearExtrusion) e = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(s); !e.IsNull()) {
+    c = e->BasisCurve();
+  } else if (!r.IsNull()) {
+    c = r->BasisCurve();
+  } else {
+    return false;
+  }
+  auto untrimmed = [](Handle(Geom_Curve) x) {
+    while (!Handle(Geom_TrimmedCurve)::DownCast(x).IsNull()) x = Handle(Geom_TrimmedCurve)::DownCast(x)->BasisCurve();
+    return x;
+  };
+  c = untrimmed(c);
+  const Handle(Geom_OffsetCurve) o = Handle(Geom_OffsetCurve)::DownCast(c);
+  if (o.IsNull()) return false;
+  // Nested offsets along one direction fold into one (see _inner).
+  const gp_Dir direction = o->Direction();
+  double sum = 0.0;
+  Handle(Geom_Curve) base = c;
+  std::vector<Handle(Geom_Curve)> inner;
+  for (int depth = 0; depth < kOffsetCurveDepth; ++depth) {
+    const Handle(Geom_OffsetCurve) x = Handle(Geom_OffsetCurve)::DownCast(base);
+    if (x.IsNull()) break;
+    if (!x->Direction().IsParallel(direction, kParallelDirections)) return false;
+    sum += std::fabs(x->Offset());
+    if (x != o) inner.push_back(base);
+    base = untrimmed(x->BasisCurve());
+  }
+  if (base.IsNull() || !Handle(Geom_OffsetCurve)::DownCast(base).IsNull() || !std::isfinite(sum)) return false;
+  std::reverse(inner.begin(), inner.end());
+  double* k = _curve;
+  _reach = kInfinite;
+  if (!r.IsNull()) {
+    _revolved = true;
+    _origin = r->Location();
+    _axis = gp_Vec(r->Direction());
+    const gp_XYZ about = _origin.XYZ();
+    // A line has no reach of its own; its ranges bound it.
+    if (!OCCTCurveBounds(base, k[1], k[2], &about, &_reach, &k[3], &k[4]) &&
+        !OCCTCurveBounds(base, k[1], k[2], nullptr, nullptr, &k[3], &k[4]))
+      return false;
+  } else if (!OCCTCurveBounds(base, k[1], k[2], nullptr, nullptr, &k[3], &k[4])) {
+    return false;
+  }
+  _kind = Kind::Profile;
+  _profile = base;
+  _swept = c;
+  _inner = inner;
+  _direction = gp_Vec(direction);
+  _profileOffset = sum;
+  return true;
+}
+
+// Over [t0, t1], the offset curve P = C + d N, N = n / |n| and n = C' x D
+// (D of unit length): n^(k) = C^(k+1) x D, so |n^(k)| <= |C^(k+1)|, and N'
+// = Df[n'], N'' = Df[n''] + D2f[n', n'], N''' = Df[n'''] + 3 D2f[n', n'']
+// + D3f[n', n', n'] with f(x) = x / |x| (|Df[a]| <= |a| / |x|, the others
+// as kUnitSecond and kUnitThird say). Each |C^(k)| is bounded over the
+// range by its value at the middle and the next one's bound over the
+// half-length h (never above its bound over the whole curve), and |n| by
+// its middle value less h sup |C''|. Refused where that leaves nothing
+// positive.
+KROPatchBound KROSurfaceBounds::ProfileOver(double U0, double U1, double V0, double V1, KROPatchThird* third) const {
+  const double t0 = _revolved ? V0 : U0, t1 = _revolved ? V1 : U1;
+  const double h = 0.5 * (t1 - t0);
+  gp_Pnt p;
+  gp_Vec d1, d2, d3;
+  try {
+    _profile->D3(0.5 * (t0 + t1), p, d1, d2, d3);
+  } catch (const Standard_Failure&) {
+    return RefusedBound();
+  }
+  const double* k = _curve;
+  const double c3 = std::min(k[3], d3.Magnitude() + h * k[4]);
+  const double c2 = std::min(k[2], d2.Magnitude() + h * c3);
+  const double c1 = std::min(k[1], d1.Magnitude() + h * c2);
+  const gp_Vec n = d1 ^ _direction;
+  const double m = n.Magnitude() - h * c2;
+  if (!(m > 0.0) || !std::isfinite(m)) return RefusedBound();
+  const double mm = m * m;
+  // The unit normal's first two derivatives.
+  const double n1 = c2 / m, n2 = c3 / m + kUnitSecond * c2 * c2 / mm;
+  // An inner offset by up to e turns its normal with N only while its
+  // speed stays away from zero over the range: at least its middle value
+  // less h (c2 + e n2).
+  double e = 0.0;
+  for (const Handle(Geom_Curve)& x : _inner) {
+    gp_Pnt q;
+    gp_Vec v;
+    try {
+      x->D1(0.5 * (t0 + t1), q, v);
+    } catch (const Standard_Failure&) {
+      return RefusedBound();
+    }
+    e += std::fabs(Handle(Geom_OffsetCurve)::DownCast(x)->Offset());
+    if (!(v.Magnitude() - h * (c2 + e * n2) > 0.0)) return RefusedBound();
+  }
+  const double d = _profileOffset;
+  const double first = c1 + d * n1, second = c2 + d * n2;
+  const double n3 = k[4] / m + 3.0 * kUnitSecond * c3 * c2 / mm + kUnitThird * c2 * c2 * c2 / (mm * m);
+  const double thirdP = c3 + d * n3;
+  if (!_revolved) {
+    if (third) *third = {thirdP, 0.0, 0.0, 0.0};
+    const KROPatchBound out{first, 1.0, second, 0.0, 0.0};
+    return out.Refused() || !std::isfinite(thirdP) ? RefusedBound() : out;
+  }
+  // The turn about the axis: |S_u| = |S_uu| is the distance to the axis,
+  // at most its value at the middle plus h |P'|.
+  gp_Pnt at;
+  try {
+    at = _swept->Value(0.5 * (t0 + t1));
+  } catch (const Standard_Failure&) {
+    return RefusedBound();
+  }
+  const gp_Vec w(_origin, at);
+  const double radial = std::min(_reach + d, (w - _axis * w.Dot(_axis)).Magnitude() + h * first);
+  if (third) *third = {radial, first, second, thirdP};
+  const KROPatchBound out{radial, first, radial, first, second};
+  return out.Refused() || !std::isfinite(thirdP) ? RefusedBound() : out;
 }
 
 bool KROSurfaceBounds::SweptInit(const Handle(Geom_Surface)& s) {
