@@ -19,12 +19,14 @@
 // sampled curves) has no bound here: Init answers false. System code never
 // includes this file.
 #include <cmath>
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "KROGeomOCCT.h"
 #include "KROKernelExport.h"
 
+class Geom_BezierSurface;
 class KROCurve;
 class KROEdgeCurve;
 class KROPCurve;
@@ -65,6 +67,9 @@ class KRO_KERNEL_EXPORT KROSurfaceBounds {
   bool ProfileInit(const Handle(Geom_Surface)& s);
   KROPatchBound OffsetOver(double U0, double U1, double V0, double V1) const;
   KROPatchBound ProfileOver(double U0, double U1, double V0, double V1, KROPatchThird* third = nullptr) const;
+  // A rational spline's bounds over a box of its parameters, read from its
+  // Bezier patches cut to the box; false when none follows.
+  bool RationalOver(double U0, double U1, double V0, double V1, KROPatchBound& b, KROPatchThird& t) const;
   KROSurfaceMap _map;
   Kind _kind = Kind::Fixed;
   KROPatchBound _b;
@@ -80,18 +85,26 @@ class KRO_KERNEL_EXPORT KROSurfaceBounds {
   // Revolutions and extrusions of an offset curve C + d N, N the unit of
   // C' x _direction: the base curve C, sup |C^(k)| over its definition in
   // _curve[k] (k = 1 to 4), sup |C - O| for a revolution about (O, _axis)
-  // (infinite when unknown), |d| in _profileOffset. An offset of an offset along
-  // the same direction is C + e N with |e| at most the sum of the values
-  // wherever each inner offset keeps a nonzero speed: the inner ones are
-  // kept in _inner (innermost first) for that check, the outer one in
-  // _swept.
+  // (infinite when unknown), |d| in _profileOffset; the offset curve
+  // itself in _swept.
   Handle(Geom_Curve) _profile, _swept;
-  std::vector<Handle(Geom_Curve)> _inner;
   gp_Vec _direction, _axis;
   gp_Pnt _origin;
   double _curve[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
   double _reach = 0.0, _profileOffset = 0.0;
   bool _revolved = false;
+  // A rational spline (the surface or an offset's base): its Bezier patches
+  // in homogeneous form (x w, y w, z w, w), each with the nets of its
+  // partial derivatives up to the third in the toolkit's parameters, in the
+  // order value, u, v, uu, uv, vv, uuu, uuv, uvv, vvv (net k of rows[k] x
+  // cols[k] points, row i along U at i cols[k] + j).
+  struct HomogeneousPatch {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    std::vector<std::array<double, 4>> nets[10];
+    int rows[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, cols[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  };
+  std::vector<HomogeneousPatch> _patches;
+  static HomogeneousPatch PatchOf(const Handle(Geom_BezierSurface)& z, double u0, double u1, double v0, double v1);
   // An offset (Kind::Offset) whose base is such a revolution or extrusion:
   // the base's bounds are read over each box.
   bool _profiled = false;

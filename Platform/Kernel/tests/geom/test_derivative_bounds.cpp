@@ -323,10 +323,10 @@ TEST_F(DerivativeBounds, OffsetBoxesWhereTheNormalMayVanishAreRefused) {
 
 // Revolutions of offset profiles (the offsets of revolutions of meridian
 // profiles) and extrusions of offset curves, grown and shrunk, in turned
-// frames and about an oblique axis, an offset of such an offset (one
-// offset curve of another), and a general offset over an extrusion of an
-// offset curve (its third derivatives enter): every partial within its
-// box's bound.
+// frames and about an oblique axis, an offset of such an offset (the
+// toolkit folds the two offset curves into one), and a general offset over
+// an extrusion of an offset curve (its third derivatives enter): every
+// partial within its box's bound.
 TEST_F(DerivativeBounds, OffsetProfilePartialsStayWithinTheirBounds) {
   KROSurface* turned =
       f->CreateRevolutionSurface(Profile(kTurned), kTurned.o, kTurned.z, 0.0, 5.0);
@@ -410,6 +410,89 @@ TEST_F(DerivativeBounds, OffsetProfileRangesWhereTheNormalMayVanishAreRefused) {
   EXPECT_TRUE(bounds.Over(u0, u0 + 0.01 * w, v0, v1).Refused());
   EXPECT_TRUE(bounds.Over(u0, u0 + 1.0e-6 * w, v0, v0 + 0.01 * (v1 - v0)).Refused());
   EXPECT_FALSE(bounds.Over(u0 + 0.5 * w, u0 + 0.55 * w, v0, v1).Refused());
+}
+
+// Rational splines and their offsets are bounded over a box from their
+// Bezier pieces cut to it: on 16 x 16 boxes of a patch with weights from
+// 0.25 to 3 (turned) and of one of two spans each way, and of offsets
+// grown and shrunk of the two with weights within 15 % and 20 % of 1,
+// every box is bounded (or at worst its quarters) and each bound stays
+// within a set factor of the
+// largest partial of its order sampled on its box (bounds over the whole
+// spline are 2,000 to 4,000 times those partials on such boxes and leave
+// the offsets' boxes refused).
+TEST_F(DerivativeBounds, RationalBoundsFollowTheBox) {
+  std::vector<KROMathPoint> grid;
+  std::vector<double> weights;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      grid.push_back(kTurned.At(i, j, 0.3 * std::sin(1.7 * i + j)));
+      weights.push_back(0.25 + 2.75 * std::fabs(std::sin(1.3 * (4 * i + j) + 0.4)));
+    }
+  std::vector<KROMathPoint> wide;
+  std::vector<double> wideWeights;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      wide.push_back(KROMathPoint(1.0 + i, -2.0 + j, 3.0 + 0.4 * std::cos(i + 2.1 * j)));
+      wideWeights.push_back(0.5 + 1.5 * ((i * 3 + j * 7) % 5) / 4.0);
+    }
+  const KROKnotVector k3(3, 0, {0.0, 1.0}, {4, 4}), k32(3, 0, {0.0, 0.35, 1.0}, {4, 1, 4});
+  KROSurface* patch = f->CreateNurbsSurface(k3, k3, grid, &weights);
+  KROSurface* spans = f->CreateNurbsSurface(k32, k32, wide, &wideWeights);
+  std::vector<double> mild, mildWide;
+  for (double w : weights) mild.push_back(0.85 + 0.1 * w);
+  for (double w : wideWeights) mildWide.push_back(0.8 + 0.2 * w);
+  KROSurface* mildPatch = f->CreateNurbsSurface(k3, k3, grid, &mild);
+  KROSurface* mildSpans = f->CreateNurbsSurface(k32, k32, wide, &mildWide);
+  const struct {
+    std::string name;
+    KROSurface* s;
+    double factor;
+  } cases[] = {
+      {"patch", patch, 3.0},
+      {"two spans", spans, 10.0},
+      {"offset grown", f->CreateOffsetSurface(mildPatch, 0.1), 8.0},
+      {"offset shrunk", f->CreateOffsetSurface(mildPatch, -0.1), 8.0},
+      {"offset of two spans grown", f->CreateOffsetSurface(mildSpans, 0.1), 60.0},
+      {"offset of two spans shrunk", f->CreateOffsetSurface(mildSpans, -0.1), 60.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROSurfaceBounds bounds;
+    ASSERT_TRUE(bounds.Init(k.s));
+    KROSurLimits l;
+    k.s->GetLimits(l);
+    const int n = 16, m = 6;
+    const double du = (l.GetUMax() - l.GetUMin()) / n, dv = (l.GetVMax() - l.GetVMin()) / n;
+    double worst = 0.0;
+    for (int bu = 0; bu < n; ++bu)
+      for (int bv = 0; bv < n; ++bv) {
+        const double u0 = l.GetUMin() + bu * du, v0 = l.GetVMin() + bv * dv;
+        const KROPatchBound b = bounds.Over(u0, u0 + du, v0, v0 + dv);
+        if (b.Refused()) {
+          // Not yet proven away from a vanishing normal: its quarters are.
+          for (int q = 0; q < 4; ++q) {
+            const double a = u0 + 0.5 * du * (q % 2), c = v0 + 0.5 * dv * (q / 2);
+            EXPECT_FALSE(bounds.Over(a, a + 0.5 * du, c, c + 0.5 * dv).Refused()) << bu << " " << bv;
+          }
+          continue;
+        }
+        double top[5] = {0, 0, 0, 0, 0};
+        for (int i = 0; i <= m; ++i)
+          for (int j = 0; j <= m; ++j) {
+            ExpectPartialsWithin(k.s, u0 + du * i / m, v0 + dv * j / m, b);
+            KROMathPoint p;
+            KROMathVector d[5];
+            k.s->Evaluate(u0 + du * i / m, v0 + dv * j / m, &p, &d[0], &d[1], &d[2], &d[3], &d[4]);
+            for (int q = 0; q < 5; ++q) top[q] = std::max(top[q], d[q].Norm());
+          }
+        // The first and second derivatives together, against the largest
+        // of their kind (a mixed partial may nearly vanish on a box).
+        worst = std::max(worst, std::max(b.su, b.sv) / std::max(top[0], top[1]));
+        worst = std::max(worst, std::max({b.suu, b.suv, b.svv}) / std::max({top[2], top[3], top[4]}));
+      }
+    EXPECT_LT(worst, k.factor);
+  }
 }
 
 // A spline curve and a pcurve's image on a revolution, over eighths of
