@@ -8,7 +8,7 @@
 // elementary surfaces; the hull of the poles of the derivatives of
 // polynomial splines (curves, pcurves, B-spline and Bezier surfaces, and the
 // extrusions and revolutions of such curves), rational splines through
-// their homogeneous form. Offsets: an offset of an elementary surface is
+// their homogeneous form, over a box from their Bezier pieces cut to it. Offsets: an offset of an elementary surface is
 // such a surface again (closed form); an offset of another surface is
 // bounded from its base's derivatives up to the third and a least length
 // of the base's normal over the box, which refuses boxes where the normal

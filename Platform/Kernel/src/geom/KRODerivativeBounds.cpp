@@ -4,7 +4,10 @@
 // bounds it everywhere. Conics and elementary surfaces bound themselves in
 // closed form; an extrusion of a curve C along D has S_u = C', S_v = D; a
 // revolution of C about (O, D) has |S_u|, |S_uu| <= sup |C - O|, |S_v|,
-// |S_uv| <= sup |C'| and |S_vv| <= sup |C''|.
+// |S_uv| <= sup |C'| and |S_vv| <= sup |C''|. A rational spline is bounded
+// over a box through its homogeneous form on each Bezier piece cut to the
+// box (de Casteljau), whose reach and least weight close in on the box's
+// own, so the bounds close in on the derivatives as the boxes shrink.
 //
 // Offsets. Over a plane, cylinder, sphere or torus the offset by d is the
 // same kind of surface with the radius r grown to r + s d, s the side of
