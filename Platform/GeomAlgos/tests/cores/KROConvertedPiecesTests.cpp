@@ -24,8 +24,10 @@
 #include "KROKnotVector.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROOffsetSurface.h"
+#include "KRORevolutionSurface.h"
 #include "KROSphere.h"
 #include "KROSurLimits.h"
 #include "KROTorus.h"
@@ -133,6 +135,28 @@ TEST_F(ConvertedPieces, ParallelOffsetsOfASplinePatchAreProvenAtTheirDistance) {
     SCOPED_TRACE(d);
     KROSurface* offset = f->CreateOffsetSurface(bump, d);
     KROSurface* further = f->CreateOffsetSurface(bump, d + 0.01);
+    EXPECT_TRUE(KROSurfaceWithinSurface(offset, Box(offset), further, Box(further), 0.03));
+    EXPECT_FALSE(KROSurfaceWithinSurface(offset, Box(offset), further, Box(further), 0.005));
+  }
+}
+
+// Two offsets of one revolution of a cubic meridian profile, by d and d +
+// 0.01, are revolutions of the profile's offset curves 0.01 apart
+// everywhere: sampled and bounded through the offset curves' derivatives,
+// the one is proven within 0.03 of the other and refuted within 0.005,
+// grown and shrunk, in a turned frame.
+TEST_F(ConvertedPieces, ParallelOffsetsOfARevolutionAreProvenAtTheirDistance) {
+  const KROMathDirection z(1, 2, 2), x(2, -1, 0);
+  const KROMathPoint o(1, -2, 3);
+  // The profile in the meridian plane spanned by x and z.
+  auto at = [&](double a, double c) { return o + KROMathVector(x) * a + KROMathVector(z) * c; };
+  KROCurve* profile = f->CreateNurbsCurve(KROKnotVector(3, 0, {0.0, 0.4, 1.0}, {4, 1, 4}),
+                                          {at(2, 0), at(2.5, 1), at(2.3, 2), at(2.8, 3), at(2.6, 4)});
+  KROSurface* revolution = f->CreateRevolutionSurface(profile, o, KROMathVector(z), 0.0, 2.0);
+  for (const double d : {0.1, -0.15}) {
+    SCOPED_TRACE(d);
+    KROSurface* offset = f->CreateOffsetSurface(revolution, d);
+    KROSurface* further = f->CreateOffsetSurface(revolution, d + 0.01);
     EXPECT_TRUE(KROSurfaceWithinSurface(offset, Box(offset), further, Box(further), 0.03));
     EXPECT_FALSE(KROSurfaceWithinSurface(offset, Box(offset), further, Box(further), 0.005));
   }

@@ -4,7 +4,10 @@
 // bounds it everywhere. Conics and elementary surfaces bound themselves in
 // closed form; an extrusion of a curve C along D has S_u = C', S_v = D; a
 // revolution of C about (O, D) has |S_u|, |S_uu| <= sup |C - O|, |S_v|,
-// |S_uv| <= sup |C'| and |S_vv| <= sup |C''|.
+// |S_uv| <= sup |C'| and |S_vv| <= sup |C''|. A rational spline is bounded
+// over a box through its homogeneous form on each Bezier piece cut to the
+// box (de Casteljau), whose reach and least weight close in on the box's
+// own, so the bounds close in on the derivatives as the boxes shrink.
 //
 // Offsets. Over a plane, cylinder, sphere or torus the offset by d is the
 // same kind of surface with the radius r grown to r + s d, s the side of
@@ -28,6 +31,7 @@
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_BezierSurface.hxx>
@@ -36,6 +40,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetCurve.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <Geom_Plane.hxx>
@@ -104,12 +109,14 @@ PoleBound HullOf(const std::vector<gp_XYZ>& poles) {
 // First and second derivatives of a polynomial curve given by its poles and
 // flat knots, bounded over the whole curve.
 void SplineBounds(std::vector<gp_XYZ> poles, std::vector<double> knots, int degree, PoleBound& first,
-                  PoleBound& second, PoleBound* third = nullptr) {
+                  PoleBound& second, PoleBound* third = nullptr, PoleBound* fourth = nullptr) {
   std::vector<gp_XYZ> d1 = DerivativePoles(poles, knots, degree);
   first = HullOf(d1);
   std::vector<gp_XYZ> d2 = DerivativePoles(d1, knots, degree - 1);
   second = HullOf(d2);
-  if (third) *third = HullOf(DerivativePoles(d2, knots, degree - 2));
+  std::vector<gp_XYZ> d3 = DerivativePoles(d2, knots, degree - 2);
+  if (third) *third = HullOf(d3);
+  if (fourth) *fourth = HullOf(DerivativePoles(d3, knots, degree - 3));
 }
 
 std::vector<double> FlatKnots(const TColStd_Array1OfReal& seq) {
@@ -157,16 +164,18 @@ bool PolynomialPoles(const Handle(Curve)& c, std::vector<gp_XYZ>& poles, std::ve
 }
 
 // A 3D curve of the toolkit, in its own parameter: sup |C'|, sup |C''|,
-// sup |C'''| when `third` is given and, when `about` is given, sup |C -
-// about| over its whole definition; false for curves without such bounds
-// (lines for the last, rational splines, other kinds).
+// sup |C'''| and sup |C''''| when `third` and `fourth` are given and, when
+// `about` is given, sup |C - about| over its whole definition; false for
+// curves without such bounds (lines for the last, rational splines, other
+// kinds).
 bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const gp_XYZ* about = nullptr,
-                     double* reach = nullptr, double* third = nullptr) {
+                     double* reach = nullptr, double* third = nullptr, double* fourth = nullptr) {
   while (!Handle(Geom_TrimmedCurve)::DownCast(c).IsNull()) c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
   if (Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(c); !l.IsNull()) {
     first = 1.0;
     second = 0.0;
     if (third) *third = 0.0;
+    if (fourth) *fourth = 0.0;
     return about == nullptr;
   }
   double radius = -1.0;
@@ -180,9 +189,10 @@ bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const 
     centre = el->Location().XYZ();
   }
   if (radius >= 0.0) {
-    // C''' = -C' and C'' = -(C - centre).
+    // C''' = -C', C'''' = -C'' and C'' = -(C - centre).
     first = second = radius;
     if (third) *third = radius;
+    if (fourth) *fourth = radius;
     if (about) *reach = (centre - *about).Modulus() + radius;
     return true;
   }
@@ -190,11 +200,12 @@ bool OCCTCurveBounds(Handle(Geom_Curve) c, double& first, double& second, const 
   std::vector<double> knots;
   int degree = 0;
   if (!PolynomialPoles<Geom_BSplineCurve, Geom_BezierCurve>(c, poles, knots, degree)) return false;
-  PoleBound d1, d2, d3;
-  SplineBounds(poles, knots, degree, d1, d2, &d3);
+  PoleBound d1, d2, d3, d4;
+  SplineBounds(poles, knots, degree, d1, d2, &d3, &d4);
   first = d1.norm;
   second = d2.norm;
   if (third) *third = d3.norm;
+  if (fourth) *fourth = d4.norm;
   if (about) {
     *reach = 0.0;
     for (const gp_XYZ& q : poles) *reach = std::max(*reach, (q - *about).Modulus());
@@ -225,8 +236,113 @@ KROPatchBound RefusedBound() { return {kInfinite, kInfinite, kInfinite, kInfinit
 // The norm of the second derivative of x / |x| in directions a and b is at
 // most sqrt(2) |a| |b| / |x|^2; taken a little larger against rounding.
 constexpr double kUnitSecond = 1.5;
+// Its third derivative in one direction a is at most 3 |a|^3 / |x|^3,
+// reached for a across x (t / sqrt(1 + t^2) has the third derivative -3 at
+// 0); likewise taken a little larger.
+constexpr double kUnitThird = 3.5;
+
+// The bounds of S = O + H / w from those of H = w (S - O) and w, with w at
+// least `least` and |S - O| at most `reach` (see SplineInit); false when
+// they are not finite.
+bool Quotient(const KROPatchBound& h, const KROPatchThird& ht, const KROPatchBound& w, const KROPatchThird& wt,
+              double reach, double least, KROPatchBound& b, KROPatchThird& t) {
+  const double su = (h.su + reach * w.su) / least, sv = (h.sv + reach * w.sv) / least;
+  const double suu = (h.suu + 2.0 * su * w.su + reach * w.suu) / least;
+  const double suv = (h.suv + su * w.sv + sv * w.su + reach * w.suv) / least;
+  const double svv = (h.svv + 2.0 * sv * w.sv + reach * w.svv) / least;
+  b = {su, sv, suu, suv, svv};
+  t = {(ht.uuu + 3.0 * w.su * suu + 3.0 * w.suu * su + wt.uuu * reach) / least,
+       (ht.uuv + w.sv * suu + 2.0 * w.su * suv + 2.0 * w.suv * su + w.suu * sv + wt.uuv * reach) / least,
+       (ht.uvv + w.su * svv + 2.0 * w.sv * suv + 2.0 * w.suv * sv + w.svv * su + wt.uvv * reach) / least,
+       (ht.vvv + 3.0 * w.sv * svv + 3.0 * w.svv * sv + wt.vvv * reach) / least};
+  return !b.Refused() && std::isfinite(t.uuu) && std::isfinite(t.uuv) && std::isfinite(t.uvv) &&
+         std::isfinite(t.vvv);
+}
+
+KROPatchBound Least(const KROPatchBound& a, const KROPatchBound& b) {
+  return {std::min(a.su, b.su), std::min(a.sv, b.sv), std::min(a.suu, b.suu), std::min(a.suv, b.suv),
+          std::min(a.svv, b.svv)};
+}
+
+using Net = std::vector<std::array<double, 4>>;
+
+// The net of the derivative of a Bezier net (rows x cols points, row i at
+// i cols) along its rows (U) or its columns (V), in a parameter whose
+// range has the length `length`.
+Net NetDerivative(const Net& net, int rows, int cols, bool alongU, double length, int& outRows, int& outCols) {
+  outRows = alongU ? rows - 1 : rows;
+  outCols = alongU ? cols : cols - 1;
+  Net out;
+  if (outRows < 1 || outCols < 1) {
+    outRows = outCols = 0;
+    return out;
+  }
+  const double n = (alongU ? rows : cols) - 1.0;
+  for (int i = 0; i < outRows; ++i)
+    for (int j = 0; j < outCols; ++j) {
+      const auto& a = net[static_cast<size_t>(i) * cols + j];
+      const auto& b = alongU ? net[static_cast<size_t>(i + 1) * cols + j] : net[static_cast<size_t>(i) * cols + j + 1];
+      out.push_back({(b[0] - a[0]) * n / length, (b[1] - a[1]) * n / length, (b[2] - a[2]) * n / length,
+                     (b[3] - a[3]) * n / length});
+    }
+  return out;
+}
+
+// The Bezier points of a polynomial (points p[0], p[stride], ...) over
+// [s0, s1] of its [0, 1], by de Casteljau's cuts at s1 and then at s0 / s1.
+void ClipPoints(std::array<double, 4>* p, int count, size_t stride, double s0, double s1) {
+  auto at = [&](int i) -> std::array<double, 4>& { return p[static_cast<size_t>(i) * stride]; };
+  // The left part at s1: the first point of each level.
+  for (int level = 1; level < count; ++level)
+    for (int i = count - 1; i >= level; --i)
+      for (int c = 0; c < 4; ++c) at(i)[c] = (1.0 - s1) * at(i - 1)[c] + s1 * at(i)[c];
+  const double r = s1 > 0.0 ? s0 / s1 : 0.0;
+  // The right part at r: the last point of each level.
+  for (int level = 1; level < count; ++level)
+    for (int i = 0; i + level < count; ++i)
+      for (int c = 0; c < 4; ++c) at(i)[c] = (1.0 - r) * at(i)[c] + r * at(i + 1)[c];
+}
+
+// The net over [s0, s1] x [r0, r1] of its [0, 1]^2.
+Net ClippedNet(const Net& net, int rows, int cols, double s0, double s1, double r0, double r1) {
+  Net out = net;
+  if (out.empty()) return out;
+  for (int j = 0; j < cols; ++j) ClipPoints(&out[static_cast<size_t>(j)], rows, static_cast<size_t>(cols), s0, s1);
+  for (int i = 0; i < rows; ++i) ClipPoints(&out[static_cast<size_t>(i) * cols], cols, 1, r0, r1);
+  return out;
+}
 
 }  // namespace
+
+// A Bezier patch of the toolkit over [u0, u1] x [v0, v1] with the nets of
+// its homogeneous derivatives.
+KROSurfaceBounds::HomogeneousPatch KROSurfaceBounds::PatchOf(const Handle(Geom_BezierSurface)& z, double u0,
+                                                             double u1, double v0, double v1) {
+  HomogeneousPatch patch;
+  patch.u0 = u0;
+  patch.u1 = u1;
+  patch.v0 = v0;
+  patch.v1 = v1;
+  const int rows = z->NbUPoles(), cols = z->NbVPoles();
+  Net& net = patch.nets[0];
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= cols; ++j) {
+      const double w = z->Weight(i, j);
+      const gp_Pnt& q = z->Pole(i, j);
+      net.push_back({q.X() * w, q.Y() * w, q.Z() * w, w});
+    }
+  patch.rows[0] = rows;
+  patch.cols[0] = cols;
+  // Each net from an earlier one: along U or V.
+  const int from[10] = {0, 0, 0, 1, 1, 2, 3, 3, 4, 5};
+  const bool alongU[10] = {false, true, false, true, false, false, true, false, false, false};
+  for (int k = 1; k < 10; ++k) {
+    const int f = from[k];
+    patch.nets[k] = NetDerivative(patch.nets[f], patch.rows[f], patch.cols[f], alongU[k], alongU[k] ? u1 - u0 : v1 - v0,
+                                  patch.rows[k], patch.cols[k]);
+  }
+  return patch;
+}
 
 bool KROPCurveBounds(const KROPCurve* pc, KROPlaneBound& b) {
   if (KROKindCast<const KROPLine>(pc)) {
@@ -296,7 +412,8 @@ bool KROSurfaceBounds::Init(const KROSurface* surface) {
     bool elementary = false;
     const bool bound = ElementaryOffsetInit(base, d, elementary);
     if (elementary) return bound;
-    if (!BaseInit(base, true) || _kind != Kind::Fixed) return false;
+    if (!BaseInit(base, true) || (_kind != Kind::Fixed && _kind != Kind::Profile)) return false;
+    _profiled = _kind == Kind::Profile;
     _kind = Kind::Offset;
     _base = base;
     _offset = d;
@@ -323,7 +440,7 @@ bool KROSurfaceBounds::BaseInit(const Handle(Geom_Surface)& s, bool third) {
     const double big = std::fabs(t->MajorRadius()) + std::fabs(t->MinorRadius()), r = std::fabs(t->MinorRadius());
     _b = {big, r, big, r, r};
   } else {
-    return SplineInit(s) || SweptInit(s);
+    return SplineInit(s) || SweptInit(s) || ProfileInit(s);
   }
   // The elementary surfaces are not asked for third derivatives (their
   // offsets are bounded in closed form).
@@ -411,6 +528,14 @@ KROPatchBound KROSurfaceBounds::Over(double u0, double u1, double v0, double v1)
     occt.su = occt.suu = rho;
   } else if (_kind == Kind::Offset) {
     occt = OffsetOver(std::min(U[0], U[1]), std::max(U[0], U[1]), std::min(V[0], V[1]), std::max(V[0], V[1]));
+  } else if (_kind == Kind::Profile) {
+    occt = ProfileOver(std::min(U[0], U[1]), std::max(U[0], U[1]), std::min(V[0], V[1]), std::max(V[0], V[1]));
+  } else if (!_patches.empty()) {
+    KROPatchBound local;
+    KROPatchThird third;
+    if (RationalOver(std::min(U[0], U[1]), std::max(U[0], U[1]), std::min(V[0], V[1]), std::max(V[0], V[1]), local,
+                     third))
+      occt = Least(occt, local);
   }
   if (occt.Refused()) return RefusedBound();
   const double ku = 1.0 / std::fabs(_map.mu.a), kv = 1.0 / std::fabs(_map.mv.a);
@@ -426,8 +551,19 @@ KROPatchBound KROSurfaceBounds::Over(double u0, double u1, double v0, double v1)
 // The general offset over a box of the toolkit's parameters (see the file
 // comment); refused where the base's normal may vanish.
 KROPatchBound KROSurfaceBounds::OffsetOver(double U0, double U1, double V0, double V1) const {
-  const KROPatchBound& g = _b;
-  const KROPatchThird& t = _t;
+  KROPatchBound g = _b;
+  KROPatchThird t = _t;
+  if (_profiled) {
+    g = ProfileOver(U0, U1, V0, V1, &t);
+    if (g.Refused()) return RefusedBound();
+  } else if (KROPatchBound local; !_patches.empty()) {
+    KROPatchThird third;
+    if (RationalOver(U0, U1, V0, V1, local, third)) {
+      g = Least(g, local);
+      t = {std::min(t.uuu, third.uuu), std::min(t.uuv, third.uuv), std::min(t.uvv, third.uvv),
+           std::min(t.vvv, third.vvv)};
+    }
+  }
   gp_Pnt p;
   gp_Vec du, dv;
   try {
@@ -452,6 +588,103 @@ KROPatchBound KROSurfaceBounds::OffsetOver(double U0, double U1, double V0, doub
                           g.suv + d * (nuv / m + kUnitSecond * nu * nv / mm),
                           g.svv + d * (nvv / m + kUnitSecond * nv * nv / mm)};
   return out.Refused() ? RefusedBound() : out;
+}
+
+// A revolution or an extrusion of an offset curve of a curve with bounds.
+bool KROSurfaceBounds::ProfileInit(const Handle(Geom_Surface)& s) {
+  Handle(Geom_Curve) c;
+  Handle(Geom_SurfaceOfRevolution) r = Handle(Geom_SurfaceOfRevolution)::DownCast(s);
+  if (Handle(Geom_SurfaceOfLinearExtrusion) e = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(s); !e.IsNull()) {
+    c = e->BasisCurve();
+  } else if (!r.IsNull()) {
+    c = r->BasisCurve();
+  } else {
+    return false;
+  }
+  auto untrimmed = [](Handle(Geom_Curve) x) {
+    while (!Handle(Geom_TrimmedCurve)::DownCast(x).IsNull()) x = Handle(Geom_TrimmedCurve)::DownCast(x)->BasisCurve();
+    return x;
+  };
+  c = untrimmed(c);
+  const Handle(Geom_OffsetCurve) o = Handle(Geom_OffsetCurve)::DownCast(c);
+  if (o.IsNull() || !std::isfinite(o->Offset())) return false;
+  // The toolkit folds an offset of an offset curve into one offset of the
+  // first base; any other nesting is refused.
+  const Handle(Geom_Curve) base = untrimmed(o->BasisCurve());
+  if (base.IsNull() || !Handle(Geom_OffsetCurve)::DownCast(base).IsNull()) return false;
+  double* k = _curve;
+  _reach = kInfinite;
+  if (!r.IsNull()) {
+    _revolved = true;
+    _origin = r->Location();
+    _axis = gp_Vec(r->Direction());
+    const gp_XYZ about = _origin.XYZ();
+    // A line has no reach of its own; its ranges bound it.
+    if (!OCCTCurveBounds(base, k[1], k[2], &about, &_reach, &k[3], &k[4]) &&
+        !OCCTCurveBounds(base, k[1], k[2], nullptr, nullptr, &k[3], &k[4]))
+      return false;
+  } else if (!OCCTCurveBounds(base, k[1], k[2], nullptr, nullptr, &k[3], &k[4])) {
+    return false;
+  }
+  _kind = Kind::Profile;
+  _profile = base;
+  _swept = c;
+  _direction = gp_Vec(o->Direction());
+  _profileOffset = std::fabs(o->Offset());
+  return true;
+}
+
+// Over [t0, t1], the offset curve P = C + d N, N = n / |n| and n = C' x D
+// (D of unit length): n^(k) = C^(k+1) x D, so |n^(k)| <= |C^(k+1)|, and N'
+// = Df[n'], N'' = Df[n''] + D2f[n', n'], N''' = Df[n'''] + 3 D2f[n', n'']
+// + D3f[n', n', n'] with f(x) = x / |x| (|Df[a]| <= |a| / |x|, the others
+// as kUnitSecond and kUnitThird say). Each |C^(k)| is bounded over the
+// range by its value at the middle and the next one's bound over the
+// half-length h (never above its bound over the whole curve), and |n| by
+// its middle value less h sup |C''|. Refused where that leaves nothing
+// positive.
+KROPatchBound KROSurfaceBounds::ProfileOver(double U0, double U1, double V0, double V1, KROPatchThird* third) const {
+  const double t0 = _revolved ? V0 : U0, t1 = _revolved ? V1 : U1;
+  const double h = 0.5 * (t1 - t0);
+  gp_Pnt p;
+  gp_Vec d1, d2, d3;
+  try {
+    _profile->D3(0.5 * (t0 + t1), p, d1, d2, d3);
+  } catch (const Standard_Failure&) {
+    return RefusedBound();
+  }
+  const double* k = _curve;
+  const double c3 = std::min(k[3], d3.Magnitude() + h * k[4]);
+  const double c2 = std::min(k[2], d2.Magnitude() + h * c3);
+  const double c1 = std::min(k[1], d1.Magnitude() + h * c2);
+  const gp_Vec n = d1 ^ _direction;
+  const double m = n.Magnitude() - h * c2;
+  if (!(m > 0.0) || !std::isfinite(m)) return RefusedBound();
+  const double mm = m * m;
+  // The unit normal's first two derivatives.
+  const double n1 = c2 / m, n2 = c3 / m + kUnitSecond * c2 * c2 / mm;
+  const double d = _profileOffset;
+  const double first = c1 + d * n1, second = c2 + d * n2;
+  const double n3 = k[4] / m + 3.0 * kUnitSecond * c3 * c2 / mm + kUnitThird * c2 * c2 * c2 / (mm * m);
+  const double thirdP = c3 + d * n3;
+  if (!_revolved) {
+    if (third) *third = {thirdP, 0.0, 0.0, 0.0};
+    const KROPatchBound out{first, 1.0, second, 0.0, 0.0};
+    return out.Refused() || !std::isfinite(thirdP) ? RefusedBound() : out;
+  }
+  // The turn about the axis: |S_u| = |S_uu| is the distance to the axis,
+  // at most its value at the middle plus h |P'|.
+  gp_Pnt at;
+  try {
+    at = _swept->Value(0.5 * (t0 + t1));
+  } catch (const Standard_Failure&) {
+    return RefusedBound();
+  }
+  const gp_Vec w(_origin, at);
+  const double radial = std::min(_reach + d, (w - _axis * w.Dot(_axis)).Magnitude() + h * first);
+  if (third) *third = {radial, first, second, thirdP};
+  const KROPatchBound out{radial, first, radial, first, second};
+  return out.Refused() || !std::isfinite(thirdP) ? RefusedBound() : out;
 }
 
 bool KROSurfaceBounds::SweptInit(const Handle(Geom_Surface)& s) {
@@ -606,17 +839,78 @@ bool KROSurfaceBounds::SplineInit(const Handle(Geom_Surface)& s) {
   }
   KROPatchThird wt;
   const KROPatchBound w = derivatives(weights, wt);
-  const double su = (h.su + reach * w.su) / least, sv = (h.sv + reach * w.sv) / least;
-  const double suu = (h.suu + 2.0 * su * w.su + reach * w.suu) / least;
-  const double suv = (h.suv + su * w.sv + sv * w.su + reach * w.suv) / least;
-  const double svv = (h.svv + 2.0 * sv * w.sv + reach * w.svv) / least;
-  _b = {su, sv, suu, suv, svv};
-  _t = {(ht.uuu + 3.0 * w.su * suu + 3.0 * w.suu * su + wt.uuu * reach) / least,
-        (ht.uuv + w.sv * suu + 2.0 * w.su * suv + 2.0 * w.suv * su + w.suu * sv + wt.uuv * reach) / least,
-        (ht.uvv + w.su * svv + 2.0 * w.sv * suv + 2.0 * w.suv * sv + w.svv * su + wt.uvv * reach) / least,
-        (ht.vvv + 3.0 * w.sv * svv + 3.0 * w.svv * sv + wt.vvv * reach) / least};
-  return !_b.Refused() && std::isfinite(_t.uuu) && std::isfinite(_t.uuv) && std::isfinite(_t.uvv) &&
-         std::isfinite(_t.vvv);
+  if (!Quotient(h, ht, w, wt, reach, least, _b, _t)) return false;
+  // The Bezier patches, for bounds over boxes.
+  if (Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(s); !b.IsNull()) {
+    if (b->IsUPeriodic() || b->IsVPeriodic()) {
+      b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+      if (b->IsUPeriodic()) b->SetUNotPeriodic();
+      if (b->IsVPeriodic()) b->SetVNotPeriodic();
+    }
+    try {
+      GeomConvert_BSplineSurfaceToBezierSurface split(b);
+      TColStd_Array1OfReal ku(1, split.NbUPatches() + 1), kv(1, split.NbVPatches() + 1);
+      split.UKnots(ku);
+      split.VKnots(kv);
+      for (int i = 1; i <= split.NbUPatches(); ++i)
+        for (int j = 1; j <= split.NbVPatches(); ++j)
+          _patches.push_back(PatchOf(split.Patch(i, j), ku(i), ku(i + 1), kv(j), kv(j + 1)));
+    } catch (const Standard_Failure&) {
+      _patches.clear();
+    }
+  } else if (Handle(Geom_BezierSurface) z = Handle(Geom_BezierSurface)::DownCast(s); !z.IsNull()) {
+    _patches.push_back(PatchOf(z, 0.0, 1.0, 0.0, 1.0));
+  }
+  return true;
+}
+
+bool KROSurfaceBounds::RationalOver(double U0, double U1, double V0, double V1, KROPatchBound& b,
+                                    KROPatchThird& t) const {
+  b = KROPatchBound();
+  t = KROPatchThird();
+  bool any = false;
+  for (const HomogeneousPatch& patch : _patches) {
+    const double a0 = std::max(U0, patch.u0), a1 = std::min(U1, patch.u1);
+    const double c0 = std::max(V0, patch.v0), c1 = std::min(V1, patch.v1);
+    if (!(a0 <= a1) || !(c0 <= c1)) continue;
+    const double lu = patch.u1 - patch.u0, lv = patch.v1 - patch.v0;
+    const double s0 = (a0 - patch.u0) / lu, s1 = (a1 - patch.u0) / lu;
+    const double r0 = (c0 - patch.v0) / lv, r1 = (c1 - patch.v0) / lv;
+    // The poles of the piece over the box: its reach from the middle of
+    // their box and its least weight.
+    const std::vector<std::array<double, 4>> value =
+        ClippedNet(patch.nets[0], patch.rows[0], patch.cols[0], s0, s1, r0, r1);
+    gp_XYZ lo(kInfinite, kInfinite, kInfinite), hi(-kInfinite, -kInfinite, -kInfinite);
+    double least = kInfinite;
+    for (const auto& x : value) {
+      least = std::min(least, x[3]);
+      if (!(x[3] > 0.0)) return false;
+      const gp_XYZ q(x[0] / x[3], x[1] / x[3], x[2] / x[3]);
+      lo.SetCoord(std::min(lo.X(), q.X()), std::min(lo.Y(), q.Y()), std::min(lo.Z(), q.Z()));
+      hi.SetCoord(std::max(hi.X(), q.X()), std::max(hi.Y(), q.Y()), std::max(hi.Z(), q.Z()));
+    }
+    const gp_XYZ o = 0.5 * (lo + hi);
+    double reach = 0.0;
+    for (const auto& x : value) reach = std::max(reach, (gp_XYZ(x[0], x[1], x[2]) / x[3] - o).Modulus());
+    // Each derivative of H = w (S - O) has the poles of the homogeneous
+    // form's less O times the weights'.
+    double hb[10], wb[10];
+    for (int k = 1; k < 10; ++k) {
+      hb[k] = wb[k] = 0.0;
+      for (const auto& x : ClippedNet(patch.nets[k], patch.rows[k], patch.cols[k], s0, s1, r0, r1)) {
+        hb[k] = std::max(hb[k], (gp_XYZ(x[0], x[1], x[2]) - o * x[3]).Modulus());
+        wb[k] = std::max(wb[k], std::fabs(x[3]));
+      }
+    }
+    KROPatchBound pb, ph{hb[1], hb[2], hb[3], hb[4], hb[5]}, pw{wb[1], wb[2], wb[3], wb[4], wb[5]};
+    KROPatchThird pt, th{hb[6], hb[7], hb[8], hb[9]}, tw{wb[6], wb[7], wb[8], wb[9]};
+    if (!Quotient(ph, th, pw, tw, reach, least, pb, pt)) return false;
+    b = {std::max(b.su, pb.su), std::max(b.sv, pb.sv), std::max(b.suu, pb.suu), std::max(b.suv, pb.suv),
+         std::max(b.svv, pb.svv)};
+    t = {std::max(t.uuu, pt.uuu), std::max(t.uuv, pt.uuv), std::max(t.uvv, pt.uvv), std::max(t.vvv, pt.vvv)};
+    any = true;
+  }
+  return any;
 }
 
 KROCurveBounds::KROCurveBounds() = default;
