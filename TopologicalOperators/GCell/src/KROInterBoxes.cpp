@@ -734,6 +734,8 @@ bool UseEnds(KROEdge* e, KROPCurve* pc, int16_t o, KROMathPoint2D& from, KROMath
   return true;
 }
 
+bool OnClosingLine(KROEdge* e, KROFace* on);
+
 // For each use of the chain, the pcurve on the surface continuing the one
 // before in the parameters (the first use of an edge used once taking its
 // only one); empty when some use has none.
@@ -744,6 +746,12 @@ std::vector<KROPCurve*> ContinuingPCurves(KROFace* on, KROSurface* surface, cons
   for (size_t i = 0; i < n; ++i) {
     const bool twice = std::count(chain.edges.begin(), chain.edges.end(), chain.edges[i]) > 1;
     candidates[i] = PCurvesInFace(chain.edges[i], on, surface, twice);
+    // A piece of the closing line used once here may bound the common part
+    // on either side of the window, the other side going to another chain.
+    // Made on the other of two equal surfaces, it holds one pcurve on this
+    // one, on one side only: both sides are candidates, the one continuing
+    // the chain taken.
+    if (!twice && OnClosingLine(chain.edges[i], on)) candidates[i] = PCurvesInFace(chain.edges[i], on, surface, true);
     if (candidates[i].empty()) return {};
     if (first == n && !twice && candidates[i].size() == 1) first = i;
   }
@@ -780,8 +788,6 @@ bool UsesAnEdgeTwice(const Chain& chain) {
       if (chain.edges[i] == chain.edges[j]) return true;
   return false;
 }
-
-bool OnClosingLine(KROEdge* e, KROFace* on);
 
 KROFace* MakeFaceOn(KROBody* body, KROFace* on, KROFace* first, const Chain& chain) {
   int16_t orientation = 1;

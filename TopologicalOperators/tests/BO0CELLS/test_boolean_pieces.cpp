@@ -445,6 +445,12 @@ KROBody* Solid_curved_21(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROM
 KROBody* BoxA_curved_21(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-10.563066263770168, 8.0638106624208792, 9.9071084852911611), KROMathPoint(11.370283537451073, 11.757291434506524, 2.6901598899598591), KROMathPoint(-10.563066263770168, -12.752222700380861, -0.74609459091449359), KROMathPoint(-16.296739640256938, 15.130818637318349, -3.9016092053742053)).body; }
 KROBody* BoxB_curved_21(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(8.068269460785789, -10.918465767567385, 9.4759946482246171), KROMathPoint(-1.3505539997984108, 10.196756285582401, 12.973299754828583), KROMathPoint(-0.07134346768309463, -10.918465767567385, -12.445334739357122), KROMathPoint(3.8190244118626291, -13.075246065177334, 11.053782624716623)).body; }
 
+// Seed 30 of the curved row: two equal seamed cylinders, A a slab, B a
+// half-space.
+KROBody* Solid_curved_30(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(0.71784063708422985, 3.4441495704553353, -1.7270258315426841), KROMathPoint(-0.71784063708422985, -3.4441495704553353, 1.7270258315426841), 3.7364557742647011).body; }
+KROBody* BoxA_curved_30(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-1.5125033421935195, -11.792703662905469, -13.723378010934846), KROMathPoint(-11.615923414715748, 11.17577920273707, -8.3581644221317291), KROMathPoint(10.521940647086215, -11.792703662905469, 8.9391014878650719), KROMathPoint(2.2249179969635713, -9.6850775555240958, -15.708058803378879)).body; }
+KROBody* BoxB_curved_30(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.027855492284225, -4.443298453225462, 12.937959506167632), KROMathPoint(10.481019328714279, -13.982405456886251, 5.1423318194469188), KROMathPoint(-12.027855492284225, 11.793987514778348, -6.9307687761836068), KROMathPoint(-3.2684498969591527, 7.9492488756196407, 23.065499225416708)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -557,6 +563,20 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // the marching of the surface against itself refused its starts
                                            // ("TopOpIntNotImplemented" in the order (B, A)).
                                            HarnessPieces{"curved_21", Solid_curved_21, BoxA_curved_21,
-                                                         BoxB_curved_21, true}));
+                                                         BoxB_curved_21, true},
+                                           // Seed 30: two equal seamed cylinders (cut from one, the same
+                                           // pieces passed). A's lower plane crosses the seam, A keeping
+                                           // its upper piece, and B keeps the whole seam: the common part
+                                           // of the lateral faces lies on both sides of the seam, two
+                                           // faces each closed by one side of the same piece, an edge of
+                                           // one cylinder holding a single pcurve on the other. Built on
+                                           // the second cylinder, both faces took that pcurve, one of
+                                           // them on the wrong side of the window, and the part past the
+                                           // seam was lost ("TopObIntOpenShell" in every operation). The
+                                           // bounds: 180.6815 by the midpoint rule on 2000 x 2000 points
+                                           // over the sections, falling as the grid grows.
+                                           HarnessPieces{"curved_30", Solid_curved_30, BoxA_curved_30,
+                                                         BoxB_curved_30, false, 180.679, 180.682}));
 
 }  // namespace
+
