@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 
+#include "KROAxialSurface.h"
 #include "KROCircle.h"
 #include "KROCurve.h"
 #include "KROFactoryTransaction.h"
@@ -19,6 +21,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROMathVector2D.h"
 #include "KROMathBox.h"
@@ -33,6 +36,7 @@
 #include "KROPoint.h"
 #include "KROPointOnCurve.h"
 #include "KROPointOnSurface.h"
+#include "KROSphere.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
@@ -988,6 +992,127 @@ bool ExactOntoIso(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface, 
   return true;
 }
 
+
+// The axis direction of a sphere, a cylinder, a cone or a torus.
+KROMathVector AxisDirection(const KROSurface* s) {
+  return KROMathVector(static_cast<const KROAxialSurface*>(s)->GetAxis().GetThirdDirection());
+}
+
+// A straight pcurve of a plane, cylinder, cone, sphere or torus projected
+// onto a surface of the same kind and the same geometry (another object,
+// or the same one): the two charts differ by an affine map of the
+// parameters (a turn and a shift on planes; a scale, a sign and a shift of
+// each parameter about one axis), so the image is straight again. The
+// map's linear part is read from the derivatives where the first chart is
+// best conditioned (away from a pole), its shift from the image of that
+// point (the closed-form inverse); the image's ends are put in the limits
+// by one shift of whole periods and the image is checked on the curve at
+// its ends and between them. A sphere about another axis through its
+// centre maps the lines of one chart onto no lines of the other (the
+// poles move): no closed form, as for every other case (false).
+bool ExactOntoIdentical(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface, const KROSurLimits& limits,
+                        double t0, double t1, const KROMathVector* direction, double tol,
+                        std::vector<ExactPiece>& out) {
+  if (direction || !curve->IsATypeOf(KROTypePLine)) return false;
+  const auto* line = static_cast<const KROPCurve*>(curve);
+  const KROSurface* from = line->GetSurface();
+  if (!from) return false;
+  const bool plane = from->IsATypeOf(KROTypePlane) && surface->IsATypeOf(KROTypePlane);
+  bool axial = false;
+  for (int32_t kind : {KROTypeCylinder, KROTypeCone, KROTypeSphere, KROTypeTorus})
+    axial = axial || (from->IsATypeOf(kind) && surface->IsATypeOf(kind));
+  if (!plane && !axial) return false;
+  const KROCrvLimits range(t0, t1);
+  KROSurLimits fromBox;
+  line->GetParamBox(fromBox, &range);
+  if (kro_platform::SameAnalyticGeometry(from, fromBox, surface, limits, tol) != 1) return false;
+  const double fine = kro_platform::ga::kFineShare * tol;
+  if (from->IsATypeOf(KROTypeSphere) &&
+      (AxisDirection(from) ^ AxisDirection(surface)).Norm() * static_cast<const KROSphere*>(from)->GetRadius() > fine)
+    return false;
+  // The sample where the first chart is best conditioned.
+  double ts = t0, best = -1.0;
+  for (double t : {t0, 0.5 * (t0 + t1), t1}) {
+    KROMathPoint2D uv;
+    line->EvaluateUV(t, &uv);
+    KROMathPoint p;
+    KROMathVector su, sv;
+    from->Evaluate(uv.GetX(), uv.GetY(), &p, &su, &sv);
+    const double area = (su ^ sv).Norm();
+    if (area > best) {
+      best = area;
+      ts = t;
+    }
+  }
+  KROMathPoint2D uvs;
+  line->EvaluateUV(ts, &uvs);
+  KROMathPoint ps;
+  KROMathVector au, av;
+  from->Evaluate(uvs.GetX(), uvs.GetY(), &ps, &au, &av);
+  KROSurParam qs;
+  double gap = -1.0;
+  if (!(best > 0.0) || !surface->GetParamOfPoint(ps, qs, nullptr, &gap) || !(gap <= fine)) return false;
+  KROMathPoint pb;
+  KROMathVector bu, bv;
+  surface->Evaluate(qs.GetU(), qs.GetV(), &pb, &bu, &bv);
+  if (!((bu ^ bv).Norm() > 0.0)) return false;
+  // The linear part: A's derivatives in the basis of B's.
+  double j[2][2];
+  kro_platform::LiftDirection(bu, bv, au, j[0][0], j[1][0]);
+  kro_platform::LiftDirection(bu, bv, av, j[0][1], j[1][1]);
+  const double rounding = kro_platform::ga::kParamMatchShare;
+  for (int k = 0; k < 2; ++k) {
+    const KROMathVector& a = k == 0 ? au : av;
+    if ((bu * j[0][k] + bv * j[1][k] - a).Norm() > rounding * a.Norm()) return false;
+  }
+  if (axial) {
+    // About one axis each parameter maps onto itself.
+    const double scale = std::max(std::fabs(j[0][0]), std::fabs(j[1][1]));
+    if (std::fabs(j[0][1]) > rounding * scale || std::fabs(j[1][0]) > rounding * scale) return false;
+    j[0][1] = j[1][0] = 0.0;
+  }
+  const auto image = [&](double t, double& u, double& v) {
+    KROMathPoint2D uv;
+    line->EvaluateUV(t, &uv);
+    const double du = uv.GetX() - uvs.GetX(), dv = uv.GetY() - uvs.GetY();
+    u = qs.GetU() + j[0][0] * du + j[0][1] * dv;
+    v = qs.GetV() + j[1][0] * du + j[1][1] * dv;
+  };
+  // One shift of whole periods puts the middle in the limits; the ends
+  // must fall there with it.
+  const double pt = kro_platform::ga::kAccumulatedRounding *
+                    (1.0 + std::fabs(limits.GetUMax()) + std::fabs(limits.GetVMax()) + std::fabs(limits.GetUMin()) +
+                     std::fabs(limits.GetVMin()));
+  double ru = 0.0, rv = 0.0;
+  image(0.5 * (t0 + t1), ru, rv);
+  double mu = ru, mv = rv;
+  if (!kro_platform::InBoxModPeriod(surface, limits, mu, mv, pt)) return false;
+  const double shiftU = mu - ru, shiftV = mv - rv;
+  // Checked at the ends and at points off them, spread unevenly.
+  constexpr double kChecks[] = {0.0, 1.0, 0.5, 0.25, 0.8};
+  double distance = 0.0;
+  KROSurLimits box;
+  KROSurParam ends[2];
+  for (size_t k = 0; k < std::size(kChecks); ++k) {
+    const double t = t0 + kChecks[k] * (t1 - t0);
+    double pu = 0.0, pv = 0.0;
+    image(t, pu, pv);
+    pu += shiftU;
+    pv += shiftV;
+    if (pu < limits.GetUMin() - pt || pu > limits.GetUMax() + pt || pv < limits.GetVMin() - pt ||
+        pv > limits.GetVMax() + pt)
+      return false;
+    const double d = surface->EvalPoint(pu, pv).DistanceTo(curve->EvalPoint(t));
+    if (!(d <= fine)) return false;
+    distance = std::max(distance, d);
+    if (k < 2) {
+      box.Widen(pu, pv);
+      ends[k] = KROSurParam(pu, pv);
+    }
+  }
+  out.push_back({t0, t1, box, distance, f->CreatePLine(ends[0], ends[1], surface)});
+  return true;
+}
 }  // namespace
 
 KROProjectionCrvSur::KROProjectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
@@ -1052,6 +1177,7 @@ void KROProjectionCrvSur::Run() {
   KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
   std::vector<ExactPiece> exact;
   if (ExactOntoPlane(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, _layOn, tol, exact) ||
+      ExactOntoIdentical(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, tol, exact) ||
       ExactOntoIso(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, tol, exact)) {
     std::vector<Piece> pieces;
     for (const ExactPiece& e : exact) {
