@@ -1,6 +1,6 @@
 // Face-face fillet rows: the constant fillet between the two faces of a
 // re-entrant corner, and of a convex corner, of prisms turned at random,
-// through the fillet driver.
+// and round a rim of cylinders turned at random, through the fillet driver.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,10 +10,12 @@
 
 #include "KROBodyChecker.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROInvariants.h"
 #include "KROMathConstants.h"
 #include "KROMultiRibbonFillet.h"
+#include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
@@ -26,6 +28,8 @@ namespace {
 // Positions on exact planes; volumes relative.
 constexpr double kOnPlane = 1e-6;
 constexpr double kVolume = 1e-4;
+// The rim's volume, the blend on its exact torus: relative.
+constexpr double kRimVolume = 1e-8;
 
 // A prism of height h over the profile (counter-clockwise in the frame's
 // first two axes).
@@ -108,12 +112,66 @@ void CheckFaceFace(Case& c, bool convex) {
   c.Near("volume", mp->GetVolume(), volume, kVolume * volume);
 }
 
+// The cylinder of radius R and height H (the primitive's two lateral
+// halves) turned and moved at random, its lateral faces against its top
+// or bottom disc in a random order, r from 0.05 to 0.45 of min(R, H / 2):
+// the ring closes round the rim on the torus (R - r, r). One closed shell
+// of 6 faces passing the body checker, V = pi R^2 H - 2 pi (R - c) r^2
+// (1 - pi/4), c = r (5/6 - pi/4) / (1 - pi/4) (Pappus).
+void CheckFaceFaceRoundACylindersRim(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double R = rnd.Uniform(5, 20), H = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.05, 0.45) * std::min(R, H / 2);
+  const bool bottom = rnd.Coin(), discFirst = rnd.Coin();
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector w = frame.GetThirdDirection();
+  c.Describe("kro_test::BuildCylinder(f, " + Code(o) + ", " + Code(o + H * w) + ", " + Code(R) + ", 0), its " +
+             (bottom ? "bottom" : "top") + " disc against its lateral faces by r = " + Code(r) +
+             (discFirst ? ", the disc first" : ", the lateral faces first"));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid cylinder = kro_test::BuildCylinder(f, o, o + H * w, R, 0);
+  KROListPtrKROFace disc, lateral;
+  for (KROFace* face : cylinder.faces) {
+    if (!dynamic_cast<KROPlane*>(face->GetSurface()))
+      lateral.Append(face);
+    else if (FaceOn(cylinder, bottom ? o : o + H * w, w) == face)
+      disc.Append(face);
+  }
+  if (disc.Size() != 1 || lateral.Size() == 0) {
+    c.Fail("the rim's faces");
+    return;
+  }
+  try {
+    KROMultiRibbonFillet driver(cylinder.body, cylinder.body, nullptr);
+    driver.AppendFaceFaceFillet(r, cylinder.body, discFirst ? disc : lateral, cylinder.body,
+                                discFirst ? lateral : disc, nullptr, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  } catch (const KROErrorThrow& e) {
+    c.Fail(std::string("the driver raised ") + e.Get()->GetMsgId() + " " + std::to_string(e.Get()->GetNumber()));
+    return;
+  }
+  const double section = r * r * (1 - KROPI / 4), centroid = r * (5.0 / 6 - KROPI / 4) / (1 - KROPI / 4);
+  const double volume = KROPI * R * R * H - 2 * KROPI * (R - centroid) * section;
+  c.Near("one domain", cylinder.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", cylinder.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  cylinder.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 6, 0);
+  KROBodyChecker checker(cylinder.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(cylinder.body));
+  c.Near("volume", mp->GetVolume(), volume, kRimVolume * volume);
+}
+
 void CheckFaceFaceAtAReEntrantCorner(Case& c) { CheckFaceFace(c, false); }
 void CheckFaceFaceAtAConvexCorner(Case& c) { CheckFaceFace(c, true); }
 
 const bool registeredReEntrant =
     Register({"FaceFaceAtAReEntrantCorner", "", Seeds(1, 8), CheckFaceFaceAtAReEntrantCorner});
 const bool registeredConvex = Register({"FaceFaceAtAConvexCorner", "", Seeds(1, 8), CheckFaceFaceAtAConvexCorner});
+const bool registeredRim =
+    Register({"FaceFaceRoundACylindersRim", "", Seeds(1, 8), CheckFaceFaceRoundACylindersRim});
 
 }  // namespace
 }  // namespace kro_invariants

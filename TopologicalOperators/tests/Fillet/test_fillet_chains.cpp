@@ -946,7 +946,11 @@ Meridian Along(double x, double rho) {
 // The rims on an inner loop of the block's top face (the hole's mouth, the
 // boss's foot) hold the same way, alone and after a fillet of one of the
 // block's vertical edges in the same run (both sections taken off or
-// added).
+// added). Each rim holds the same way as a face-face fillet between the
+// rim's plane face and every curved face of the solid, either set given
+// first (the ring closing round the rim whichever face its first step
+// leaves from): the boss's foot and the blind hole's floor are a
+// cylinder's rim against a plane other than its own cap.
 TEST_P(Chains, RimsOnTheirTorus) {
   enum Shape { kCylinder, kSeamed, kBanded, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
   struct Row {
@@ -956,6 +960,10 @@ TEST_P(Chains, RimsOnTheirTorus) {
     Meridian corner, d1, d2;  // the rim's corner, the faces' directions from it
     double sign;              // -1 a convex rim (taken off), +1 a concave one (added)
     bool withCorner;          // run again after the block's edge x = y = 15, r = 2
+    // As a face-face fillet with the curved set first: refused 28, the
+    // solid as it was (the ring seeded on one half of the wall does not
+    // cover the other half's row, which seeds a second ribbon).
+    bool curvedFirstRefused = false;
   };
   const Row rows[] = {
       {"cylinder's top rim, r = 2", kCylinder, 2, {20, 10}, {0, -1}, {-1, 0}, -1, false},
@@ -971,7 +979,7 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"cone's base rim, r = 2", kCone, 2, {0, 10}, {0, -1}, Along(15, -10), -1, false},
       {"frustum's top rim (obtuse), r = 2", kFrustum, 2, {12, 6}, {0, -1}, Along(-12, 4), -1, false},
       {"frustum's bottom rim (acute), r = 1.5", kFrustum, 1.5, {0, 10}, {0, -1}, Along(12, -4), -1, false},
-      {"blind hole's floor, r = 1", kBlindHole, 1, {4, 4}, {0, -1}, {1, 0}, 1, false},
+      {"blind hole's floor, r = 1", kBlindHole, 1, {4, 4}, {0, -1}, {1, 0}, 1, false, true},
       // The rim an inner loop of the block's top face (the blend's supports
       // in the other order: the wall first, then the top).
       {"hole's mouth, r = 1.5", kThroughHole, 1.5, {10, 4}, {0, 1}, {-1, 0}, -1, true},
@@ -981,11 +989,16 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"boss's foot, r = 0.5", kBoss, 0.5, {10, 4}, {0, 1}, {1, 0}, 1, false},
       {"boss's foot, r = 5", kBoss, 5, {10, 4}, {0, 1}, {1, 0}, 1, false},
   };
+  enum Way { kEdge, kCornerFirst, kPlaneFirst, kCurvedFirst };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    for (const bool corner : {false, true}) {
+    for (const Way way : {kEdge, kCornerFirst, kPlaneFirst, kCurvedFirst}) {
+      const bool corner = way == kCornerFirst;
       if (corner && !row.withCorner) continue;
-      SCOPED_TRACE(corner ? "after the block's edge in the same run" : "alone");
+      SCOPED_TRACE(way == kEdge          ? "the rim edge alone"
+                   : corner             ? "after the block's edge in the same run"
+                   : way == kPlaneFirst ? "face-face, the plane's set first"
+                                        : "face-face, the curved set first");
       Fresh();
       double full = 0;
       switch (row.shape) {
@@ -1052,10 +1065,38 @@ TEST_P(Chains, RimsOnTheirTorus) {
         EXPECT_NEAR(Volume(b.body), both, 1e-9 * both);
         continue;
       }
+      // The face-face sets: the plane face bounded by the rim, and every
+      // curved face (the banded cylinder's ball touches the band below the
+      // rim's).
+      KROListPtrKROFace plane, curved;
+      for (KROFace* face : b.faces) {
+        if (!dynamic_cast<KROPlane*>(face->GetSurface())) {
+          curved.Append(face);
+          continue;
+        }
+        KROListPtrKROCell bounding;
+        for (int32_t d = 1; d <= face->GetNbDomains(); ++d) face->GetDomain(d)->GetAllCells(bounding, 1);
+        for (int32_t i = 1; i <= bounding.Size() && plane.Locate(face) == 0; ++i)
+          if (std::find(rim.begin(), rim.end(), bounding[i]) != rim.end()) plane.Append(face);
+      }
+      ASSERT_EQ(plane.Size(), 1);
+      const bool refused = way == kCurvedFirst && row.curvedFirstRefused;
+      const Snapshot before = Take();
       KROPLXJournalList journal;
       const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
-        driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+        if (way == kEdge)
+          driver.AppendEdgeFilletLazy(row.r, rim[0], KROBody::KROPropagationTangent);
+        else
+          driver.AppendFaceFaceFillet(row.r, b.body, way == kPlaneFirst ? plane : curved, b.body,
+                                      way == kPlaneFirst ? curved : plane, nullptr, KROBody::KROPropagationTangent);
       });
+      if (refused) {
+        EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 28));
+        EXPECT_EQ(journal.Next(), nullptr);
+        ExpectUnchanged(before);
+        EXPECT_NEAR(Volume(b.body), full, 1e-9 * full);
+        continue;
+      }
       ASSERT_EQ(raised, std::make_pair(std::string(), -1));
       ExpectClosedSolid(volume, section.area);
       EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);

@@ -310,11 +310,10 @@ TEST_P(FaceFace, LBlockReEntrantEdgeFilletGrowsTheEndFaces) {
 // face in two halves, one set) against its top disc, r = 2, either order:
 // the top rim's fillet, the torus (8, 2), blend area pi^2 r (R - r) +
 // 2 pi r^2, V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 + r^3 / 6] (Pappus),
-// 6 faces; or, where the face-face ribbon does not close round the rim
-// as the edge fillet's ring does (the lateral set first, or turned), a
-// refusal with 23 or 26, the cylinder, the journal and the factory as
-// they were.
-TEST_P(FaceFace, CylinderAgainstItsTopDiscHoldsOrIsRefused) {
+// 6 faces, the journal accounting for each (the ring's blend faces made
+// from their supports, the disc and both halves cut). The other rims of
+// solids of revolution: Chains.RimsOnTheirTorus.
+TEST_P(FaceFace, CylinderAgainstItsTopDiscHolds) {
   for (bool swapped : {false, true}) {
     SCOPED_TRACE(swapped ? "disc first" : "lateral faces first");
     const kro_test::Solid c = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
@@ -325,8 +324,7 @@ TEST_P(FaceFace, CylinderAgainstItsTopDiscHoldsOrIsRefused) {
       if (std::fabs(z - 10) < kResolution) lateral.Append(face);
     }
     ASSERT_EQ(top.Size(), 1);
-    ASSERT_GE(lateral.Size(), 1);
-    const Snapshot before = Take(c);
+    ASSERT_EQ(lateral.Size(), 2);
     KROPLXJournalList journal;
     const auto [kind, number] = Kind([&] {
       KROMultiRibbonFillet driver(c.body, c.body, &journal);
@@ -334,19 +332,23 @@ TEST_P(FaceFace, CylinderAgainstItsTopDiscHoldsOrIsRefused) {
                                   KROBody::KROPropagationTangent);
       driver.Run(false);
     });
-    if (kind.empty()) {
-      const double R = 10, r = 2;
-      const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
-      ExpectClosedSolid(c, 6, 2000 * KROPI - 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6), blend);
-      double area = 0;
-      for (KROFace* face : Created(journal, c.body->GetDomain(1))) area += Area(face);
-      EXPECT_NEAR(area, blend, kAreaRelative * blend);
-      continue;
+    ASSERT_EQ(kind, "") << number;
+    const double R = 10, r = 2;
+    const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+    ExpectClosedSolid(c, 6, 2000 * KROPI - 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6), blend);
+    const std::vector<KROFace*> made = Created(journal, c.body->GetDomain(1));
+    ASSERT_EQ(made.size(), 2u);
+    ExpectJournalAccounts(journal, c.faces, c.body->GetDomain(1), 2, 3);
+    double area = 0;
+    for (KROFace* face : made) {
+      area += Area(face);
+      EXPECT_LE(WorstOnSurface(face,
+                               [&](const KROMathPoint& p) {
+                                 return std::hypot(std::hypot(p.GetX(), p.GetY()) - (R - r), p.GetZ() - (20 - r)) - r;
+                               }),
+                kResolution / 10);
     }
-    EXPECT_EQ(kind, "KROTopOpIntError");
-    EXPECT_TRUE(number == 23 || number == 26) << number;
-    EXPECT_EQ(journal.Next(), nullptr);
-    ExpectUnchanged(c, before);
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
   }
 }
 
