@@ -3,6 +3,7 @@
 #include "KROAddCurveAlong.h"
 
 #include <Geom_Circle.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -103,6 +104,14 @@ KROMathPoint CurveEvalOf::Point(double t) const {
 void CurveEvalOf::D1(double t, KROMathPoint& p, KROMathVector& d) const { _c->Evaluate(t, &p, &d); }
 
 namespace {
+// The surface an offset is taken of, through nested offsets (an offset keeps
+// its base's parameters; the offset of a plane is a plane moved along its
+// normal).
+const KROSurface* OffsetBase(const KROSurface* s) {
+  while (const auto* offset = KROKindCast<const KROOffsetSurface>(s)) s = offset->GetBaseSurface();
+  return s;
+}
+
 // A draft surface carried by a cylinder or a cone (the draft of a circle
 // about its axis), its u the carrier's angle and its v the carrier's height
 // under affine maps: its lines of constant v are the carrier's circles.
@@ -116,14 +125,28 @@ bool DraftedOverCircles(const KROSurface* s) {
   return occt->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) || occt->IsKind(STANDARD_TYPE(Geom_ConicalSurface));
 }
 
+// A surface carried by a plane under affine maps of its parameters (a draft
+// surface over a plane): its point is affine in (u, v).
+bool AffinePlane(const KROSurface* s) {
+  if (!s || !s->IsATypeOf(KROTypeDraftSurface)) return false;
+  Handle(Geom_Surface) occt;
+  kro_platform::KROSurfaceMap map;
+  return kro_platform::KROGetOCCTSurface(s, occt, map) && !occt.IsNull() &&
+         occt->DynamicType() == STANDARD_TYPE(Geom_Plane);
+}
+
 // Surfaces whose lines of constant v are circles, u = k angle + u0: the
 // surfaces of revolution and the draft surfaces over cylinders and cones
 // (u the angle times a scale), and a blend surface carried by a torus
 // turning about its axis along u (see KROCreateElementaryFilletSurface).
+// An offset of such a surface of revolution turns about the same axis with
+// the same angle (the offset point and the normal turn with it), so its
+// lines of constant v are circles too.
 bool CirclesAlongU(const KROSurface* s, double& k, double& u0) {
-  if (KROKindCast<const KROCylinder>(s) || KROKindCast<const KROCone>(s) || KROKindCast<const KROSphere>(s) ||
-      KROKindCast<const KROTorus>(s) || DraftedOverCircles(s)) {
-    k = s->GetUPeriod() / KRO2PI;
+  const KROSurface* about = OffsetBase(s);
+  if (KROKindCast<const KROCylinder>(about) || KROKindCast<const KROCone>(about) ||
+      KROKindCast<const KROSphere>(about) || KROKindCast<const KROTorus>(about) || DraftedOverCircles(about)) {
+    k = about->GetUPeriod() / KRO2PI;
     u0 = 0.0;
     return k > 0.0;
   }
@@ -183,14 +206,6 @@ bool ImageCircleTrig(const KROPCurve* pc, points::CurveEval::Trig& f) {
   return true;
 }
 
-// The surface an offset is taken of, through nested offsets (an offset keeps
-// its base's parameters; the offset of a plane is a plane moved along its
-// normal).
-const KROSurface* OffsetBase(const KROSurface* s) {
-  while (const auto* offset = KROKindCast<const KROOffsetSurface>(s)) s = offset->GetBaseSurface();
-  return s;
-}
-
 // The trig form of a circle, or of a circle of a plane's parameters, read
 // from the curve's data and confirmed against its own evaluation at two
 // inner parameters (a turned or reflected parametrisation fails there).
@@ -216,17 +231,30 @@ bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
     // On a plane or an offset of one (the plane moved along its normal,
     // the same directions): the centre is the surface's point.
     const KROSurface* surface = pcircle->GetSurface();
-    const auto* plane = KROKindCast<const KROPlane>(OffsetBase(surface));
-    if (!plane) return false;
-    const KROMathPlane mp = plane->GetMathPlane();
+    const KROSurface* base = OffsetBase(surface);
     const KROSurParam centre = pcircle->GetCenter();
     const double radius = pcircle->GetRadius();
-    f.c = plane == surface ? mp.EvalPoint(centre.GetU(), centre.GetV())
-                           : surface->EvalPoint(centre.GetU(), centre.GetV());
-    f.x = KROMathVector(mp.GetFirstDirection()) * radius;
-    f.y = KROMathVector(mp.GetSecondDirection()) * radius;
     f.rate = 1.0 / radius;
     f.phase = 0.0;
+    if (const auto* plane = KROKindCast<const KROPlane>(base)) {
+      const KROMathPlane mp = plane->GetMathPlane();
+      f.c = plane == surface ? mp.EvalPoint(centre.GetU(), centre.GetV())
+                             : surface->EvalPoint(centre.GetU(), centre.GetV());
+      f.x = KROMathVector(mp.GetFirstDirection()) * radius;
+      f.y = KROMathVector(mp.GetSecondDirection()) * radius;
+    } else if (AffinePlane(base)) {
+      // A plane under affine maps of its parameters (a draft along a
+      // straight generator), or an offset of one: the point is affine in
+      // (u, v), so the circle's image is an ellipse along Su and Sv.
+      KROMathPoint p;
+      KROMathVector su, sv;
+      base->Evaluate(centre.GetU(), centre.GetV(), &p, &su, &sv);
+      f.c = base == surface ? p : surface->EvalPoint(centre.GetU(), centre.GetV());
+      f.x = su * radius;
+      f.y = sv * radius;
+    } else {
+      return false;
+    }
   } else if (const auto* pline = KROKindCast<const KROPLine>(curve)) {
     // A parallel of a surface about an axis: u runs along it at a constant v.
     const KROSurface* surface = pline->GetSurface();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KRODraftSurface.h"
 #include "KROMergedCurveMaps.h"
@@ -821,6 +822,8 @@ TEST_F(PointsTest, CirclesAgainstCoaxialCirclesHaveTheirClosedFormGaps) {
   KROTorus* torus = f->CreateTorus(z, 2.0, 0.0, KRO2PI, 1.0, -KROPI, KROPI);
   KROCylinder* cylinder = f->CreateCylinder(z, R, -1.0, 1.0, 0.0, KRO2PI);
   KROCylinder* wider = f->CreateCylinder(z, R + 0.001, -1.0, 1.0, 0.0, KRO2PI);
+  KROSurface* draftedPlane = KROCreateDraftSurface(f, f->CreatePlane(KROMathPoint(0, 0, 0), x, y * -1.0), -1.0, -5.0,
+                                                   5.0, y, 0.0, 1, 1);
   struct Case {
     const char* name;
     KROCurve* member;
@@ -860,6 +863,22 @@ TEST_F(PointsTest, CirclesAgainstCoaxialCirclesHaveTheirClosedFormGaps) {
        f->CreatePLine(KROSurParam(2 * a1, 0), KROSurParam(2 * a0, 0),
                       f->CreateOffsetSurface(f->CreateTorus(z, 2.0, 0.0, KRO2PI, 0.25, -KROPI, KROPI), 0.75)),
        -1, 0.0},
+      {"parallel of an offset sphere",
+       f->CreatePLine(KROSurParam((rho - 0.5) * a0, (rho - 0.5) * lat), KROSurParam((rho - 0.5) * a1, (rho - 0.5) * lat),
+                      f->CreateOffsetSurface(f->CreateSphere(KROMathAxis(KROMathPoint(0, 0, -4)), rho - 0.5), 0.5)),
+       1, 0.0},
+      // The cone's normal leans 0.6 out and 0.8 down: its offset by 0.5
+      // carries the radius 2.7 at the axis origin to 3 at the height -0.4.
+      {"parallel of an offset cone",
+       f->CreatePLine(KROSurParam(2.7 * a0, 0.0), KROSurParam(2.7 * a1, 0.0),
+                      f->CreateOffsetSurface(f->CreateCone(z, 2.7, std::asin(0.6), 0.0, KRO2PI, -1.0, 1.0), 0.5)),
+       1, 0.4},
+      // A draft along a straight generator is its plane with the height
+      // as v (here the plane's v reversed, the height along y): its circles
+      // and those of its offsets are circles.
+      {"pcircle of a drafted plane", f->CreatePCircle(R, KROSurParam(0, 0), a0, a1, draftedPlane), 1, 0.0},
+      {"pcircle of an offset drafted plane",
+       f->CreatePCircle(R, KROSurParam(0, 0), a0, a1, f->CreateOffsetSurface(draftedPlane, 0.001)), 1, 0.001},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
