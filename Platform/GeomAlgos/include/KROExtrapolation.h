@@ -56,7 +56,9 @@ KRO_GEOMALGOS_EXPORT KROExtrapolCrv* CreateExtrapolation(KROGeoFactory* factory,
 // surface open in that direction is carried on by a curvature-continuous
 // extension span (its shape over the old maximal limits and every existing
 // parameter keep their meaning), a polynomial Bezier patch by its own
-// polynomial; other surfaces keep their maximal limits,
+// polynomial, a surface of another kind carried by a plane (a chamfer's
+// blend surface) as that plane while the new border stays within the
+// model; other surfaces keep their maximal limits,
 // which for the analytic kinds already run to the model size, and closed
 // directions are never extended. The current limits never change.
 class KRO_GEOMALGOS_EXPORT KROExtrapolSurface : public KROGeoOperator {

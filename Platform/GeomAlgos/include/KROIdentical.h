@@ -38,6 +38,12 @@ class KRO_GEOMALGOS_EXPORT KROIdentical : public KROGeoOperator {
 KRO_GEOMALGOS_EXPORT KROIdentical* CreateIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2,
                                                    int skill = 0);
 
+// Whether the surface is a plane wherever it runs: a plane, or a surface of
+// another kind that the kernel carries by a plane (a chamfer's blend
+// surface between two planes along a line), whatever its limits. A spline
+// that happens to be flat is not taken for one. Null: false.
+KRO_GEOMALGOS_EXPORT bool KROIsPlanarSurface(const KROSurface* surface);
+
 // 1 when the two surfaces do not cross transversally at the two points
 // (their normals parallel within the angular resolution of their factory),
 // 0 otherwise.

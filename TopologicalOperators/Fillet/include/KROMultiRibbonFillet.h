@@ -161,7 +161,13 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   static bool ChainsMeet(const std::vector<KRORibInit*>& inits);
   // Moves into the group every remaining initialisation whose chain meets
   // the chain of one in the group, directly or through others moved.
-  static void AddMeetingInits(std::vector<KRORibInit*>& remaining, std::vector<KRORibInit*>& group);
+  // Chains of opposite convexity at every vertex they share are left to
+  // operators of their own, the odd one run after the other as it stops on
+  // it.
+  void AddMeetingInits(std::vector<KRORibInit*>& remaining, std::vector<KRORibInit*>& group) const;
+  // Whether the two initialisations' chains share vertices only where one
+  // chain's edge is convex and the other's concave.
+  bool ConvexityChangesWhereMeeting(KRORibInit* first, KRORibInit* second) const;
   void CleanUp();
   void CleanUpAttributes() { _records.clear(); }
   // After a run that holds: the run's reports move into the caller's

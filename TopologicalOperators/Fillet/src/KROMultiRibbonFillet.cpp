@@ -40,6 +40,7 @@
 #include "KRODomain.h"
 #include "KROFace.h"
 #include "KROTopOpIntError.h"
+#include "KROTopSharpness.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -468,14 +469,77 @@ bool KROMultiRibbonFillet::ChainsMeet(const std::vector<KRORibInit*>& inits) {
   return false;
 }
 
-void KROMultiRibbonFillet::AddMeetingInits(std::vector<KRORibInit*>& remaining, std::vector<KRORibInit*>& group) {
+namespace {
+
+// The chain's edges that the vertex bounds.
+std::vector<KROEdge*> ChainEdgesAt(KRORibInit* init, KROVertex* v) {
+  std::vector<KROEdge*> at;
+  KROEdgeRibbon* ribbon = init->GetRibbon();
+  if (!ribbon) return at;
+  const KROListPtrKROEdge& chain = ribbon->GetMacroEdge();
+  for (int32_t k = 1; k <= chain.Size(); ++k) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    if (chain[k]) chain[k]->GetVertices(&v0, &v1);
+    if (v && (v0 == v || v1 == v)) at.push_back(chain[k]);
+  }
+  return at;
+}
+
+// The convexity (+1, -1) of the edge between its two faces in the shell
+// holding the face, or 0 when it is not one of them along the whole edge.
+int ConvexityIn(KROEdge* edge, KROBody* body, KROFace* face) {
+  KRODomain* shell = body && face ? KROTopTools::GetShell(body, face) : nullptr;
+  if (!shell) return 0;
+  KROListPtrKROCell faces;
+  KROTopTools::GetBnddFacesOnShell(edge, shell, faces);
+  if (faces.Size() != 2) return 0;
+  KROTopSharpness s;
+  if (!KROEvalGlobalSharpness(edge, static_cast<KROFace*>(faces[1]), static_cast<KROFace*>(faces[2]), s, nullptr,
+                              shell) ||
+      s.sharpness != 1)
+    return 0;
+  return s.convexity;
+}
+
+}  // namespace
+
+bool KROMultiRibbonFillet::ConvexityChangesWhereMeeting(KRORibInit* first, KRORibInit* second) const {
+  auto record = [&](KRORibInit* init) -> const EdgeRecord* {
+    for (const EdgeRecord& r : _records)
+      if (r.init == init) return &r;
+    return nullptr;
+  };
+  const EdgeRecord* a = record(first);
+  const EdgeRecord* b = record(second);
+  if (!a || !b || !a->faces[0] || !b->faces[0] || !first->GetRibbon() || !second->GetRibbon()) return false;
+  KROBody* body = _supportBodies.Size() > 0 ? _supportBodies[1] : _result;
+  bool met = false;
+  const KROListPtrKROEdge& chain = first->GetRibbon()->GetMacroEdge();
+  for (int32_t k = 1; k <= chain.Size(); ++k) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    if (chain[k]) chain[k]->GetVertices(&v0, &v1);
+    for (KROVertex* v : {v0, v1}) {
+      const std::vector<KROEdge*> mine = ChainEdgesAt(first, v), theirs = ChainEdgesAt(second, v);
+      if (theirs.empty()) continue;
+      met = true;
+      for (KROEdge* e : mine)
+        for (KROEdge* f : theirs)
+          if (ConvexityIn(e, body, a->faces[0]) * ConvexityIn(f, body, b->faces[0]) != -1) return false;
+    }
+  }
+  return met;
+}
+
+void KROMultiRibbonFillet::AddMeetingInits(std::vector<KRORibInit*>& remaining,
+                                           std::vector<KRORibInit*>& group) const {
   // Each pass takes every remaining initialisation whose chain meets one
   // of the group's: at most one pass per initialisation.
   for (bool grown = true; grown && !remaining.empty();) {
     grown = false;
     for (auto it = remaining.begin(); it != remaining.end();) {
       bool meets = false;
-      for (size_t k = 0; k < group.size() && !meets; ++k) meets = ChainsMeet({group[k], *it});
+      for (size_t k = 0; k < group.size() && !meets; ++k)
+        meets = ChainsMeet({group[k], *it}) && !ConvexityChangesWhereMeeting(group[k], *it);
       if (!meets) {
         ++it;
         continue;

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KRODraftSurface.h"
 #include "KROEdge.h"
+#include "KROExtrapolation.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
+#include "KROIdentical.h"
 #include "KROGeoFactory.h"
 #include "KROLoop.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
 #include "KRORibErrors.h"
 #include "KRORibInputs.h"
 #include "KRORibTopoCleanUp.h"
@@ -47,6 +53,33 @@ bool IsPlanarDraftSurface(KROSurface* surface) {
   return basis && basis->IsATypeOf(KROTypePlane);
 }
 
+// A blend surface carried by a plane (a chamfer's between planes along a
+// line) is that plane: its maximal limits, the strip it was built on, grow
+// round the face by half the model size each way, so that its complement
+// is bordered as the plane's is. False when the surface is no such blend or
+// does not grow.
+bool ExtendPlanarBlendSurface(KROSurface* surface, KROFace* face) {
+  if (!surface->IsATypeOf(KROTypeFilletSurface) || !KROIsPlanarSurface(surface)) return false;
+  KROGeoFactory* factory = surface->GetFactory();
+  KROSurLimits box;
+  face->Get2DBoundingBox(box);
+  // The parameters' speeds, constant on a plane.
+  KROMathPoint p;
+  KROMathVector su, sv;
+  surface->Evaluate(box.GetUMin(), box.GetVMin(), &p, &su, &sv);
+  const double lu = su.Norm(), lv = sv.Norm();
+  if (!(lu > 0.0) || !(lv > 0.0)) return false;
+  const double half = 0.5 * factory->GetModelSize();
+  bool grown = true;
+  for (const auto& [corner, side] : {std::pair<KROSurParam, int>{KROSurParam(box.GetUMin(), box.GetVMin()), 5},
+                                     std::pair<KROSurParam, int>{KROSurParam(box.GetUMax(), box.GetVMax()), 8}}) {
+    std::unique_ptr<KROExtrapolSurface> grow(
+        KROCreateExtrapolSurface(factory, surface, corner, side, half / lu, half / lv, 0));
+    grown = grown && grow && grow->GetSolutionDiagnostic() == 1;
+  }
+  return grown;
+}
+
 // Whether every edge of the loop bounds a face on another surface too: the
 // face is closed across its edges by its neighbours, none of them a free
 // border of a skin.
@@ -78,7 +111,7 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
   if (!made) KRO_RIB_RAISE_INTERNAL();
   made->SetSurface(surface, sense);
   KROLoop* created = nullptr;
-  const bool planarDraft = IsPlanarDraftSurface(surface);
+  const bool planarDraft = IsPlanarDraftSurface(surface) || ExtendPlanarBlendSurface(surface, face);
   KROSurLimits restore;
   bool grew = false;
   KROScopeExit undoGrowth(KROOnError, [&] {

@@ -312,37 +312,39 @@ TEST_P(ConcaveCorners, FilletsAtAConcaveCorner) {
   }
 }
 
-// The L-block's mixed corner (10,10,30): a convex edge ending there with
-// the re-entrant edge, or all three, chamfers (2, 2) and fillets r = 2, in
-// either order. Each is refused with the error pinned here; the block
-// keeps its domain and cells, V = 9000, the journal stays empty and the
-// factory holds its former objects.
+// The L-block's mixed corner (10,10,30): a convex fillet ending there with
+// the re-entrant edge blended (its cylinder does not reach past its side
+// face, so nothing can end the concave blend on it), and all three edges,
+// in either order, r = 2 and chamfers (2, 2). Each is refused with the
+// error pinned here; the block keeps its domain and cells, V = 9000, the
+// journal stays empty and the factory holds its former objects.
 TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
   const EdgeEnds reEntrant{{10, 10, 0}, {10, 10, 30}}, alongX{{10, 10, 30}, {20, 10, 30}},
       alongY{{10, 10, 30}, {10, 20, 30}};
   struct Row {
     const char* name;
     std::vector<EdgeEnds> edges;
-    bool fillet;
+    std::vector<bool> fillets;  // per edge: a fillet r = 2, else a chamfer (2, 2)
     std::pair<std::string, int> refused;
   };
   const std::pair<std::string, int> internal{"KROTopOpIntError", 23}, corner{"KROTopOpIntError", 26};
   const Row rows[] = {
-      {"chamfers re-entrant, along x", {reEntrant, alongX}, false, internal},
-      {"chamfers along x, re-entrant", {alongX, reEntrant}, false, internal},
-      {"chamfers on all three", {reEntrant, alongX, alongY}, false, internal},
-      {"fillets re-entrant, along x", {reEntrant, alongX}, true, internal},
-      {"fillets on all three", {reEntrant, alongX, alongY}, true, corner},
+      {"fillets re-entrant, along x", {reEntrant, alongX}, {true, true}, internal},
+      {"fillets along y, re-entrant", {alongY, reEntrant}, {true, true}, internal},
+      {"chamfer re-entrant, fillet along x", {reEntrant, alongX}, {false, true}, internal},
+      {"fillet along y, chamfer re-entrant", {alongY, reEntrant}, {true, false}, internal},
+      {"chamfers on all three", {reEntrant, alongX, alongY}, {false, false, false}, corner},
+      {"fillets on all three", {reEntrant, alongX, alongY}, {true, true, true}, internal},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
     const kro_test::Solid s = BuildLBlock(f, place);
     std::vector<Request> requests;
-    for (const EdgeEnds& e : row.edges) {
-      KROEdge* edge = EdgeOf(s, e);
+    for (size_t k = 0; k < row.edges.size(); ++k) {
+      KROEdge* edge = EdgeOf(s, row.edges[k]);
       ASSERT_NE(edge, nullptr);
-      requests.push_back({edge, nullptr, 2, 2, row.fillet});
+      requests.push_back({edge, nullptr, 2, 2, row.fillets[k]});
     }
     KRODomain* domain = s.body->GetDomain(1);
     KROListPtrKROCell before;
@@ -614,6 +616,108 @@ TEST_P(ConcaveCorners, BothConvexEdgesAtTheMixedCorner) {
     EXPECT_EQ(count, taller == 1 ? 1 : 2);
     EXPECT_NEAR(areaOn(ey, 10, count), 300 - 10 * sx + section(row.dy, sy), 1e-4 * 300);
     EXPECT_EQ(count, taller == 2 ? 1 : 2);
+  }
+}
+
+// The re-entrant edge of the mixed corner with one convex edge ending
+// there, in either order of the requests. The convex blend is made first:
+// its end is cut by the plane of the face across it, as for the convex
+// edge alone. The concave blend then stops on the convex one: the matter
+// it adds runs up to the convex blend's face carried on past its border
+// (the section left on that plane joins that face), so it fills the
+// quadrant's corner x, y >= 10 under its section up to that plane. Only a
+// convex chamfer offers such a plane: a convex fillet's cylinder does not
+// reach past its side face and stays refused (MixedCornerIsRefusedCleanly).
+// With (a, b) the convex chamfer's top and side distances, the removed
+// prism is 5 a b; the added matter lies between z = 0 and the chamfer's
+// plane z = 30 - b - b t / a, t the distance from the side face, over the
+// concave section: a chamfer's triangle of legs d, a fillet's corner less
+// its quarter disc (its centroid r - r / (6 (1 - pi / 4)) from each face).
+// One closed shell of 10 faces, both blends made; the top loses the
+// convex chamfer's strip, the bottom gains the concave section, the
+// convex edge's side face loses both blends' strips, the face across its
+// end gains the convex section and loses the concave strip under the plane.
+TEST_P(ConcaveCorners, ReEntrantEdgeWithOneConvexEdge) {
+  const double q = 1 - KROPI / 4;
+  struct Row {
+    const char* name;
+    bool alongX;        // the convex edge along x, else along y
+    bool convexFirst;   // the order of the requests
+    double a, b;        // the convex chamfer's top and side distances
+    bool concaveFillet; // the concave blend a fillet of radius w, else a chamfer of distance w
+    double w;
+  };
+  const Row rows[] = {
+      {"chamfers 2, along x, convex first", true, true, 2, 2, false, 2},
+      {"chamfers 2, along x, re-entrant first", true, false, 2, 2, false, 2},
+      {"chamfers 2, along y, re-entrant first", false, false, 2, 2, false, 2},
+      {"chamfer 2 along x, re-entrant 1", true, true, 2, 2, false, 1},
+      {"chamfer 1 along y, re-entrant 2", false, false, 1, 1, false, 2},
+      {"chamfer (2, 1) along x, re-entrant 1.5", true, false, 2, 1, false, 1.5},
+      {"chamfer (1, 3) along y, re-entrant 0.5", false, true, 1, 3, false, 0.5},
+      {"chamfer 2 along x, re-entrant fillet 2", true, false, 2, 2, true, 2},
+      {"chamfer (1, 2) along y, re-entrant fillet 1", false, true, 1, 2, true, 1},
+  };
+  const KROMathVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+  const EdgeEnds reEntrant{{10, 10, 0}, {10, 10, 30}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double a = row.a, b = row.b, w = row.w;
+    const KROMathVector along = row.alongX ? ex : ey, across = row.alongX ? ey : ex;
+    // The convex chamfer's prism and the concave chamfer's added matter
+    // from their vertices; the concave fillet's from its section's area
+    // and centroid.
+    const double removed = fillet_test::ConvexVolume(
+        {{-along, -10}, {along, 20}, {across, 10}, {ez, 30}, {-(across / a + ez / b), 1 - 10 / a - 30 / b}});
+    ASSERT_NEAR(removed, 5 * a * b, 1e-9);
+    const double section = row.concaveFillet ? q * w * w : w * w / 2;
+    const double centroid = row.concaveFillet ? w - w / (6 * q) : w / 3;
+    const double added = section * (30 - b - b * centroid / a);
+    if (!row.concaveFillet)
+      ASSERT_NEAR(fillet_test::ConvexVolume({{-ex, -10},
+                                             {-ey, -10},
+                                             {ex + ey, 20 + w},
+                                             {-ez, 0},
+                                             {across / a + ez / b, 10 / a + 30 / b - 1}}),
+                  added, 1e-9);
+    const double blends = 10 * std::sqrt(a * a + b * b) + (row.concaveFillet ? 30 * KROPI * w / 2 : 30 * w * std::sqrt(2.0));
+    Restart();
+    const kro_test::Solid s = BuildLBlock(f, place);
+    KROEdge* convex = EdgeOf(s, row.alongX ? EdgeEnds{{10, 10, 30}, {20, 10, 30}} : EdgeEnds{{10, 10, 30}, {10, 20, 30}});
+    KROEdge* concave = EdgeOf(s, reEntrant);
+    KROFace* top = FaceOn(s, ez, 30);
+    ASSERT_TRUE(convex && concave && top);
+    std::vector<Request> requests = {{convex, top, a, b, false}, {concave, nullptr, w, w, row.concaveFillet}};
+    if (!row.convexFirst) std::swap(requests[0], requests[1]);
+    KROPLXJournalList journal;
+    const auto [kind, number] = Kind([&] { Run(s, requests, journal); });
+    EXPECT_EQ(kind, "") << number;
+    if (!kind.empty()) continue;
+    ExpectSolid(s, journal, 10, 2, 9000 - removed + added,
+                row.concaveFillet ? blends * kResolution / 10 : 1e-9 * 9000);
+    KROListPtrKROCell cells;
+    s.shell->GetAllCells(cells, 2);
+    auto areaOn = [&](const KROMathVector& n, double c) {
+      double area = 0;
+      for (int32_t i = 1; i <= cells.Size(); ++i) {
+        auto* face = static_cast<KROFace*>(cells[i]);
+        KROListPtrKROCell vertices;
+        face->GetDomain(1)->GetAllCells(vertices, 0);
+        bool on = vertices.Size() > 0;
+        for (int32_t k = 1; k <= vertices.Size(); ++k) {
+          const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint());
+          on = on && std::fabs((p - KROMathPoint(0, 0, 0)) * n - c) < kResolution;
+        }
+        if (!on) continue;
+        std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+        area += mp->GetArea();
+      }
+      return area;
+    };
+    EXPECT_NEAR(areaOn(ez, 30), 300 - 10 * a, 1e-4 * 300);
+    EXPECT_NEAR(areaOn(-ez, 0), 300 + section, 1e-4 * 300);
+    EXPECT_NEAR(areaOn(across, 10), 300 - 10 * b - w * (30 - b), 1e-4 * 300);
+    EXPECT_NEAR(areaOn(along, 10), 300 + a * b / 2 - w * (30 - b) + b * w * w / (2 * a), 1e-4 * 300);
   }
 }
 

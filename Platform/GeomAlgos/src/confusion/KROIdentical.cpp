@@ -438,3 +438,10 @@ int KROIntersectionIsNull(const KROSurface* s1, const KROSurface* s2, const KROS
   if (n1.Normalize() <= KROEpsg || n2.Normalize() <= KROEpsg) return 1;
   return (n1 ^ n2).Norm() <= std::sin(ang) ? 1 : 0;
 }
+
+bool KROIsPlanarSurface(const KROSurface* surface) {
+  Handle(Geom_Surface) occt;
+  KROSurfaceMap map;
+  return surface && KROGetOCCTSurface(surface, occt, map) && !occt.IsNull() &&
+         occt->DynamicType() == STANDARD_TYPE(Geom_Plane);
+}

@@ -18,6 +18,7 @@
 #include <GeomLib.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "KROCurve.h"
 #include "KROExtrapolation.h"
 #include "KROGeoFactory.h"
+#include "KROMathPoint.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
 #include "KROMassProperties1D.h"
@@ -120,6 +122,20 @@ bool KROExtrapolSurface::Extend(bool inU, bool high, double target) {
   // A polynomial patch is defined beyond its box by its own polynomial.
   Handle(Geom_BezierSurface) bz = Handle(Geom_BezierSurface)::DownCast(occt);
   if (!bz.IsNull() && !bz->IsURational() && !bz->IsVRational()) {
+    if (inU) return kro_platform::KROExtendSurfaceWindow(_surface, target, target, v0, v0, Handle(Geom_Surface)());
+    return kro_platform::KROExtendSurfaceWindow(_surface, u0, u0, target, target, Handle(Geom_Surface)());
+  }
+  // A surface of another kind carried by a plane (a chamfer's blend
+  // surface, built over its strip) carries on as that plane, within the
+  // model as a plane's limits are: the new border's ends stay inside it.
+  if (occt->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+    const double size = _surface->GetFactory() ? _surface->GetFactory()->GetModelSize() : 0.0;
+    const double ends[2][2] = {{inU ? target : u0, inU ? v0 : target}, {inU ? target : u1, inU ? v1 : target}};
+    for (const auto& e : ends) {
+      KROMathPoint p;
+      _surface->Evaluate(e[0], e[1], &p);
+      if (!(std::fabs(p.GetX()) <= size && std::fabs(p.GetY()) <= size && std::fabs(p.GetZ()) <= size)) return false;
+    }
     if (inU) return kro_platform::KROExtendSurfaceWindow(_surface, target, target, v0, v0, Handle(Geom_Surface)());
     return kro_platform::KROExtendSurfaceWindow(_surface, u0, u0, target, target, Handle(Geom_Surface)());
   }

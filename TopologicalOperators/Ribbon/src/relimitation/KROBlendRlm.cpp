@@ -18,6 +18,7 @@
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROIdentical.h"
 #include "KROLoop.h"
 #include "KROMacroPoint.h"
 #include "KROMathPoint.h"
@@ -33,6 +34,7 @@
 #include "KROPCurve.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "KROPLXOutput.h"
 #include "KRORelimitationUtilities.h"
 #include "KRORibErrors.h"
@@ -921,6 +923,10 @@ KROMathPoint At(const KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 KROSurface* PlaneOf(KROCell* cell) {
   auto* face = dynamic_cast<KROFace*>(cell);
   KROSurface* surface = face ? face->GetSurface() : nullptr;
+  if (!surface) return nullptr;
+  // A chamfer's blend surface between planes is a plane too (its
+  // parameters run straight on it, as a plane's).
+  if (surface->IsATypeOf(KROTypeFilletSurface) && KROIsPlanarSurface(surface)) return surface;
   return dynamic_cast<KROPlane*>(surface) ? surface : nullptr;
 }
 
