@@ -298,7 +298,8 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // along the ellipse x^2 + z^2 t^2 = r^2, each section the disc of radius r
 // beyond the chord at -z t (the segment above with R = r, a = -z t). Four
 // faces, 6 edges and 4 vertices still (the least body: the top circle one
-// edge), the body checker's pass.
+// edge; past the round side 5 edges and 3 vertices, the cylinder's face a
+// band seamed along a ruling), the body checker's pass.
 void CheckDPrismSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
@@ -385,18 +386,16 @@ void CheckDPrismSidesDrafted(Case& c) {
   c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ", sides " + Code(which) + ": V " +
          Code(volume) + " for " + Code(closed));
   c.Near("the drafted prism's volume", volume, closed, kCurvedVolumeRelative * closed);
-  // Past the round side, the ring's and the disc's pieces stay faces of
-  // their own; otherwise the least body.
-  const int32_t expected = past ? 6 : 4;
-  if (prism.shell->GetNbCellUses() != expected)
-    c.Fail(Code(expected) + " faces: " + Code(prism.shell->GetNbCellUses()));
-  if (!past) {
-    KROListPtrKROCell edges, vertices;
-    prism.body->GetAllCells(edges, 1);
-    prism.body->GetAllCells(vertices, 0);
-    if (edges.Size() != 6 || vertices.Size() != 4)
-      c.Fail("the least body, 6 edges and 4 vertices: " + Code(edges.Size()) + " and " + Code(vertices.Size()));
-  }
+  // The least body; past the round side the cylinder's face a band round
+  // the axis with a seam, the top a whole disc: 5 edges, 3 vertices.
+  if (prism.shell->GetNbCellUses() != 4) c.Fail("4 faces: " + Code(prism.shell->GetNbCellUses()));
+  KROListPtrKROCell edges, vertices;
+  prism.body->GetAllCells(edges, 1);
+  prism.body->GetAllCells(vertices, 0);
+  const int32_t expectedEdges = past ? 5 : 6, expectedVertices = past ? 3 : 4;
+  if (edges.Size() != expectedEdges || vertices.Size() != expectedVertices)
+    c.Fail("the least body, " + Code(expectedEdges) + " edges and " + Code(expectedVertices) +
+           " vertices: " + Code(edges.Size()) + " and " + Code(vertices.Size()));
 }
 
 // Three adjacent sides of a box a x b x h (u = 0, v = 0, u = a) in one

@@ -44,6 +44,11 @@ class KRO_TOPOOPS_EXPORT KROSimplifyOperator {
   // a boolean's result) are not merged, since the merge edits that face's
   // loops.
   void SetUntouchedBodies(const KROListPtrKROBody& bodies);
+  // Two faces sharing, beside an edge at one place of their surface's
+  // parameters, an edge across its seam (two pieces of a cylinder side by
+  // side across both their rulings) join into one face that keeps that
+  // edge as its seam; without this call they stay apart.
+  void JoinAcrossSeams() { _seams = true; }
   // Runs the face merges; answers how many were made. Raises
   // KROTopObInError "TopObInNull" without a body.
   int Run();
@@ -85,6 +90,7 @@ class KRO_TOPOOPS_EXPORT KROSimplifyOperator {
   std::set<KROFace*> _faces;
   std::vector<KROFace*> _order;
   bool _restricted = false;
+  bool _seams = false;
   std::set<KROEdge*> _edges;
   std::vector<KROEdge*> _edgeOrder;
   std::vector<const KROBody*> _untouched;

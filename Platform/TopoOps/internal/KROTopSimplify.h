@@ -35,9 +35,11 @@ KRO_TOPOOPS_EXPORT int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace*
 // of the two faces and of those shared edges the journal already names.
 // Answers the number of merges. With `only`, just faces of that set are
 // merged (a merged face joins the set in place of its two faces); with
-// `shell`, just in that shell or skin.
+// `shell`, just in that shell or skin. With `seams`, faces join as
+// KROTopJoinFaces does with seams.
 KRO_TOPOOPS_EXPORT int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
-                                        std::set<KROFace*>* only = nullptr, const KRODomain* shell = nullptr);
+                                        std::set<KROFace*>* only = nullptr, const KRODomain* shell = nullptr,
+                                        bool seams = false);
 
 // Two faces on one surface object with one orientation joined into a new
 // face of `body` without re-splitting: the edges they share (each used once
@@ -47,8 +49,13 @@ KRO_TOPOOPS_EXPORT int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, K
 // the new face is in no shell. Null when the faces do not join this way
 // (different surface objects or orientations, no shared edge, an edge
 // shared across a seam, a join that is not one way at some vertex, an outer
-// loop not found without the splitter's classification).
-KRO_TOPOOPS_EXPORT KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* b);
+// loop not found without the splitter's classification). With `seams`, an
+// edge shared across a seam (its two pcurves a whole period apart, ends
+// and middle) stays, used by the new face on both sides as its seam, when
+// another edge is shared at one place: two pieces of a cylinder side by
+// side across both their rulings become one band round the axis.
+KRO_TOPOOPS_EXPORT KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* b,
+                                            bool seams = false);
 
 // Merges, in the body, two straight edges meeting end to end at a vertex
 // that bounds no other edge of the body, lying on one line and bounding the

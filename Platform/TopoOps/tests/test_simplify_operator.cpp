@@ -435,6 +435,66 @@ TEST_F(JoinFacesTest, HalvesOfAClosedSurfaceMeetingTwiceStayTwoFaces) {
   }
 }
 
+// Asked to, the lateral halves of a cylinder or cone frustum (in place,
+// along an oblique axis) join into one band round the axis: one loop of
+// the two bottom arcs, the two top arcs and the ruling where the halves'
+// parameters lie a period apart, used on both sides as the band's seam;
+// the ruling between them at one place goes. The faces' and body's checks
+// pass and the merge is reported once.
+TEST_F(JoinFacesTest, HalvesOfACylinderJoinIntoASeamedBandWhenAsked) {
+  struct Row {
+    const char* name;
+    KROMathPoint b, t;
+    double r, rTop;
+  };
+  const Row rows[] = {
+      {"cylinder", KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0, -1.0},
+      {"oblique cylinder", KROMathPoint(1, -2, 3), KROMathPoint(4, 2, 8), 1.5, -1.0},
+      {"cone frustum", KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 5), 3.0, 1.0},
+      {"oblique cone frustum", KROMathPoint(-1, 2, 0), KROMathPoint(2, 3, -4), 2.0, 3.5},
+  };
+  for (const Row& row : rows) {
+    kro_test::Solid solid = kro_test::BuildCylinder(f, row.b, row.t, row.r, 0, row.rTop);
+    KROFace* a = solid.faces[2];
+    KROFace* b = solid.faces[3];
+    ASSERT_EQ(a->GetSurface(), b->GetSurface()) << row.name;
+    KROListPtrKROCell shared;
+    a->GetCommonBorderCells(b, shared, 1);
+    ASSERT_EQ(shared.Size(), 2) << row.name;
+    KROPLXJournalList journal;
+    KROSimplifyOperator simplify(f, &journal);
+    simplify.SetBody(solid.body);
+    KROListPtrKROCell pair, left;
+    pair.Append(a);
+    pair.Append(b);
+    simplify.SimplifyCells(pair);
+    simplify.JoinAcrossSeams();
+    EXPECT_EQ(simplify.Run(), 1) << row.name;
+    simplify.RegisterOutputCellsInTable(left);
+    ASSERT_EQ(left.Size(), 1) << row.name;
+    auto* band = static_cast<KROFace*>(left[1]);
+    EXPECT_EQ(Cells(solid.body, 2), 3) << row.name;
+    EXPECT_EQ(Cells(solid.body, 1), 5) << row.name;
+    ASSERT_EQ(band->GetNbDomains(), 1) << row.name;
+    KRODomain* loop = band->GetDomain(1);
+    EXPECT_EQ(loop->GetNbCellUses(), 6) << row.name;
+    int seams = 0, kept = 0;
+    for (int32_t k = 1; k <= shared.Size(); ++k) {
+      if (!solid.body->HoldsCell(shared[k])) continue;
+      ++kept;
+      int uses = 0;
+      for (int32_t u = 1; u <= loop->GetNbCellUses(); ++u) uses += loop->GetCell(u) == shared[k] ? 1 : 0;
+      seams += uses == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 1) << row.name;
+    EXPECT_EQ(seams, 1) << row.name;
+    EXPECT_EQ(band->Check(), 0) << row.name;
+    EXPECT_EQ(journal.GetNbChildren(), 1) << row.name;
+    KROBodyChecker checker(solid.body);
+    EXPECT_EQ(checker.Run(), 0) << row.name << " " << checker.GetKey();
+  }
+}
+
 // The direct join answers only for faces of one surface object meeting at
 // one place of the parameter plane (the faces given stay as they are); the
 // merge takes the face splitter for coincident planes and for halves of a

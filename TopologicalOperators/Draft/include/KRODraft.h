@@ -134,6 +134,13 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // and the edge it continues on its line become one (not reported:
   // neither is reportable); an arc stays beside the edge it continues.
   void MergeCornerEdges();
+  // Once the faces the sewing replaced are gone, each piece CloseGrownRing
+  // made joins the face it grows (the ring's piece the cylinder's face
+  // across the ruling where their parameters meet, the other ruling kept
+  // as the band's seam; the disc's piece the top across the chord), and
+  // the two arcs of the top circle become one edge closing on itself.
+  // Pieces that do not join stay as they are.
+  void MergeGrownPieces();
   // Sews the skin into the support shell in place (the contact tracks
   // along the shell's edges recorded as cutting along them first), finds
   // the draft lump, simplifies the skin's faces with their neighbours and
@@ -183,6 +190,11 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // The edges made along those extensions, merged after the sewing with
   // the edges they continue.
   std::vector<KROEdge*> _cornerEdges;
+  // The pieces CloseGrownRing made, joined after the sewing with the faces
+  // they grow.
+  std::vector<KROFace*> _grownPieces;
+  // The faces they grow, in the same order.
+  std::vector<KROFace*> _grownFrom;
   std::vector<KRORibMultiInitManager*> _managers;
   // A parting element of its own where the draft stops.
   KROBody* _partingBody = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "KROBlendDrftRlm.h"
@@ -1120,6 +1121,8 @@ void KRODraft::CloseGrownRing() {
       const int16_t discSense = static_cast<int16_t>(-ringSense * arc->GetSideOnFace(ring) * arc->GetSideOnFace(disc));
       _skin->AddCell(ring, ringSense);
       _skin->AddCell(disc, discSense);
+      _grownPieces = {ring, disc};
+      _grownFrom = {side, top};
       // Each made from the face it grows.
       if (_journal) {
         for (KROFace* grownFrom : {side, top}) {
@@ -1167,6 +1170,72 @@ void KRODraft::MergeCornerEdges() {
   arcs.SetBody(_resultBody);
   arcs.SimplifyCells(edges);
   arcs.MergeCircularEdges();
+}
+
+void KRODraft::MergeGrownPieces() {
+  if (_grownPieces.empty()) return;
+  KROGeoFactory* factory = _resultBody->GetFactory();
+  // Each piece with its neighbours across its edges on the same surface.
+  KROListPtrKROCell faces;
+  for (KROFace* piece : _grownPieces) {
+    if (!factory->IsValidObject(piece) || !_resultBody->HoldsCell(piece)) continue;
+    faces.Append(piece);
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(piece, edges);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROListPtrKROCell around;
+      edges[e]->GetBnddCells(_resultBody, around, 2);
+      for (int32_t k = 1; k <= around.Size(); ++k) {
+        auto* face = dynamic_cast<KROFace*>(around[k]);
+        if (face && face != piece && face->GetSurface() == piece->GetSurface() && faces.Locate(face) == 0)
+          faces.Append(face);
+      }
+    }
+  }
+  const std::vector<KROFace*> from = _grownFrom;
+  _grownPieces.clear();
+  _grownFrom.clear();
+  if (faces.Size() < 2) return;
+  KROSimplifyOperator join(factory, _journal);
+  join.SetBody(_resultBody);
+  join.SimplifyCells(faces);
+  join.JoinAcrossSeams();
+  if (join.Run() == 0) return;
+  // The arcs of the top circle, now bounding the same two faces.
+  KROListPtrKROCell left, arcs;
+  join.RegisterOutputCellsInTable(left);
+  for (int32_t k = 1; k <= left.Size(); ++k) {
+    if (left[k]->GetDimension() != 2 || !factory->IsValidObject(left[k]) || !_resultBody->HoldsCell(left[k])) continue;
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(static_cast<KROFace*>(left[k]), edges);
+    for (int32_t e = 1; e <= edges.Size(); ++e)
+      if (arcs.Locate(edges[e]) == 0) arcs.Append(edges[e]);
+  }
+  // A ruling kept as the band's seam now bounds that face alone: made from
+  // the face it lies on, where nothing reports it.
+  for (int32_t k = 1; _journal && k <= left.Size(); ++k) {
+    auto* face = dynamic_cast<KROFace*>(left[k]);
+    if (!face || !factory->IsValidObject(face) || !_resultBody->HoldsCell(face)) continue;
+    KROFace* origin = nullptr;
+    for (KROFace* grown : from)
+      if (grown && grown->GetSurface() == face->GetSurface()) origin = grown;
+    std::map<KROCell*, int> uses;
+    for (int32_t d = 1; d <= face->GetNbDomains(); ++d)
+      for (int32_t u = 1; face->GetDomain(d) && u <= face->GetDomain(d)->GetNbCellUses(); ++u)
+        ++uses[face->GetDomain(d)->GetCell(u)];
+    for (const auto& use : uses) {
+      if (!origin || use.second != 2 || use.first->GetNbBoundedCells(_resultBody) > 1 ||
+          _journal->SearchReportsAbout(use.first))
+        continue;
+      KROListPtrKROGeometry origins;
+      origins.Append(origin);
+      _journal->ReportCreation(origins, use.first);
+    }
+  }
+  KROSimplifyOperator circle(factory, _journal);
+  circle.SetBody(_resultBody);
+  circle.SimplifyCells(arcs);
+  circle.MergeCircularEdges();
 }
 
 void KRODraft::Relimitation() {
@@ -1485,6 +1554,8 @@ void KRODraft::Run(int complete) {
       ReleaseRunObjects();
       _until.reset();
       _cornerEdges.clear();
+      _grownPieces.clear();
+      _grownFrom.clear();
       delete _journal;
       _journal = nullptr;
       _skin = nullptr;
@@ -1527,6 +1598,7 @@ void KRODraft::Run(int complete) {
     // The faces the relimitation and the sewing replaced by their pieces
     // go now that the draft holds.
     RemoveReplacedFaces(_resultBody);
+    MergeGrownPieces();
     MergeCornerEdges();
     if (complete) _resultBody->Completed(1, "KRODraft");
     _done = true;

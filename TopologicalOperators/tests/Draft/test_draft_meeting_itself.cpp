@@ -802,9 +802,9 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
 // radius r beyond the chord at -z t, the whole disc above r / t: V the
 // disc-segment integral, by Simpson's rule on each side of r / t (checked
 // against its closed form r^3 (pi - 2/3) / t + pi r^2 (h - r / t)). The
-// body checker's pass; the vertices the prism's four corners (the ring's
-// piece and the disc's piece stay faces of their own beside the faces
-// they grow: 6 faces, 8 edges); the flat side reported (through its copy)
+// body checker's pass; the least body: 4 faces, 5 edges (the top circle
+// one edge, the band round the axis seamed along a ruling), 3 vertices at
+// the prism's corners; the flat side reported (through its copy)
 // as made into one face, the journal checker's pass on a full copy; in
 // place and turned, the plane leaving the cylinder just below the top and
 // far below it, gentle and steep angles.
@@ -868,11 +868,37 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     copy->GetAllCells(faces, 2);
     copy->GetAllCells(edges, 1);
     copy->GetAllCells(vertices, 0);
-    EXPECT_EQ(faces.Size(), 6);
-    EXPECT_EQ(edges.Size(), 8);
-    EXPECT_EQ(vertices.Size(), 4);
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 5);
+    EXPECT_EQ(vertices.Size(), 3);
     const KROMathPlane base(o, KROMathDirection(z));
     const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    // The top circle one edge closing on itself (its middle on the circle
+    // at the top), the band's seam the one edge bounding a single face, a
+    // ruling from the bottom to the top.
+    int closedEdges = 0, seams = 0;
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* edge = static_cast<KROEdge*>(edges[k]);
+      KROVertex *a = nullptr, *b = nullptr;
+      edge->GetVertices(&a, &b);
+      const KROMathVector da = a->GetPoint()->GetMathPoint() - o, db = b->GetPoint()->GetMathPoint() - o;
+      if (a == b) {
+        ++closedEdges;
+        KROCrvParam from, to;
+        ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&from, &to));
+        const KROMathVector dm = edge->GetCurve()->EvalPoint(0.5 * (from.GetParam() + to.GetParam())) - o;
+        EXPECT_NEAR(dm * z, h, 1e-7);
+        EXPECT_NEAR((dm - z * (dm * z)).Norm(), r, 1e-7);
+        EXPECT_NEAR((dm - da).Norm(), 2.0 * r, 1e-7);
+      }
+      if (edge->GetNbBoundedCells(copy) == 1) {
+        ++seams;
+        EXPECT_NEAR(std::fabs(da * z - db * z), h, 1e-7);
+        EXPECT_NEAR((da - db - z * ((da - db) * z)).Norm(), 0.0, 1e-7);
+      }
+    }
+    EXPECT_EQ(closedEdges, 1);
+    EXPECT_EQ(seams, 1);
     for (int32_t k = 1; k <= vertices.Size(); ++k) {
       const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
       EXPECT_NEAR(d * z, d * z > h / 2.0 ? h : 0.0, 1e-7);

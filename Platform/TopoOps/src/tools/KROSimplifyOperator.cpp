@@ -46,7 +46,7 @@ void KROSimplifyOperator::SetUntouchedBodies(const KROListPtrKROBody& bodies) {
 
 int KROSimplifyOperator::Run() {
   if (!_body || !_factory) KRORaiseTopObIn("TopObInNull", "the body to simplify is null");
-  return kro_topoops::KROTopMergeFaces(_factory, _body, _journal, _restricted ? &_faces : nullptr, _shell);
+  return kro_topoops::KROTopMergeFaces(_factory, _body, _journal, _restricted ? &_faces : nullptr, _shell, _seams);
 }
 
 int KROSimplifyOperator::MergeStraightEdges() { return MergeEdges(false); }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,33 @@ bool SamePlace(const KROSurface* surface, const KROMathPoint2D& p, const KROMath
   return surface->IsDegenerateSide(KROSurParam(p.GetX(), p.GetY()), KROSurParam(q.GetX(), q.GetY())) != 0;
 }
 
+// Three pairs of places of one point each (within the resolution in
+// space), a whole number of periods apart in one periodic direction, the
+// same number for each pair and not none.
+bool PeriodApart(const KROSurface* surface, double resolution, const KROMathPoint2D& p0, const KROMathPoint2D& q0,
+                 const KROMathPoint2D& p1, const KROMathPoint2D& q1, const KROMathPoint2D& p2,
+                 const KROMathPoint2D& q2) {
+  const KROMathPoint2D* pairs[3][2] = {{&p0, &q0}, {&p1, &q1}, {&p2, &q2}};
+  for (int direction = 0; direction < 2; ++direction) {
+    const bool periodic = (direction == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic()) != 0;
+    const double period = direction == 0 ? surface->GetUPeriod() : surface->GetVPeriod();
+    if (!periodic || !(period > 0.0)) continue;
+    double turns = 0.0;
+    bool apart = true;
+    for (int k = 0; k < 3 && apart; ++k) {
+      const KROMathPoint2D& p = *pairs[k][0];
+      const KROMathPoint2D& q = *pairs[k][1];
+      const double n = std::round(((direction == 0 ? p.GetX() - q.GetX() : p.GetY() - q.GetY())) / period);
+      if (k == 0) turns = n;
+      apart = n != 0.0 && n == turns &&
+              surface->EvalPoint(KROSurParam(p.GetX(), p.GetY()))
+                      .DistanceTo(surface->EvalPoint(KROSurParam(q.GetX(), q.GetY()))) <= resolution;
+    }
+    if (apart) return true;
+  }
+  return false;
+}
+
 // A stretch of a loop between two shared edges: uses [first, first + count)
 // of the loop, wrapping round.
 struct Run {
@@ -198,7 +226,7 @@ void BuildLoops(KROBody* body, KROFace* face, KROSurface* surface, int16_t orien
 
 }  // namespace
 
-KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* b) {
+KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* b, bool seams) {
   if (!factory || !body || !a || !b || a == b) return nullptr;
   int16_t oa = 1, ob = 1;
   KROSurface* surface = a->GetSurface(&oa);
@@ -233,6 +261,8 @@ KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROF
       }
     }
   bool anyShared = false;
+  // Edges shared across a seam, kept as the new face's seams.
+  std::set<const KROEdge*> seamEdges;
   for (const auto& entry : byEdge) {
     const Uses& e = entry.second;
     if (!e.countA || !e.countB) continue;
@@ -240,15 +270,18 @@ KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROF
     KROMathPoint2D ma, mb;
     e.inA->pcurve->EvaluateUV(0.5 * (e.inA->t0 + e.inA->t1), &ma);
     e.inB->pcurve->EvaluateUV(0.5 * (e.inB->t0 + e.inB->t1), &mb);
-    if (!SamePlace(surface, e.inA->uv0, e.inB->uv1) || !SamePlace(surface, e.inA->uv1, e.inB->uv0) ||
-        !SamePlace(surface, ma, mb))
-      return nullptr;
-    anyShared = true;
+    if (SamePlace(surface, e.inA->uv0, e.inB->uv1) && SamePlace(surface, e.inA->uv1, e.inB->uv0) &&
+        SamePlace(surface, ma, mb)) {
+      anyShared = true;
+      continue;
+    }
+    if (!seams || !PeriodApart(surface, resolution, e.inA->uv0, e.inB->uv1, e.inA->uv1, e.inB->uv0, ma, mb)) return nullptr;
+    seamEdges.insert(entry.first);
   }
   if (!anyShared) return nullptr;
   auto shared = [&](const JoinUse& u) {
     const Uses& e = byEdge.find(u.edge)->second;
-    return e.countA && e.countB;
+    return e.countA && e.countB && !seamEdges.count(u.edge);
   };
 
   // The runs of the loops holding a shared edge; the loops without one are

@@ -244,7 +244,7 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
 }
 
 int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal, std::set<KROFace*>* only,
-                     const KRODomain* onlyShell) {
+                     const KRODomain* onlyShell, bool seams) {
   int merges = 0;
   // Pairs already found on different supports or not mergeable as one
   // piece: faces never change once made, so they are not tried again after
@@ -320,7 +320,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         // past its limits on a wider one.
         KROFace* joined = nullptr;
         try {
-          joined = KROTopJoinFaces(factory, body, a, b);
+          joined = KROTopJoinFaces(factory, body, a, b, seams);
         } catch (...) {  // the loops refused to join directly: the splitter decides
           joined = nullptr;
         }
