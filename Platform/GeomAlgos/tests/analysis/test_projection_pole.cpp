@@ -6,6 +6,7 @@
 // curve's own parameter, and the pieces must cover the line end to end.
 // A line through the axis has an image through the pole, where the
 // longitude jumps by half a turn: two pieces meeting at the pole.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
