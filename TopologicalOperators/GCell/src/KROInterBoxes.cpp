@@ -34,7 +34,6 @@
 #include "KROMathConstants.h"
 #include "KROGCellIntersect.h"
 #include "KROGeoFactory.h"
-#include "KROIdentical.h"
 #include "KROKernelTolerances.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
@@ -363,75 +362,6 @@ struct Chain {
   int16_t location = 1;
 };
 
-// The image of the edge's piece of a straight pcurve on a torus or a
-// cylinder onto another torus or cylinder proven to be the same geometry:
-// the charts of two such surfaces differ by a shift and a sign in each
-// parameter (one axis, one tube or radius), so the image is straight
-// again, between the images of its ends taken a period apart where needed
-// for its steps to keep their size. Added to the edge's curve; null when
-// the surfaces are not proven one or the image does not follow the curve.
-// (Projecting such a pcurve, a piece of a meridian of one torus, onto the
-// other torus finds no solution.)
-KROPCurve* StraightImageOnIdentical(KROEdge* e, KROPCurve* line, double ta, double tb, KROSurface* surface) {
-  KROSurface* from = line->GetSurface();
-  if (!from || from == surface) return nullptr;
-  const bool tori = from->IsATypeOf(KROTypeTorus) && surface->IsATypeOf(KROTypeTorus);
-  const bool cylinders = from->IsATypeOf(KROTypeCylinder) && surface->IsATypeOf(KROTypeCylinder);
-  if (!tori && !cylinders) return nullptr;
-  KROGeoFactory* factory = e->GetFactory();
-  std::unique_ptr<KROIdentical> same(CreateIdentical(factory, from, surface));
-  same->Run();
-  if (!same->IsIdentical()) return nullptr;
-  KROMathPoint2D uvA, uvB;
-  line->EvaluateUV(ta, &uvA);
-  line->EvaluateUV(tb, &uvB);
-  KROMathPoint pa, pb, pm;
-  from->Evaluate(uvA.GetX(), uvA.GetY(), &pa);
-  from->Evaluate(uvB.GetX(), uvB.GetY(), &pb);
-  KROSurParam qa, qb;
-  double da = 0.0, db = 0.0;
-  const double res = factory->GetResolution();
-  if (!surface->GetParamOfPoint(pa, qa, nullptr, &da) || !surface->GetParamOfPoint(pb, qb, nullptr, &db) ||
-      da > res || db > res)
-    return nullptr;
-  const double step[2] = {std::fabs(uvB.GetX() - uvA.GetX()), std::fabs(uvB.GetY() - uvA.GetY())};
-  const double period[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
-                            surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
-  double end[2] = {qb.GetU(), qb.GetV()};
-  const double start[2] = {qa.GetU(), qa.GetV()};
-  for (int k = 0; k < 2; ++k) {
-    const double slack = KROSqrtEpsg * std::max(1.0, period[k]);
-    if (std::fabs(std::fabs(end[k] - start[k]) - step[k]) <= slack) continue;
-    if (!(period[k] > 0.0)) return nullptr;
-    bool found = false;
-    for (double m : {-1.0, 1.0}) {
-      const double moved = end[k] + m * period[k];
-      if (std::fabs(std::fabs(moved - start[k]) - step[k]) <= slack) {
-        end[k] = moved;
-        found = true;
-        break;
-      }
-    }
-    if (!found) return nullptr;
-  }
-  // The middle of the image on the middle of the piece.
-  line->Evaluate(0.5 * (ta + tb), &pm);
-  KROMathPoint im;
-  surface->Evaluate(0.5 * (start[0] + end[0]), 0.5 * (start[1] + end[1]), &im);
-  if (im.DistanceTo(pm) > res) return nullptr;
-  KROCurve* image =
-      factory->CreatePLine(KROSurParam(start[0], start[1]), KROSurParam(end[0], end[1]), surface);
-  KROEdgeCurve* curve = e->GetCurve();
-  bool added = false;
-  KRO_TRY {
-    KROAddCurveAlong(curve, image, curve->GetTolerance());
-    added = true;
-  }
-  KRO_CATCH(KROError, err) { (void)err; }
-  KRO_ENDTRY
-  return added ? curve->GetPCurveOn(surface) : nullptr;
-}
-
 // The edge's pcurve on the surface; an edge made on the other of two
 // coincident surfaces gets one by projection of its curve, added to its
 // edge curve.
@@ -444,10 +374,6 @@ KROPCurve* PCurveOn(KROEdge* e, KROSurface* surface) {
   KROCurve* reference = curve->GetReferenceCurve();
   const KROCrvParam ra = curve->GetParamOnCurve(a, reference), rb = curve->GetParamOnCurve(b, reference);
   if (ra.GetParam() == rb.GetParam()) return nullptr;
-  if (reference->IsATypeOf(KROTypePLine))
-    if (KROPCurve* pc = StraightImageOnIdentical(e, static_cast<KROPCurve*>(reference), ra.GetParam(), rb.GetParam(),
-                                                 surface))
-      return pc;
   // The edge curve is given a pcurve over its whole reference: an edge
   // holding a piece of a longer curve (a piece of the other solid's border
   // cut where it crosses an edge of this one) could not take the pcurve of

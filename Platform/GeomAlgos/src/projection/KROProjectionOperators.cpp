@@ -64,6 +64,12 @@ KROMathVector CheckDirection(const KROMathVector* d) {
 }
 
 constexpr int kGoldenSteps = 120;
+// Halvings of a span between two feet while the fit's polyline is refined:
+// in space, and in a sphere's parameters, where the pieces must reach the
+// rounding of the curve's parameter (a millionth of a millionth of its
+// range) to find where the curve crosses the axis.
+constexpr int kFitDepth = 14;
+constexpr int kChartDepth = 48;
 // Halvings of a span between two feet while its distance to the surface is
 // being decided (each level halves the span).
 constexpr int kDistanceDepth = 24;
@@ -246,6 +252,15 @@ class Projector {
     box.GetExtremities(_u0, _u1, _v0, _v1);
     if (direction) _d = *direction;
     s->GetBoundingBox(_box, &box);
+    if (const KROSphere* sphere = dynamic_cast<const KROSphere*>(s)) {
+      const KROMathAxis axis = sphere->GetAxis();
+      _sphere = true;
+      _centre = axis.GetOrigin();
+      _radius = sphere->GetRadius();
+      _ex = KROMathVector(axis.GetFirstDirection());
+      _ey = KROMathVector(axis.GetSecondDirection());
+      _ez = KROMathVector(axis.GetThirdDirection());
+    }
   }
 
   bool Directional() const { return _directional; }
@@ -269,6 +284,7 @@ class Projector {
       });
     }
     Foot f = Blank(t);
+    if (SphereFoot(f, seed)) return f;
     const ParamObject pt = ParamObject::Point(f.c);
     PairSolution sol;
     bool ok = false;
@@ -434,7 +450,94 @@ class Projector {
     return seeds;
   }
 
+  // On a sphere, how far the parameters of m lie from the middle of a's
+  // and b's: the chart's own measure (both parameters are lengths, neither
+  // derivative longer than one), which the distance in space does not see
+  // near a pole, where a step along the parallels has no length, while a
+  // fit through the feet carries it to where it has. Zero elsewhere.
+  double ChartDeparture(const Foot& a, const Foot& b, const Foot& m) const {
+    if (!_sphere) return 0.0;
+    return std::hypot(m.u - 0.5 * (a.u + b.u), m.v - 0.5 * (a.v + b.v));
+  }
+
+  // Two feet on a sphere whose longitudes lie more than a quarter turn
+  // apart: between them the curve passes the axis or near it (the
+  // longitude turns along the curve as fast as the curve nears the axis).
+  bool LongitudeJump(const Foot& a, const Foot& b) const {
+    return _sphere && std::fabs(std::remainder(b.u - a.u, KRO2PI * _radius)) > KROPIBY2 * _radius;
+  }
+
+  // b's longitude taken in a's turn where that stays in the limits (a
+  // foot on the seam of a whole turn has two, and feet found unseeded may
+  // take the other); not across a jump, whose turn is the run's.
+  void InTurnOf(Foot& b, const Foot& a) const {
+    if (!_sphere || LongitudeJump(a, b)) return;
+    const double period = KRO2PI * _radius;
+    const double u = b.u + period * std::round((a.u - b.u) / period);
+    const double slack = kro_platform::ga::kAccumulatedRounding * (1.0 + std::fabs(_u0) + std::fabs(_u1));
+    if (u >= _u0 - slack && u <= _u1 + slack) b.u = std::min(_u1, std::max(_u0, u));
+  }
+
+  // The pole between two feet of a jump, at the curve's parameter t, in
+  // the longitude of a.
+  Foot PoleFoot(double t, const Foot& a) const {
+    Foot f = Blank(t);
+    f.u = a.u;
+    f.v = (a.v < 0.0 ? -KROPIBY2 : KROPIBY2) * _radius;
+    f.s = _s->EvalPoint(f.u, f.v);
+    f.valid = !_layOn || f.c.DistanceTo(f.s) <= _tol;
+    return f;
+  }
+
  private:
+  // The normal foot of the curve point on a sphere in closed form,
+  // c + R (p - c) / |p - c|: the nearest point of the whole sphere, so the
+  // answer wherever it lies in the limits (elsewhere the nearest point lies
+  // on their border and the search answers). The solver's steps stall near
+  // a pole, where the derivative along the parallels vanishes and the
+  // longitude turns fast along the curve. The longitude is taken in the
+  // seed's turn when there is one; at the pole itself, where it is free,
+  // the seed's (or the limits' start).
+  bool SphereFoot(Foot& f, const Foot* seed) const {
+    if (!_sphere) return false;
+    const KROMathVector r = f.c - _centre;
+    const double d = r.Norm();
+    if (!(d > kro_platform::ga::kRelativeRounding * _radius)) return false;
+    const double a = r * _ex, b = r * _ey, h = r * _ez;
+    const double across = std::hypot(a, b);
+    const double period = KRO2PI * _radius;
+    double u = across > kro_platform::ga::kRelativeRounding * d ? _radius * std::atan2(b, a) : (seed ? seed->u : _u0);
+    const double v = _radius * std::atan2(h, across);
+    const double slack = kro_platform::ga::kAccumulatedRounding * (1.0 + std::fabs(_u0) + std::fabs(_u1));
+    const double near = kro_platform::ga::kAccumulatedRounding * (1.0 + _radius);
+    if (seed) {
+      // A seeded foot past the limits' seam is left to the seeded solver,
+      // which holds it on the border: the run ends there, as it does on
+      // any surface.
+      u += period * std::round((seed->u - u) / period);
+      // Near a pole, a longitude past the seam by a step of no length in
+      // space (the curve passing the axis within its rounding) is held on
+      // the seam.
+      const double held = 0.5 * near * d / (across * _radius);
+      if (u > _u1 && u - _u1 <= held) u = _u1;
+      if (u < _u0 && _u0 - u <= held) u = _u0;
+    } else {
+      if (u < _u0 - slack) u += period * std::ceil((_u0 - slack - u) / period);
+      if (u > _u1 + slack) u -= period * std::ceil((u - _u1 - slack) / period);
+    }
+    if (u < _u0 - slack || u > _u1 + slack || v < _v0 - slack || v > _v1 + slack) return false;
+    const KROMathPoint s = _s->EvalPoint(u, v);
+    // The chart is checked on the answer: a sphere whose chart is not the
+    // one read from its axis goes through the search.
+    if (!(s.DistanceTo(_centre + r * (_radius / d)) <= near))
+      return false;
+    f.u = u;
+    f.v = v;
+    f.s = s;
+    f.valid = !_layOn || f.c.DistanceTo(f.s) <= _tol;
+    return true;
+  }
+
   Foot Blank(double t) const {
     Foot f;
     f.t = t;
@@ -505,6 +608,11 @@ class Projector {
   KROMathVector _d;
   KROMathBox _box;
   double _u0, _u1, _v0, _v1;
+  // A sphere's centre, radius and frame, for its feet in closed form.
+  bool _sphere = false;
+  KROMathPoint _centre;
+  double _radius = 0.0;
+  KROMathVector _ex, _ey, _ez;
 };
 
 // Runs of valid, continuous normal feet over the start sampling.
@@ -1208,130 +1316,165 @@ void KROProjectionCrvSur::Run() {
       if (run.size() < 2) continue;
       // Refine until the polyline of feet, seen in the parameter plane,
       // stays within the fit tolerance of the feet in 3D.
-      std::vector<Foot> dense;
-      std::function<void(const Foot&, const Foot&, int)> rec = [&](const Foot& a, const Foot& b, int depth) {
+      // On a sphere the parameters are refined too (see ChartDeparture),
+      // deeper: a curve passing near the axis turns the longitude by half
+      // a turn over a piece of it as short as its distance to the axis. A
+      // jump of the longitude left on a piece shorter than the rounding of
+      // the curve's parameter is the curve crossing the axis: the image
+      // passes the pole, its longitude jumps there by half a turn, and the
+      // run is cut at the pole into two pieces.
+      const double tCross = tFit * kro_platform::ga::kSlackShare;
+      std::vector<std::vector<Foot>> parts(1);
+      std::function<void(const Foot&, Foot, int)> rec = [&](const Foot& a, Foot b, int depth) {
+        proj.InTurnOf(b, a);
+        const bool jump = proj.LongitudeJump(a, b);
+        if (jump && b.t - a.t <= tCross) {
+          // A piece cut off at the pole whose feet are all still there (the
+          // longitude of feet on the axis, within its rounding, is any)
+          // starts again at that cut in the new longitude.
+          std::vector<Foot>& last = parts.back();
+          if (parts.size() > 1 && std::all_of(last.begin(), last.end(), [&](const Foot& ft) {
+                return ft.s.DistanceTo(last.front().s) <= kro_platform::ga::kFitShare * tol;
+              })) {
+            last.assign(1, proj.PoleFoot(last.front().t, b));
+          } else {
+            const double tp = 0.5 * (a.t + b.t);
+            last.push_back(proj.PoleFoot(tp, a));
+            parts.emplace_back(1, proj.PoleFoot(tp, b));
+          }
+          parts.back().push_back(b);
+          return;
+        }
         const Foot m = proj.At(0.5 * (a.t + b.t), &a);
         const KROMathPoint lin = proj.SurfacePoint(0.5 * (a.u + b.u), 0.5 * (a.v + b.v));
-        if (depth < 14 && m.valid && lin.DistanceTo(m.s) > fitTol) {
+        const bool far = depth < kFitDepth && lin.DistanceTo(m.s) > fitTol;
+        const bool chart = depth < kChartDepth && (jump || proj.ChartDeparture(a, b, m) > fitTol);
+        if (m.valid && (far || chart)) {
           rec(a, m, depth + 1);
           rec(m, b, depth + 1);
         } else {
-          dense.push_back(b);
+          parts.back().push_back(b);
         }
       };
-      dense.push_back(run.front());
+      for (size_t k = 1; k < run.size(); ++k) proj.InTurnOf(run[k], run[k - 1]);
+      parts.back().push_back(run.front());
       for (size_t k = 1; k < run.size(); ++k) rec(run[k - 1], run[k], 0);
-      // Feet held at one place (clamped at the border within the
-      // resolution) count once: the fit needs distinct points.
-      {
-        std::vector<Foot> distinct;
-        for (const Foot& ft : dense)
-          if (distinct.empty() || ft.s.DistanceTo(distinct.back().s) > kro_platform::ga::kFitShare * tol)
-            distinct.push_back(ft);
-          else if (&ft == &dense.back())
-            distinct.back() = ft;
-        dense.swap(distinct);
-      }
-      if (dense.size() < 2) continue;
-      Piece piece;
-      piece.range = KROCrvLimits(dense.front().t, dense.back().t);
-      size_t far = 0;
-      for (size_t k = 0; k < dense.size(); ++k) {
-        const Foot& ft = dense[k];
-        piece.box.Widen(ft.u, ft.v);
-        const double dk = ft.c.DistanceTo(ft.s);
-        if (dk > piece.distance) {
-          piece.distance = dk;
-          far = k;
+      for (std::vector<Foot>& dense : parts) {
+        // One turn along each piece (a piece along the seam may have
+        // started in the other).
+        for (size_t k = 1; k < dense.size(); ++k) proj.InTurnOf(dense[k], dense[k - 1]);
+        // Feet held at one place (clamped at the border within the
+        // resolution) count once: the fit needs distinct points.
+        {
+          std::vector<Foot> distinct;
+          for (const Foot& ft : dense)
+            if (distinct.empty() || ft.s.DistanceTo(distinct.back().s) > kro_platform::ga::kFitShare * tol)
+              distinct.push_back(ft);
+            else if (&ft == &dense.back())
+              distinct.back() = ft;
+          dense.swap(distinct);
         }
-      }
-      // The feet are placed for the fit, not for the distance (a half
-      // circle standing on a plane has a straight image fitted by its two
-      // ends alone): between consecutive feet the distance is decided by
-      // subdivision, a span splitting while the distance at its middle
-      // departs from the chord of the distances at its ends.
-      {
-        auto gap = [](const Foot& ft) { return ft.c.DistanceTo(ft.s); };
-        std::function<void(const Foot&, const Foot&, int)> widen = [&](const Foot& a, const Foot& b, int depth) {
-          const Foot m = proj.At(0.5 * (a.t + b.t), &a);
-          if (!m.valid) return;
-          const double dm = gap(m);
-          if (dm > piece.distance) piece.distance = dm;
-          if (depth < kDistanceDepth && std::fabs(dm - 0.5 * (gap(a) + gap(b))) > fitTol) {
-            widen(a, m, depth + 1);
-            widen(m, b, depth + 1);
+        if (dense.size() < 2) continue;
+        Piece piece;
+        piece.range = KROCrvLimits(dense.front().t, dense.back().t);
+        size_t far = 0;
+        for (size_t k = 0; k < dense.size(); ++k) {
+          const Foot& ft = dense[k];
+          piece.box.Widen(ft.u, ft.v);
+          const double dk = ft.c.DistanceTo(ft.s);
+          if (dk > piece.distance) {
+            piece.distance = dk;
+            far = k;
           }
-        };
-        for (size_t k = 1; k < dense.size(); ++k) widen(dense[k - 1], dense[k], 0);
-      }
-      // The largest distance between the feet next to the farthest one,
-      // by golden sections (each step keeps 0.618 of the bracket).
-      if (dense.size() > 2) {
-        const Foot& lo = dense[far == 0 ? 0 : far - 1];
-        const Foot& hi = dense[std::min(far + 1, dense.size() - 1)];
-        auto dist = [&](double t) {
-          const Foot m = proj.At(t, &dense[far]);
-          return m.valid ? m.c.DistanceTo(m.s) : 0.0;
-        };
-        double a = lo.t, b = hi.t;
-        kro_platform::GoldenSectionNarrow([&](double t) { return -dist(t); }, a, b, kGoldenSteps,
-                                          kro_platform::ga::kSlackShare);
-        piece.distance = std::max(piece.distance, dist(0.5 * (a + b)));
-      }
-      // A line onto a plane is a line.
-      const bool exactLine = _surface->IsATypeOf(KROTypePlane) && _curve->IsATypeOf(KROTypeLine);
-      if (exactLine) {
-        piece.pcurve = f->CreatePLine(KROSurParam(dense.front().u, dense.front().v),
-                                      KROSurParam(dense.back().u, dense.back().v), _surface);
-      } else {
-        const int n = static_cast<int>(dense.size());
-        Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, n);
-        Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
-        for (int k = 0; k < n; ++k) {
-          pts->SetValue(k + 1, gp_Pnt2d(dense[k].u, dense[k].v));
-          prm->SetValue(k + 1, dense[k].t);
         }
-        Handle(Geom2d_BSplineCurve) bs;
-        try {
-          Geom2dAPI_Interpolate interp(pts, prm, Standard_False, kro_platform::ga::kRelativeRounding);
-          // Feet lying on their curve: the ends' tangents are the curve's
-          // own, so that the pcurve leaves its ends along the curve (the
-          // interpolation's free ends turn by up to the fit's tolerance over
-          // the last span, which a parallel or an offset of the laid curve
-          // would read).
-          double a[2], b[2];
-          if (proj.OnCurveRate(dense.front(), a[0], a[1]) && proj.OnCurveRate(dense.back(), b[0], b[1]))
-            interp.Load(gp_Vec2d(a[0], a[1]), gp_Vec2d(b[0], b[1]), Standard_False);
-          interp.Perform();
-          if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntFit", "the projected points cannot be interpolated");
-          bs = interp.Curve();
-        } catch (const Standard_Failure& fail) {
-          KRORaiseGeoOpInt("GeoOpIntOCCT", fail.GetMessageString() ? fail.GetMessageString() : "OCCT failure");
+        // The feet are placed for the fit, not for the distance (a half
+        // circle standing on a plane has a straight image fitted by its two
+        // ends alone): between consecutive feet the distance is decided by
+        // subdivision, a span splitting while the distance at its middle
+        // departs from the chord of the distances at its ends.
+        {
+          auto gap = [](const Foot& ft) { return ft.c.DistanceTo(ft.s); };
+          std::function<void(const Foot&, const Foot&, int)> widen = [&](const Foot& a, const Foot& b, int depth) {
+            const Foot m = proj.At(0.5 * (a.t + b.t), &a);
+            if (!m.valid) return;
+            const double dm = gap(m);
+            if (dm > piece.distance) piece.distance = dm;
+            if (depth < kDistanceDepth && std::fabs(dm - 0.5 * (gap(a) + gap(b))) > fitTol) {
+              widen(a, m, depth + 1);
+              widen(m, b, depth + 1);
+            }
+          };
+          for (size_t k = 1; k < dense.size(); ++k) widen(dense[k - 1], dense[k], 0);
         }
-        std::vector<double> knots;
-        std::vector<int> mults;
-        for (int k = 1; k <= bs->NbKnots(); ++k) {
-          knots.push_back(bs->Knot(k));
-          mults.push_back(bs->Multiplicity(k));
+        // The largest distance between the feet next to the farthest one,
+        // by golden sections (each step keeps 0.618 of the bracket).
+        if (dense.size() > 2) {
+          const Foot& lo = dense[far == 0 ? 0 : far - 1];
+          const Foot& hi = dense[std::min(far + 1, dense.size() - 1)];
+          auto dist = [&](double t) {
+            const Foot m = proj.At(t, &dense[far]);
+            return m.valid ? m.c.DistanceTo(m.s) : 0.0;
+          };
+          double a = lo.t, b = hi.t;
+          kro_platform::GoldenSectionNarrow([&](double t) { return -dist(t); }, a, b, kGoldenSteps,
+                                            kro_platform::ga::kSlackShare);
+          piece.distance = std::max(piece.distance, dist(0.5 * (a + b)));
         }
-        std::vector<KROMathPoint2D> poles;
-        for (int k = 1; k <= bs->NbPoles(); ++k) poles.emplace_back(bs->Pole(k).X(), bs->Pole(k).Y());
-        piece.pcurve = f->CreatePNurbs(_surface, KROKnotVector(bs->Degree(), 0, knots, mults), poles);
-      }
-      piece.tag = piece.pcurve->GetPersistentTag();
-      pieces.push_back(piece);
-      // The answer's accuracy against the projected points.
-      for (size_t k = 1; k < dense.size(); ++k) {
-        const double tm = 0.5 * (dense[k - 1].t + dense[k].t);
-        const Foot m = proj.At(tm, &dense[k - 1]);
-        KROMathPoint2D uv;
-        piece.pcurve->EvaluateUV(exactLine ? (tm - dense.front().t) * std::hypot(dense.back().u - dense.front().u,
-                                                                                   dense.back().v - dense.front().v) /
-                                                 (dense.back().t - dense.front().t)
-                                           : tm,
-                                 &uv);
-        if (m.valid && proj.SurfacePoint(uv.GetX(), uv.GetY()).DistanceTo(m.s) > tol)
-          KRORaiseGeoOpInt("GeoOpIntFit", "the projected curve cannot be approximated within the resolution");
+        // A line onto a plane is a line.
+        const bool exactLine = _surface->IsATypeOf(KROTypePlane) && _curve->IsATypeOf(KROTypeLine);
+        if (exactLine) {
+          piece.pcurve = f->CreatePLine(KROSurParam(dense.front().u, dense.front().v),
+                                        KROSurParam(dense.back().u, dense.back().v), _surface);
+        } else {
+          const int n = static_cast<int>(dense.size());
+          Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, n);
+          Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+          for (int k = 0; k < n; ++k) {
+            pts->SetValue(k + 1, gp_Pnt2d(dense[k].u, dense[k].v));
+            prm->SetValue(k + 1, dense[k].t);
+          }
+          Handle(Geom2d_BSplineCurve) bs;
+          try {
+            Geom2dAPI_Interpolate interp(pts, prm, Standard_False, kro_platform::ga::kRelativeRounding);
+            // Feet lying on their curve: the ends' tangents are the curve's
+            // own, so that the pcurve leaves its ends along the curve (the
+            // interpolation's free ends turn by up to the fit's tolerance over
+            // the last span, which a parallel or an offset of the laid curve
+            // would read).
+            double a[2], b[2];
+            if (proj.OnCurveRate(dense.front(), a[0], a[1]) && proj.OnCurveRate(dense.back(), b[0], b[1]))
+              interp.Load(gp_Vec2d(a[0], a[1]), gp_Vec2d(b[0], b[1]), Standard_False);
+            interp.Perform();
+            if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntFit", "the projected points cannot be interpolated");
+            bs = interp.Curve();
+          } catch (const Standard_Failure& fail) {
+            KRORaiseGeoOpInt("GeoOpIntOCCT", fail.GetMessageString() ? fail.GetMessageString() : "OCCT failure");
+          }
+          std::vector<double> knots;
+          std::vector<int> mults;
+          for (int k = 1; k <= bs->NbKnots(); ++k) {
+            knots.push_back(bs->Knot(k));
+            mults.push_back(bs->Multiplicity(k));
+          }
+          std::vector<KROMathPoint2D> poles;
+          for (int k = 1; k <= bs->NbPoles(); ++k) poles.emplace_back(bs->Pole(k).X(), bs->Pole(k).Y());
+          piece.pcurve = f->CreatePNurbs(_surface, KROKnotVector(bs->Degree(), 0, knots, mults), poles);
+        }
+        piece.tag = piece.pcurve->GetPersistentTag();
+        pieces.push_back(piece);
+        // The answer's accuracy against the projected points.
+        for (size_t k = 1; k < dense.size(); ++k) {
+          const double tm = 0.5 * (dense[k - 1].t + dense[k].t);
+          const Foot m = proj.At(tm, &dense[k - 1]);
+          KROMathPoint2D uv;
+          piece.pcurve->EvaluateUV(exactLine ? (tm - dense.front().t) * std::hypot(dense.back().u - dense.front().u,
+                                                                                     dense.back().v - dense.front().v) /
+                                                   (dense.back().t - dense.front().t)
+                                             : tm,
+                                   &uv);
+          if (m.valid && proj.SurfacePoint(uv.GetX(), uv.GetY()).DistanceTo(m.s) > tol)
+            KRORaiseGeoOpInt("GeoOpIntFit", "the projected curve cannot be approximated within the resolution");
+        }
       }
     }
   }
