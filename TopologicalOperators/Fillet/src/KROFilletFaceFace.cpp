@@ -176,8 +176,11 @@ void KROFilletFaceFace::InitLocals(KROListPtrKROBody& bodies, KROListPtrKRODomai
       left->GetCommonBorderCells(right, common, 1);
       if (common.Size() == 0) continue;
       auto* edge = static_cast<KROEdge*>(common[1]);
+      // Read in the sets' shell: a face may bound more than one volume
+      // (a boolean's floor does), and the first one found need not be
+      // the shell's.
       KROTopSharpness sharpness;
-      KROEvalGlobalSharpness(edge, left, right, sharpness);
+      KROEvalGlobalSharpness(edge, left, right, sharpness, nullptr, _leftDomain);
       const int o1 = sharpness.convexity == 1 ? 1 : -1;
       int o2 = o1 * KROTopTools::GetGoodOrientation(left, right, edge);
       int16_t s1 = 0, s2 = 0;

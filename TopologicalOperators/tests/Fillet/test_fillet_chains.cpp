@@ -950,7 +950,8 @@ Meridian Along(double x, double rho) {
 // rim's plane face and every curved face of the solid, either set given
 // first (the ring closing round the rim whichever face its first step
 // leaves from): the boss's foot and the blind hole's floor are a
-// cylinder's rim against a plane other than its own cap.
+// cylinder's rim against a plane other than its own cap (the floor bounds
+// more than one volume: the ball's side is read in the sets' shell).
 TEST_P(Chains, RimsOnTheirTorus) {
   enum Shape { kCylinder, kSeamed, kBanded, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
   struct Row {
@@ -960,10 +961,6 @@ TEST_P(Chains, RimsOnTheirTorus) {
     Meridian corner, d1, d2;  // the rim's corner, the faces' directions from it
     double sign;              // -1 a convex rim (taken off), +1 a concave one (added)
     bool withCorner;          // run again after the block's edge x = y = 15, r = 2
-    // As a face-face fillet with the curved set first: refused 28, the
-    // solid as it was (the ring seeded on one half of the wall does not
-    // cover the other half's row, which seeds a second ribbon).
-    bool curvedFirstRefused = false;
   };
   const Row rows[] = {
       {"cylinder's top rim, r = 2", kCylinder, 2, {20, 10}, {0, -1}, {-1, 0}, -1, false},
@@ -979,7 +976,7 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"cone's base rim, r = 2", kCone, 2, {0, 10}, {0, -1}, Along(15, -10), -1, false},
       {"frustum's top rim (obtuse), r = 2", kFrustum, 2, {12, 6}, {0, -1}, Along(-12, 4), -1, false},
       {"frustum's bottom rim (acute), r = 1.5", kFrustum, 1.5, {0, 10}, {0, -1}, Along(12, -4), -1, false},
-      {"blind hole's floor, r = 1", kBlindHole, 1, {4, 4}, {0, -1}, {1, 0}, 1, false, true},
+      {"blind hole's floor, r = 1", kBlindHole, 1, {4, 4}, {0, -1}, {1, 0}, 1, false},
       // The rim an inner loop of the block's top face (the blend's supports
       // in the other order: the wall first, then the top).
       {"hole's mouth, r = 1.5", kThroughHole, 1.5, {10, 4}, {0, 1}, {-1, 0}, -1, true},
@@ -1080,8 +1077,6 @@ TEST_P(Chains, RimsOnTheirTorus) {
           if (std::find(rim.begin(), rim.end(), bounding[i]) != rim.end()) plane.Append(face);
       }
       ASSERT_EQ(plane.Size(), 1);
-      const bool refused = way == kCurvedFirst && row.curvedFirstRefused;
-      const Snapshot before = Take();
       KROPLXJournalList journal;
       const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
         if (way == kEdge)
@@ -1090,13 +1085,6 @@ TEST_P(Chains, RimsOnTheirTorus) {
           driver.AppendFaceFaceFillet(row.r, b.body, way == kPlaneFirst ? plane : curved, b.body,
                                       way == kPlaneFirst ? curved : plane, nullptr, KROBody::KROPropagationTangent);
       });
-      if (refused) {
-        EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 28));
-        EXPECT_EQ(journal.Next(), nullptr);
-        ExpectUnchanged(before);
-        EXPECT_NEAR(Volume(b.body), full, 1e-9 * full);
-        continue;
-      }
       ASSERT_EQ(raised, std::make_pair(std::string(), -1));
       ExpectClosedSolid(volume, section.area);
       EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
