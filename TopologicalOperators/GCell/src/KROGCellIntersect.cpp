@@ -602,7 +602,8 @@ bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KR
   // plane's curve and entering it again): the curve between the two pieces
   // the edge/face pair made, its middle in both faces, made an edge across
   // the part outside, and the disconnection found no loop
-  // ("TopOpIntDisconnect").
+  // ("TopOpIntDisconnect"). Such an edge is one the border pairs made a
+  // piece of, ending where the curve does.
   KROListPtrKROCell found;
   for (int i = 1; i <= _borders.Size(); ++i) _borders[i]->GetResult(found);
   const int made = found.Size();
@@ -650,6 +651,28 @@ bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KR
     bool piece = onEdge(mid);
     for (int k = 0; k < 2 && piece; ++k)
       piece = vertices[k] == a || vertices[k] == b || onEdge(ends[k]);
+    // Along a face's own edge, only where its pair with the other face
+    // found it lying there: an edge that pair made along it ends at one of
+    // the curve's ends. A short curve crossing a border edge twice keeps
+    // within the resolution of it without lying along it (a cut 0.003 long
+    // off a spline solid's side), and is an edge of its own.
+    if (piece && i > made) {
+      bool lying = false;
+      for (int j = 1; j <= made && !lying; ++j) {
+        if (found[j]->GetDimension() != 1) continue;
+        auto* m = static_cast<KROEdge*>(found[j]);
+        KROVertex *ma = nullptr, *mb = nullptr;
+        m->GetVertices(&ma, &mb);
+        KROCrvParam sa(0.0), sb(0.0);
+        if (!(ma == v1 || ma == v2 || mb == v1 || mb == v2) || !m->GetCurve() ||
+            !m->GetVerticesParamsOnEdgeCurve(&sa, &sb))
+          continue;
+        KROMathPoint middle;
+        m->GetCurve()->Evaluate(0.5 * (sa.GetParam() + sb.GetParam()), &middle);
+        lying = onEdge(middle);
+      }
+      piece = lying;
+    }
     if (piece) return true;
   }
   return false;
