@@ -97,7 +97,9 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   // does, else `index`.
   int StartAtCurveEnd(const Registry& registry, int index, KROEdgeCurve* curve, bool start) const;
   bool SameAsCollected(KROCell* edge, const KROListPtrKROCell& edges) const;
-  bool RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const;
+  // Whether the face/face curve between v1 and v2 runs along an edge the
+  // border pairs made, or along a border edge of one of `faces`.
+  bool RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2, std::initializer_list<KROFace*> faces) const;
   // An edge of one body lying on the other's edge is found by the pair of
   // the edge with each face that edge bounds: the first pair makes the
   // result edge, kept on the result body, and the others take it (a trace

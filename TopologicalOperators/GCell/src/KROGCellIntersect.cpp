@@ -11,6 +11,7 @@
 
 #include "KROAttributeStore.h"
 #include "KROBody.h"
+#include "KROBoundaryIterator.h"
 #include "KROCellLocationData.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -508,7 +509,7 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
                loc2->GetLocation(KROSurParam(q2.GetX(), q2.GetY(), s2)) == -1;
       }
     }
-    if (keep && RunsAlongBorderEdge(curve, vertices[0], vertices[1])) keep = false;
+    if (keep && RunsAlongBorderEdge(curve, vertices[0], vertices[1], {f1, f2})) keep = false;
     KROCell* edge = nullptr;
     if (keep) {
       const int16_t sign = op.GetSignatureOn(s1) == KROIntersectionSignPositive ? 1 : -1;
@@ -579,7 +580,8 @@ bool KROGCellIntersect::SameAsCollected(KROCell* edge, const KROListPtrKROCell& 
   return false;
 }
 
-bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const {
+bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2,
+                                            std::initializer_list<KROFace*> faces) const {
   // A border intersector already made the edge between these two vertices
   // (an edge of one body lying on the other's face): the face/face curve
   // along it is the same edge. The marching, held to the faces' boxes in
@@ -589,8 +591,28 @@ bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KR
   // pieces, made between a vertex of the edge and a vertex of their own,
   // are each a part of the edge. A piece whose ends and middle lie on the
   // edge within its range is dropped as the whole curve is.
+  //
+  // The same holds along an edge of either face itself: where a face's
+  // border edge lies on the other surface, the pair of that edge with the
+  // other face made the pieces of it lying in that face, and nothing else
+  // of it. The marching, held to the boxes and not to the faces, may run on
+  // along the edge past where it leaves the other face and come back in
+  // further on (two equal tori's pieces: the border of one piece's plane
+  // face, on the torus, leaving the other piece's torus face across its
+  // plane's curve and entering it again): the curve between the two pieces
+  // the edge/face pair made, its middle in both faces, made an edge across
+  // the part outside, and the disconnection found no loop
+  // ("TopOpIntDisconnect"). Such an edge is one the border pairs made a
+  // piece of, ending where the curve does.
   KROListPtrKROCell found;
   for (int i = 1; i <= _borders.Size(); ++i) _borders[i]->GetResult(found);
+  const int made = found.Size();
+  for (KROFace* face : faces) {
+    std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+    int16_t orientation = 1;
+    while (KROCell* border = it->Next(&orientation))
+      if (border->GetDimension() == 1) found.Append(border);
+  }
   const double resolution = _factory->GetResolution();
   const double t0 = curve->GetStartParam().GetParam(), t1 = curve->GetEndParam().GetParam();
   KROMathPoint mid, ends[2];
@@ -604,7 +626,9 @@ bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KR
     e->GetVertices(&a, &b);
     KROEdgeCurve* along = e->GetCurve();
     if (!along) continue;
-    if ((a == v1 && b == v2) || (a == v2 && b == v1)) {
+    // An edge of a face ends at the operand's vertices, not at the result's.
+    if (i > made) a = b = nullptr;
+    if (a && ((a == v1 && b == v2) || (a == v2 && b == v1))) {
       KROCrvParam t(0.0);
       if (!along->GetParamOfPoint(mid, t)) continue;
       KROMathPoint q;
@@ -627,6 +651,28 @@ bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KR
     bool piece = onEdge(mid);
     for (int k = 0; k < 2 && piece; ++k)
       piece = vertices[k] == a || vertices[k] == b || onEdge(ends[k]);
+    // Along a face's own edge, only where its pair with the other face
+    // found it lying there: an edge that pair made along it ends at one of
+    // the curve's ends. A short curve crossing a border edge twice keeps
+    // within the resolution of it without lying along it (a cut 0.003 long
+    // off a spline solid's side), and is an edge of its own.
+    if (piece && i > made) {
+      bool lying = false;
+      for (int j = 1; j <= made && !lying; ++j) {
+        if (found[j]->GetDimension() != 1) continue;
+        auto* m = static_cast<KROEdge*>(found[j]);
+        KROVertex *ma = nullptr, *mb = nullptr;
+        m->GetVertices(&ma, &mb);
+        KROCrvParam sa(0.0), sb(0.0);
+        if (!(ma == v1 || ma == v2 || mb == v1 || mb == v2) || !m->GetCurve() ||
+            !m->GetVerticesParamsOnEdgeCurve(&sa, &sb))
+          continue;
+        KROMathPoint middle;
+        m->GetCurve()->Evaluate(0.5 * (sa.GetParam() + sb.GetParam()), &middle);
+        lying = onEdge(middle);
+      }
+      piece = lying;
+    }
     if (piece) return true;
   }
   return false;

@@ -451,6 +451,11 @@ KROBody* Solid_curved_30(KROGeoFactory* f) { return kro_test::BuildSeamedCylinde
 KROBody* BoxA_curved_30(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-1.5125033421935195, -11.792703662905469, -13.723378010934846), KROMathPoint(-11.615923414715748, 11.17577920273707, -8.3581644221317291), KROMathPoint(10.521940647086215, -11.792703662905469, 8.9391014878650719), KROMathPoint(2.2249179969635713, -9.6850775555240958, -15.708058803378879)).body; }
 KROBody* BoxB_curved_30(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-12.027855492284225, -4.443298453225462, 12.937959506167632), KROMathPoint(10.481019328714279, -13.982405456886251, 5.1423318194469188), KROMathPoint(-12.027855492284225, 11.793987514778348, -6.9307687761836068), KROMathPoint(-3.2684498969591527, 7.9492488756196407, 23.065499225416708)).body; }
 
+// Seed 50 of the curved row: two equal tori, A a half-space, B a slab.
+KROBody* Solid_curved_50(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.17126612243776107, -0.1637414722504674, -0.97152284871246508), KROMathDirection(0.98340178080927598, -0.031548540384335778, 0.17867743870103689), KROMathDirection(-0.059907034697760549, -0.98599869161417619, 0.15562045922324597)), 4.7324411134624214, 2.2128218448553207).body; }
+KROBody* BoxA_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-14.486838251951283, 17.208287549955084, -0.52975985315701379), KROMathPoint(15.273528554336696, 13.235551079083722, 9.8900860246502589), KROMathPoint(-14.486838251951283, -12.487612892607068, -11.851807041474723), KROMathPoint(-6.4741025871280229, 24.826318385841283, -20.510623870776318)).body; }
+KROBody* BoxB_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.680935692670669, -7.3495393417412922, 16.25658401920322), KROMathPoint(14.311022627882732, 7.6830321547737226, 15.544320576633394), KROMathPoint(-13.680935692670669, -8.8536808479556566, -15.488853668098223), KROMathPoint(-15.961071072952494, -3.1132389932719917, 16.055862414741867)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -576,7 +581,20 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // bounds: 180.6815 by the midpoint rule on 2000 x 2000 points
                                            // over the sections, falling as the grid grows.
                                            HarnessPieces{"curved_30", Solid_curved_30, BoxA_curved_30,
-                                                         BoxB_curved_30, false, 180.679, 180.682}));
+                                                         BoxB_curved_30, false, 180.679, 180.682},
+                                           // Seed 50: two equal tori, A a half-space, B a slab. The border
+                                           // of B's lower plane face, on the torus, runs through A's torus
+                                           // face, leaves it across A's plane's curve and comes back in.
+                                           // The marching of that face with A's, held to the boxes, went on
+                                           // along the border past where it leaves; its middle in both
+                                           // faces, the curve made an edge across the part outside A,
+                                           // beside the pieces the edge/face pair had made, and the
+                                           // disconnection found no loop ("TopOpIntDisconnect" in every
+                                           // operation). The bounds: 77.15809 by the midpoint rule on
+                                           // 8000 x 8000 columns along the axis (r, angle), falling as the
+                                           // grid grows (77.15832 on 2000, 77.15815 on 4000).
+                                           HarnessPieces{"curved_50", Solid_curved_50, BoxA_curved_50,
+                                                         BoxB_curved_50, false, 77.1578, 77.1583}));
 
 }  // namespace
 
