@@ -728,7 +728,14 @@ void KROSewing::CopyFrozenVertices() {
       if (!e->IsModifiable() && !Holds(edges, e)) edges.push_back(e);
     }
   }
-  frozen = inShell;
+  // A vertex that ends a track itself (a frozen edge the cut runs along)
+  // is no track's end to join: it stays.
+  frozen.clear();
+  for (KROVertex* v : inShell) {
+    bool ends = false;
+    for (KROEdge* t : tracks) ends = ends || bounds(t, v);
+    if (!ends) frozen.push_back(v);
+  }
   if (frozen.empty()) return;
   for (KROFace*& f : around) f = CopyFrozenFace(f);
   KROGeoFactory* factory = _body->GetFactory();
