@@ -6,10 +6,14 @@
 // context is active until it is deactivated, and a context (B1, B2) also
 // covers the duplicates of B1 and of B2 (the setting made nearest to a pair
 // wins).
+#include <utility>
+#include <vector>
+
 #include "KROTopoOpsExport.h"
 #include "KROTopologicalOperator.h"
 
 class KROBody;
+class KROCell;
 class KRODomain;
 
 class KRO_TOPOOPS_EXPORT KROTopCutting {
@@ -31,6 +35,11 @@ class KRO_TOPOOPS_EXPORT KROTopCutting {
   // it, or the cell it was duplicated from, made a mark on a face of
   // `other` or of a body `other` was duplicated from (1), or not (0).
   static int AsksForCuttingActivation(KROBody* body, KROBody* other);
+  // Every mark of the factory names the image in place of each cell that
+  // has one (a vertex or an edge copied so that a cut goes on with the copy
+  // and leaves the cell as it was); the marks stay on their faces and
+  // shells. Answers how many marks changed.
+  static int ReplaceMarkedCells(KROGeoFactory* factory, const std::vector<std::pair<KROCell*, KROCell*>>& images);
 };
 
 // The boolean operator: the topological operator with the activation of

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "KROTopoOpsExport.h"
@@ -76,6 +77,11 @@ KRO_TOPOOPS_EXPORT void KROTopGetCarriers(const KROGeoFactory* factory, std::vec
 // Forgets everything kept about a cell that is going: the marks it carries
 // or names, its disconnection data.
 KRO_TOPOOPS_EXPORT void KROTopForgetCell(const KROCell* cell);
+// Every mark of the factory names the image in place of each cell that has
+// one (the cutting cell, the boundary edge, the ends, the track); the
+// carriers stay. Answers how many marks changed.
+KRO_TOPOOPS_EXPORT int KROTopRenameMarkedCells(const KROGeoFactory* factory,
+                                               const std::vector<std::pair<KROCell*, KROCell*>>& images);
 // Forgets the cutting data of a body: the marks on its faces and shells,
 // the marks its cells made, the disconnection data of its cells.
 KRO_TOPOOPS_EXPORT void KROTopForgetCuttingData(const KROBody* body);

@@ -173,6 +173,7 @@ class KRO_BREPOPS_EXPORT KROSewing {
   // replaced by faces of their own (see the source).
   void CopyFrozenFaces();
   KROFace* CopyFrozenFace(KROFace* face);
+  void CopyFrozenVertices();
   // The face the shell holds in place of a frozen one (the face itself when
   // it was not copied), and the other way round.
   KROFace* ImageOf(KROFace* face) const;

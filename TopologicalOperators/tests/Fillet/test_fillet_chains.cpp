@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -59,6 +60,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVariableFilletLaw.h"
 #include "KROVertex.h"
@@ -1704,31 +1706,55 @@ TEST_P(Chains, BlendsReachingTheirFacesFarEdge) {
   }
 }
 
-// E chamfered by 2 on x = 10 and d on y = 20 (10 wide) with B frozen and
-// united with the box [-5, 3]^2 x [10, 20], as above. d = 9 holds: V = 6550
-// - 2 d L / 2 = 6280, the chamfer face 30 sqrt(4 + d^2), the frozen body as
-// built. d = 10 puts the track on y = 20 onto its far edge, ending on B's
-// vertices (0, 20, 0) and (0, 20, 30), which the frozen body holds: refused
-// (23), the solid, the journal, the factory and the frozen body as they
-// were. With B not frozen the same d = 10 holds: V = 6250, the track in
-// the far edge's place. (The run once read a vertex the end contact linked
-// to as an edge.)
+// E chamfered by 2 on x = 10 and d on y = 20 (10 wide), or filleted with
+// r = 10, with B frozen or not and united with a box [x0, x1] x [-5, 3] x
+// [10, 20]: across x = 0 ([-5, 3], V = 6550) or beside it ([2, 8],
+// V = 6300, x = 0 shared with B). d = 9: less 2 d L / 2, the chamfer face
+// 30 sqrt(4 + d^2). d = 10 and r = 10 put the track on y = 20 onto its far
+// edge, ending on B's vertices (0, 20, 0) and (0, 20, 30): less 300 and
+// (1 - pi/4) r^2 L, the blend 30 sqrt(104) and 150 pi, the same faces
+// frozen or not, x = 0 across the far edge one face left whole (570 or 600,
+// not B's own), and the frozen body as built. Before, with B frozen, the cut
+// joining the track's ends to B's vertices was refused (23). (The run once
+// read a vertex the end contact linked to as an edge.)
 TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
+  constexpr double L = 30, w = 10, deep = 20, depth = 3, high = 10, wide = 8;
+  // The box [x0, x1] x [-5, 3] x [10, 20]: across x = 0 (B's x = 0 cut by
+  // the union) or only through y = 0 (x = 0 shared with B).
+  struct Box {
+    double x0, x1;
+    double Volume() const { return (x1 - x0) * wide * high - ((x1 < w ? x1 : w) - (x0 > 0 ? x0 : 0)) * depth * high; }
+    // B's face x = 0 (deep x L), less the box's section when it crosses it.
+    double Wall() const { return deep * L - (x0 < 0 ? depth * high : 0); }
+  };
+  const Box across{-5, 3}, beside{2, 8};
   const struct Row {
-    double d;
+    const char* name;
+    double d;  // the chamfer's length on y = 20; 0: the fillet r = w
+    Box box;
     int freeze;
-    std::pair<std::string, int> raised;
-  } rows[] = {{9, 1, {"", -1}}, {10, 1, {"KROTopOpIntError", 23}}, {10, 0, {"", -1}}};
+    double cut, area;  // the volume the blend takes off, its area
+  } rows[] = {
+      {"chamfer d 9", 9, across, 1, 9 * L, L * std::sqrt(4 + 81)},
+      {"chamfer d 10", w, across, 1, w * L, L * std::sqrt(4 + w * w)},
+      {"chamfer d 10", w, across, 0, w * L, L * std::sqrt(4 + w * w)},
+      {"fillet 10", 0, across, 1, (1 - KROPI / 4) * w * w * L, KROPI / 2 * w * L},
+      {"fillet 10", 0, across, 0, (1 - KROPI / 4) * w * w * L, KROPI / 2 * w * L},
+      {"chamfer d 10 beside", w, beside, 1, w * L, L * std::sqrt(4 + w * w)},
+      {"chamfer d 10 beside", w, beside, 0, w * L, L * std::sqrt(4 + w * w)},
+      {"fillet 10 beside", 0, beside, 1, (1 - KROPI / 4) * w * w * L, KROPI / 2 * w * L},
+  };
+  std::map<std::string, int> faces;
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << "d " << row.d << (row.freeze ? " frozen" : " not frozen"));
-    const bool holds = row.raised.second == -1;
+    SCOPED_TRACE(::testing::Message() << row.name << (row.freeze ? " frozen" : " not frozen"));
     Fresh();
     const kro_test::Solid frozen = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0),
                                                          place.At(0, 0, 30), row.freeze);
     KROListPtrKROCell frozenCells;
     frozen.body->GetDomain(1)->GetAllCells(frozenCells, -1);
-    const kro_test::Solid box = kro_test::BuildCuboid(f, place.At(-5, -5, 10), place.At(3, -5, 10),
-                                                      place.At(-5, 3, 10), place.At(-5, -5, 20), 0);
+    const double x0 = row.box.x0, x1 = row.box.x1;
+    const kro_test::Solid box = kro_test::BuildCuboid(f, place.At(x0, -5, 10), place.At(x1, -5, 10),
+                                                      place.At(x0, 3, 10), place.At(x0, -5, 20), 0);
     std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolUnion, box.body, frozen.body, nullptr));
     op->Run();
     ASSERT_NE(op->GetResult(), nullptr);
@@ -1736,26 +1762,49 @@ TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
     ASSERT_NE(b.shell, nullptr);
     KROEdge* e = EdgeThrough(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
     ASSERT_NE(e, nullptr);
-    const Snapshot before = Take();
     std::unique_ptr<KROChamferRibbon> chamfer;
     KROPLXJournalList journal;
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      if (row.d == 0) {
+        driver.AppendEdgeFilletLazy(w, e, KROBody::KROPropagationTangent);
+        return;
+      }
       chamfer.reset(new KROChamferRibbon(2, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr));
       ASSERT_TRUE(chamfer->AddSpec(row.d, e));
       driver.AppendChamfer(chamfer.get(), nullptr);
     });
-    EXPECT_EQ(raised, row.raised);
-    if (holds) {
-      const double area = 30 * std::sqrt(4 + row.d * row.d);
-      ExpectClosedSolid(6550 - row.d * 30, area);
-      int cut = 0;
-      const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
-      double sum = 0;
-      for (KROFace* face : made) sum += Area(face);
-      EXPECT_NEAR(sum, area, kAreaRelative * area);
-    } else {
-      EXPECT_EQ(journal.Next(), nullptr);
-      ExpectUnchanged(before);
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    const int n = ExpectClosedSolid(6000 + row.box.Volume() - row.cut, row.area);
+    if (!faces.emplace(row.name, n).second) EXPECT_EQ(n, faces[row.name]);
+    int cut = 0;
+    const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+    double sum = 0;
+    for (KROFace* face : made) sum += Area(face);
+    EXPECT_NEAR(sum, row.area, kAreaRelative * row.area);
+    if (row.d != 9) {
+      // x = 0 across the far edge: one face, whole.
+      double wall = 0;
+      int onWall = 0;
+      for (int32_t r = 1; r <= b.shell->GetNbCellUses(); ++r) {
+        KROFace* face = dynamic_cast<KROFace*>(b.shell->GetCell(r));
+        if (!face) continue;
+        KROListPtrKROCell edges;
+        KROTopTools::GetAllEdges(face, edges);
+        bool on = edges.Size() > 0;
+        for (int32_t k = 1; k <= edges.Size() && on; ++k) {
+          KROMathPoint p0, p1;
+          KROTopTools::EvalExtremities(static_cast<KROEdge*>(edges[k]), p0, p1);
+          for (const KROMathPoint& p : {p0, p1}) on = on && std::fabs((p - place.origin) * place.ex) <= kResolution;
+        }
+        if (on) {
+          wall += Area(face);
+          ++onWall;
+          // Shared with B before the run: copied, B's face left as it was.
+          EXPECT_TRUE(face->IsModifiable());
+        }
+      }
+      EXPECT_EQ(onWall, 1);
+      EXPECT_NEAR(wall, row.box.Wall(), kAreaRelative * row.box.Wall());
     }
     if (row.freeze) ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
   }

@@ -389,6 +389,31 @@ void KROTopGetCarriers(const KROGeoFactory* factory, std::vector<KROGeometry*>& 
       carriers.push_back(const_cast<KROGeometry*>(entry.second.object));
 }
 
+int KROTopRenameMarkedCells(const KROGeoFactory* factory, const std::vector<std::pair<KROCell*, KROCell*>>& images) {
+  if (!factory || images.empty()) return 0;
+  std::map<int32_t, int32_t> image;
+  for (const auto& pair : images)
+    if (pair.first && pair.second && pair.first != pair.second) image[Tag(pair.first)] = Tag(pair.second);
+  auto rename = [&](int32_t& tag) {
+    auto it = image.find(tag);
+    if (it == image.end()) return false;
+    tag = it->second;
+    return true;
+  };
+  int changed = 0;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  Tables* t = FindTables(st, factory);
+  if (!t) return 0;
+  for (auto& entry : t->carriers)
+    for (Stored& s : entry.second.marks) {
+      bool any = false;
+      for (int32_t* tag : {&s.cell, &s.along, &s.other, &s.other2, &s.track}) any = rename(*tag) || any;
+      if (any) ++changed;
+    }
+  return changed;
+}
+
 void KROTopForgetCell(const KROCell* cell) {
   if (!cell || !cell->GetFactory()) return;
   const int32_t tag = Tag(cell);

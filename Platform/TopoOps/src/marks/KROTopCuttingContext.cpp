@@ -49,6 +49,10 @@ void KROTopCutting::DestroyCutting(KROBody* b1, KROBody* b2) {
   kro_topoops::KROTopForgetContext(b1, b2);
 }
 
+int KROTopCutting::ReplaceMarkedCells(KROGeoFactory* factory, const std::vector<std::pair<KROCell*, KROCell*>>& images) {
+  return kro_topoops::KROTopRenameMarkedCells(factory, images);
+}
+
 void KROTopCutting::ForceActivate(KROBody* body) {
   KROTopCheckArgument(body, "the body to activate");
   body->ForceActivate();

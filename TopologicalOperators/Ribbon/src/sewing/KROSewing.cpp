@@ -19,6 +19,7 @@
 #include "KROKernelErrors.h"
 #include "KROObjectArgument.h"
 #include "KROLoop.h"
+#include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
@@ -32,6 +33,7 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROSimplifyOperator.h"
+#include "KROTopCuttingContext.h"
 #include "KROTopOpInError.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
@@ -632,6 +634,168 @@ void KROSewing::CopyFrozenFaces() {
       for (int32_t k = 1; k <= across.Size(); ++k) CopyFrozenFace(static_cast<KROFace*>(across[k]));
     }
   }
+  CopyFrozenVertices();
+}
+
+// A track ending on a vertex a frozen body holds is joined to that vertex by
+// the cut, which would give the frozen vertex the track's points: the vertex
+// is copied into the solid first (a vertex of its own at the same place),
+// the shell's faces around it are copied when frozen, the frozen edges at it
+// are replaced in those faces by edges on the same curves bounded by the
+// copy (or by the copies of both ends), and the cutting marks naming the
+// vertex or those edges name the copies. The frozen body keeps its cells.
+void KROSewing::CopyFrozenVertices() {
+  std::vector<KROEdge*> tracks = _splitting;
+  for (int i = 1; i <= _complement.GetNbEntries(); ++i) {
+    const KROListPtrKROEdge& edges = *_complement.GetCuttingEdges(i);
+    for (int32_t k = 1; k <= edges.Size(); ++k)
+      if (edges[k] && !Holds(tracks, edges[k])) tracks.push_back(edges[k]);
+  }
+  std::vector<KROVertex*> frozen;
+  for (KROEdge* t : tracks) {
+    KROVertex *a = nullptr, *b = nullptr;
+    t->GetVertices(&a, &b);
+    for (KROVertex* v : {a, b}) {
+      if (!v) continue;
+      KROListPtrKROCell supports;
+      _op->GetAllCellSupports(v, supports);
+      for (int32_t s = 1; s <= supports.Size(); ++s) {
+        KROVertex* w = dynamic_cast<KROVertex*>(supports[s]);
+        if (w && !w->IsModifiable() && !Holds(frozen, w)) frozen.push_back(w);
+      }
+    }
+  }
+  // A track end made without lying-on records: the frozen vertices of the
+  // shell at its place, within the resolution.
+  const double resolution = _body->GetFactory()->GetResolution(0);
+  std::vector<KROMathPoint> ends;
+  for (KROEdge* t : tracks) {
+    KROMathPoint p0, p1;
+    KROTopTools::EvalExtremities(t, p0, p1);
+    ends.push_back(p0);
+    ends.push_back(p1);
+  }
+  for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r) {
+    KROFace* f = dynamic_cast<KROFace*>(_shell->GetCell(r));
+    if (!f) continue;
+    KROListPtrKROCell cells;
+    KROTopTools::GetAllEdges(f, cells);
+    for (int32_t k = 1; k <= cells.Size(); ++k) {
+      KROEdge* e = dynamic_cast<KROEdge*>(cells[k]);
+      if (!e) continue;
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      if ((!a || a->IsModifiable()) && (!b || b->IsModifiable())) continue;
+      KROMathPoint pa, pb;
+      KROTopTools::EvalExtremities(e, pa, pb);
+      const std::pair<KROVertex*, KROMathPoint> corners[] = {{a, pa}, {b, pb}};
+      for (const auto& [v, p] : corners) {
+        if (!v || v->IsModifiable() || Holds(frozen, v)) continue;
+        for (const KROMathPoint& q : ends)
+          if (p.DistanceTo(q) <= resolution) {
+            frozen.push_back(v);
+            break;
+          }
+      }
+    }
+  }
+  if (frozen.empty()) return;
+  // The shell's faces around those vertices, and the frozen edges at them.
+  auto bounds = [](KROEdge* e, KROVertex* v) {
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    return a == v || b == v;
+  };
+  std::vector<KROFace*> around;
+  std::vector<KROEdge*> edges;
+  std::vector<KROVertex*> inShell;
+  for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r) {
+    KROFace* f = dynamic_cast<KROFace*>(_shell->GetCell(r));
+    if (!f) continue;
+    KROListPtrKROCell cells;
+    KROTopTools::GetAllEdges(f, cells);
+    for (int32_t k = 1; k <= cells.Size(); ++k) {
+      KROEdge* e = dynamic_cast<KROEdge*>(cells[k]);
+      if (!e) continue;
+      bool at = false;
+      for (KROVertex* v : frozen)
+        if (bounds(e, v)) {
+          at = true;
+          if (!Holds(inShell, v)) inShell.push_back(v);
+        }
+      if (!at) continue;
+      if (!Holds(around, f)) around.push_back(f);
+      if (!e->IsModifiable() && !Holds(edges, e)) edges.push_back(e);
+    }
+  }
+  // A vertex that ends a track itself (a frozen edge the cut runs along)
+  // is no track's end to join: it stays.
+  frozen.clear();
+  for (KROVertex* v : inShell) {
+    bool ends = false;
+    for (KROEdge* t : tracks) ends = ends || bounds(t, v);
+    if (!ends) frozen.push_back(v);
+  }
+  if (frozen.empty()) return;
+  for (KROFace*& f : around) f = CopyFrozenFace(f);
+  KROGeoFactory* factory = _body->GetFactory();
+  std::unordered_map<const KROVertex*, KROVertex*> vertexCopies;
+  for (KROVertex* v : frozen) {
+    KROVertex* copy = _body->CreateVertex();
+    copy->SetPoint(factory->CreateMacroPoint());
+    vertexCopies[v] = copy;
+  }
+  std::vector<std::pair<KROCell*, KROCell*>> images;
+  for (KROVertex* v : frozen) images.emplace_back(v, vertexCopies[v]);
+  for (KROEdge* e : edges) {
+    int16_t oe = 1;
+    KROEdgeCurve* ec = e->GetCurve(&oe);
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    KROVertex* ends[2] = {a, b};
+    const int16_t sides[2] = {1, -1};
+    KROPointOnEdgeCurve* points[2] = {nullptr, nullptr};
+    KROEdge* copy = _body->CreateEdge();
+    copy->SetCurve(ec, oe);
+    for (int k = 0; k < 2; ++k) {
+      if (!ends[k]) continue;
+      points[k] = ends[k]->GetGeometryOnEdge(e, sides[k]);
+      auto it = vertexCopies.find(ends[k]);
+      if (it != vertexCopies.end()) {
+        KROCrvParam param;
+        if (!ends[k]->GetParamOnEdgeCurve(e, param, sides[k])) KRO_RIB_RAISE_INTERNAL();
+        points[k] = factory->CreatePointOnEdgeCurve(ec, KROCrvParam(param.GetParam(), ec), ec);
+        static_cast<KROMacroPoint*>(it->second->GetPoint())->AddPoint(points[k]);
+        ends[k] = it->second;
+      }
+      copy->AddBoundingCell(ends[k], sides[k], nullptr, points[k]);
+    }
+    // Each use in the loops of the faces around, with its side and pcurve.
+    for (KROFace* f : around) {
+      for (int32_t j = 1; j <= f->GetNbDomains(); ++j) {
+        KRODomain* d = f->GetDomain(j);
+        if (!d || d->GetLowDimension() != 1) continue;
+        struct Use {
+          int32_t rank;
+          int16_t orientation;
+          KROPCurve* pcurve;
+        };
+        std::vector<Use> uses;
+        for (int32_t r = 1; r <= d->GetNbCellUses(); ++r) {
+          int16_t o = 1;
+          if (d->GetCell(r, &o) == e) uses.push_back({r, o, e->GetGeometryOnFace(f, o)});
+        }
+        if (uses.empty()) continue;
+        d->RemoveCell(e);
+        for (size_t i = 0; i < uses.size(); ++i) {
+          d->InsertAt(uses[i].rank, copy, uses[i].orientation);
+          if (uses[i].pcurve) copy->SetGeometryOnFace(f, uses[i].orientation, uses[i].pcurve, points[0], points[1]);
+        }
+      }
+    }
+    images.emplace_back(e, copy);
+  }
+  KROTopCutting::ReplaceMarkedCells(factory, images);
 }
 
 KROFace* KROSewing::CopyFrozenFace(KROFace* face) {
