@@ -611,6 +611,20 @@ int32_t NupletOnCell(KRORlmRib* rib, int support, KROCell* cell) {
   return 0;
 }
 
+// Whether the vertex ends an edge of any of the faces.
+bool BoundsAnyOf(const std::vector<KROFace*>& faces, const KROVertex* v) {
+  for (KROFace* face : faces) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+      if (a == v || b == v) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool KRODraft::CloseWidenedSide() {
@@ -790,18 +804,7 @@ void KRODraft::CutComplementsAtCorners() {
   KROBlendDrftRlm* driver = _relimitations[0]->GetNumberOfRibs() > 0 ? _relimitations[0].get() : _relimitations[1].get();
   KROSewingCompl& complement = driver->GetCompl();
   // The vertices of the drafted faces.
-  auto onDrafted = [&](KROVertex* v) {
-    for (KROFace* face : _faces) {
-      KROListPtrKROCell edges;
-      KROTopTools::GetAllEdges(face, edges);
-      for (int32_t e = 1; e <= edges.Size(); ++e) {
-        KROVertex *a = nullptr, *b = nullptr;
-        static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
-        if (a == v || b == v) return true;
-      }
-    }
-    return false;
-  };
+  auto onDrafted = [&](KROVertex* v) { return BoundsAnyOf(_faces, v); };
   for (const WidenedCorner& corner : _corners) {
     // The corner: the vertex on a drafted face of the edge the two initial
     // faces share.
@@ -882,18 +885,7 @@ void KRODraft::CloseGrownRing() {
   auto listed = [](const std::vector<KROFace*>& faces, const KROCell* face) {
     return std::find(faces.begin(), faces.end(), face) != faces.end();
   };
-  auto onDrafted = [&](KROVertex* v) {
-    for (KROFace* face : _faces) {
-      KROListPtrKROCell edges;
-      KROTopTools::GetAllEdges(face, edges);
-      for (int32_t e = 1; e <= edges.Size(); ++e) {
-        KROVertex *a = nullptr, *b = nullptr;
-        static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
-        if (a == v || b == v) return true;
-      }
-    }
-    return false;
-  };
+  auto onDrafted = [&](KROVertex* v) { return BoundsAnyOf(_faces, v); };
   for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) {
     if (relimitation->GetNumberOfRibs() == 0) continue;
     KROSewingCompl& complement = relimitation->GetCompl();

@@ -776,6 +776,25 @@ void KROMultiRibbonFillet::Run(bool preview) {
     op->Append(init);
     RunMapped([&] { RunFaceFaceFillets(op, otherInits); });
   }
+  // A chain meeting two chains of the other convexity at one vertex (the
+  // re-entrant edge of a mixed corner with both convex edges there) has
+  // its end to relimit against both other blends at once, which the
+  // driver does not do: refused before anything is made.
+  for (KRORibInit* a : edgeInits) {
+    const KROListPtrKROEdge* chain = a->GetRibbon() ? &a->GetRibbon()->GetMacroEdge() : nullptr;
+    for (int32_t k = 1; chain && k <= chain->Size(); ++k) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      if ((*chain)[k]) (*chain)[k]->GetVertices(&v0, &v1);
+      for (KROVertex* v : {v0, v1}) {
+        int others = 0;
+        for (KRORibInit* b : edgeInits)
+          if (b != a && !ChainEdgesAt(b, v).empty() && ConvexityChangesWhereMeeting(a, b)) ++others;
+        if (others >= 2)
+          (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))
+              ->Throw(__FILE__, __LINE__, nullptr);
+      }
+    }
+  }
   while (!edgeInits.empty()) {
     std::vector<KRORibInit*> group;
     GetInitSpecificationsToBePerformed(edgeInits, group);

@@ -327,13 +327,13 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     std::vector<bool> fillets;  // per edge: a fillet r = 2, else a chamfer (2, 2)
     std::pair<std::string, int> refused;
   };
-  const std::pair<std::string, int> internal{"KROTopOpIntError", 23}, corner{"KROTopOpIntError", 26};
+  const std::pair<std::string, int> internal{"KROTopOpIntError", 23};
   const Row rows[] = {
       {"fillets re-entrant, along x", {reEntrant, alongX}, {true, true}, internal},
       {"fillets along y, re-entrant", {alongY, reEntrant}, {true, true}, internal},
       {"chamfer re-entrant, fillet along x", {reEntrant, alongX}, {false, true}, internal},
       {"fillet along y, chamfer re-entrant", {alongY, reEntrant}, {true, false}, internal},
-      {"chamfers on all three", {reEntrant, alongX, alongY}, {false, false, false}, corner},
+      {"chamfers on all three", {reEntrant, alongX, alongY}, {false, false, false}, internal},
       {"fillets on all three", {reEntrant, alongX, alongY}, {true, true, true}, internal},
   };
   for (const Row& row : rows) {

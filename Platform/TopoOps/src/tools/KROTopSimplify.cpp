@@ -584,6 +584,24 @@ void ReplaceByMergedEdge(KROGeoFactory* factory, KROBody* body, KROPLXJournalLis
   }
 }
 
+void DropCurves(KROGeoFactory* factory, const std::vector<KROCurve*>& curves) {
+  for (KROCurve* c : curves) factory->Remove(c, 0);
+}
+
+// The edge curve merging the pcurves, or null with the pcurves removed
+// when the factory refuses them.
+KROEdgeCurve* MergedCurveOrDropped(KROGeoFactory* factory, const std::vector<KROCurve*>& pcurves,
+                                   const int16_t* orientations, double tolerance) {
+  KROEdgeCurve* ec = nullptr;
+  try {
+    ec = factory->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), orientations, tolerance);
+  } catch (KROErrorThrow&) {
+    ec = nullptr;
+  }
+  if (!ec) DropCurves(factory, pcurves);
+  return ec;
+}
+
 }  // namespace
 
 int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
@@ -640,16 +658,8 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
       // arcs of a ball's closing meridian meeting at its pole are straight
       // to the resolution, but the lines on its two faces run across the
       // parameter window from opposite sides of it).
-      KROEdgeCurve* ec = nullptr;
-      try {
-        ec = factory->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, 0.0);
-      } catch (KROErrorThrow&) {
-        ec = nullptr;
-      }
-      if (!ec) {
-        for (KROCurve* c : pcurves) factory->Remove(c, 0);
-        continue;
-      }
+      KROEdgeCurve* ec = MergedCurveOrDropped(factory, pcurves, nullptr, 0.0);
+      if (!ec) continue;
       ReplaceByMergedEdge(factory, body, journal, ec, e1, e2, v, va, vb, false, faces, pcurves, only, false);
       ++merges;
       again = true;
@@ -860,17 +870,10 @@ int KROTopMergeCircularEdges(KROGeoFactory* factory, KROBody* body, KROPLXJourna
       // The edge runs along its first pcurve: against it, from vb to va.
       const bool reversed = ok && orientations.front() < 0;
       for (int16_t& o : orientations) o = static_cast<int16_t>(reversed ? -o : o);
-      KROEdgeCurve* ec = nullptr;
-      if (ok) {
-        // The factory measures the pcurves' images against the first.
-        try {
-          ec = factory->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), orientations.data(), tol);
-        } catch (KROErrorThrow&) {
-          ec = nullptr;
-        }
-      }
+      // The factory measures the pcurves' images against the first.
+      KROEdgeCurve* ec = ok ? MergedCurveOrDropped(factory, pcurves, orientations.data(), tol) : nullptr;
       if (!ec) {
-        for (KROCurve* c : pcurves) factory->Remove(c, 0);
+        if (!ok) DropCurves(factory, pcurves);
         continue;
       }
       ReplaceByMergedEdge(factory, body, journal, ec, e1, e2, v, va, vb, reversed, faces, pcurves, only, true);

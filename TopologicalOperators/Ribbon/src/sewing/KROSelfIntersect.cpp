@@ -195,21 +195,28 @@ bool NupletEndsAt(const KROTopRib* ribbon, int32_t index, const KROVertex* v) {
   return false;
 }
 
+// The one edge of `a` that also bounds `b` and runs from `v` to another
+// vertex, or null (none, or several).
+KROEdge* EdgeBetween(KROFace* a, KROFace* b, KROVertex* v) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(a, edges);
+  KROEdge* found = nullptr;
+  for (int32_t k = 1; k <= edges.Size(); ++k) {
+    auto* e = static_cast<KROEdge*>(edges[k]);
+    KROVertex *p = nullptr, *q = nullptr;
+    e->GetVertices(&p, &q);
+    if (p == q || (p != v && q != v) || !e->IsOnBorder(b)) continue;
+    if (found) return nullptr;
+    found = e;
+  }
+  return found;
+}
+
 // The edge between the two faces that ends at the vertex (null when none or
 // several), and its unit tangent there pointing along the edge away from the
 // vertex.
 KROEdge* EdgeLeaving(KROFace* face, KROFace* other, KROVertex* v, KROMathVector& tangent) {
-  KROListPtrKROCell edges;
-  KROTopTools::GetAllEdges(face, edges);
-  KROEdge* found = nullptr;
-  for (int32_t k = 1; k <= edges.Size(); ++k) {
-    auto* e = static_cast<KROEdge*>(edges[k]);
-    KROVertex *a = nullptr, *b = nullptr;
-    e->GetVertices(&a, &b);
-    if (a == b || (a != v && b != v) || !e->IsOnBorder(other)) continue;
-    if (found) return nullptr;
-    found = e;
-  }
+  KROEdge* found = EdgeBetween(face, other, v);
   if (!found) return nullptr;
   KROVertex *a = nullptr, *b = nullptr;
   found->GetVertices(&a, &b);
@@ -221,22 +228,6 @@ KROEdge* EdgeLeaving(KROFace* face, KROFace* other, KROVertex* v, KROMathVector&
   t = t / t.Norm();
   if (t * (far->GetPoint()->GetMathPoint() - v->GetPoint()->GetMathPoint()) < 0) t = -t;
   tangent = t;
-  return found;
-}
-
-// The one edge of `a` that also bounds `b` and ends at `v`, or null.
-KROEdge* EdgeBetween(KROFace* a, KROFace* b, KROVertex* v) {
-  KROListPtrKROCell edges;
-  KROTopTools::GetAllEdges(a, edges);
-  KROEdge* found = nullptr;
-  for (int32_t k = 1; k <= edges.Size(); ++k) {
-    auto* e = static_cast<KROEdge*>(edges[k]);
-    KROVertex *p = nullptr, *q = nullptr;
-    e->GetVertices(&p, &q);
-    if ((p != v && q != v) || !e->IsOnBorder(b)) continue;
-    if (found) return nullptr;
-    found = e;
-  }
   return found;
 }
 
