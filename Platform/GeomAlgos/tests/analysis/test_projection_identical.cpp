@@ -41,16 +41,6 @@ struct IdenticalCase {
 
 void PrintTo(const IdenticalCase& c, std::ostream* os) { *os << c.name; }
 
-// The frame at origin o about the axis d, its first direction turned by
-// `turn` about it from a fixed reference.
-KROMathAxis Frame(const KROMathPoint& o, const KROMathVector& d, double turn) {
-  const KROMathVector z = d.Normalized();
-  const KROMathVector ref = std::fabs(z.GetX()) < 0.9 ? KROMathVector(1, 0, 0) : KROMathVector(0, 1, 0);
-  const KROMathVector x0 = (ref - z * (ref * z)).Normalized(), y0 = z ^ x0;
-  const KROMathVector x = x0 * std::cos(turn) + y0 * std::sin(turn);
-  return KROMathAxis(o, KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
-}
-
 // The axis of the harness's seed-16 torus.
 const KROMathVector kSeedAxis(0.31369785259828159, -0.44080661945124622, -0.84100129698068304);
 const KROMathPoint kO(1, -2, 0.5);
@@ -127,35 +117,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The harness's rows: short pieces of parameter lines at the corner
         // of the periods (no solution was found).
-        IdenticalCase{"torus_seam_corner_u", Torus, Frame(KROMathPoint(), kSeedAxis, 0.3),
-                      Frame(KROMathPoint(), kSeedAxis, 0.3), kTU, 0.0, kTU - 0.16816323539940539, 0.0, true},
-        IdenticalCase{"torus_seam_corner_v", Torus, Frame(KROMathPoint(), kSeedAxis, 0.3),
-                      Frame(KROMathPoint(), kSeedAxis, 0.3), 0.0, kTV, 0.0, kTV - 0.13247222116382318, true},
+        IdenticalCase{"torus_seam_corner_u", Torus, TurnedFrame(KROMathPoint(), kSeedAxis, 0.3),
+                      TurnedFrame(KROMathPoint(), kSeedAxis, 0.3), kTU, 0.0, kTU - 0.16816323539940539, 0.0, true},
+        IdenticalCase{"torus_seam_corner_v", Torus, TurnedFrame(KROMathPoint(), kSeedAxis, 0.3),
+                      TurnedFrame(KROMathPoint(), kSeedAxis, 0.3), 0.0, kTV, 0.0, kTV - 0.13247222116382318, true},
         // Turned about the axis (a period offset), the axis reversed
         // (both parameters run back), oblique lines across both seams.
-        IdenticalCase{"torus_turned", Torus, Frame(kO, kOblique, 0.0), Frame(kO, kOblique, 2.0), 11.0, 6.5, 29.0,
+        IdenticalCase{"torus_turned", Torus, TurnedFrame(kO, kOblique, 0.0), TurnedFrame(kO, kOblique, 2.0), 11.0, 6.5, 29.0,
                       0.5, true},
-        IdenticalCase{"torus_reversed", Torus, Frame(kO, kOblique, 0.0), Frame(kO, kOblique * -1.0, 1.0), 0.2, 0.1,
+        IdenticalCase{"torus_reversed", Torus, TurnedFrame(kO, kOblique, 0.0), TurnedFrame(kO, kOblique * -1.0, 1.0), 0.2, 0.1,
                       12.0, 7.0, true},
-        IdenticalCase{"cylinder_moved_turned", Cylinder, Frame(kO, kOblique, 0.0),
-                      Frame(kO + kOblique * 0.7, kOblique, 4.0), 10.5, -3.0, 15.0, 9.0, true},
-        IdenticalCase{"cylinder_reversed", Cylinder, Frame(kO, kOblique, 0.0), Frame(kO, kOblique * -1.0, 0.5),
+        IdenticalCase{"cylinder_moved_turned", Cylinder, TurnedFrame(kO, kOblique, 0.0),
+                      TurnedFrame(kO + kOblique * 0.7, kOblique, 4.0), 10.5, -3.0, 15.0, 9.0, true},
+        IdenticalCase{"cylinder_reversed", Cylinder, TurnedFrame(kO, kOblique, 0.0), TurnedFrame(kO, kOblique * -1.0, 0.5),
                       0.5, 2.0, 13.0, -6.0, true},
         // The chart's scale along the parallels follows the radius at the
         // frame's origin.
-        IdenticalCase{"cone_moved_turned", Cone, Frame(kO + kOblique * 0.5, kOblique, 0.0),
-                      Frame(kO + kOblique * 1.5, kOblique, 2.5), 2.1, 1.0, 4.9, 9.0, true},
-        IdenticalCase{"sphere_turned", Sphere, Frame(kO, kOblique, 0.0), Frame(kO, kOblique, 5.0), 15.5, -4.0, 18.5,
+        IdenticalCase{"cone_moved_turned", Cone, TurnedFrame(kO + kOblique * 0.5, kOblique, 0.0),
+                      TurnedFrame(kO + kOblique * 1.5, kOblique, 2.5), 2.1, 1.0, 4.9, 9.0, true},
+        IdenticalCase{"sphere_turned", Sphere, TurnedFrame(kO, kOblique, 0.0), TurnedFrame(kO, kOblique, 5.0), 15.5, -4.0, 18.5,
                       4.4, true},
-        IdenticalCase{"sphere_reversed", Sphere, Frame(kO, kOblique, 0.0), Frame(kO, kOblique * -1.0, 1.0), 2.0,
+        IdenticalCase{"sphere_reversed", Sphere, TurnedFrame(kO, kOblique, 0.0), TurnedFrame(kO, kOblique * -1.0, 1.0), 2.0,
                       -1.0, 9.0, 3.0, true},
-        IdenticalCase{"plane_turned_mirrored", Plane, Frame(kO, kOblique, 0.0),
-                      Frame(kO + KROMathVector(2, 1, 0) * 0.3 - kOblique * (0.3 * 4.0 / 14.0), kOblique * -1.0,
+        IdenticalCase{"plane_turned_mirrored", Plane, TurnedFrame(kO, kOblique, 0.0),
+                      TurnedFrame(kO + KROMathVector(2, 1, 0) * 0.3 - kOblique * (0.3 * 4.0 / 14.0), kOblique * -1.0,
                             0.7),
                       -3.0, 1.0, 5.0, -2.0, true},
         // About another axis the sphere's parameter lines are no lines of
         // the other chart: a fit.
-        IdenticalCase{"sphere_tilted", Sphere, Frame(kO, kOblique, 0.0), Frame(kO, KROMathVector(1, -1, 0.5), 0.0),
+        IdenticalCase{"sphere_tilted", Sphere, TurnedFrame(kO, kOblique, 0.0), TurnedFrame(kO, KROMathVector(1, -1, 0.5), 0.0),
                       0.5, -3.0, 7.0, 2.5, false}),
     [](const ::testing::TestParamInfo<IdenticalCase>& i) { return i.param.name; });
 

@@ -41,19 +41,11 @@ struct PoleCase {
 
 void PrintTo(const PoleCase& c, std::ostream* os) { *os << c.name; }
 
-KROMathAxis Frame(const KROMathPoint& o, const KROMathVector& d, double turn) {
-  const KROMathVector z = d.Normalized();
-  const KROMathVector ref = std::fabs(z.GetX()) < 0.9 ? KROMathVector(1, 0, 0) : KROMathVector(0, 1, 0);
-  const KROMathVector x0 = (ref - z * (ref * z)).Normalized(), y0 = z ^ x0;
-  const KROMathVector x = x0 * std::cos(turn) + y0 * std::sin(turn);
-  return KROMathAxis(o, KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
-}
-
 class PoleProjectionTest : public AnalysisTest, public ::testing::WithParamInterface<PoleCase> {};
 
 TEST_P(PoleProjectionTest, FeetOnTheClosedForm) {
   const PoleCase& c = GetParam();
-  const KROMathAxis frame = Frame(c.centre, c.axis, c.turn);
+  const KROMathAxis frame = TurnedFrame(c.centre, c.axis, c.turn);
   KROSphere* sphere = f->CreateSphere(frame, kRadius);
   const KROMathVector x(frame.GetFirstDirection()), y(frame.GetSecondDirection()), z(frame.GetThirdDirection());
   // The line crosses the axis's plane through y = offset, at the pole's
