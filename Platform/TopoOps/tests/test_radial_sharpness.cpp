@@ -1,6 +1,7 @@
 // Radial sort of curves about a point and sharpness of edges.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "KROCubeFixture.h"
@@ -188,6 +189,53 @@ TEST_F(RadialSharpnessTest, SharpnessAtParametersAlongEdges) {
   EXPECT_EQ(KROEvalSharpness(c.edges[0], c.faces[0], c.faces[5], KROCrvParam(0.5), s), 0);
   EXPECT_EQ(s.sharpness, 0);
   EXPECT_EQ(KROEvalSharpness(nullptr, c.faces[0], c.faces[5], KROCrvParam(0.5), s), 0);
+}
+
+// A ball of four faces whose upper and lower halves lie on two equal
+// spheres: the equator edges join faces of different surfaces, the point
+// at the first face's parameters lying on the second; the ends of each
+// arc sit on the seam meridian, where the second surface's parameters
+// could be taken at either end of its turn. Each edge is smooth, whichever
+// face comes first, at its ends and inside, in place and on a turned axis.
+TEST_F(RadialSharpnessTest, EdgesBetweenEqualSurfacesAreSmooth) {
+  KROMathVector x, y, z;
+  KROMathPoint o;
+  kro_test::TurnedTestFrame(x, y, z, o);
+  const KROMathAxis turned(o, KROMathDirection(x), KROMathDirection(y), KROMathDirection(z));
+  const KROMathAxis plain(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                          KROMathDirection(0, 0, 1));
+  for (const KROMathAxis* axis : {&plain, &turned}) {
+    kro_test::Solid ball = kro_test::BuildSphere(f, *axis, 3.0);
+    int equator = 0;
+    for (const auto& [upper, lower] : {std::pair<int, int>{0, 2}, std::pair<int, int>{1, 3}}) {
+      KROListPtrKROCell common;
+      ball.faces[upper]->GetCommonBorderCells(ball.faces[lower], common, 1);
+      ASSERT_EQ(common.Size(), 1);
+      auto* edge = static_cast<KROEdge*>(common[1]);
+      ASSERT_NE(ball.faces[upper]->GetSurface(), ball.faces[lower]->GetSurface());
+      KROCrvParam p0, p1;
+      ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&p0, &p1));
+      for (bool upperFirst : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << "faces " << upper << ", " << lower << (upperFirst ? " upper first" : "")
+                                          << (axis == &turned ? " turned" : ""));
+        KROFace* a = upperFirst ? ball.faces[upper] : ball.faces[lower];
+        KROFace* b = upperFirst ? ball.faces[lower] : ball.faces[upper];
+        KROTopSharpness global;
+        ASSERT_EQ(KROEvalGlobalSharpness(edge, a, b, global, nullptr, ball.shell), 1);
+        EXPECT_EQ(global.sharpness, 2);
+        EXPECT_EQ(global.convexity, 0);
+        for (double w : {0.0, 0.25, 0.5, 1.0}) {
+          KROTopSharpness at;
+          ASSERT_EQ(KROEvalSharpness(edge, a, b, KROCrvParam(p0.GetParam() + w * (p1.GetParam() - p0.GetParam())), at),
+                    1)
+              << w;
+          EXPECT_EQ(at.sharpness, 2) << w;
+        }
+      }
+      ++equator;
+    }
+    EXPECT_EQ(equator, 2);
+  }
 }
 
 }  // namespace

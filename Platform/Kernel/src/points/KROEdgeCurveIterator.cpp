@@ -7,6 +7,7 @@
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
+#include "KROKindCast.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
@@ -28,7 +29,7 @@ bool IsEdgeCurveKind(int32_t code) {
 void Flatten(KROCurve* c, int16_t orient, int depth, std::vector<Entry>& out) {
   const size_t me = out.size();
   out.push_back(Entry{c, orient, depth, 0});
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(c)) {
+  if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(c)) {
     const int n = ec->GetNbCurves();
     for (int i = 1; i <= n; ++i)
       if (KROCurve* sub = ec->GetCurve(i))
@@ -55,8 +56,8 @@ struct KROEdgeCurveIterator::Data {
 
   bool Matches(size_t i) const {
     const Entry& e = tree[i];
-    const KROPCurve* pc = dynamic_cast<const KROPCurve*>(e.curve);
-    const bool isEdge = dynamic_cast<const KROEdgeCurve*>(e.curve) != nullptr;
+    const KROPCurve* pc = KROKindCast<const KROPCurve>(e.curve);
+    const bool isEdge = KROKindCast<const KROEdgeCurve>(e.curve) != nullptr;
     if (target != 0) {
       if (IsEdgeCurveKind(target)) {
         if (!isEdge) return false;
@@ -75,7 +76,7 @@ struct KROEdgeCurveIterator::Data {
     for (KROSurface* s : surfaces) {
       bool found = false;
       for (size_t k = i + 1; k < e.end && !found; ++k) {
-        const KROPCurve* q = dynamic_cast<const KROPCurve*>(tree[k].curve);
+        const KROPCurve* q = KROKindCast<const KROPCurve>(tree[k].curve);
         found = q && q->GetSurface() == s;
       }
       if (!found) return false;
@@ -91,7 +92,7 @@ struct KROEdgeCurveIterator::Data {
   int32_t PCurveCount(size_t i) const {
     std::unordered_set<const KROCurve*> seen;
     for (size_t k = i; k < tree[i].end; ++k)
-      if (dynamic_cast<const KROPCurve*>(tree[k].curve)) seen.insert(tree[k].curve);
+      if (KROKindCast<const KROPCurve>(tree[k].curve)) seen.insert(tree[k].curve);
     return static_cast<int32_t>(seen.size());
   }
 };
@@ -198,7 +199,7 @@ KROPCurve* KROEdgeCurveIterator::NextPCurveOn(int16_t surfaceNumber, int16_t* or
   const size_t end = d.tree[static_cast<size_t>(d.current)].end;
   while (d.local < end) {
     const Entry& e = d.tree[d.local++];
-    KROPCurve* pc = dynamic_cast<KROPCurve*>(e.curve);
+    KROPCurve* pc = KROKindCast<KROPCurve>(e.curve);
     if (!pc || pc->GetSurface() != s || !d.localMet.insert(pc).second) continue;
     if (orientation) *orientation = e.orient;
     return pc;

@@ -1,6 +1,7 @@
 // Sharpness of an edge between two faces.
 #include "KROTopSharpness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "KROMathBase.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopEdgeGeometry.h"
 
@@ -43,6 +45,21 @@ int16_t OutwardSign(KROFace* face, KRODomain* shell) {
   while (KROCell* c = it->Next(&side))
     if (c->GetDimension() == 3) return static_cast<int16_t>(side > 0 ? -1 : 1);
   return 1;
+}
+
+// Whether the second surface passes through the point at the first's
+// parameters (two faces on equal surfaces, as the pieces of a ring or a
+// ball): the point is then its own foot on that surface, at distance nil,
+// and the search for it is spared. The parameters must lie within the
+// surface's range, and the surface's point there must be the point to the
+// rounding of its coordinates.
+bool SameParameters(const KROSurface* surface, const KROMathPoint2D& uv, const KROMathPoint& p) {
+  KROSurLimits range;
+  surface->GetLimits(range);
+  if (range.IsEmpty() || !range.IsContaining(uv.GetX(), uv.GetY())) return false;
+  const KROMathPoint q = surface->EvalPoint(uv.GetX(), uv.GetY());
+  const double scale = 1.0 + std::max({std::fabs(p.GetX()), std::fabs(p.GetY()), std::fabs(p.GetZ())});
+  return q.DistanceTo(p) <= kro_tol::kAccumulatedRounding * scale;
 }
 
 // The two faces along an edge: the first face's pcurve of the edge, the
@@ -114,7 +131,9 @@ struct EdgeBetweenFaces {
     // where the search would choose between the two sides).
     KROSurParam uv2(uv.GetX(), uv.GetY(), s2);
     double dist = 0.0;
-    if (s2 != s1 && (!s2->GetParamOfPoint(p, uv2, nullptr, &dist) || dist > kSurfaceGapFactor * tol)) return out;
+    if (s2 != s1 && !SameParameters(s2, uv, p) &&
+        (!s2->GetParamOfPoint(p, uv2, nullptr, &dist) || dist > kSurfaceGapFactor * tol))
+      return out;
     KROMathDirection n1, n2;
     first->EvalNormal(KROSurParam(uv.GetX(), uv.GetY(), s1), n1);
     second->EvalNormal(uv2, n2);
