@@ -510,8 +510,15 @@ struct KRODisconnectClass5::Cut {
     // The two uses may be in two cells lying on X, one each side of the
     // closing line (a common part crossing the seam, parted there).
     std::set<KROCell*> once;
+    // The borders of a removed cell's holes bound what remains of X inside
+    // them (a cap within a circle where the common part of two pieces of a
+    // ball has a hole): an outer contour there, not a hole. Taken for a hole,
+    // the cap's face was made of one inner loop.
+    std::set<KROCell*> aroundHoles;
     for (KROCell* c : confused) {
       for (auto& b : Borders(c)) {
+        const KRODomain* holding = c->GetDomainOfBorderCell(b.first);
+        if (dim == 2 && holding && holding->GetLocation() == -1) aroundHoles.insert(b.first);
         self.SetCellLocation(b.first, 0);
         KROCell* use = b.first;
         if (dim == 2 && !once.insert(b.first).second)
@@ -540,7 +547,7 @@ struct KRODisconnectClass5::Cut {
       if (fromX.count(c)) continue;
       self.InitWorkRecord(c, true);
       W(c)->side = 2;
-      W(c)->domainLocation = -1;
+      W(c)->domainLocation = aroundHoles.count(c) ? 1 : -1;
     }
     Cells firsts;
     for (std::vector<KROCell*>* k : BuildCC(bounding, &firsts)) {
