@@ -536,8 +536,9 @@ struct KRODisconnectClass5::Cut {
     // What remains of X is bounded by its own border pieces the confusion
     // left and by the borders of the removed cells inside X: its contours
     // are chained anew from these. A contour holding a piece of an outer
-    // contour of X is outer; one made only of borders of removed cells goes
-    // round a hole, and takes its direction from its area.
+    // contour of X, or made of a removed cell's hole, is outer; one made
+    // only of other borders of removed cells goes round a hole. Both take
+    // their direction from their area.
     std::set<KROCell*> fromX;
     for (KROCell* c : starts)
       if (std::vector<KROCell*>* k = GetComponent(c)) fromX.insert(k->begin(), k->end());
