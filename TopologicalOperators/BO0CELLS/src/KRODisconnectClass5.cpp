@@ -510,8 +510,15 @@ struct KRODisconnectClass5::Cut {
     // The two uses may be in two cells lying on X, one each side of the
     // closing line (a common part crossing the seam, parted there).
     std::set<KROCell*> once;
+    // The borders of a removed cell's holes bound what remains of X inside
+    // them (a cap within a circle where the common part of two pieces of a
+    // ball has a hole): an outer contour there, not a hole. Taken for a hole,
+    // the cap's face was made of one inner loop.
+    std::set<KROCell*> aroundHoles;
     for (KROCell* c : confused) {
       for (auto& b : Borders(c)) {
+        const KRODomain* holding = c->GetDomainOfBorderCell(b.first);
+        if (dim == 2 && holding && holding->GetLocation() == -1) aroundHoles.insert(b.first);
         self.SetCellLocation(b.first, 0);
         KROCell* use = b.first;
         if (dim == 2 && !once.insert(b.first).second)
@@ -529,8 +536,9 @@ struct KRODisconnectClass5::Cut {
     // What remains of X is bounded by its own border pieces the confusion
     // left and by the borders of the removed cells inside X: its contours
     // are chained anew from these. A contour holding a piece of an outer
-    // contour of X is outer; one made only of borders of removed cells goes
-    // round a hole, and takes its direction from its area.
+    // contour of X, or made of a removed cell's hole, is outer; one made
+    // only of other borders of removed cells goes round a hole. Both take
+    // their direction from their area.
     std::set<KROCell*> fromX;
     for (KROCell* c : starts)
       if (std::vector<KROCell*>* k = GetComponent(c)) fromX.insert(k->begin(), k->end());
@@ -540,7 +548,7 @@ struct KRODisconnectClass5::Cut {
       if (fromX.count(c)) continue;
       self.InitWorkRecord(c, true);
       W(c)->side = 2;
-      W(c)->domainLocation = -1;
+      W(c)->domainLocation = aroundHoles.count(c) ? 1 : -1;
     }
     Cells firsts;
     for (std::vector<KROCell*>* k : BuildCC(bounding, &firsts)) {

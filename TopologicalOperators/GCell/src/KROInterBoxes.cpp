@@ -715,29 +715,36 @@ bool UsesAnEdgeTwice(const Chain& chain) {
   return false;
 }
 
-KROFace* MakeFaceOn(KROBody* body, KROFace* on, KROFace* first, const Chain& chain) {
+// The face on `on`'s surface bounded by the outer chain and the holes'
+// chains lying inside it.
+KROFace* MakeFaceOn(KROBody* body, KROFace* on, KROFace* first, const Chain& outer,
+                    const std::vector<const Chain*>& holes) {
   int16_t orientation = 1;
   KROSurface* surface = on->GetSurface(&orientation);
   KROFace* face = body->CreateFace();
   face->SetSurface(surface, orientation);
-  KRODomain* loop = body->CreateLoop(1);
-  // A loop using a piece of the closing line twice takes for each use the
-  // pcurve continuing the one before, one on each side of the window.
-  std::vector<KROPCurve*> chosen;
-  bool closingLine = UsesAnEdgeTwice(chain);
-  for (size_t i = 0; i < chain.edges.size() && !closingLine; ++i)
-    closingLine = chain.pcurves.size() == chain.edges.size() && OnClosingLine(chain.edges[i], first);
-  if (closingLine) chosen = on == first ? chain.pcurves : ContinuingPCurves(on, surface, chain);
-  for (size_t i = 0; i < chain.edges.size(); ++i) {
-    KROEdge* e = chain.edges[i];
-    KROPCurve* pc = i < chosen.size() && chosen[i] ? chosen[i] : PCurveInFace(e, on, surface);
-    if (pc) {
-      KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
-      e->GetVerticesPointsOnEdgeCurve(&a, &b);
-      e->SetGeometryOnFace(face, chain.orientations[i], pc, a, b);
+  const auto addLoop = [&](const Chain& chain, int16_t location) {
+    KRODomain* loop = body->CreateLoop(location);
+    // A loop using a piece of the closing line twice takes for each use the
+    // pcurve continuing the one before, one on each side of the window.
+    std::vector<KROPCurve*> chosen;
+    bool closingLine = UsesAnEdgeTwice(chain);
+    for (size_t i = 0; i < chain.edges.size() && !closingLine; ++i)
+      closingLine = chain.pcurves.size() == chain.edges.size() && OnClosingLine(chain.edges[i], first);
+    if (closingLine) chosen = on == first ? chain.pcurves : ContinuingPCurves(on, surface, chain);
+    for (size_t i = 0; i < chain.edges.size(); ++i) {
+      KROEdge* e = chain.edges[i];
+      KROPCurve* pc = i < chosen.size() && chosen[i] ? chosen[i] : PCurveInFace(e, on, surface);
+      if (pc) {
+        KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
+        e->GetVerticesPointsOnEdgeCurve(&a, &b);
+        e->SetGeometryOnFace(face, chain.orientations[i], pc, a, b);
+      }
+      face->AddBoundingCell(e, chain.orientations[i], loop, pc);
     }
-    face->AddBoundingCell(e, chain.orientations[i], loop, pc);
-  }
+  };
+  addLoop(outer, 1);
+  for (const Chain* hole : holes) addLoop(*hole, -1);
   return face;
 }
 
@@ -990,8 +997,16 @@ void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KRO
     walkInParameters();
   }
   for (int i = 1; i <= edges.Size(); ++i) edges[i]->DeleteAttribute(key);
-  // Nesting: a loop whose first edge lies inside another loop is inner.
+  // Nesting: a loop whose first edge lies inside an odd number of the
+  // others is inner, a hole of the loop holding it directly (the one inside
+  // one fewer of the others). The common part of a face with a hole inside
+  // the other face (a circle where a plane cuts a cap off a ball's piece,
+  // lying on the other piece's face) is bounded by that hole too: made
+  // without it, the common face covered the cap, and the cap went with the
+  // common volume.
   std::vector<std::unique_ptr<FaceLocationData>> data(loops.size());
+  std::vector<std::vector<bool>> inside(loops.size(), std::vector<bool>(loops.size(), false));
+  std::vector<size_t> depth(loops.size(), 0);
   for (size_t a = 0; a < loops.size(); ++a) {
     for (size_t b = 0; b < loops.size(); ++b) {
       if (a == b) continue;
@@ -1008,14 +1023,24 @@ void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KRO
             BuildCellLocationData(body->GetFactory(), chainEdges, face1, body)));
       }
       if (data[b] && data[b]->GetLocation(loops[a].edges[0]) == -1) {
-        loops[a].location = -1;
-        break;
+        inside[a][b] = true;
+        ++depth[a];
       }
     }
+    if (depth[a] % 2 == 1) loops[a].location = -1;
   }
-  for (const Chain& c : loops) {
-    if (c.location != 1) continue;
-    newFaces1.Append(MakeFaceOn(body, face1, face1, c));
-    newFaces2.Append(MakeFaceOn(body, face2, face1, c));
+  std::vector<std::vector<const Chain*>> holes(loops.size());
+  for (size_t a = 0; a < loops.size(); ++a) {
+    if (loops[a].location == 1) continue;
+    for (size_t b = 0; b < loops.size(); ++b)
+      if (inside[a][b] && loops[b].location == 1 && depth[b] + 1 == depth[a]) {
+        holes[b].push_back(&loops[a]);
+        break;
+      }
+  }
+  for (size_t k = 0; k < loops.size(); ++k) {
+    if (loops[k].location != 1) continue;
+    newFaces1.Append(MakeFaceOn(body, face1, face1, loops[k], holes[k]));
+    newFaces2.Append(MakeFaceOn(body, face2, face1, loops[k], holes[k]));
   }
 }

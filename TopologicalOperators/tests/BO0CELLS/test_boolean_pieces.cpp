@@ -42,17 +42,22 @@ KROMathPoint At(const KROMathAxis& a, double x, double y, double z) {
          KROMathVector(a.GetThirdDirection()) * z;
 }
 
-// The half-space n . (p - o) >= d of the frame, n a unit vector of the
-// frame, as a box reaching `far` from the plane each way along it and
-// beyond it.
-KROBody* HalfSpace(KROGeoFactory* f, const KROMathAxis& a, const KROMathVector& n, double d, double far) {
+// The slab d <= n . (p - o) <= d + thick of the frame, n a unit vector of
+// the frame, as a box reaching `far` from the plane each way along it.
+KROBody* Slab(KROGeoFactory* f, const KROMathAxis& a, const KROMathVector& n, double d, double thick, double far) {
   KROMathVector t = std::fabs(n.GetX()) < 0.6 ? KROMathVector(1, 0, 0) : KROMathVector(0, 1, 0);
   KROMathVector u = t - n * (t * n);
   u = u * (1 / u.Norm());
   const KROMathVector v = n ^ u;
   const auto at = [&](const KROMathVector& p) { return At(a, p.GetX(), p.GetY(), p.GetZ()); };
   const KROMathVector o = n * d - u * far - v * far;
-  return kro_test::BuildCuboid(f, at(o), at(o + u * (2 * far)), at(o + v * (2 * far)), at(o + n * far)).body;
+  return kro_test::BuildCuboid(f, at(o), at(o + u * (2 * far)), at(o + v * (2 * far)), at(o + n * thick)).body;
+}
+
+// The half-space n . (p - o) >= d, as a box reaching `far` from the plane
+// each way along it and beyond it.
+KROBody* HalfSpace(KROGeoFactory* f, const KROMathAxis& a, const KROMathVector& n, double d, double far) {
+  return Slab(f, a, n, d, far, far);
 }
 
 double VolumeOf(KROBody* body) {
@@ -76,19 +81,22 @@ KROBody* RunCell(KROGeoFactory* f, KROBody* a, KROBody* b, int type) {
 }
 
 // The piece n . (p - o) >= d of the solid made by `make` (a new one, or
-// `one` when given), and the piece n . (p - o) >= e, e > d, inside it, with
-// their closed-form volumes va > vb: every operation in both orders.
+// `one` when given), and the piece n . (p - o) >= e, e > d, inside it (up
+// to n . (p - o) <= top when top > e), with their closed-form volumes
+// va > vb: every operation in both orders.
 struct Nested {
   std::function<KROBody*(KROGeoFactory*)> make;
   KROMathVector n;
-  double d, e, va, vb, far;
+  double d, e, va, vb, far, top = 0;
 };
 
 void RunNested(const Nested& k, bool one, const KROMathAxis& frame) {
   FactoryScope f;
   KROBody* solid = one ? k.make(f) : nullptr;
   KROBody* a = RunCell(f, solid ? solid : k.make(f), HalfSpace(f, frame, k.n, k.d, k.far), 2);
-  KROBody* b = RunCell(f, solid ? solid : k.make(f), HalfSpace(f, frame, k.n, k.e, k.far), 2);
+  KROBody* inner =
+      k.top > k.e ? Slab(f, frame, k.n, k.e, k.top - k.e, k.far) : HalfSpace(f, frame, k.n, k.e, k.far);
+  KROBody* b = RunCell(f, solid ? solid : k.make(f), inner, 2);
   ASSERT_TRUE(a && b);
   const double scale = k.va;
   ASSERT_NEAR(VolumeOf(a), k.va, 1e-9 * scale);
@@ -254,6 +262,37 @@ const Row kRows[] = {
     // edge/edge pairs took that for an overlap, the vertices at its far end
     // making pieces of the ruling 0.006 long ("TopOpIntDisconnect").
     {"cylinder of two halves cut nearly along its axis", SlantedCylinder},
+    // The first row's ball, the inner piece a slab whose upper plane cuts
+    // a cap off inside one face of the ball, away from its edges: the
+    // inner piece's face has the cap's circle for a hole, lying on the
+    // outer piece's face. The common part of the two faces has that hole
+    // too.
+    {"ball and a slab capped inside an upper face",
+     [](const KROMathAxis& a) {
+       const double R = 5;
+       return Nested{[a, R](KROGeoFactory* f) { return kro_test::BuildSphere(f, a, R).body; },
+                     KROMathVector(0.48, -0.6, 0.64),
+                     1.0,
+                     2.5,
+                     Cap(R, R - 1.0),
+                     Cap(R, R - 2.5) - Cap(R, R - 4.5),
+                     20,
+                     4.5};
+     }},
+    // Below the equator, the cap 3.5 degrees from the pole, lying in the face
+    // whose side on the pole has no edge.
+    {"ball and a slab capped near a pole",
+     [](const KROMathAxis& a) {
+       const double R = 5, polar = 15 * KROPI / 180, s = std::sin(polar), c = std::cos(polar);
+       return Nested{[a, R](KROGeoFactory* f) { return kro_test::BuildSphere(f, a, R).body; },
+                     KROMathVector(-0.6 * s, -0.8 * s, -c),
+                     0.5,
+                     2.0,
+                     Cap(R, R - 0.5),
+                     Cap(R, R - 2.0) - Cap(R, R - 4.9),
+                     20,
+                     4.9};
+     }},
 };
 
 class NestedPieces : public ::testing::TestWithParam<std::tuple<int, bool, bool>> {};
@@ -352,7 +391,16 @@ INSTANTIATE_TEST_SUITE_P(Pieces, NestedPieces,
                                            // its loop walked up the seam to (3, 0, 5), where it found no
                                            // next edge ("TopOpIntDisconnect" in every operation).
                                            std::make_tuple(2, false, false), std::make_tuple(2, false, true),
-                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true)),
+                                           std::make_tuple(2, true, false), std::make_tuple(2, true, true),
+                                           // A slab's upper plane cutting a cap off inside one face of a
+                                           // ball: the common part of the pieces' faces was made without
+                                           // the cap's circle, and the cap went with the common volume
+                                           // (a silently wrong intersection in one order, open shells in
+                                           // the other).
+                                           std::make_tuple(9, false, false), std::make_tuple(9, false, true),
+                                           std::make_tuple(9, true, false), std::make_tuple(9, true, true),
+                                           std::make_tuple(10, false, false), std::make_tuple(10, false, true),
+                                           std::make_tuple(10, true, false), std::make_tuple(10, true, true)),
                          Name);
 
 // Pairs of pieces the invariant harness drew (a solid cut by the cell
@@ -455,6 +503,11 @@ KROBody* BoxB_curved_30(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROM
 KROBody* Solid_curved_50(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.17126612243776107, -0.1637414722504674, -0.97152284871246508), KROMathDirection(0.98340178080927598, -0.031548540384335778, 0.17867743870103689), KROMathDirection(-0.059907034697760549, -0.98599869161417619, 0.15562045922324597)), 4.7324411134624214, 2.2128218448553207).body; }
 KROBody* BoxA_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-14.486838251951283, 17.208287549955084, -0.52975985315701379), KROMathPoint(15.273528554336696, 13.235551079083722, 9.8900860246502589), KROMathPoint(-14.486838251951283, -12.487612892607068, -11.851807041474723), KROMathPoint(-6.4741025871280229, 24.826318385841283, -20.510623870776318)).body; }
 KROBody* BoxB_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.680935692670669, -7.3495393417412922, 16.25658401920322), KROMathPoint(14.311022627882732, 7.6830321547737226, 15.544320576633394), KROMathPoint(-13.680935692670669, -8.8536808479556566, -15.488853668098223), KROMathPoint(-15.961071072952494, -3.1132389932719917, 16.055862414741867)).body; }
+
+// Seed 100 of the curved row: one ball, A a half-space, B a slab.
+KROBody* Solid_curved_100(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.021074637941900624, -0.97060006730322235, -0.23977357858320836), KROMathDirection(-0.99972951550362965, 0.022818164078693567, -0.0044974680605644936), KROMathDirection(0.0098364356601251656, 0.23961394103653069, -0.97081841957929815)), 4.0040426074332611).body; }
+KROBody* BoxA_curved_100(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-8.7054004323050407, -8.9461864437449119, -6.7143475848195102), KROMathPoint(9.3597226358785193, -1.2378730033270609, -10.571848214472762), KROMathPoint(-8.7054004323050407, 0.011528624713779578, 11.185552398823628), KROMathPoint(-2.6712955870162203, -20.255432128164252, -1.0548187286361426)).body; }
+KROBody* BoxB_curved_100(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(2.1002506754870476, -9.4212636160161818, -10.35547529457985), KROMathPoint(8.4252197053206519, 9.2099092737918635, -6.6783511201947849), KROMathPoint(-7.9599110545007283, -9.4212636160161818, 6.9488659132965402), KROMathPoint(4.8689694673276591, -10.678882054922116, -8.745835349541391)).body; }
 
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
@@ -594,7 +647,21 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // 8000 x 8000 columns along the axis (r, angle), falling as the
                                            // grid grows (77.15832 on 2000, 77.15815 on 4000).
                                            HarnessPieces{"curved_50", Solid_curved_50, BoxA_curved_50,
-                                                         BoxB_curved_50, false, 77.1578, 77.1583}));
+                                                         BoxB_curved_50, false, 77.1578, 77.1583},
+                                           // Seed 100: one ball, A a half-space, B a slab whose upper plane
+                                           // cuts a cap off the ball inside A's lower face, away from its
+                                           // edges and poles. The common part of that face and B's (which
+                                           // has the cap's circle for a hole) was made without the hole:
+                                           // the cap went with the common volume, and the cap's face, left
+                                           // of A's, was one inner loop (a silently wrong intersection in
+                                           // the order (B, A), "TopObIntOpenShell" in the order (A, B)).
+                                           // The bounds: 81.29582468 from the closed-form area of the
+                                           // circular segment each section of the slab keeps, integrated
+                                           // along the slab's normal by adaptive quadrature split where the
+                                           // chord is tangent (the midpoint rule on 2000 and 8000 sections
+                                           // gives 81.2958290 and 81.2958249, falling towards it).
+                                           HarnessPieces{"curved_100", Solid_curved_100, BoxA_curved_100,
+                                                         BoxB_curved_100, true, 81.2957, 81.2959}));
 
 }  // namespace
 
