@@ -609,13 +609,87 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
   }
 }
 
+// Both sides widened about the bottom: the drafted plane (d . e2 = -z t)
+// and the drafted cone (radius r + z t) lean away from each other at the
+// corners, each end ruling behind the other face, so the two grow past the
+// corners until they cross, along x^2 = r^2 + 2 r z t (the plane's points
+// inside the widened disc end there). The relimitation then finds the
+// crossing at each bottom corner and makes one self-relimitation ribbon
+// from each, on the side whose driver relimits the skin, up that curve on
+// the corner's side, from the bottom to the top, which cuts it. Short and
+// tall prisms, small and steeper angles, in place and turned (the flat
+// side widened past the round side, h t > r, makes no such ribbon yet).
+TEST_P(DraftMeetingItself, WidenedSidesGrowUntilTheyCross) {
+  struct Row {
+    double r, h, angle;
+  };
+  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}}) {
+    const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
+    SCOPED_TRACE(row.angle);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KRODrftDomain domain(prism.body, prism.body, {prism.faces[3], prism.faces[2]}, nullptr, z, -row.angle,
+                         KRODrftRib::NeutralDraft, nullptr, nullptr, prism.body, &bottom);
+    KROBlendDrftRlm convex(1, false), concave(-1, false);
+    domain.ComputeRibbon();
+    domain.GetDrftSkin();
+    std::vector<KROTopRibNuplet*> firsts, seconds;
+    ASSERT_TRUE(domain.SearchInitsForSelfXRibs(firsts, seconds));
+    ASSERT_EQ(firsts.size(), 2u);
+    std::vector<KRORibMultiInitManager*> managers;
+    const int raised = Raised([&] { domain.Relimitation(3, &convex, &concave, &managers); });
+    for (KRORibMultiInitManager* m : managers) delete m;
+    ASSERT_EQ(raised, -1);
+    KRODrftSelfIntersect* analysis = convex.GetDrftSelfIntersect();
+    if (!analysis || analysis->GetNumberOfSelfRelimRibs() == 0) analysis = concave.GetDrftSelfIntersect();
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_EQ(analysis->GetNumberOfSelfRelimRibs(), 2);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    const KROMathPoint corners[2] = {o + e1 * r, o - e1 * r};
+    bool fromCorner[2] = {false, false};
+    for (int i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(i);
+      KRORlmRib* self = analysis->GetSelfRelimRib(i);
+      double lowest = 1e300, highest = -1e300, side = 0.0;
+      for (int32_t j = self->GetStartOfRib(); j >= 1 && j <= self->GetEndOfRib(); ++j)
+        for (int end : {-1, 1})
+          for (int32_t k = 1; k <= 2; ++k) {
+            KROVertex* v = self->GetNuplet(j)->GetEndVertex(end, k);
+            ASSERT_NE(v, nullptr);
+            const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+            const double height = d * z;
+            EXPECT_NEAR(d * e2, -height * t, 1e-7);
+            EXPECT_NEAR((d - z * height).Norm(), r + height * t, 1e-7);
+            EXPECT_NEAR(std::fabs(d * e1), std::sqrt(r * r + 2.0 * r * height * t), 1e-7);
+            if (side == 0.0) side = d * e1;
+            EXPECT_GT((d * e1) * side, 0.0);
+            lowest = std::min(lowest, height);
+            highest = std::max(highest, height);
+          }
+      EXPECT_NEAR(lowest, 0.0, 1e-7);
+      EXPECT_NEAR(highest, h, 1e-7);
+      // It starts at a bottom corner.
+      const int direction = analysis->GetSelfRelimDirection(i);
+      KROVertex* start = self->GetEndNuplet(-direction)->GetEndVertex(-direction, 1);
+      ASSERT_NE(start, nullptr);
+      for (int c = 0; c < 2; ++c)
+        if (start->GetPoint()->GetMathPoint().DistanceTo(corners[c]) < 1e-7) fromCorner[c] = true;
+    }
+    EXPECT_TRUE(fromCorner[0] && fromCorner[1]);
+  }
+}
+
 // Both sides widened in one draft are refused (38), the prism, the factory
 // and the journal as they were, its volume pi r^2 h / 2 still: the drafted
-// plane (d . e2 = -z t) and the widened cone (radius r + z t) cross along
-// x^2 = r^2 + 2 r z t beyond the flat side's plane, outside both skin faces
-// (the plane's skin ends at its face's ends |x| = r, the cone's at its end
-// rulings). Small and steep angles, short and tall prisms, in place and
-// turned; each refused within a fraction of a second.
+// plane (d . e2 = -z t) and the widened cone (radius r + z t) grow past the
+// corners and are cut along x^2 = r^2 + 2 r z t where they cross, but the
+// relimitation against the top still meets the grown parts beyond that
+// curve and the cone's face is not cut there, so the skin is not relimited
+// into a closed shell. Small and steep angles, short and tall prisms, in
+// place and turned; each refused within a fraction of a second.
 TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
   struct Row {
     double r, h, angle;
@@ -921,3 +995,4 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     EXPECT_EQ(raised, -1) << key;
   }
 }
+
