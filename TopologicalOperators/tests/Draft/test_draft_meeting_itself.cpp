@@ -682,47 +682,126 @@ TEST_P(DraftMeetingItself, WidenedSidesGrowUntilTheyCross) {
   }
 }
 
-// Both sides widened in one draft are refused (38), the prism, the factory
-// and the journal as they were, its volume pi r^2 h / 2 still: the drafted
-// plane (d . e2 = -z t) and the widened cone (radius r + z t) grow past the
-// corners and are cut along x^2 = r^2 + 2 r z t where they cross, but the
-// relimitation against the top still meets the grown parts beyond that
-// curve and the cone's face is not cut there, so the skin is not relimited
-// into a closed shell. Small and steep angles, short and tall prisms, in
-// place and turned; each refused within a fraction of a second.
-TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
+// The section of the D-prism (radius r) at height z with both sides
+// widened by the angle whose tangent is t: the disc of radius R = r + z t
+// on the far side of the chord at a = z t behind the flat side, A = R^2
+// (pi - acos(a / R)) + a sqrt(R^2 - a^2); its corners where the drafted
+// plane and cone cross, at x = +-sqrt(R^2 - a^2) = +-sqrt(r^2 + 2 r z t).
+double WidenedSection(double r, double z, double t) {
+  const double R = r + z * t, a = z * t;
+  return R * R * (KROPI - std::acos(a / R)) + a * std::sqrt(R * R - a * a);
+}
+
+// Both sides widened together about the bottom: the drafted plane
+// (d . e2 = -z t) and the drafted cone (radius r + z t) grow past the
+// corners until they cross along x^2 = r^2 + 2 r z t, where each cuts the
+// other, and the top relimits both grown faces: four faces, six edges,
+// four vertices, the bottom corners where they were, the top ones at
+// (+-sqrt(r^2 + 2 r h t), -h t, h); each drafted face reported from its
+// side; the body checker passes. V is the integral of the closed-form
+// section over the height (Simpson's rule, refined until it settles),
+// the section itself checked against a midpoint count on a fine grid at
+// three heights: 1804.770272 for r = h = 10 by 5 degrees. Short and tall
+// prisms, small and steeper angles, in place and turned.
+TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
   struct Row {
     double r, h, angle;
-    bool both;
   };
-  for (const Row row : {Row{10.0, 10.0, 5.0, true}, Row{5.0, 10.0, 2.0, true}, Row{10.0, 30.0, 9.0, true},
-                        Row{5.0, 30.0, 15.0, true}}) {
-    SCOPED_TRACE(row.r);
-    SCOPED_TRACE(row.h);
+  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}}) {
+    const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
     SCOPED_TRACE(row.angle);
-    SCOPED_TRACE(row.both);
-    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, row.r, row.h);
-    const int objects = f->GetNbObjects();
+    // The closed-form section against a count of grid cells' middles in
+    // the disc beyond the chord.
+    for (const double z : {0.0, 0.5 * h, h}) {
+      const double R = r + z * t, a = z * t;
+      const int cells = 2000;
+      const double width = 2.0 * R / cells, height = (R + a) / cells;
+      long inside = 0;
+      for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+          const double px = -R + (i + 0.5) * width, py = -a + (j + 0.5) * height;
+          if (px * px + py * py <= R * R) ++inside;
+        }
+      EXPECT_NEAR(WidenedSection(r, z, t), inside * width * height, 1e-4 * WidenedSection(r, z, t));
+    }
+    const double volume = BothSidesVolume(r, h, -t, -t);
+    EXPECT_NEAR(BothSidesVolume(r, h, -t, -t),
+                [&] {
+                  // Simpson's rule on the closed-form section, 4096 steps.
+                  const int steps = 4096;
+                  double sum = WidenedSection(r, 0.0, t) + WidenedSection(r, h, t);
+                  for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * WidenedSection(r, h * i / steps, t);
+                  return sum * h / steps / 3.0;
+                }(),
+                1e-9 * volume);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
     KROPLXJournalList journal;
     {
       KROMultiDraft multi(prism.body, prism.body, &journal);
       const std::vector<KROFace*> bottom = {prism.faces[1]};
       KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-      const std::vector<KROFace*> sides =
-          row.both ? std::vector<KROFace*>{prism.faces[3], prism.faces[2]} : std::vector<KROFace*>{prism.faces[3]};
-      multi.AppendMonoDraft(sides, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
-      EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
-      EXPECT_EQ(multi.GetNbQueued(), 0);
+      multi.AppendMonoDraft({sides[0], sides[1]}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+      ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+      EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
     }
-    EXPECT_EQ(journal.GetNbChildren(), 0);
-    EXPECT_EQ(f->GetNbObjects(), objects);
-    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
     KROBodyChecker checker(prism.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-    const double volume = KROPI * row.r * row.r * row.h / 2.0;
-    EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
+    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+    KROListPtrKROCell edges, vertices;
+    prism.body->GetAllCells(edges, 1);
+    prism.body->GetAllCells(vertices, 0);
+    EXPECT_EQ(edges.Size(), 6);
+    EXPECT_EQ(vertices.Size(), 4);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    const double top = std::sqrt(r * r + 2.0 * r * h * t);
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
+      EXPECT_NEAR(d * e2, high ? -h * t : 0.0, 1e-7);
+    }
+    for (KROFace* side : sides) {
+      int made = 0;
+      for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
+        if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
+      EXPECT_EQ(made, 1);
+    }
   }
+}
+
+// Both sides widened in one draft with the flat side pushed past the
+// round side (h t > r: r = 5, h = 30 by 15 degrees) are refused (38), the
+// prism, the factory and the journal as they were, its volume pi r^2 h / 2
+// still: the relimitation makes no ribbon along the curve where the grown
+// faces cross. In place and turned, refused within a fraction of a second.
+TEST_P(DraftMeetingItself, SidesWidenedPastTheRoundSideRefused) {
+  const double r = 5.0, h = 30.0, angle = 15.0;
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+  const int objects = f->GetNbObjects();
+  KROPLXJournalList journal;
+  {
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, z, -angle, KRODraft::Neutral, nullptr, &neutral);
+    EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+  }
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+  KROBodyChecker checker(prism.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  const double volume = KROPI * r * r * h / 2.0;
+  EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
@@ -995,4 +1074,5 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     EXPECT_EQ(raised, -1) << key;
   }
 }
+
 
