@@ -698,7 +698,8 @@ double WidenedSection(double r, double z, double t) {
 // other, and the top relimits both grown faces: four faces, six edges,
 // four vertices, the bottom corners where they were, the top ones at
 // (+-sqrt(r^2 + 2 r h t), -h t, h); each drafted face reported from its
-// side; the body checker passes. V is the integral of the closed-form
+// side (run on a full copy, the journal passes the journal checker); the
+// body checker passes. V is the integral of the closed-form
 // section over the height (Simpson's rule, refined until it settles),
 // the section itself checked against a midpoint count on a fine grid at
 // three heights: 1804.770272 for r = h = 10 by 5 degrees. Short and tall
@@ -736,25 +737,43 @@ TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
                   return sum * h / steps / 3.0;
                 }(),
                 1e-9 * volume);
+    // Run on a full copy of the prism whose every reportable cell is
+    // reported as changed into its copy, so that the journal names the
+    // prism's cells and can be checked against it.
     const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
-    KROFace* sides[2] = {prism.faces[3], prism.faces[2]};
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
     KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    prism.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
     {
-      KROMultiDraft multi(prism.body, prism.body, &journal);
-      const std::vector<KROFace*> bottom = {prism.faces[1]};
-      KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-      multi.AppendMonoDraft({sides[0], sides[1]}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
+      KROMultiDraft multi(copy, copy, &journal);
+      const std::vector<KROFace*> bottom = {image(prism.faces[1])};
+      KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+      multi.AppendMonoDraft({image(prism.faces[3]), image(prism.faces[2])}, z, -row.angle, KRODraft::Neutral,
+                            nullptr, &neutral);
       ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
       EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
     }
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
     EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
-    KROBodyChecker checker(prism.body);
+    KROBodyChecker checker(copy);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
-    KROListPtrKROCell edges, vertices;
-    prism.body->GetAllCells(edges, 1);
-    prism.body->GetAllCells(vertices, 0);
+    KROListPtrKROCell faces, edges, vertices;
+    copy->GetAllCells(faces, 2);
+    copy->GetAllCells(edges, 1);
+    copy->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 4);
     EXPECT_EQ(edges.Size(), 6);
     EXPECT_EQ(vertices.Size(), 4);
     const KROMathPlane base(o, KROMathDirection(z));
@@ -767,12 +786,22 @@ TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
       EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
       EXPECT_NEAR(d * e2, high ? -h * t : 0.0, 1e-7);
     }
-    for (KROFace* side : sides) {
+    for (KROFace* side : {prism.faces[3], prism.faces[2]}) {
       int made = 0;
-      for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u)
-        if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(side) >= 1) ++made;
       EXPECT_EQ(made, 1);
     }
+    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      journalChecker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
   }
 }
 
