@@ -299,7 +299,8 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // beyond the chord at -z t (the segment above with R = r, a = -z t); or
 // (drawn among the both sides, one in two) both sides widened: they grow
 // past the corners and cross along x^2 = r^2 + 2 r z t, each section the
-// segment above with R = r + z t, a = -z t. Four faces, 6 edges and 4
+// segment above with R = r + z t, a = -z t (one in two of those steeper
+// and taller, h t > r). Four faces, 6 edges and 4
 // vertices still (the least body: the top circle one
 // edge; past the round side 5 edges and 3 vertices, the cylinder's face a
 // band seamed along a ruling), the body checker's pass.
@@ -325,6 +326,13 @@ void CheckDPrismSidesDrafted(Case& c) {
   // Half of the both sides drafted widened instead (drawn last alike): the
   // drafted plane and cone grow past the corners until they cross.
   const bool bothWidened = which == 2 && rnd.Uniform(0, 1) < 0.5;
+  // Half of those steeper and taller, the flat side pushed past the round
+  // side (h t > r).
+  if (bothWidened && rnd.Uniform(0, 1) < 0.5) {
+    degrees = rnd.Uniform(12, 30);
+    t = std::tan(degrees * KROPI / 180.0);
+    h = rnd.Uniform(1.05, 2.0) * r / t;
+  }
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
   if (past) {

@@ -834,14 +834,15 @@ void KRODrftRib::GrowAtDivergingCorners(std::vector<KRODrftRibExportData>& segme
     KROSurface* sb = b.surface;
     const double ua = ca->GetSurfaceParam(a.endParam).GetU(), ub = cb->GetSurfaceParam(b.startParam).GetU();
     if (sa->EvalPoint(KROSurParam(ua, 0.0)).DistanceTo(sb->EvalPoint(KROSurParam(ub, 0.0))) > resolution) continue;
-    // The skin's heights, the same on both faces.
+    // The skin's heights (a side cut short on one face, where its rulings
+    // meet, is not read).
     KROSurLimits la, lb;
     sa->GetLimits(la);
     sb->GetLimits(lb);
     double ha[4] = {0, 0, 0, 0}, hb[4] = {0, 0, 0, 0};
     la.GetExtremities(ha[0], ha[1], ha[2], ha[3]);
     lb.GetExtremities(hb[0], hb[1], hb[2], hb[3]);
-    if (std::fabs(ha[2] - hb[2]) > resolution || std::fabs(ha[3] - hb[3]) > resolution) continue;
+
     KROMathVector speeds[2];
     {
       KROMathPoint p;
@@ -866,8 +867,9 @@ void KRODrftRib::GrowAtDivergingCorners(std::vector<KRODrftRibExportData>& segme
     // z t, the gap being z t sqrt(2)).
     const KROMathPoint corner = sa->EvalPoint(KROSurParam(ua, 0.0));
     double growth[2] = {0.0, 0.0};
-    for (double h : {ha[2], ha[3]}) {
-      if (std::fabs(h) <= resolution) continue;
+    for (int k : {2, 3}) {
+      const double h = ha[k];
+      if (std::fabs(h) <= resolution || std::fabs(h - hb[k]) > resolution) continue;
       const KROMathPoint qa = sa->EvalPoint(KROSurParam(ua, h)), qb = sb->EvalPoint(KROSurParam(ub, h));
       const double behindB = KROMathVector(qa - corner) * tb.Normalized();
       const double behindA = KROMathVector(qb - corner) * ta.Normalized();

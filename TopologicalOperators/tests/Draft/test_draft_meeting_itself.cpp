@@ -617,13 +617,14 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
 // crossing at each bottom corner and makes one self-relimitation ribbon
 // from each, on the side whose driver relimits the skin, up that curve on
 // the corner's side, from the bottom to the top, which cuts it. Short and
-// tall prisms, small and steeper angles, in place and turned (the flat
-// side widened past the round side, h t > r, makes no such ribbon yet).
+// tall prisms, small and steep angles (the flat side pushed past the round
+// side, h t > r, too: the cone's heights on its other side stop at its
+// apex, and the side the skin reaches is read alone), in place and turned.
 TEST_P(DraftMeetingItself, WidenedSidesGrowUntilTheyCross) {
   struct Row {
     double r, h, angle;
   };
-  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}}) {
+  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}, Row{5.0, 30.0, 15.0}}) {
     const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0);
     SCOPED_TRACE(r);
     SCOPED_TRACE(h);
@@ -703,12 +704,13 @@ double WidenedSection(double r, double z, double t) {
 // section over the height (Simpson's rule, refined until it settles),
 // the section itself checked against a midpoint count on a fine grid at
 // three heights: 1804.770272 for r = h = 10 by 5 degrees. Short and tall
-// prisms, small and steeper angles, in place and turned.
+// prisms, small and steep angles (h t > r for r = 5, h = 30 by 15
+// degrees), in place and turned.
 TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
   struct Row {
     double r, h, angle;
   };
-  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}}) {
+  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}, Row{5.0, 30.0, 15.0}}) {
     const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0);
     SCOPED_TRACE(r);
     SCOPED_TRACE(h);
@@ -803,34 +805,6 @@ TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
     }
     EXPECT_EQ(raised, -1) << key;
   }
-}
-
-// Both sides widened in one draft with the flat side pushed past the
-// round side (h t > r: r = 5, h = 30 by 15 degrees) are refused (38), the
-// prism, the factory and the journal as they were, its volume pi r^2 h / 2
-// still: the relimitation makes no ribbon along the curve where the grown
-// faces cross. In place and turned, refused within a fraction of a second.
-TEST_P(DraftMeetingItself, SidesWidenedPastTheRoundSideRefused) {
-  const double r = 5.0, h = 30.0, angle = 15.0;
-  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
-  const int objects = f->GetNbObjects();
-  KROPLXJournalList journal;
-  {
-    KROMultiDraft multi(prism.body, prism.body, &journal);
-    const std::vector<KROFace*> bottom = {prism.faces[1]};
-    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft({prism.faces[3], prism.faces[2]}, z, -angle, KRODraft::Neutral, nullptr, &neutral);
-    EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
-    EXPECT_EQ(multi.GetNbQueued(), 0);
-  }
-  EXPECT_EQ(journal.GetNbChildren(), 0);
-  EXPECT_EQ(f->GetNbObjects(), objects);
-  EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
-  KROBodyChecker checker(prism.body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-  const double volume = KROPI * r * r * h / 2.0;
-  EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
@@ -1103,5 +1077,6 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     EXPECT_EQ(raised, -1) << key;
   }
 }
+
 
 
