@@ -296,8 +296,12 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // h t)^3 - r^3) / (6 t); or (drawn among those, one in two) the flat side
 // alone widened: the cylinder grown past its end rulings to meet the plane
 // along the ellipse x^2 + z^2 t^2 = r^2, each section the disc of radius r
-// beyond the chord at -z t (the segment above with R = r, a = -z t). Four
-// faces, 6 edges and 4 vertices still (the least body: the top circle one
+// beyond the chord at -z t (the segment above with R = r, a = -z t); or
+// (drawn among the both sides, one in two) both sides widened: they grow
+// past the corners and cross along x^2 = r^2 + 2 r z t, each section the
+// segment above with R = r + z t, a = -z t (one in two of those steeper
+// and taller, h t > r). Four faces, 6 edges and 4
+// vertices still (the least body: the top circle one
 // edge; past the round side 5 edges and 3 vertices, the cylinder's face a
 // band seamed along a ruling), the body checker's pass.
 void CheckDPrismSidesDrafted(Case& c) {
@@ -319,6 +323,16 @@ void CheckDPrismSidesDrafted(Case& c) {
   const double pastDegrees = past ? rnd.Uniform(12, 30) : degrees;
   const double pastT = std::tan(pastDegrees * KROPI / 180.0);
   const double pastH = past ? rnd.Uniform(1.05, 2.0) * r / pastT : 0.0;
+  // Half of the both sides drafted widened instead (drawn last alike): the
+  // drafted plane and cone grow past the corners until they cross.
+  const bool bothWidened = which == 2 && rnd.Uniform(0, 1) < 0.5;
+  // Half of those steeper and taller, the flat side pushed past the round
+  // side (h t > r).
+  if (bothWidened && rnd.Uniform(0, 1) < 0.5) {
+    degrees = rnd.Uniform(12, 30);
+    t = std::tan(degrees * KROPI / 180.0);
+    h = rnd.Uniform(1.05, 2.0) * r / t;
+  }
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
   if (past) {
@@ -331,14 +345,16 @@ void CheckDPrismSidesDrafted(Case& c) {
                                  "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, widening by the angle (degrees)",
                                  "// the flat side drafted about the bottom, pull w, widening by the angle (degrees)"};
-  c.Describe(titles[which]);
+  c.Describe(bothWidened ? "// both sides drafted about the bottom, pull w, widening by the angle (degrees)"
+                         : titles[which]);
   c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
   c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
   auto F = [r](double a) {
     return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
   };
-  auto section = [r, t, which](double z) {
-    const double R = which == 4 ? r : r - z * t, a = which == 4 ? -std::min(z * t, r) : z * t;
+  auto section = [r, t, which, bothWidened](double z) {
+    const double R = which == 4 ? r : (bothWidened ? r + z * t : r - z * t);
+    const double a = which == 4 ? -std::min(z * t, r) : (bothWidened ? -z * t : z * t);
     return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
   };
   double closed = 0.0;
@@ -369,7 +385,8 @@ void CheckDPrismSidesDrafted(Case& c) {
   try {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft(drafted, w, which >= 3 ? -degrees : degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft(drafted, w, which >= 3 || bothWidened ? -degrees : degrees, KRODraft::Neutral, nullptr,
+                          &neutral);
     multi.Run(1);
     if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
   } catch (KROErrorThrow& e) {

@@ -165,6 +165,12 @@ class KRO_BREPOPS_EXPORT KROCreatDrftRlmRibOnClosedRibbon : public KROCreatDrftR
   const std::vector<KROFace*>& GetDraftFaces() const { return _draftFaces; }
   const KROListPtrKROCell& GetMainCells() const { return _mainCells; }
   const KROListPtrKROCell& GetComplementaryCells() const { return _complCells; }
+  // Whether the skin is cut where the draft ribbon meets itself: each
+  // drafted piece then meets the relimiting faces in a run of its own, and
+  // every solution list not run already makes a ribbon, on complementary
+  // cells too (the grown faces of two widened sides against the top's
+  // plane, each stopping where they cross).
+  void SetSkinCutAtCrossings(bool cut) { _cutAtCrossings = cut; }
   // The solution lists found with their ranges, handed over (the caller
   // deletes the nuplets left in them and frees the array with delete[]).
   KROListPtrKROTopRibNuplet* ReleaseInitialRlmNupletsLists(int32_t& count, int32_t& firstUsed, KRORawCollint& starts,
@@ -208,6 +214,7 @@ class KRO_BREPOPS_EXPORT KROCreatDrftRlmRibOnClosedRibbon : public KROCreatDrftR
   KRODrftRib* _drftRib;
   KRORlmMacroTool* _other = nullptr;
   bool _partingRestricted = false;
+  bool _cutAtCrossings = false;
   KROListPtrKROTopRibNuplet* _found = nullptr;
   int32_t _foundCount = 0;
 };

@@ -478,6 +478,11 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   // parameter map, resulting code and relimitation orientation; the
   // transversal counts around it follow.
   void CreateDraftSurface(std::vector<KRODrftRibExportData>& segments, int32_t index, bool closed);
+  // Drafted faces meeting at a sharp corner of a closed neutral line that
+  // lean away from each other there (not two planes) grow past it until
+  // they cross, their extensions along the support line marked in the
+  // segments' codes.
+  void GrowAtDivergingCorners(std::vector<KRODrftRibExportData>& segments);
   // The surface of the solution's computer, its diagnostics read, and its
   // extension (`code` asked in, done out): a cone by its parameter map
   // taken as affine (to the map's image of the pcurve's limits, or of its

@@ -404,7 +404,7 @@ void KROCreatDrftRlmRibOnClosedRibbon::UpdateInitialNuplets() {
   // The choice of one initial face among several, by the draft face its
   // border leads to, is not built.
   if (mains + compls > 1 && compls >= 1 && _candidates && !_partingRestricted) RaiseBadTopology();
-  _useContainer = (mains > 0 && compls == 0) || _partingRestricted;
+  _useContainer = (mains > 0 && compls == 0) || _partingRestricted || _cutAtCrossings;
   if (_draftCells.Size() == 0 || mains + compls == 0) return;
   std::vector<std::unique_ptr<KROTopRibSupport>> made;
   std::vector<std::vector<void*>> alternatives(2);

@@ -771,6 +771,10 @@ bool KRODrftDomain::InitializeClosedRelim(int16_t side, KROBlendDrftRlm* relimit
   creator.SetOtherRlmMacroTool(GetRlmMacroTool(static_cast<int16_t>(-side)));
   creator.SetRuleLine(side == 1 ? _ribbon->GetRuleLineForHighRelim() : _ribbon->GetRuleLineForLowRelim());
   if (candidates) creator.AddRelimCandidates(candidates);
+  // Where the driver cut the skin at its crossings, each piece of the skin
+  // runs against the relimiting faces on its own.
+  KRODrftSelfIntersect* crossings = relimitation->GetDrftSelfIntersect();
+  creator.SetSkinCutAtCrossings(crossings && crossings->GetNumberOfSelfRelimRibs() > 0);
   creator.Run();
   std::unique_ptr<KRORlmMacroTool> taken(creator.ReleaseRlmMacroTool());
   if (taken && _ribTopOp) taken->SetRibTopOp(_ribTopOp);

@@ -782,6 +782,132 @@ void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibE
   UpdateExportDataForTransversalEdges(segments, closed, nullptr);
 }
 
+namespace {
+
+// Whether u lies nearer the surface's low u limit than its high one, a
+// whole number of periods apart on a periodic surface.
+bool AtLowULimit(const KROSurface* surface, double u) {
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  limits.GetExtremities(u0, u1, v0, v1);
+  auto apart = [&](double a, double b) {
+    double d = a - b;
+    if (surface->IsUPeriodic() && surface->GetUPeriod() > 0.0) d = std::remainder(d, surface->GetUPeriod());
+    return std::fabs(d);
+  };
+  return apart(u, u0) <= apart(u, u1);
+}
+
+}  // namespace
+
+void KRODrftRib::GrowAtDivergingCorners(std::vector<KRODrftRibExportData>& segments) {
+  // Two drafted faces meeting at a sharp corner of a closed neutral line
+  // whose end rulings each lean into the other's side (both widened: the
+  // foot of each ruling on the other's surface lies beyond that face's end)
+  // leave a gap there that no face covers: each grows past the corner, far
+  // enough for the two to cross, and the relimitation cuts both along the
+  // curve where they cross, as where drafted faces overlap. Two planes meet
+  // along a line through the corner and are left to the corner lines.
+  const int32_t n = static_cast<int32_t>(segments.size());
+  if (!IsNeutral() || IsClosed() != 1 || n < 2) return;
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  const double resolution = factory->GetResolution();
+  auto computerOf = [&](const KRODrftRibExportData& segment) -> KRODraftSurfaceComputer* {
+    if (!segment.surface || IsSpecialKeepEdge(GetNuplet(segment.start))) return nullptr;
+    const GeoAccess access(GetNuplet(segment.start)->GetGeoNuplet());
+    return access.neutral ? access.neutral->GetDSC() : nullptr;
+  };
+  struct Growth {
+    KROSurface* surface;
+    double u, length;
+  };
+  std::vector<Growth> growths;
+  std::vector<int32_t> grown;
+  for (int32_t i = 0; i < n; ++i) {
+    KRODrftRibExportData& a = segments[static_cast<size_t>(i)];
+    KRODrftRibExportData& b = segments[static_cast<size_t>((i + 1) % n)];
+    KRODraftSurfaceComputer* ca = computerOf(a);
+    KRODraftSurfaceComputer* cb = computerOf(b);
+    if (!ca || !cb || ca == cb || (ca->GetBasisKind() == 1 && cb->GetBasisKind() == 1)) continue;
+    KROSurface* sa = a.surface;
+    KROSurface* sb = b.surface;
+    const double ua = ca->GetSurfaceParam(a.endParam).GetU(), ub = cb->GetSurfaceParam(b.startParam).GetU();
+    if (sa->EvalPoint(KROSurParam(ua, 0.0)).DistanceTo(sb->EvalPoint(KROSurParam(ub, 0.0))) > resolution) continue;
+    // The skin's heights (a side cut short on one face, where its rulings
+    // meet, is not read).
+    KROSurLimits la, lb;
+    sa->GetLimits(la);
+    sb->GetLimits(lb);
+    double ha[4] = {0, 0, 0, 0}, hb[4] = {0, 0, 0, 0};
+    la.GetExtremities(ha[0], ha[1], ha[2], ha[3]);
+    lb.GetExtremities(hb[0], hb[1], hb[2], hb[3]);
+
+    KROMathVector speeds[2];
+    {
+      KROMathPoint p;
+      KROMathVector dv;
+      sa->Evaluate(ua, 0.0, &p, &speeds[0], &dv);
+      sb->Evaluate(ub, 0.0, &p, &speeds[1], &dv);
+    }
+    if (speeds[0].Norm() <= KROEpsg || speeds[1].Norm() <= KROEpsg) continue;
+    // The directions along the support line into each face from the
+    // corner: a sharp corner only.
+    auto inward = [](const KROSurface* surface, double u, const KROMathVector& along) {
+      return AtLowULimit(surface, u) ? along : along * -1.0;
+    };
+    const KROMathVector ta = inward(sa, ua, speeds[0]), tb = inward(sb, ub, speeds[1]);
+    if ((ta.Normalized() ^ tb.Normalized()).Norm() <= KROSqrtEpsg) continue;
+    // At a height the skin reaches on either side, each end ruling's point
+    // lies behind the other face's start along its support line: the
+    // faces lean away from each other. Each grows by the gap between the
+    // end rulings there, in the parameter its surface runs by at that
+    // height: the curve where they cross lies within it (the drafted plane
+    // and cone of a D-shaped prism cross at x = sqrt(r^2 + 2 r z t) <= r +
+    // z t, the gap being z t sqrt(2)).
+    const KROMathPoint corner = sa->EvalPoint(KROSurParam(ua, 0.0));
+    double growth[2] = {0.0, 0.0};
+    for (int k : {2, 3}) {
+      const double h = ha[k];
+      if (std::fabs(h) <= resolution || std::fabs(h - hb[k]) > resolution) continue;
+      const KROMathPoint qa = sa->EvalPoint(KROSurParam(ua, h)), qb = sb->EvalPoint(KROSurParam(ub, h));
+      const double behindB = KROMathVector(qa - corner) * tb.Normalized();
+      const double behindA = KROMathVector(qb - corner) * ta.Normalized();
+      if (behindB >= -resolution || behindA >= -resolution) continue;
+      KROMathPoint p;
+      KROMathVector du[2], dv;
+      sa->Evaluate(ua, h, &p, &du[0], &dv);
+      sb->Evaluate(ub, h, &p, &du[1], &dv);
+      const double gap = qa.DistanceTo(qb);
+      for (int k = 0; k < 2; ++k)
+        if (du[k].Norm() > KROEpsg) growth[k] = std::max(growth[k], gap / du[k].Norm());
+    }
+    if (growth[0] <= 0.0 || growth[1] <= 0.0) continue;
+    growths.push_back({sa, ua, growth[0]});
+    growths.push_back({sb, ub, growth[1]});
+    grown.push_back(i);
+    grown.push_back((i + 1) % n);
+  }
+  // Each face grows at the u limit its corner lies on, its extension along
+  // the support line made with it.
+  for (size_t g = 0; g < growths.size(); ++g) {
+    KRODrftRibExportData& segment = segments[static_cast<size_t>(grown[g])];
+    KROSurLimits limits;
+    growths[g].surface->GetLimits(limits);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    limits.GetExtremities(u0, u1, v0, v1);
+    const bool low = AtLowULimit(growths[g].surface, growths[g].u);
+    if (low)
+      u0 -= growths[g].length;
+    else
+      u1 += growths[g].length;
+    // A face on a periodic surface never grows round onto itself.
+    if (growths[g].surface->IsUPeriodic() && u1 - u0 >= growths[g].surface->GetUPeriod()) continue;
+    growths[g].surface->SetLimits(KROSurLimits(u0, u1, v0, v1));
+    segment.code = AddEnd(segment.code, low ? -1 : 1);
+  }
+}
+
 void KRODrftRib::FindPlaneCorners(std::vector<KRODrftRibExportData>& segments, bool closed) {
   _cornerCap[0] = _cornerCap[1] = 0.0;
   _planeCornerStarts.clear();
@@ -1985,6 +2111,7 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
   std::vector<KROFace*> specialFaces;
   size_t usedSpecial = 0;
   CreateAndStoreDraftSurfaces(segments, closed);
+  GrowAtDivergingCorners(segments);
   FindPlaneCorners(segments, closed);
   KRODrftBorderEdges borders[2];
   // The transversal slots met at the first and the last step, per side,

@@ -609,45 +609,201 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
   }
 }
 
-// Both sides widened in one draft are refused (38), the prism, the factory
-// and the journal as they were, its volume pi r^2 h / 2 still: the drafted
-// plane (d . e2 = -z t) and the widened cone (radius r + z t) cross along
-// x^2 = r^2 + 2 r z t beyond the flat side's plane, outside both skin faces
-// (the plane's skin ends at its face's ends |x| = r, the cone's at its end
-// rulings). Small and steep angles, short and tall prisms, in place and
-// turned; each refused within a fraction of a second.
-TEST_P(DraftMeetingItself, SidesWidenedTowardsEachOtherRefused) {
+// Both sides widened about the bottom: the drafted plane (d . e2 = -z t)
+// and the drafted cone (radius r + z t) lean away from each other at the
+// corners, each end ruling behind the other face, so the two grow past the
+// corners until they cross, along x^2 = r^2 + 2 r z t (the plane's points
+// inside the widened disc end there). The relimitation then finds the
+// crossing at each bottom corner and makes one self-relimitation ribbon
+// from each, on the side whose driver relimits the skin, up that curve on
+// the corner's side, from the bottom to the top, which cuts it. Short and
+// tall prisms, small and steep angles (the flat side pushed past the round
+// side, h t > r, too: the cone's heights on its other side stop at its
+// apex, and the side the skin reaches is read alone), in place and turned.
+TEST_P(DraftMeetingItself, WidenedSidesGrowUntilTheyCross) {
   struct Row {
     double r, h, angle;
-    bool both;
   };
-  for (const Row row : {Row{10.0, 10.0, 5.0, true}, Row{5.0, 10.0, 2.0, true}, Row{10.0, 30.0, 9.0, true},
-                        Row{5.0, 30.0, 15.0, true}}) {
-    SCOPED_TRACE(row.r);
-    SCOPED_TRACE(row.h);
+  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}, Row{5.0, 30.0, 15.0}}) {
+    const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
     SCOPED_TRACE(row.angle);
-    SCOPED_TRACE(row.both);
-    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, row.r, row.h);
-    const int objects = f->GetNbObjects();
-    KROPLXJournalList journal;
-    {
-      KROMultiDraft multi(prism.body, prism.body, &journal);
-      const std::vector<KROFace*> bottom = {prism.faces[1]};
-      KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-      const std::vector<KROFace*> sides =
-          row.both ? std::vector<KROFace*>{prism.faces[3], prism.faces[2]} : std::vector<KROFace*>{prism.faces[3]};
-      multi.AppendMonoDraft(sides, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
-      EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
-      EXPECT_EQ(multi.GetNbQueued(), 0);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KRODrftDomain domain(prism.body, prism.body, {prism.faces[3], prism.faces[2]}, nullptr, z, -row.angle,
+                         KRODrftRib::NeutralDraft, nullptr, nullptr, prism.body, &bottom);
+    KROBlendDrftRlm convex(1, false), concave(-1, false);
+    domain.ComputeRibbon();
+    domain.GetDrftSkin();
+    std::vector<KROTopRibNuplet*> firsts, seconds;
+    ASSERT_TRUE(domain.SearchInitsForSelfXRibs(firsts, seconds));
+    ASSERT_EQ(firsts.size(), 2u);
+    std::vector<KRORibMultiInitManager*> managers;
+    const int raised = Raised([&] { domain.Relimitation(3, &convex, &concave, &managers); });
+    for (KRORibMultiInitManager* m : managers) delete m;
+    ASSERT_EQ(raised, -1);
+    KRODrftSelfIntersect* analysis = convex.GetDrftSelfIntersect();
+    if (!analysis || analysis->GetNumberOfSelfRelimRibs() == 0) analysis = concave.GetDrftSelfIntersect();
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_EQ(analysis->GetNumberOfSelfRelimRibs(), 2);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    const KROMathPoint corners[2] = {o + e1 * r, o - e1 * r};
+    bool fromCorner[2] = {false, false};
+    for (int i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(i);
+      KRORlmRib* self = analysis->GetSelfRelimRib(i);
+      double lowest = 1e300, highest = -1e300, side = 0.0;
+      for (int32_t j = self->GetStartOfRib(); j >= 1 && j <= self->GetEndOfRib(); ++j)
+        for (int end : {-1, 1})
+          for (int32_t k = 1; k <= 2; ++k) {
+            KROVertex* v = self->GetNuplet(j)->GetEndVertex(end, k);
+            ASSERT_NE(v, nullptr);
+            const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+            const double height = d * z;
+            EXPECT_NEAR(d * e2, -height * t, 1e-7);
+            EXPECT_NEAR((d - z * height).Norm(), r + height * t, 1e-7);
+            EXPECT_NEAR(std::fabs(d * e1), std::sqrt(r * r + 2.0 * r * height * t), 1e-7);
+            if (side == 0.0) side = d * e1;
+            EXPECT_GT((d * e1) * side, 0.0);
+            lowest = std::min(lowest, height);
+            highest = std::max(highest, height);
+          }
+      EXPECT_NEAR(lowest, 0.0, 1e-7);
+      EXPECT_NEAR(highest, h, 1e-7);
+      // It starts at a bottom corner.
+      const int direction = analysis->GetSelfRelimDirection(i);
+      KROVertex* start = self->GetEndNuplet(-direction)->GetEndVertex(-direction, 1);
+      ASSERT_NE(start, nullptr);
+      for (int c = 0; c < 2; ++c)
+        if (start->GetPoint()->GetMathPoint().DistanceTo(corners[c]) < 1e-7) fromCorner[c] = true;
     }
-    EXPECT_EQ(journal.GetNbChildren(), 0);
-    EXPECT_EQ(f->GetNbObjects(), objects);
-    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
-    KROBodyChecker checker(prism.body);
+    EXPECT_TRUE(fromCorner[0] && fromCorner[1]);
+  }
+}
+
+// The section of the D-prism (radius r) at height z with both sides
+// widened by the angle whose tangent is t: the disc of radius R = r + z t
+// on the far side of the chord at a = z t behind the flat side, A = R^2
+// (pi - acos(a / R)) + a sqrt(R^2 - a^2); its corners where the drafted
+// plane and cone cross, at x = +-sqrt(R^2 - a^2) = +-sqrt(r^2 + 2 r z t).
+double WidenedSection(double r, double z, double t) {
+  const double R = r + z * t, a = z * t;
+  return R * R * (KROPI - std::acos(a / R)) + a * std::sqrt(R * R - a * a);
+}
+
+// Both sides widened together about the bottom: the drafted plane
+// (d . e2 = -z t) and the drafted cone (radius r + z t) grow past the
+// corners until they cross along x^2 = r^2 + 2 r z t, where each cuts the
+// other, and the top relimits both grown faces: four faces, six edges,
+// four vertices, the bottom corners where they were, the top ones at
+// (+-sqrt(r^2 + 2 r h t), -h t, h); each drafted face reported from its
+// side (run on a full copy, the journal passes the journal checker); the
+// body checker passes. V is the integral of the closed-form
+// section over the height (Simpson's rule, refined until it settles),
+// the section itself checked against a midpoint count on a fine grid at
+// three heights: 1804.770272 for r = h = 10 by 5 degrees. Short and tall
+// prisms, small and steep angles (h t > r for r = 5, h = 30 by 15
+// degrees), in place and turned.
+TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
+  struct Row {
+    double r, h, angle;
+  };
+  for (const Row row : {Row{10.0, 10.0, 5.0}, Row{5.0, 10.0, 2.0}, Row{10.0, 30.0, 9.0}, Row{5.0, 30.0, 15.0}}) {
+    const double r = row.r, h = row.h, t = std::tan(row.angle * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
+    SCOPED_TRACE(row.angle);
+    // The closed-form section against a count of grid cells' middles in
+    // the disc beyond the chord.
+    for (const double z : {0.0, 0.5 * h, h}) {
+      const double R = r + z * t, a = z * t;
+      const int cells = 2000;
+      const double width = 2.0 * R / cells, height = (R + a) / cells;
+      long inside = 0;
+      for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+          const double px = -R + (i + 0.5) * width, py = -a + (j + 0.5) * height;
+          if (px * px + py * py <= R * R) ++inside;
+        }
+      EXPECT_NEAR(WidenedSection(r, z, t), inside * width * height, 1e-4 * WidenedSection(r, z, t));
+    }
+    const double volume = BothSidesVolume(r, h, -t, -t);
+    EXPECT_NEAR(BothSidesVolume(r, h, -t, -t),
+                [&] {
+                  // Simpson's rule on the closed-form section, 4096 steps.
+                  const int steps = 4096;
+                  double sum = WidenedSection(r, 0.0, t) + WidenedSection(r, h, t);
+                  for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * WidenedSection(r, h * i / steps, t);
+                  return sum * h / steps / 3.0;
+                }(),
+                1e-9 * volume);
+    // Run on a full copy of the prism whose every reportable cell is
+    // reported as changed into its copy, so that the journal names the
+    // prism's cells and can be checked against it.
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    prism.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    {
+      KROMultiDraft multi(copy, copy, &journal);
+      const std::vector<KROFace*> bottom = {image(prism.faces[1])};
+      KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+      multi.AppendMonoDraft({image(prism.faces[3]), image(prism.faces[2])}, z, -row.angle, KRODraft::Neutral,
+                            nullptr, &neutral);
+      ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+      EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
+    }
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(copy);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-    const double volume = KROPI * row.r * row.r * row.h / 2.0;
-    EXPECT_NEAR(mass->GetVolume(), volume, 1e-9 * volume);
+    KROListPtrKROCell faces, edges, vertices;
+    copy->GetAllCells(faces, 2);
+    copy->GetAllCells(edges, 1);
+    copy->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 6);
+    EXPECT_EQ(vertices.Size(), 4);
+    const KROMathPlane base(o, KROMathDirection(z));
+    const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
+    const double top = std::sqrt(r * r + 2.0 * r * h * t);
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
+      EXPECT_NEAR(d * e2, high ? -h * t : 0.0, 1e-7);
+    }
+    for (KROFace* side : {prism.faces[3], prism.faces[2]}) {
+      int made = 0;
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(side) >= 1) ++made;
+      EXPECT_EQ(made, 1);
+    }
+    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      journalChecker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
   }
 }
 
@@ -921,3 +1077,6 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     EXPECT_EQ(raised, -1) << key;
   }
 }
+
+
+

@@ -186,12 +186,7 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // angle inside the range of the faces' inclinations (the add/remove input
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
-// degrees = 5.7150262 lies below its top (38, never a body), the D-shaped
-// prism r = 10, h = 10's sides widened together by 5 degrees (the drafted
-// plane's and cone's skins would have to grow past their ends and end
-// rulings to meet: 38), the D-shaped prism r = 5, h = 30's sides widened
-// together by 15 degrees (38 alike; either side widened alone holds,
-// test_draft_meeting_itself.cpp); B's
+// degrees = 5.7150262 lies below its top (38, never a body); B's
 // opposite sides x = 0 and x = 10 widened, requested twice: the
 // first request holds on the copies, the second finds its faces drafted
 // (39), and the queue leaves B as it was.
@@ -200,8 +195,6 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
   const kro_test::Solid pin = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 0.5, 0);
-  const kro_test::Solid dprism = kro_test::BuildDPrism(f, o + y * 100.0, z, 10.0, 10.0);
-  const kro_test::Solid tall = kro_test::BuildDPrism(f, o + y * 140.0, z, 5.0, 30.0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
   struct Row {
     const char* name;
@@ -224,10 +217,6 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
        2.5 * KROPI},
-      {"tall D prism's both sides widened", &tall, {tall.faces[3], tall.faces[2]}, KRODraft::Neutral, -15.0, 38,
-       "TopOpIntDraftRelimitation", tall.faces[1], 375.0 * KROPI},
-      {"D prism's both sides widened", &dprism, {dprism.faces[3], dprism.faces[2]}, KRODraft::Neutral, -5.0, 38,
-       "TopOpIntDraftRelimitation", dprism.faces[1], 500.0 * KROPI},
       {"two opposite sides widened", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, -5.0, 39,
        "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
