@@ -879,8 +879,8 @@ void KRODrftRib::GrowAtDivergingCorners(std::vector<KRODrftRibExportData>& segme
       sa->Evaluate(ua, h, &p, &du[0], &dv);
       sb->Evaluate(ub, h, &p, &du[1], &dv);
       const double gap = qa.DistanceTo(qb);
-      for (int k = 0; k < 2; ++k)
-        if (du[k].Norm() > KROEpsg) growth[k] = std::max(growth[k], gap / du[k].Norm());
+      for (int s = 0; s < 2; ++s)
+        if (du[s].Norm() > KROEpsg) growth[s] = std::max(growth[s], gap / du[s].Norm());
     }
     if (growth[0] <= 0.0 || growth[1] <= 0.0) continue;
     growths.push_back({sa, ua, growth[0]});
