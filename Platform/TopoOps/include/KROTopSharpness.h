@@ -20,8 +20,8 @@ struct KROTopSharpness {
 
 // The sharpness of the edge between the two faces it bounds: their normals
 // (each face's normal with its orientation, outwards in a volume, as its
-// orientation in a skin; in `shell` when given, else in the first shell
-// holding the face) compared along the edge within the angular resolution:
+// orientation in a skin; in `shell` when given, else in the first volume
+// both faces bound, else in the first shell holding each face) compared along the edge within the angular resolution:
 // smooth when they agree everywhere, sharp when they differ everywhere,
 // with the convexity from the sign of (n1 x n2) . T, T the edge's tangent
 // as the first face's loop runs it about its outward normal (against the

@@ -60,6 +60,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopSharpness.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVariableFilletLaw.h"
@@ -1807,6 +1808,79 @@ TEST_P(Chains, ChamferReachingAFrozenBodysVertices) {
       EXPECT_NEAR(wall, row.box.Wall(), kAreaRelative * row.box.Wall());
     }
     if (row.freeze) ExpectFrozenAsBuilt(frozen, frozenCells, {200, 300, 600, 600, 300, 200}, 6000);
+  }
+}
+
+// After a boolean the result shares the faces it does not cut with its
+// operands, which keep their volumes: the blind hole's floor is the tool's
+// cap, bounding the tool on one side and the result on the other. The
+// sharpness of an edge read with no shell compares both faces in one
+// volume, so that the floor's rim is concave whichever face comes first,
+// as the block's edges and the boss's foot are what their shapes say. A
+// hole with a ball's end: the tip, kept whole, meets the wall smoothly.
+TEST_P(Chains, SharpnessAfterABooleanReadsBothFacesInOneVolume) {
+  struct Row {
+    const char* name;
+    bool boss, ballEnd;
+    double bottom;                 // of the tool's cylinder (the ball's centre)
+    double z, rho;                 // the edge's circle (or, rho 0, the block's edge x = y = 15)
+    int16_t sharpness, convexity;  // convexity 0 where smooth
+  };
+  const Row rows[] = {
+      {"blind hole's floor rim", false, false, 4, 4, 4, 1, -1},
+      {"blind hole's mouth", false, false, 4, 10, 4, 1, 1},
+      {"ball-ended hole's tip rim", false, true, 5, 5, 4, 2, 0},
+      {"boss's foot", true, false, 5, 10, 4, 1, -1},
+      {"boss's top rim", true, false, 5, 16, 4, 1, 1},
+      {"block's edge beside the hole", false, false, 4, -1, 0, 1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                        place.At(-15, 15, 0), place.At(-15, -15, 10), 0);
+    const kro_test::Solid pin =
+        kro_test::BuildCylinder(f, place.At(0, 0, row.bottom), place.At(0, 0, row.boss ? 16 : 11), 4.0, 0);
+    KROBody* tool = pin.body;
+    std::unique_ptr<KRODynBoolean> tip;
+    if (row.ballEnd) {
+      const kro_test::Solid ball = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, row.bottom)), 4.0, 0);
+      tip.reset(KRODynCreateBoolean(f, KROBoolUnion, pin.body, ball.body, nullptr));
+      tip->Run();
+      ASSERT_NE(tip->GetResult(), nullptr);
+      tool = tip->GetResult();
+    }
+    std::unique_ptr<KRODynBoolean> op(
+        KRODynCreateBoolean(f, row.boss ? KROBoolUnion : KROBoolRemoval, block.body, tool, nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const std::vector<KROEdge*> edges = EdgesWhere([&](const KROMathPoint& p) {
+      if (row.rho == 0) return std::fabs(p.GetX() - 15) < kResolution && std::fabs(p.GetY() - 15) < kResolution;
+      return std::fabs(p.GetZ() - row.z) < kResolution &&
+             std::fabs(std::hypot(p.GetX(), p.GetY()) - row.rho) < kResolution;
+    });
+    ASSERT_FALSE(edges.empty());
+    for (KROEdge* edge : edges) {
+      KROListPtrKROCell faces;
+      edge->GetBnddFaces(b.body, faces);
+      ASSERT_EQ(faces.Size(), 2);
+      KROFace* f1 = static_cast<KROFace*>(faces[1]);
+      KROFace* f2 = static_cast<KROFace*>(faces[2]);
+      for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order ? "the faces swapped" : "the faces in their order");
+        KROFace* first = order ? f2 : f1;
+        KROFace* second = order ? f1 : f2;
+        KROTopSharpness bare, inShell;
+        ASSERT_EQ(KROEvalGlobalSharpness(edge, first, second, bare), 1);
+        ASSERT_EQ(KROEvalGlobalSharpness(edge, first, second, inShell, nullptr, b.shell), 1);
+        EXPECT_EQ(bare.sharpness, row.sharpness);
+        EXPECT_EQ(inShell.sharpness, row.sharpness);
+        EXPECT_EQ(bare.convexity, row.convexity);
+        EXPECT_EQ(inShell.convexity, row.convexity);
+      }
+    }
   }
 }
 

@@ -62,6 +62,28 @@ bool SameParameters(const KROSurface* surface, const KROMathPoint2D& uv, const K
   return q.DistanceTo(p) <= kro_tol::kAccumulatedRounding * scale;
 }
 
+// The first volume both faces bound, or null. A body's cells may be shared
+// with other bodies: a boolean's result keeps the faces of its operands it
+// does not cut, and the operands keep their volumes. A face of the tool
+// kept whole in a removal (a blind hole's floor) bounds the tool's volume
+// on one side and the result's on the other, so that the sides of two
+// faces are only comparable when read in one volume.
+KROCell* CommonVolume(KROFace* first, KROFace* second) {
+  std::unique_ptr<KROBoundedCellsIterator> it(first->CreateBoundedCellsIterator(nullptr));
+  while (KROCell* c = it->Next())
+    if (c->GetDimension() == 3 && second->IsOnBorder(c)) return c;
+  return nullptr;
+}
+
+// +1 when the face's normal points out of the volume's material.
+int16_t OutwardSignIn(KROFace* face, KROCell* volume) {
+  std::unique_ptr<KROBoundedCellsIterator> it(face->CreateBoundedCellsIterator(nullptr));
+  int16_t side = 0;
+  while (KROCell* c = it->Next(&side))
+    if (c == volume) return static_cast<int16_t>(side > 0 ? -1 : 1);
+  return 1;
+}
+
 // The two faces along an edge: the first face's pcurve of the edge, the
 // surfaces and the faces' outward signs.
 struct EdgeBetweenFaces {
@@ -98,8 +120,10 @@ struct EdgeBetweenFaces {
     const KROGeoFactory* factory = edge->GetFactory();
     angular = kro_tol::AngularResolution(factory);
     tol = kro_tol::LengthResolution(factory);
-    o1 = OutwardSign(first, shell);
-    o2 = OutwardSign(second, shell);
+    // Without a shell, both sides in a volume the two faces bound.
+    KROCell* volume = shell ? nullptr : CommonVolume(first, second);
+    o1 = volume ? OutwardSignIn(first, volume) : OutwardSign(first, shell);
+    o2 = volume ? OutwardSignIn(second, volume) : OutwardSign(second, shell);
     return true;
   }
 
