@@ -914,7 +914,9 @@ TEST_P(Chains, RefusalAfterARimOfADrilledSphereLeavesItWhole) {
 // the bottom); the block [-15, 15]^2 x [0, 10] drilled through by the
 // radius 4 (the hole's mouth, convex), drilled down to z = 4 (the floor's
 // rim, concave) and with a boss of radius 4 up to z = 16 (its foot,
-// concave). The volume is the solid's less (or plus) the section swept, to
+// concave); a cone against the block's top face, the corner oblique: a
+// countersink (radius 8 at the top, half-angle 45 degrees, convex) and a
+// conical boss (radius 14/3 at the top, concave). The volume is the solid's less (or plus) the section swept, to
 // 1e-9 of it; each blend face lies on the torus of the ball's centre circle
 // and its radius to 1e-9, their areas the arc swept to 1e-9; one closed
 // shell passing the body checker, the journal accounting for every face.
@@ -1103,7 +1105,9 @@ TEST_P(Chains, RimsOnTheirTorus) {
 // (their union: the rim concave, the region added); the ball drilled along
 // its poles' axis by a = 4 from above down to z = -5 (the material's corner
 // convex, the region taken off; with r = 3 the ball's contact is the
-// ball's equator, refused 23 with everything as it was); the cylinder a = 8 from z = 2 up to 10
+// ball's equator, refused 23 with everything as it was; drilled right
+// through, the sets meet along two rims and the one request is refused 28
+// as it was, never one rim filleted and the other dropped); the cylinder a = 8 from z = 2 up to 10
 // standing through the torus (10, 4) (the rim where its side leaves the
 // tube concave). The sets: the faces on the cylinder, the faces on the
 // other surface (the plane discs in neither), either set first. The volume
@@ -1113,22 +1117,25 @@ TEST_P(Chains, RimsOnTheirTorus) {
 // closed shell passing the body checker, the journal accounting for every
 // face.
 TEST_P(Chains, CurvedPairsOnTheirTorus) {
-  enum Shape { kPinOnBall, kDrilledBall, kPinThroughRing };
+  enum Shape { kPinOnBall, kDrilledBall, kDrilledThrough, kPinThroughRing };
   struct Row {
     const char* name;
     Shape shape;
     double r;
-    bool refused;  // 23, the solid, the journal and the factory as they were
+    int refused;  // the error number (0 none), the solid, the journal and the factory as they were
   };
   const Row rows[] = {
-      {"a cylinder standing on a ball, r = 1", kPinOnBall, 1, false},
-      {"a cylinder standing on a ball, r = 2.5", kPinOnBall, 2.5, false},
-      {"a ball drilled along its poles, r = 1", kDrilledBall, 1, false},
-      {"a ball drilled along its poles, r = 2", kDrilledBall, 2, false},
+      {"a cylinder standing on a ball, r = 1", kPinOnBall, 1, 0},
+      {"a cylinder standing on a ball, r = 2.5", kPinOnBall, 2.5, 0},
+      {"a ball drilled along its poles, r = 1", kDrilledBall, 1, 0},
+      {"a ball drilled along its poles, r = 2", kDrilledBall, 2, 0},
       // The ball's centres on the ball's equator plane, its contact the
       // equator itself: not built yet.
-      {"a ball drilled along its poles, r = 3", kDrilledBall, 3, true},
-      {"a cylinder standing through a ring, r = 1", kPinThroughRing, 1, false},
+      {"a ball drilled along its poles, r = 3", kDrilledBall, 3, 23},
+      // Drilled right through: the sets meet along two rims, one ribbon
+      // each, more than one request gives.
+      {"a ball drilled right through, r = 1", kDrilledThrough, 1, 28},
+      {"a cylinder standing through a ring, r = 1", kPinThroughRing, 1, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1137,14 +1144,15 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
       Fresh();
       const bool ring = row.shape == kPinThroughRing;
       const double R = ring ? 4 : 10, M = ring ? 10 : 0;
-      const double a = row.shape == kPinOnBall ? 3 : row.shape == kDrilledBall ? 4 : 8;
+      const bool drilled = row.shape == kDrilledBall || row.shape == kDrilledThrough;
+      const double a = row.shape == kPinOnBall ? 3 : drilled ? 4 : 8;
       const kro_test::Solid round = ring ? kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, 0)), M, R, 0)
                                          : kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), R, 0);
-      const double from = row.shape == kPinOnBall ? 0 : row.shape == kDrilledBall ? -5 : 2;
-      const double to = row.shape == kPinOnBall ? 15 : row.shape == kDrilledBall ? 12 : 10;
+      const double from = row.shape == kPinOnBall ? 0 : row.shape == kDrilledBall ? -5 : drilled ? -12 : 2;
+      const double to = row.shape == kPinOnBall ? 15 : drilled ? 12 : 10;
       const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, from), place.At(0, 0, to), a, 0);
       std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(
-          f, row.shape == kDrilledBall ? KROBoolRemoval : KROBoolUnion, round.body, pin.body, nullptr));
+          f, drilled ? KROBoolRemoval : KROBoolUnion, round.body, pin.body, nullptr));
       op->Run();
       ASSERT_NE(op->GetResult(), nullptr);
       b = Gather(op->GetResult());
@@ -1165,10 +1173,11 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
       } else {
         const double inBall = 2 * KROPI / 3 * (R * R * R - std::pow(R * R - a * a, 1.5));
         full = 4 * KROPI / 3 * R * R * R +
-               (row.shape == kPinOnBall ? KROPI * a * a * to - inBall : -inBall + KROPI * a * a * from);
+               (row.shape == kPinOnBall ? KROPI * a * a * to - inBall
+                : row.shape == kDrilledBall ? -inBall + KROPI * a * a * from : -2 * inBall);
       }
       ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
-      const int e = row.shape == kDrilledBall ? -1 : 1;
+      const int e = drilled ? -1 : 1;
       const fillet_test::BallPlaneRim section =
           fillet_test::FilletWhereABallMeetsACylinder(a, Meridian{0, M}, R, row.r, 1, e, 1);
       const double volume = full + e * section.volume;
@@ -1185,7 +1194,7 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
                                     cylinderFirst ? onOther : onCylinder, nullptr, KROBody::KROPropagationTangent);
       });
       if (row.refused) {
-        EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), 23));
+        EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), row.refused));
         EXPECT_EQ(journal.Next(), nullptr);
         ExpectUnchanged(before);
         continue;
