@@ -1,6 +1,7 @@
 // Face-face fillet rows: the constant fillet between the two faces of a
 // re-entrant corner, and of a convex corner, of prisms turned at random,
-// and round a rim of cylinders turned at random, through the fillet driver.
+// round a rim of cylinders turned at random, and round the rims of cones,
+// frustums and a block's holes and bosses, through the fillet driver.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,28 +9,50 @@
 #include <utility>
 #include <vector>
 
+#include "FilletRimSolids.h"
+#include "FilletTestChecks.h"
 #include "KROBodyChecker.h"
+#include "KROBoolType.h"
+#include "KRODomain.h"
+#include "KRODynSolidCreate.h"
+#include "KROEdge.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROInvariants.h"
 #include "KROMathConstants.h"
 #include "KROMultiRibbonFillet.h"
+#include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
 #include "KROSolidFixtures.h"
+#include "KROTestEngines.h"
+#include "KROTopEngineRegistry.h"
 #include "KROVertex.h"
+#include "KROVolume.h"
 
 namespace kro_invariants {
 namespace {
+
+using fillet_test::Meridian;
 
 // Positions on exact planes; volumes relative.
 constexpr double kOnPlane = 1e-6;
 constexpr double kVolume = 1e-4;
 // The rim's volume, the blend on its exact torus: relative.
 constexpr double kRimVolume = 1e-8;
+
+double VolumeOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(body));
+  return mp->GetVolume();
+}
+
+double AreaOf(KROFace* face) {
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+  return mp->GetArea();
+}
 
 // A prism of height h over the profile (counter-clockwise in the frame's
 // first two axes).
@@ -164,6 +187,161 @@ void CheckFaceFaceRoundACylindersRim(Case& c) {
   c.Near("volume", mp->GetVolume(), volume, kRimVolume * volume);
 }
 
+// A rim of a solid of revolution between a plane and a cone or a cylinder,
+// turned and moved at random, filleted between the rim's plane face and
+// every curved face, either set given first: the cone's base rim, the
+// frustum's obtuse top rim or acute bottom rim, and the block [-L, L]^2 x
+// [0, h] drilled through by the radius a (the hole's mouth, convex),
+// drilled down to the depth d (the floor's rim, concave) or with a boss of
+// radius a standing hb above it (its foot, concave). The ball rolls round
+// the axis in the meridian half-planes: what the fillet takes off or adds
+// is the region between the rim's corner, both contacts and the ball's arc
+// swept round the axis (Pappus), its blend that arc swept (on the floor:
+// 4 L^2 h - pi a^2 d + 2 pi (a - c) r^2 (1 - pi/4), c = r (5/6 - pi/4) /
+// (1 - pi/4)). r keeps each contact within 0.45 of the room its face
+// leaves (and of twice the radius at the mouth and the foot). One closed shell passing the body checker, the volume to 1e-8
+// of it, the faces the journal reports made adding up to the arc swept.
+enum class RimOf { kCone, kFrustum, kHoleMouth, kBossFoot, kHoleFloor };
+// The hole's mouth and the boss's foot: r at most 0.45 of this times the
+// radius (a ball 1.55 times the radius was refused 23, seed 35 before the
+// bound: not built yet).
+constexpr double kBallOverHole = 2;
+
+void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
+  KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  auto at = [&](double x, double y, double z) { return o + x * u + y * v + z * w; };
+  const bool planeFirst = rnd.Coin();
+  kro_fixtures::FactoryScope f;
+  // The solid, its volume, the rim's corner in the meridian half-plane
+  // and the directions its faces leave it along, the room along each.
+  kro_test::Solid solid;
+  KROBody* body = nullptr;
+  double full = 0, sign = -1, room = 0;
+  Meridian corner{0, 0}, d1{0, -1}, d2{0, 0};
+  std::string made;
+  if (shape == RimOf::kCone || shape == RimOf::kFrustum) {
+    const double R = rnd.Uniform(5, 20), H = rnd.Uniform(5, 30);
+    const double top = shape == RimOf::kCone ? 0 : rnd.Uniform(0.3, 0.9) * R;
+    const bool upper = shape == RimOf::kFrustum && rnd.Coin();
+    const double slant = std::hypot(H, R - top);
+    corner = upper ? Meridian{H, top} : Meridian{0, R};
+    d2 = upper ? fillet_test::Along(-H, R - top) : fillet_test::Along(H, top - R);
+    room = std::min(upper ? top : R, slant);
+    full = KROPI * H * (R * R + R * top + top * top) / 3;
+    if (shape == RimOf::kCone) {
+      solid = kro_test::BuildCone(f, o, o + H * w, R, 0);
+      made = "kro_test::BuildCone(f, " + Code(o) + ", " + Code(o + H * w) + ", " + Code(R) + ", 0), its base rim";
+    } else {
+      solid = kro_test::BuildCylinder(f, o, o + H * w, R, 0, top);
+      made = "kro_test::BuildCylinder(f, " + Code(o) + ", " + Code(o + H * w) + ", " + Code(R) + ", 0, " +
+             Code(top) + "), its " + (upper ? "top" : "bottom") + " rim";
+    }
+    body = solid.body;
+  } else {
+    const double a = rnd.Uniform(2, 8), L = a + rnd.Uniform(3, 10), h = rnd.Uniform(5, 20);
+    const double depth = rnd.Uniform(0.3, 0.8) * h, hb = rnd.Uniform(3, 15);
+    const double bottom = shape == RimOf::kHoleMouth ? -1 : shape == RimOf::kHoleFloor ? h - depth : h / 2;
+    const double top = shape == RimOf::kBossFoot ? h + hb : h + 1;
+    const kro_test::Solid block = kro_test::BuildCuboid(f, at(-L, -L, 0), at(L, -L, 0), at(-L, L, 0), at(-L, -L, h), 0);
+    const kro_test::Solid pin = kro_test::BuildCylinder(f, at(0, 0, bottom), at(0, 0, top), a, 0);
+    made = "kro_test::BuildCuboid(f, " + Code(at(-L, -L, 0)) + ", " + Code(at(L, -L, 0)) + ", " + Code(at(-L, L, 0)) +
+           ", " + Code(at(-L, -L, h)) + ", 0) " + (shape == RimOf::kBossFoot ? "united with" : "less") +
+           " kro_test::BuildCylinder(f, " + Code(at(0, 0, bottom)) + ", " + Code(at(0, 0, top)) + ", " + Code(a) +
+           ", 0), the " + (shape == RimOf::kHoleMouth ? "hole's mouth" : shape == RimOf::kBossFoot ? "boss's foot"
+                                                                                                 : "hole's floor");
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(
+        f, shape == RimOf::kBossFoot ? KROBoolUnion : KROBoolRemoval, block.body, pin.body, nullptr));
+    try {
+      op->Run();
+      body = op->GetResult();
+    } catch (const KROErrorThrow& e) {
+      c.Fail(std::string("the boolean raised ") + e.Get()->GetMsgId());
+      return;
+    }
+    if (!body) {
+      c.Fail("the boolean made no body");
+      return;
+    }
+    full = 4 * L * L * h + (shape == RimOf::kHoleMouth  ? -KROPI * a * a * h
+                            : shape == RimOf::kBossFoot ? KROPI * a * a * hb
+                                                        : -KROPI * a * a * depth);
+    if (shape == RimOf::kHoleFloor) {
+      corner = {h - depth, a}, d1 = {0, -1}, d2 = {1, 0}, sign = 1, room = std::min(a, depth);
+    } else if (shape == RimOf::kHoleMouth) {
+      corner = {h, a}, d1 = {0, 1}, d2 = {-1, 0}, room = std::min({L - a, h, kBallOverHole * a});
+    } else {
+      corner = {h, a}, d1 = {0, 1}, d2 = {1, 0}, sign = 1, room = std::min({L - a, hb, kBallOverHole * a});
+    }
+  }
+  // The contacts stand r / tan(angle / 2) from the corner.
+  const double halfTan = std::tan(std::acos(d1.x * d2.x + d1.rho * d2.rho) / 2);
+  const double r = rnd.Uniform(0.05, 0.45) * room * halfTan;
+  c.Describe(made + " by r = " + Code(r) + (planeFirst ? ", the plane's set first" : ", the curved set first"));
+  c.Near("the solid's volume", VolumeOf(body), full, kRimVolume * full);
+  const fillet_test::RimSection section = fillet_test::FilletAtCorner(corner, d1, d2, r);
+  // The sets: the plane face bounded by the rim, every curved face.
+  KROListPtrKROFace plane, curved;
+  std::vector<KROFace*> given;
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, 2);
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    auto* face = static_cast<KROFace*>(cells[i]);
+    given.push_back(face);
+    if (!dynamic_cast<KROPlane*>(face->GetSurface())) {
+      curved.Append(face);
+      continue;
+    }
+    KROListPtrKROCell edges;
+    for (int32_t d = 1; d <= face->GetNbDomains(); ++d) face->GetDomain(d)->GetAllCells(edges, 1);
+    for (int32_t k = 1; k <= edges.Size() && plane.Locate(face) == 0; ++k) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      static_cast<KROEdge*>(edges[k])->GetVertices(&v0, &v1);
+      bool on = v0 && v1;
+      for (KROVertex* vertex : {v0, v1}) {
+        if (!on) break;
+        const KROMathVector q = vertex->GetPoint()->GetMathPoint() - o;
+        const double x = q * w;
+        on = std::fabs(x - corner.x) < kOnPlane && std::fabs((q - w * x).Norm() - corner.rho) < kOnPlane;
+      }
+      if (on) plane.Append(face);
+    }
+  }
+  if (plane.Size() != 1 || curved.Size() == 0) {
+    c.Fail("the rim's faces");
+    return;
+  }
+  KROPLXJournalList journal;
+  try {
+    KROMultiRibbonFillet driver(body, body, &journal);
+    driver.AppendFaceFaceFillet(r, body, planeFirst ? plane : curved, body, planeFirst ? curved : plane, nullptr,
+                                KROBody::KROPropagationTangent);
+    driver.Run(false);
+  } catch (const KROErrorThrow& e) {
+    c.Fail(std::string("the driver raised ") + e.Get()->GetMsgId() + " " + std::to_string(e.Get()->GetNumber()));
+    return;
+  }
+  const double volume = full + sign * section.volume;
+  c.Near("one domain", body->GetNbDomains(), 1, 0);
+  KROListPtrKROCell volumes;
+  body->GetAllCells(volumes, 3);
+  KROShell* shell = volumes.Size() == 1 ? dynamic_cast<KROShell*>(static_cast<KROVolume*>(volumes[1])->GetDomain(1))
+                                        : nullptr;
+  c.Near("the shell closed", shell && shell->IsClosed() ? 1 : 0, 1, 0);
+  KROBodyChecker checker(body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  c.Near("volume", VolumeOf(body), volume, kRimVolume * volume);
+  double blend = 0;
+  KROListPtrKROCell after;
+  body->GetAllCells(after, 2);
+  for (int32_t i = 1; i <= after.Size(); ++i)
+    if (fillet_test::JournalOrigin(journal, after[i], given) == 21) blend += AreaOf(static_cast<KROFace*>(after[i]));
+  c.Near("the blend's area", blend, section.area, kRimVolume * section.area);
+}
+
 void CheckFaceFaceAtAReEntrantCorner(Case& c) { CheckFaceFace(c, false); }
 void CheckFaceFaceAtAConvexCorner(Case& c) { CheckFaceFace(c, true); }
 
@@ -172,6 +350,18 @@ const bool registeredReEntrant =
 const bool registeredConvex = Register({"FaceFaceAtAConvexCorner", "", Seeds(1, 8), CheckFaceFaceAtAConvexCorner});
 const bool registeredRim =
     Register({"FaceFaceRoundACylindersRim", "", Seeds(1, 8), CheckFaceFaceRoundACylindersRim});
+const bool registeredRevolutionRims[] = {
+    Register({"FaceFaceRoundAConesBase", "", Seeds(1, 3),
+              [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kCone); }}),
+    Register({"FaceFaceRoundAFrustumsRim", "", Seeds(1, 4),
+              [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kFrustum); }}),
+    Register({"FaceFaceRoundAHolesMouth", "", Seeds(1, 3),
+              [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kHoleMouth); }}),
+    Register({"FaceFaceRoundABossesFoot", "", Seeds(1, 3),
+              [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kBossFoot); }}),
+    Register({"FaceFaceRoundAHolesFloor", "", Seeds(1, 3),
+              [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kHoleFloor); }}),
+};
 
 }  // namespace
 }  // namespace kro_invariants

@@ -186,6 +186,11 @@ void KROBlendTopOp::ComputeBlendRibbon() {
     ++_currentInit;
   }
   if (returned) ++count;
+  // A single initialisation with a solution left after its ribbon (two
+  // sets of faces meeting along two separate rims) would drop that
+  // solution and report success: it counts as a further ribbon.
+  if (count == 1 && GetNbRibInits() == 1)
+    if (KRORibInit* init = GetRibInit(1); init && init->GetNextRib()) ++count;
   // A request whose ball fits nowhere is refused, not dropped while the
   // others are made.
   if (count == 0 || _barren > 0 || (GetNbRibInits() == 1 && count > 1))

@@ -61,6 +61,38 @@ struct MeridianRegion {
   double SideArea() const { return 2 * KROPI * sideMoment; }
 };
 
+// The fillet of radius r at the corner k of a meridian section whose two
+// faces leave k along the unit directions d1 and d2 (in (x, rho)): the
+// ball's centre on the bisector, the region between the corner, the two
+// contacts and the ball's arc (the kite less the ball's sector), swept
+// round the axis, and the arc swept (Pappus).
+struct RimSection {
+  Meridian centre;
+  double volume, area;
+};
+inline RimSection FilletAtCorner(const Meridian& k, const Meridian& d1, const Meridian& d2, double r) {
+  const double angle = std::acos(d1.x * d2.x + d1.rho * d2.rho);
+  const double bx = d1.x + d2.x, brho = d1.rho + d2.rho, bn = std::hypot(bx, brho);
+  const double toCentre = r / std::sin(angle / 2), toContact = r / std::tan(angle / 2);
+  const Meridian c{k.x + toCentre * bx / bn, k.rho + toCentre * brho / bn};
+  const Meridian t1{k.x + toContact * d1.x, k.rho + toContact * d1.rho};
+  const Meridian t2{k.x + toContact * d2.x, k.rho + toContact * d2.rho};
+  const double a0 = std::atan2(t1.rho - c.rho, t1.x - c.x);
+  double a1 = std::atan2(t2.rho - c.rho, t2.x - c.x);
+  a1 -= 2 * KROPI * std::round((a1 - a0) / (2 * KROPI));
+  MeridianRegion region;
+  region.Line(k, t1);
+  region.Arc(c, r, a0, a1, true);
+  region.Line(t2, k);
+  return {c, std::fabs(region.Volume()), region.SideArea()};
+}
+
+// The unit direction along (x, rho).
+inline Meridian Along(double x, double rho) {
+  const double n = std::hypot(x, rho);
+  return {x / n, rho / n};
+}
+
 // Where a plane meets a sphere the rim is a circle about the line through
 // the sphere's centre along the plane's normal, and the ball rolling on both
 // keeps its centre on a circle about that line: in the meridian half-plane
@@ -91,6 +123,34 @@ inline BallPlaneRim FilletWhereABallMeetsAPlane(double p, const Meridian& sc, do
   MeridianRegion region;
   region.Line(corner, onPlane);
   const double b0 = angle(centre, onPlane);
+  region.Arc(centre, r, b0, shortWay(b0, angle(centre, onSide)), true);
+  const double s0 = angle(sc, onSide);
+  region.Arc(sc, R, s0, shortWay(s0, angle(sc, corner)), false);
+  return {corner, centre, std::fabs(region.Volume()), region.SideArea()};
+}
+
+// Where a cylinder about the axis meets a sphere or a torus about it: in the
+// meridian half-plane the cylinder is the line rho = a and the other
+// surface the circle of radius R about sc (a sphere's centre on the axis,
+// a torus's tube circle); the rim is where they cross on the circle's side
+// w along the axis (w = 1 the crossing of larger x). The ball of radius r
+// stands on the cylinder's side e (its centre at rho = a + e r) touching
+// the circle from outside (q = 1) or inside (q = -1). The region between
+// the rim's corner, the cylinder's contact, the ball's arc and the other
+// contact, swept round the axis, is what the fillet takes off or adds
+// (Pappus); the ball's arc swept so is its blend.
+inline BallPlaneRim FilletWhereABallMeetsACylinder(double a, const Meridian& sc, double R, double r, int e, int q,
+                                                   int w) {
+  const double rc = a + e * r, cx = sc.x + w * std::sqrt((R + q * r) * (R + q * r) - (rc - sc.rho) * (rc - sc.rho));
+  const Meridian corner{sc.x + w * std::sqrt(R * R - (a - sc.rho) * (a - sc.rho)), a}, centre{cx, rc},
+      onCylinder{cx, a};
+  const double k = R / (R + q * r);
+  const Meridian onSide{sc.x + (cx - sc.x) * k, sc.rho + (rc - sc.rho) * k};
+  auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
+  auto shortWay = [](double a0, double a1) { return a1 - 2 * KROPI * std::round((a1 - a0) / (2 * KROPI)); };
+  MeridianRegion region;
+  region.Line(corner, onCylinder);
+  const double b0 = angle(centre, onCylinder);
   region.Arc(centre, r, b0, shortWay(b0, angle(centre, onSide)), true);
   const double s0 = angle(sc, onSide);
   region.Arc(sc, R, s0, shortWay(s0, angle(sc, corner)), false);

@@ -33,6 +33,7 @@
 #include "KROBoolType.h"
 #include "KROCrvParam.h"
 #include "KROCurve.h"
+#include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KRODynFilletRibbon.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -75,9 +76,12 @@ using ribbon_test::Placement;
 using fillet_test::Integrate;
 using fillet_test::BallPlaneRim;
 using fillet_test::BuildBandedCylinder;
+using fillet_test::Along;
+using fillet_test::FilletAtCorner;
 using fillet_test::FilletWhereABallMeetsAPlane;
 using fillet_test::Meridian;
 using fillet_test::MeridianRegion;
+using fillet_test::RimSection;
 using fillet_test::Segment;
 
 constexpr double kResolution = 1.0e-3;
@@ -896,37 +900,6 @@ TEST_P(Chains, RefusalAfterARimOfADrilledSphereLeavesItWhole) {
   ExpectUnchanged(before);
 }
 
-// The fillet of radius r at the corner k of a meridian section whose two
-// faces leave k along the unit directions d1 and d2 (in (x, rho)): the
-// ball's centre on the bisector, the region between the corner, the two
-// contacts and the ball's arc (the kite less the ball's sector), swept
-// round the axis, and the arc swept (Pappus).
-struct RimSection {
-  Meridian centre;
-  double volume, area;
-};
-RimSection FilletAtCorner(const Meridian& k, const Meridian& d1, const Meridian& d2, double r) {
-  const double angle = std::acos(d1.x * d2.x + d1.rho * d2.rho);
-  const double bx = d1.x + d2.x, brho = d1.rho + d2.rho, bn = std::hypot(bx, brho);
-  const double toCentre = r / std::sin(angle / 2), toContact = r / std::tan(angle / 2);
-  const Meridian c{k.x + toCentre * bx / bn, k.rho + toCentre * brho / bn};
-  const Meridian t1{k.x + toContact * d1.x, k.rho + toContact * d1.rho};
-  const Meridian t2{k.x + toContact * d2.x, k.rho + toContact * d2.rho};
-  const double a0 = std::atan2(t1.rho - c.rho, t1.x - c.x);
-  double a1 = std::atan2(t2.rho - c.rho, t2.x - c.x);
-  a1 -= 2 * KROPI * std::round((a1 - a0) / (2 * KROPI));
-  MeridianRegion region;
-  region.Line(k, t1);
-  region.Arc(c, r, a0, a1, true);
-  region.Line(t2, k);
-  return {c, std::fabs(region.Volume()), region.SideArea()};
-}
-
-Meridian Along(double x, double rho) {
-  const double n = std::hypot(x, rho);
-  return {x / n, rho / n};
-}
-
 // Rims of solids of revolution about the placement's z between a plane and
 // a cylinder or cone standing square on it: the ball of constant radius
 // rolls round the axis and its blend is a torus, made exactly (the
@@ -942,7 +915,9 @@ Meridian Along(double x, double rho) {
 // the bottom); the block [-15, 15]^2 x [0, 10] drilled through by the
 // radius 4 (the hole's mouth, convex), drilled down to z = 4 (the floor's
 // rim, concave) and with a boss of radius 4 up to z = 16 (its foot,
-// concave). The volume is the solid's less (or plus) the section swept, to
+// concave); a cone against the block's top face, the corner oblique: a
+// countersink (radius 8 at the top, half-angle 45 degrees, convex) and a
+// conical boss (radius 14/3 at the top, concave). The volume is the solid's less (or plus) the section swept, to
 // 1e-9 of it; each blend face lies on the torus of the ball's centre circle
 // and its radius to 1e-9, their areas the arc swept to 1e-9; one closed
 // shell passing the body checker, the journal accounting for every face.
@@ -956,7 +931,7 @@ Meridian Along(double x, double rho) {
 // cylinder's rim against a plane other than its own cap (the floor bounds
 // more than one volume: the ball's side is read in the sets' shell).
 TEST_P(Chains, RimsOnTheirTorus) {
-  enum Shape { kCylinder, kSeamed, kBanded, kCone, kFrustum, kThroughHole, kBlindHole, kBoss };
+  enum Shape { kCylinder, kSeamed, kBanded, kCone, kFrustum, kThroughHole, kBlindHole, kBoss, kCountersink, kConeBoss };
   struct Row {
     const char* name;
     Shape shape;
@@ -988,6 +963,11 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"boss's foot, r = 2", kBoss, 2, {10, 4}, {0, 1}, {1, 0}, 1, true},
       {"boss's foot, r = 0.5", kBoss, 0.5, {10, 4}, {0, 1}, {1, 0}, 1, false},
       {"boss's foot, r = 5", kBoss, 5, {10, 4}, {0, 1}, {1, 0}, 1, false},
+      // A cone against a plane other than its base, the corner oblique: a
+      // countersink (obtuse, convex) and a conical boss (obtuse, concave).
+      {"countersink's mouth, r = 2", kCountersink, 2, {10, 8}, {0, 1}, Along(-1, -1), -1, false},
+      {"countersink's mouth, r = 0.5", kCountersink, 0.5, {10, 8}, {0, 1}, Along(-1, -1), -1, false},
+      {"conical boss's foot, r = 2", kConeBoss, 2, {10, 14.0 / 3}, {0, 1}, Along(12, -8), 1, false},
   };
   enum Way { kEdge, kCornerFirst, kPlaneFirst, kCurvedFirst };
   for (const Row& row : rows) {
@@ -1035,6 +1015,27 @@ TEST_P(Chains, RimsOnTheirTorus) {
           b = Gather(op->GetResult());
           full = row.shape == kThroughHole ? 9000 - 160 * KROPI : row.shape == kBlindHole ? 9000 - 96 * KROPI
                                                                                          : 9000 + 96 * KROPI;
+          break;
+        }
+        case kCountersink:
+        case kConeBoss: {
+          // The countersink: the cone of radius 12 at z = 14 down to its
+          // apex at z = 2 (radius 8 at the top face, the cone of height 8
+          // below it taken); the boss: radius 8 at z = 5 up to its apex at
+          // z = 17 (radius 14/3 at the top face, the cone of height 7 above
+          // it added).
+          const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                              place.At(-15, 15, 0), place.At(-15, -15, 10), 0);
+          const bool sink = row.shape == kCountersink;
+          const kro_test::Solid cone = kro_test::BuildCone(f, place.At(0, 0, sink ? 14 : 5),
+                                                           place.At(0, 0, sink ? 2 : 17), sink ? 12.0 : 8.0, 0);
+          std::unique_ptr<KRODynBoolean> op(
+              KRODynCreateBoolean(f, sink ? KROBoolRemoval : KROBoolUnion, block.body, cone.body, nullptr));
+          op->Run();
+          ASSERT_NE(op->GetResult(), nullptr);
+          b = Gather(op->GetResult());
+          const double rho = row.corner.rho, height = sink ? 8 : 7;
+          full = 9000 + (sink ? -1 : 1) * KROPI * rho * rho * height / 3;
           break;
         }
       }
@@ -1093,6 +1094,117 @@ TEST_P(Chains, RimsOnTheirTorus) {
       EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
       ExpectMadeFacesOnTheirTorus(journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, section.centre, row.r, 1e-9,
                                   section.area, 1e-9);
+    }
+  }
+}
+
+// Face-face fillets between two curved sets about one axis: a cylinder
+// against a sphere or a torus. In each meridian half-plane the cylinder is
+// the line rho = a and the other surface a circle, so the ball rolls round
+// the axis with its centre on a circle and the blend is the torus about it.
+// The cylinder a = 3 standing on the ball R = 10 from its centre up to 15
+// (their union: the rim concave, the region added); the ball drilled along
+// its poles' axis by a = 4 from above down to z = -5 (the material's corner
+// convex, the region taken off; with r = 3 the ball's contact is the
+// ball's equator, refused 23 with everything as it was; drilled right
+// through, the sets meet along two rims and the one request is refused 28
+// as it was, never one rim filleted and the other dropped); the cylinder a = 8 from z = 2 up to 10
+// standing through the torus (10, 4) (the rim where its side leaves the
+// tube concave). The sets: the faces on the cylinder, the faces on the
+// other surface (the plane discs in neither), either set first. The volume
+// is the solid's plus or minus the region swept, to the blend's area times
+// a tenth of the resolution; each blend face lies within a tenth of the
+// resolution of its torus and the areas add up to the arc swept; one
+// closed shell passing the body checker, the journal accounting for every
+// face.
+TEST_P(Chains, CurvedPairsOnTheirTorus) {
+  enum Shape { kPinOnBall, kDrilledBall, kDrilledThrough, kPinThroughRing };
+  struct Row {
+    const char* name;
+    Shape shape;
+    double r;
+    int refused;  // the error number (0 none), the solid, the journal and the factory as they were
+  };
+  const Row rows[] = {
+      {"a cylinder standing on a ball, r = 1", kPinOnBall, 1, 0},
+      {"a cylinder standing on a ball, r = 2.5", kPinOnBall, 2.5, 0},
+      {"a ball drilled along its poles, r = 1", kDrilledBall, 1, 0},
+      {"a ball drilled along its poles, r = 2", kDrilledBall, 2, 0},
+      // The ball's centres on the ball's equator plane, its contact the
+      // equator itself: not built yet.
+      {"a ball drilled along its poles, r = 3", kDrilledBall, 3, 23},
+      // Drilled right through: the sets meet along two rims, one ribbon
+      // each, more than one request gives.
+      {"a ball drilled right through, r = 1", kDrilledThrough, 1, 28},
+      {"a cylinder standing through a ring, r = 1", kPinThroughRing, 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool cylinderFirst : {true, false}) {
+      SCOPED_TRACE(cylinderFirst ? "the cylinder's set first" : "the other set first");
+      Fresh();
+      const bool ring = row.shape == kPinThroughRing;
+      const double R = ring ? 4 : 10, M = ring ? 10 : 0;
+      const bool drilled = row.shape == kDrilledBall || row.shape == kDrilledThrough;
+      const double a = row.shape == kPinOnBall ? 3 : drilled ? 4 : 8;
+      const kro_test::Solid round = ring ? kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, 0)), M, R, 0)
+                                         : kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), R, 0);
+      const double from = row.shape == kPinOnBall ? 0 : row.shape == kDrilledBall ? -5 : drilled ? -12 : 2;
+      const double to = row.shape == kPinOnBall ? 15 : drilled ? 12 : 10;
+      const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, from), place.At(0, 0, to), a, 0);
+      std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(
+          f, drilled ? KROBoolRemoval : KROBoolUnion, round.body, pin.body, nullptr));
+      op->Run();
+      ASSERT_NE(op->GetResult(), nullptr);
+      b = Gather(op->GetResult());
+      ASSERT_NE(b.shell, nullptr);
+      // The solid: the ball's part inside the cylinder above its centre is
+      // 2 pi/3 (R^3 - (R^2 - a^2)^(3/2)); the ring's part inside the
+      // cylinder the tube's disc below rho = a and above z = from swept
+      // round (Pappus).
+      double full = 0;
+      if (ring) {
+        const double s = std::sqrt(R * R - (M - a) * (M - a));
+        const Meridian low{from, M - std::sqrt(R * R - from * from)};
+        MeridianRegion inside;
+        inside.Arc({0, M}, R, std::atan2(low.rho - M, low.x), std::atan2(a - M, s), false);
+        inside.Line({s, a}, {from, a});
+        inside.Line({from, a}, low);
+        full = 2 * KROPI * KROPI * M * R * R + KROPI * a * a * (to - from) - inside.Volume();
+      } else {
+        const double inBall = 2 * KROPI / 3 * (R * R * R - std::pow(R * R - a * a, 1.5));
+        full = 4 * KROPI / 3 * R * R * R +
+               (row.shape == kPinOnBall ? KROPI * a * a * to - inBall
+                : row.shape == kDrilledBall ? -inBall + KROPI * a * a * from : -2 * inBall);
+      }
+      ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+      const int e = drilled ? -1 : 1;
+      const fillet_test::BallPlaneRim section =
+          fillet_test::FilletWhereABallMeetsACylinder(a, Meridian{0, M}, R, row.r, 1, e, 1);
+      const double volume = full + e * section.volume;
+      KROListPtrKROFace onCylinder, onOther;
+      for (KROFace* face : b.faces)
+        if (!dynamic_cast<KROPlane*>(face->GetSurface()))
+          (dynamic_cast<KROCylinder*>(face->GetSurface()) ? onCylinder : onOther).Append(face);
+      ASSERT_GT(onCylinder.Size(), 0);
+      ASSERT_GT(onOther.Size(), 0);
+      const Snapshot before = Take();
+      KROPLXJournalList journal;
+      const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+        driver.AppendFaceFaceFillet(row.r, b.body, cylinderFirst ? onCylinder : onOther, b.body,
+                                    cylinderFirst ? onOther : onCylinder, nullptr, KROBody::KROPropagationTangent);
+      });
+      if (row.refused) {
+        EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), row.refused));
+        EXPECT_EQ(journal.Next(), nullptr);
+        ExpectUnchanged(before);
+        continue;
+      }
+      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+      ExpectClosedSolid(volume, section.area);
+      ExpectMadeFacesOnTheirTorus(
+          journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; },
+          section.centre, row.r, kResolution / 10, section.area, kAreaRelative);
     }
   }
 }
