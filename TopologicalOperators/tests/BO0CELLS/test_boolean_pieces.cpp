@@ -456,6 +456,11 @@ KROBody* Solid_curved_50(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROM
 KROBody* BoxA_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-14.486838251951283, 17.208287549955084, -0.52975985315701379), KROMathPoint(15.273528554336696, 13.235551079083722, 9.8900860246502589), KROMathPoint(-14.486838251951283, -12.487612892607068, -11.851807041474723), KROMathPoint(-6.4741025871280229, 24.826318385841283, -20.510623870776318)).body; }
 KROBody* BoxB_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.680935692670669, -7.3495393417412922, 16.25658401920322), KROMathPoint(14.311022627882732, 7.6830321547737226, 15.544320576633394), KROMathPoint(-13.680935692670669, -8.8536808479556566, -15.488853668098223), KROMathPoint(-15.961071072952494, -3.1132389932719917, 16.055862414741867)).body; }
 
+// Seed 102 of the curved row: two equal balls, A a half-space, B a slab.
+KROBody* Solid_curved_102(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576), KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842), KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926)), 3.1241379032141299).body; }
+KROBody* BoxA_curved_102(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.2510403437139725, 4.7233895412319526, 7.8323926306956251), KROMathPoint(7.6055219000284815, -2.4144211469264336, 8.5182730819822723), KROMathPoint(-7.2510403437139725, 3.145484953483122, -8.588521845288966), KROMathPoint(-2.3077020025052217, 14.918266201092097, 6.8527551886607618)).body; }
+KROBody* BoxB_curved_102(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(1.7080076574791669, -7.2865464457218678, -8.9543733355216517), KROMathPoint(7.4747873933031315, 7.5905412604732305, -4.7647757443074523), KROMathPoint(-7.9880992433241058, -7.2865464457218687, 4.3918518268167315), KROMathPoint(4.0656730351227148, -8.6828088731198836, -7.2415163096666166)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -594,7 +599,20 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // 8000 x 8000 columns along the axis (r, angle), falling as the
                                            // grid grows (77.15832 on 2000, 77.15815 on 4000).
                                            HarnessPieces{"curved_50", Solid_curved_50, BoxA_curved_50,
-                                                         BoxB_curved_50, false, 77.1578, 77.1583}));
+                                                         BoxB_curved_50, false, 77.1578, 77.1583},
+                                           // Seed 102: two equal balls, A a half-space, B a slab, both
+                                           // holding the south pole and the piece of the closing meridian
+                                           // below A's plane. That piece, an edge of A lying on B's equal
+                                           // sphere, got its pcurve there from points whose last, at the
+                                           // pole, read u = 0.024 (any u is the pole): a bent spline, not
+                                           // the line u = 0. The common faces, one each side of the
+                                           // window, took it both, and the disconnection, giving the piece
+                                           // the other side by moving it across, found it 0.0015 off the
+                                           // meridian ("GeoObInGap" in every operation). The bounds:
+                                           // 27.893102 by the midpoint rule on 4000 x 4000 to 16000 x
+                                           // 16000 chords along A's normal, the same integration giving
+                                           // both caps' volumes to 1e-6.
+                                           HarnessPieces{"curved_102", Solid_curved_102, BoxA_curved_102,
+                                                         BoxB_curved_102, false, 27.8929, 27.8933}));
 
 }  // namespace
-
