@@ -508,6 +508,10 @@ KROBody* BoxB_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROM
 KROBody* Solid_curved_100(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.021074637941900624, -0.97060006730322235, -0.23977357858320836), KROMathDirection(-0.99972951550362965, 0.022818164078693567, -0.0044974680605644936), KROMathDirection(0.0098364356601251656, 0.23961394103653069, -0.97081841957929815)), 4.0040426074332611).body; }
 KROBody* BoxA_curved_100(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-8.7054004323050407, -8.9461864437449119, -6.7143475848195102), KROMathPoint(9.3597226358785193, -1.2378730033270609, -10.571848214472762), KROMathPoint(-8.7054004323050407, 0.011528624713779578, 11.185552398823628), KROMathPoint(-2.6712955870162203, -20.255432128164252, -1.0548187286361426)).body; }
 KROBody* BoxB_curved_100(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(2.1002506754870476, -9.4212636160161818, -10.35547529457985), KROMathPoint(8.4252197053206519, 9.2099092737918635, -6.6783511201947849), KROMathPoint(-7.9599110545007283, -9.4212636160161818, 6.9488659132965402), KROMathPoint(4.8689694673276591, -10.678882054922116, -8.745835349541391)).body; }
+// Seed 102 of the curved row: two equal balls, A a half-space, B a slab.
+KROBody* Solid_curved_102(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576), KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842), KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926)), 3.1241379032141299).body; }
+KROBody* BoxA_curved_102(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.2510403437139725, 4.7233895412319526, 7.8323926306956251), KROMathPoint(7.6055219000284815, -2.4144211469264336, 8.5182730819822723), KROMathPoint(-7.2510403437139725, 3.145484953483122, -8.588521845288966), KROMathPoint(-2.3077020025052217, 14.918266201092097, 6.8527551886607618)).body; }
+KROBody* BoxB_curved_102(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(1.7080076574791669, -7.2865464457218678, -8.9543733355216517), KROMathPoint(7.4747873933031315, 7.5905412604732305, -4.7647757443074523), KROMathPoint(-7.9880992433241058, -7.2865464457218687, 4.3918518268167315), KROMathPoint(4.0656730351227148, -8.6828088731198836, -7.2415163096666166)).body; }
 
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
@@ -661,7 +665,20 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // chord is tangent (the midpoint rule on 2000 and 8000 sections
                                            // gives 81.2958290 and 81.2958249, falling towards it).
                                            HarnessPieces{"curved_100", Solid_curved_100, BoxA_curved_100,
-                                                         BoxB_curved_100, true, 81.2957, 81.2959}));
+                                                         BoxB_curved_100, true, 81.2957, 81.2959},
+                                           // Seed 102: two equal balls, A a half-space, B a slab, both
+                                           // holding the south pole and the piece of the closing meridian
+                                           // below A's plane. That piece, an edge of A lying on B's equal
+                                           // sphere, got its pcurve there from points whose last, at the
+                                           // pole, read u = 0.024 (any u is the pole): a bent spline, not
+                                           // the line u = 0. The common faces, one each side of the
+                                           // window, took it both, and the disconnection, giving the piece
+                                           // the other side by moving it across, found it 0.0015 off the
+                                           // meridian ("GeoObInGap" in every operation). The bounds:
+                                           // 27.893102 by the midpoint rule on 4000 x 4000 to 16000 x
+                                           // 16000 chords along A's normal, the same integration giving
+                                           // both caps' volumes to 1e-6.
+                                           HarnessPieces{"curved_102", Solid_curved_102, BoxA_curved_102,
+                                                         BoxB_curved_102, false, 27.8929, 27.8933}));
 
 }  // namespace
-

@@ -562,6 +562,46 @@ KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, 
   return spline.Create(f);
 }
 
+namespace {
+
+// Whether the point at the share w of the way from a to b is q.
+bool OnStraightLine(const std::array<double, 2>& a, const std::array<double, 2>& b, double w,
+                    const std::array<double, 2>& q, double tol) {
+  return std::hypot(a[0] + w * (b[0] - a[0]) - q[0], a[1] + w * (b[1] - a[1]) - q[1]) <= tol;
+}
+
+// Points a solution needs for its ends to be read against the line
+// through its inner points (the second and the last but one, apart).
+constexpr size_t kPoleEndsLeast = 4;
+
+// A straight solution ending at a pole of the surface, where the point's
+// (u, v) may be any of the pole's: each end off the line through the inner
+// points (the second and the last but one) is moved onto that line when it
+// is the same 3D point there. False when an end is off the line and not at
+// a pole.
+bool PoleEnds(KROSurface* s, const std::vector<double>& params, const std::vector<std::array<double, 2>>& uv,
+              std::array<double, 2> ends[2], double tol) {
+  const size_t n = uv.size();
+  const std::array<double, 2>& p = uv[1];
+  const std::array<double, 2>& q = uv[n - 2];
+  const double tp = params[1], tq = params[n - 2];
+  if (!(tq > tp)) return false;
+  bool moved = false;
+  for (int e = 0; e < 2; ++e) {
+    const double w = ((e == 0 ? params.front() : params.back()) - tp) / (tq - tp);
+    const std::array<double, 2> on = {p[0] + w * (q[0] - p[0]), p[1] + w * (q[1] - p[1])};
+    if (std::hypot(on[0] - ends[e][0], on[1] - ends[e][1]) <= tol) continue;
+    const KROMathPoint given = s->EvalPoint(ends[e][0], ends[e][1]);
+    const double scale = std::max({1.0, std::fabs(given.GetX()), std::fabs(given.GetY()), std::fabs(given.GetZ())});
+    if (s->EvalPoint(on[0], on[1]).DistanceTo(given) > kGuardShare * scale) return false;
+    ends[e] = on;
+    moved = true;
+  }
+  return moved;
+}
+
+}  // namespace
+
 KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit3D& curve,
                              const std::vector<double>& params,
                              const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
@@ -674,6 +714,16 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   const double exactTol = kExactShare * scale;
 
   if (KROPCurve* line = LinearPCurve(f, s, params, uv, map)) return line;
+  // A straight solution ending at a pole (a piece of a sphere's closing
+  // meridian reaching it), whose end there was given any of the pole's
+  // parameters: with that end moved onto the line, the line.
+  std::array<double, 2> ends[2] = {uv.front(), uv.back()};
+  if (n >= kPoleEndsLeast && PoleEnds(s, params, uv, ends, exactTol)) {
+    std::vector<std::array<double, 2>> onLine(uv);
+    onLine.front() = ends[0];
+    onLine.back() = ends[1];
+    if (KROPCurve* line = LinearPCurve(f, s, params, onLine, map)) return line;
+  }
   // A circle on a plane (or an offset of one).
   if (conic && conic->kind == KROConicKind::Circle && IsPlanar(s)) {
     double cu = 0.0, cv = 0.0;
@@ -719,42 +769,6 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   RefinedFit(fit, s, params, uv, exact, tol);
   return fit.Create(f, s);
 }
-
-namespace {
-
-// Whether the point at the share w of the way from a to b is q.
-bool OnStraightLine(const std::array<double, 2>& a, const std::array<double, 2>& b, double w,
-                    const std::array<double, 2>& q, double tol) {
-  return std::hypot(a[0] + w * (b[0] - a[0]) - q[0], a[1] + w * (b[1] - a[1]) - q[1]) <= tol;
-}
-
-// A straight solution ending at a pole of the surface, where the point's
-// (u, v) may be any of the pole's: each end off the line through the inner
-// points (the second and the last but one) is moved onto that line when it
-// is the same 3D point there. False when an end is off the line and not at
-// a pole.
-bool PoleEnds(KROSurface* s, const std::vector<double>& params, const std::vector<std::array<double, 2>>& uv,
-              std::array<double, 2> ends[2], double tol) {
-  const size_t n = uv.size();
-  const std::array<double, 2>& p = uv[1];
-  const std::array<double, 2>& q = uv[n - 2];
-  const double tp = params[1], tq = params[n - 2];
-  if (!(tq > tp)) return false;
-  bool moved = false;
-  for (int e = 0; e < 2; ++e) {
-    const double w = ((e == 0 ? params.front() : params.back()) - tp) / (tq - tp);
-    const std::array<double, 2> on = {p[0] + w * (q[0] - p[0]), p[1] + w * (q[1] - p[1])};
-    if (std::hypot(on[0] - ends[e][0], on[1] - ends[e][1]) <= tol) continue;
-    const KROMathPoint given = s->EvalPoint(ends[e][0], ends[e][1]);
-    const double scale = std::max({1.0, std::fabs(given.GetX()), std::fabs(given.GetY()), std::fabs(given.GetZ())});
-    if (s->EvalPoint(on[0], on[1]).DistanceTo(given) > kGuardShare * scale) return false;
-    ends[e] = on;
-    moved = true;
-  }
-  return moved;
-}
-
-}  // namespace
 
 KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& paramsIn,
                                 const std::vector<std::array<double, 2>>& uvIn, const KROConicData& conic,
@@ -824,7 +838,8 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
   }
   std::array<double, 2> ends[2] = {a, b};
   if (!OnStraightLine(ends[0], ends[1], w, uv[mid], guardTol) &&
-      !(n >= 4 && PoleEnds(s, params, uv, ends, guardTol) && OnStraightLine(ends[0], ends[1], w, uv[mid], guardTol)))
+      !(n >= kPoleEndsLeast && PoleEnds(s, params, uv, ends, guardTol) &&
+        OnStraightLine(ends[0], ends[1], w, uv[mid], guardTol)))
     return nullptr;
   const double du = ends[1][0] - ends[0][0], dv = ends[1][1] - ends[0][1];
   const double len = std::hypot(du, dv);

@@ -422,3 +422,52 @@ TEST_F(CurveInter, LineCrossesACurveThatTurnsBackTwice) {
     }
   }
 }
+
+// A piece of a meridian of one sphere reaching a pole, lying on an equal
+// sphere (another object): at the pole every u is the same point, and the
+// pcurve on the second sphere must still be the meridian's line, its end at
+// the pole on that line (a spline bent there to another u runs off the
+// meridian near the pole by more than the resolution).
+TEST_F(CurveInter, MeridianReachingAPoleLiesOnAnEqualSphereAlongItsLine) {
+  const double r = 3.1241379032141299;
+  const KROMathAxis turned(KROMathPoint(0.4, -1.2, 2.5),
+                           KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576),
+                           KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842),
+                           KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926));
+  const struct {
+    const char* name;
+    KROMathAxis frame;
+    double u, from, pole;  // the meridian's u, its start's v as a share of the pole's, the pole's sign
+  } cases[] = {
+      {"closing meridian to the south pole, turned", turned, 0.0, 0.8444, -1.0},
+      {"closing meridian to the north pole, turned", turned, 0.0, 0.2, 1.0},
+      {"meridian to the south pole, turned", turned, 7.3, 0.0, -1.0},
+      {"far closing meridian to the north pole", KROMathAxis(), 2.0 * kPi * r, 0.5, 1.0},
+      {"meridian to the south pole", KROMathAxis(), 1.0, 0.95, -1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROSphere* first = f->CreateSphere(c.frame, r);
+    KROSphere* second = f->CreateSphere(c.frame, r);
+    const double pole = c.pole * 0.5 * kPi * r;
+    KROPLine* meridian = f->CreatePLine(KROSurParam(c.u, c.from * pole), KROSurParam(c.u, pole), first);
+    std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, meridian, second, 1));
+    op->Run();
+    ASSERT_EQ(op->IsConfused(), 1);
+    ASSERT_EQ(op->GetNumberOfCurves(), 1);
+    ASSERT_TRUE(op->NextCurve());
+    KROEdgeCurve* e = op->GetEdgeCurve();
+    KROPCurve* pc = e->GetPCurveOn(second);
+    ASSERT_TRUE(pc);
+    EXPECT_TRUE(pc->IsATypeOf(KROTypePLine));
+    KROCrvLimits l;
+    pc->GetLimits(l);
+    const double period = 2.0 * kPi * r;
+    for (double w : {0.0, 0.5, 0.99, 0.999, 1.0}) {
+      KROMathPoint2D uv;
+      pc->EvaluateUV(l.GetLowValue() + w * (l.GetHighValue() - l.GetLowValue()), &uv);
+      const double off = std::remainder(uv.GetX() - c.u, period);
+      EXPECT_NEAR(off, 0.0, 1.0e-9) << w;
+    }
+  }
+}
