@@ -133,6 +133,103 @@ INSTANTIATE_TEST_SUITE_P(
                       TorusCase{true, true, 5.916080, 5.0 / 6.0, 4.930066, true, true},
                       TorusCase{true, false, 3.872983, 1.25, 4.841229, true, false}));
 
+struct ArcCase {
+  bool outside;
+  double from, to;  // the cylinder's window, as angles about the axis
+  bool swapped;
+  double start;  // the start's angle, or negative for none
+  bool cut;      // the solutions cut at the start
+  std::vector<double> ends;  // the angles the pieces run between, sorted
+};
+
+using PlaneCylinderArcTest = FactoryTest<ArcCase>;
+
+// Plane z = 0 and the cylinder R = 5 about an oblique axis through
+// (1, 2, 3), r = 1, the cylinder's window part of a turn: the solution is
+// the arc of the torus's centre circle (radius 6 or 4, height 1 over the
+// plane) over the window, cut at a start where asked; the pieces' ends on
+// the window's angles and the start's.
+TEST_P(PlaneCylinderArcTest, ArcOverThePartOfATurn) {
+  const ArcCase c = GetParam();
+  const double r = 1.0, radius = 5.0, major = c.outside ? 6.0 : 4.0;
+  const KROMathPoint origin(1, 2, 3);
+  const KROMathVector z = KROMathVector(1, 2, 2) * (1.0 / 3.0), x = KROMathVector(2, -2, 1) * (1.0 / 3.0);
+  const KROMathVector y = z ^ x;
+  const KROMathAxis frame(origin, KROMathDirection(x), KROMathDirection(y), KROMathDirection(z));
+  KROSurface* plane = g.f->CreatePlane(origin, x, y);
+  KROSurface* cylinder = g.f->CreateCylinder(frame, radius, -10.0, 10.0, 0.0, KRO2PI);
+  auto at = [&](double rho, double angle, double h) {
+    return origin + x * (rho * std::cos(angle)) + y * (rho * std::sin(angle)) + z * h;
+  };
+  const int oc = SideOf(cylinder, at(radius, 0.0, r), at(0.0, 0.0, r), c.outside);
+  KROSurface* s[2] = {plane, cylinder};
+  int o[2] = {1, oc};
+  if (c.swapped) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+  }
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], o[0], s[1], o[1], &tool, 1));
+  const int onPlane = c.swapped ? 1 : 0;
+  connect->SetLimits(onPlane, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  const double scale = cylinder->GetUPeriod() / KRO2PI;
+  KROSurParam p;
+  ASSERT_EQ(cylinder->GetParamOfPoint(at(radius, 0.5, 1.0), p), 1);
+  ASSERT_NEAR(p.GetU(), 0.5 * scale, kSample);
+  connect->SetLimits(1 - onPlane, KROSurLimits(c.from * scale, c.to * scale, -10.0, 10.0));
+  if (c.start >= 0.0) {
+    // The section at that angle.
+    KROSurParam onCylinder, onFloor;
+    ASSERT_EQ(cylinder->GetParamOfPoint(at(radius, c.start, r), onCylinder), 1);
+    ASSERT_EQ(plane->GetParamOfPoint(at(major, c.start, 0.0), onFloor), 1);
+    std::vector<double> x0 = {onFloor.GetU(), onFloor.GetV(), onCylinder.GetU(), onCylinder.GetV()};
+    if (c.swapped) x0 = {x0[2], x0[3], x0[0], x0[1]};
+    connect->SetStartPoints({x0}, c.cut ? KROConnect::kCutAtStartPoints : 0);
+  }
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), static_cast<int>(c.ends.size()) - 1);
+  // Each piece's angles, from its centres; together they tile the window.
+  std::vector<std::pair<double, double>> spans;
+  for (int i = 0; i < connect->GetNumberOfSolutions(); ++i) {
+    EXPECT_EQ(connect->IsClosed(i), 0);
+    const std::vector<std::vector<double>>& pts = connect->GetSolutionPoints(i);
+    ASSERT_GE(pts.size(), 2u);
+    std::vector<double> angles;
+    for (const std::vector<double>& q : pts) {
+      const Contacts k = Evaluate(*connect, s, q);
+      const KROMathVector w = k.centre - origin;
+      EXPECT_NEAR(w * z, r, kSample);
+      EXPECT_NEAR(std::hypot(w * x, w * y), major, kSample);
+      const KROMathVector f = k.c[onPlane] - origin, wall = k.c[1 - onPlane] - origin;
+      EXPECT_NEAR(f * z, 0.0, kSample);
+      EXPECT_NEAR(std::hypot(f * x, f * y), major, kSample);
+      EXPECT_NEAR(wall * z, r, kSample);
+      EXPECT_NEAR(std::hypot(wall * x, wall * y), radius, kSample);
+      // Unwrapped along the piece.
+      const double a = std::atan2(w * y, w * x);
+      angles.push_back(angles.empty() ? a : angles.back() + std::remainder(a - angles.back(), KRO2PI));
+    }
+    std::pair<double, double> span(*std::min_element(angles.begin(), angles.end()),
+                                   *std::max_element(angles.begin(), angles.end()));
+    const double shift = KRO2PI * std::floor((span.first - c.from + kSample) / KRO2PI);
+    spans.emplace_back(span.first - shift, span.second - shift);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 0; i < spans.size(); ++i) {
+    EXPECT_NEAR(spans[i].first * major, c.ends[i] * major, kSample);
+    EXPECT_NEAR(spans[i].second * major, c.ends[i + 1] * major, kSample);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PlaneCylinderArcTest,
+    ::testing::Values(ArcCase{true, 0.0, KROPI, false, -1.0, false, {0.0, KROPI}},
+                      ArcCase{false, 0.5 * KROPI, KRO2PI, true, -1.0, false, {0.5 * KROPI, KRO2PI}},
+                      ArcCase{true, 0.0, KROPI, false, 0.5 * KROPI, true, {0.0, 0.5 * KROPI, KROPI}},
+                      ArcCase{false, 0.0, KROPI, true, 0.75 * KROPI, true, {0.0, 0.75 * KROPI, KROPI}},
+                      ArcCase{true, KROPI, 1.75 * KROPI, true, 1.25 * KROPI, false, {KROPI, 1.75 * KROPI}},
+                      ArcCase{true, 0.0, KRO2PI, false, 0.5 * KROPI, true, {0.5 * KROPI, 2.5 * KROPI}}));
+
 struct ParallelCase {
   bool swapped;
   bool started;

@@ -114,13 +114,19 @@ double PolyValue(const std::vector<double>& p, double t) {
 
 // Real roots where the polynomial changes sign, sorted. Between two
 // consecutive roots of the derivative it is monotone: each such interval
-// holds at most one root, found by bisection.
-std::vector<double> SignChangeRoots(std::vector<double> p) {
+// holds at most one root, found by bisection. Where derivative is given
+// and no leading coefficient was dropped, it takes the derivative's roots
+// found on the way (all of them, as a call on the derivative gives) and
+// taken is set.
+std::vector<double> SignChangeRoots(std::vector<double> p, std::vector<double>* derivative = nullptr,
+                                    bool* taken = nullptr) {
   double big = 0.0;
   for (double a : p) big = std::max(big, std::fabs(a));
   // Leading coefficients lost in rounding: their roots run off to
   // infinity (x = pi, seeded apart).
+  const size_t given = p.size();
   while (p.size() > 1 && std::fabs(p.back()) <= kSumRounding * big) p.pop_back();
+  if (taken) *taken = false;
   std::vector<double> roots;
   if (p.size() < 2) return roots;
   if (p.size() == 2) {
@@ -134,8 +140,13 @@ std::vector<double> SignChangeRoots(std::vector<double> p) {
   for (size_t k = 0; k + 1 < p.size(); ++k) bound = std::max(bound, std::fabs(p[k] / p.back()));
   bound += 1.0;
   std::vector<double> cuts = {-bound};
-  for (double t : SignChangeRoots(d))
+  std::vector<double> dRoots = SignChangeRoots(d);
+  for (double t : dRoots)
     if (t > cuts.back() && t < bound) cuts.push_back(t);
+  if (derivative && taken && p.size() == given) {
+    *derivative = std::move(dRoots);
+    *taken = true;
+  }
   cuts.push_back(bound);
   for (size_t k = 0; k + 1 < cuts.size(); ++k) {
     double lo = cuts[k], hi = cuts[k + 1];
@@ -168,8 +179,13 @@ std::vector<double> RootAngles(const Trig& p) {
   std::vector<double> poly = InHalfTangent(p);
   std::vector<double> d(poly.size() > 1 ? poly.size() - 1 : 1, 0.0);
   for (size_t k = 1; k < poly.size(); ++k) d[k - 1] = poly[k] * static_cast<double>(k);
-  for (double t : SignChangeRoots(poly)) out.push_back(2.0 * std::atan(t));
-  for (double t : SignChangeRoots(d)) out.push_back(2.0 * std::atan(t));
+  // The derivative's roots come with the polynomial's unless its leading
+  // coefficients were dropped.
+  std::vector<double> dRoots;
+  bool taken = false;
+  for (double t : SignChangeRoots(poly, &dRoots, &taken)) out.push_back(2.0 * std::atan(t));
+  if (!taken) dRoots = SignChangeRoots(d);
+  for (double t : dRoots) out.push_back(2.0 * std::atan(t));
   return out;
 }
 
