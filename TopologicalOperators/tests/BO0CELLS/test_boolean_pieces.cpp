@@ -456,6 +456,11 @@ KROBody* Solid_curved_50(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROM
 KROBody* BoxA_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-14.486838251951283, 17.208287549955084, -0.52975985315701379), KROMathPoint(15.273528554336696, 13.235551079083722, 9.8900860246502589), KROMathPoint(-14.486838251951283, -12.487612892607068, -11.851807041474723), KROMathPoint(-6.4741025871280229, 24.826318385841283, -20.510623870776318)).body; }
 KROBody* BoxB_curved_50(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.680935692670669, -7.3495393417412922, 16.25658401920322), KROMathPoint(14.311022627882732, 7.6830321547737226, 15.544320576633394), KROMathPoint(-13.680935692670669, -8.8536808479556566, -15.488853668098223), KROMathPoint(-15.961071072952494, -3.1132389932719917, 16.055862414741867)).body; }
 
+// Seed 88 of the curved row: one torus, A and B slabs.
+KROBody* Solid_curved_88(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.43854322661011225, 0.58066308258280985, 0.68593747741308086), KROMathDirection(0.85223699165471145, -0.51095439352442196, -0.11232861520297246), KROMathDirection(0.28525768780125632, 0.63384224556550284, -0.7189381470521381)), 3.6704603018476742, 1.9306277352199857).body; }
+KROBody* BoxA_curved_88(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.001348108700441, -13.400033746242382, 0.54391824381459664), KROMathPoint(12.762836712645477, -12.615590059691092, -5.1815722123858921), KROMathPoint(-13.001348108700441, 12.759929544312232, 4.1280684927187048), KROMathPoint(-12.422654352871719, -13.750240737821686, 3.1000058538726134)).body; }
+KROBody* BoxB_curved_88(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.488060851469708, -11.292948998265985, -6.3245620676432841), KROMathPoint(-1.3005413425185601, 10.214751495498778, -15.602115627678966), KROMathPoint(2.5051989809393298, -11.292948998265985, 14.685089340767476), KROMathPoint(-11.252957547086865, -13.293420106697681, -8.0259985743413651)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -594,7 +599,20 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // 8000 x 8000 columns along the axis (r, angle), falling as the
                                            // grid grows (77.15832 on 2000, 77.15815 on 4000).
                                            HarnessPieces{"curved_50", Solid_curved_50, BoxA_curved_50,
-                                                         BoxB_curved_50, false, 77.1578, 77.1583}));
+                                                         BoxB_curved_50, false, 77.1578, 77.1583},
+                                           // Seed 88: one torus, two slabs. The lower planes' sections
+                                           // of the torus cross at 18 degrees, on the border of A's torus
+                                           // face; the edges through that crossing got two vertices
+                                           // 0.0025 apart (the curve/curve intersection answered the
+                                           // first point of a shallow crossing, not where the curves
+                                           // meet), the plane/plane edge ended at one of them and the
+                                           // shells did not close ("TopObIntOpenShell" in the order
+                                           // (B, A)). The bounds: 39.58154 by the midpoint rule on
+                                           // 2000 x 2000 columns along the axis (r, angle), the exact
+                                           // chord clipped by both boxes, falling as the grid grows
+                                           // (39.58206 on 500, 39.58162 on 1000).
+                                           HarnessPieces{"curved_88", Solid_curved_88, BoxA_curved_88,
+                                                         BoxB_curved_88, true, 39.5813, 39.5817}));
 
 }  // namespace
 
