@@ -315,8 +315,9 @@ struct KROIntersectionCrvCrv::Impl {
       }
       return true;
     };
-    // A contact stands for the point of it where the curves meet closest.
-    // Curves crossing at a shallow angle keep within the resolution over
+    // A contact stands for its first point where the curves meet there to
+    // the fine share of the resolution, else for the point of it where they
+    // meet closest. Curves crossing at a shallow angle keep within the resolution over
     // resolution / sin(angle) on each side of the crossing, and pieces
     // ending in that stretch hold points of it off the crossing (Newton
     // held to a pair of pieces stops at their ends). The first of them was
@@ -330,7 +331,7 @@ struct KROIntersectionCrvCrv::Impl {
     for (const Pt& p : kept) {
       if (first && sameContact(*first, p)) {
         const double gap = gapOf(p);
-        if (gap < best) {
+        if (best > ga::kFineShare * res && gap < best) {
           points.back() = p;
           best = gap;
         }
