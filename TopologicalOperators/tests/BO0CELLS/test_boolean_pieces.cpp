@@ -512,6 +512,10 @@ KROBody* BoxB_curved_100(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KRO
 KROBody* Solid_curved_102(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576), KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842), KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926)), 3.1241379032141299).body; }
 KROBody* BoxA_curved_102(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.2510403437139725, 4.7233895412319526, 7.8323926306956251), KROMathPoint(7.6055219000284815, -2.4144211469264336, 8.5182730819822723), KROMathPoint(-7.2510403437139725, 3.145484953483122, -8.588521845288966), KROMathPoint(-2.3077020025052217, 14.918266201092097, 6.8527551886607618)).body; }
 KROBody* BoxB_curved_102(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(1.7080076574791669, -7.2865464457218678, -8.9543733355216517), KROMathPoint(7.4747873933031315, 7.5905412604732305, -4.7647757443074523), KROMathPoint(-7.9880992433241058, -7.2865464457218687, 4.3918518268167315), KROMathPoint(4.0656730351227148, -8.6828088731198836, -7.2415163096666166)).body; }
+// Seed 88 of the curved row: one torus, A and B slabs.
+KROBody* Solid_curved_88(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.43854322661011225, 0.58066308258280985, 0.68593747741308086), KROMathDirection(0.85223699165471145, -0.51095439352442196, -0.11232861520297246), KROMathDirection(0.28525768780125632, 0.63384224556550284, -0.7189381470521381)), 3.6704603018476742, 1.9306277352199857).body; }
+KROBody* BoxA_curved_88(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.001348108700441, -13.400033746242382, 0.54391824381459664), KROMathPoint(12.762836712645477, -12.615590059691092, -5.1815722123858921), KROMathPoint(-13.001348108700441, 12.759929544312232, 4.1280684927187048), KROMathPoint(-12.422654352871719, -13.750240737821686, 3.1000058538726134)).body; }
+KROBody* BoxB_curved_88(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.488060851469708, -11.292948998265985, -6.3245620676432841), KROMathPoint(-1.3005413425185601, 10.214751495498778, -15.602115627678966), KROMathPoint(2.5051989809393298, -11.292948998265985, 14.685089340767476), KROMathPoint(-11.252957547086865, -13.293420106697681, -8.0259985743413651)).body; }
 
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
@@ -679,6 +683,19 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // 16000 chords along A's normal, the same integration giving
                                            // both caps' volumes to 1e-6.
                                            HarnessPieces{"curved_102", Solid_curved_102, BoxA_curved_102,
-                                                         BoxB_curved_102, false, 27.8929, 27.8933}));
+                                                         BoxB_curved_102, false, 27.8929, 27.8933},
+                                           // Seed 88: one torus, two slabs. The lower planes' sections
+                                           // of the torus cross at 18 degrees, on the border of A's torus
+                                           // face; the edges through that crossing got two vertices
+                                           // 0.0025 apart (the curve/curve intersection answered the
+                                           // first point of a shallow crossing, not where the curves
+                                           // meet), the plane/plane edge ended at one of them and the
+                                           // shells did not close ("TopObIntOpenShell" in the order
+                                           // (B, A)). The bounds: 39.58154 by the midpoint rule on
+                                           // 2000 x 2000 columns along the axis (r, angle), the exact
+                                           // chord clipped by both boxes, falling as the grid grows
+                                           // (39.58206 on 500, 39.58162 on 1000).
+                                           HarnessPieces{"curved_88", Solid_curved_88, BoxA_curved_88,
+                                                         BoxB_curved_88, true, 39.5813, 39.5817}));
 
 }  // namespace

@@ -315,9 +315,31 @@ struct KROIntersectionCrvCrv::Impl {
       }
       return true;
     };
+    // A contact stands for its first point where the curves meet there to
+    // the fine share of the resolution, else for the point of it where they
+    // meet closest. Curves crossing at a shallow angle keep within the resolution over
+    // resolution / sin(angle) on each side of the crossing, and pieces
+    // ending in that stretch hold points of it off the crossing (Newton
+    // held to a pair of pieces stops at their ends). The first of them was
+    // taken: two plane sections of a torus crossing at 18 degrees met at a
+    // point 0.0025 from the crossing, 0.0008 apart, and the other edges
+    // through the crossing got a vertex of their own. Each point is still
+    // compared with the contact's first one.
+    const auto gapOf = [&](const Pt& p) { return c[1]->EvalPoint(p.t2).DistanceTo(p.p); };
+    const Pt* first = nullptr;
+    double best = 0.0;
     for (const Pt& p : kept) {
-      if (!points.empty() && sameContact(points.back(), p)) continue;
+      if (first && sameContact(*first, p)) {
+        const double gap = gapOf(p);
+        if (best > ga::kFineShare * res && gap < best) {
+          points.back() = p;
+          best = gap;
+        }
+        continue;
+      }
       points.push_back(p);
+      first = &p;
+      best = gapOf(p);
     }
     for (const Ov& o : overlaps) {
       points.push_back({o.r.a0, o.r.b0, c[0]->EvalPoint(o.r.a0)});

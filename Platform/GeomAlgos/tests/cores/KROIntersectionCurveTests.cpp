@@ -17,6 +17,7 @@
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
+#include "KROMathVector.h"
 #include "KROMathPlane.h"
 #include "KRONurbsSurface.h"
 #include "KRONurbsCurve.h"
@@ -469,5 +470,90 @@ TEST_F(CurveInter, MeridianReachingAPoleLiesOnAnEqualSphereAlongItsLine) {
       const double off = std::remainder(uv.GetX() - c.u, period);
       EXPECT_NEAR(off, 0.0, 1.0e-9) << w;
     }
+  }
+}
+
+// Curves crossing at a shallow angle keep within the resolution of each
+// other over resolution / sin(angle) on each side of the crossing; the
+// search may find several points along that stretch (Newton held to pieces
+// ending there), all one contact, and answers the one where the curves
+// meet: the closed-form crossing, in both argument orders, at 2 to 18
+// degrees, in a turned frame. Circles of one radius whose centres lie d = 2 R sin(a / 2)
+// apart cross at the angle a, at the middle of the centres moved by
+// sqrt(R^2 - d^2 / 4) across; a line at R cos(a) from a circle's centre
+// crosses it at a, R sin(a) along the line from the foot of the centre.
+TEST_F(CurveInter, ShallowCrossingIsWhereTheCurvesMeet) {
+  const double turn = 0.7, radius = 4.0;
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const auto turned = [&](const KROMathVector& v) {
+    return v * std::cos(turn) + (k ^ v) * std::sin(turn) + k * ((k * v) * (1.0 - std::cos(turn)));
+  };
+  const KROMathPoint o(3, -2, 5);
+  const KROMathVector e1 = turned(KROMathVector(1, 0, 0)), e2 = turned(KROMathVector(0, 1, 0)),
+                      e3 = turned(KROMathVector(0, 0, 1));
+  const auto axisAt = [&](const KROMathPoint& c) {
+    return KROMathAxis(c, KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(e3));
+  };
+  for (double degrees : {2.0, 5.0, 18.0}) {
+    const double a = degrees * kPi / 180.0;
+    const double d = 2.0 * radius * std::sin(0.5 * a);
+    KROCircle* c1 = f->CreateCircle(axisAt(o), radius, 0.0, 2.0 * kPi);
+    KROCircle* c2 = f->CreateCircle(axisAt(o + e1 * d), radius, 0.0, 2.0 * kPi);
+    const double across = std::sqrt(radius * radius - 0.25 * d * d);
+    KROLine* chord = f->CreateLine(o + e2 * (radius * std::cos(a)) - e1 * (2.0 * radius),
+                                   o + e2 * (radius * std::cos(a)) + e1 * (2.0 * radius));
+    // Quadratic splines of Bezier pieces 0.5 long along e1, x in [-10, 10]:
+    // y = x^2 / 40 and the same plus tan(a) (x - m), crossing at x = m just
+    // past the knot 0.5, where they lie 0.8 resolution apart: the pieces
+    // ending at the knot keep within the resolution there.
+    const double m = 0.5 + 0.8 * f->GetResolution() / std::tan(a);
+    const auto parabola = [&](double slope) {
+      const auto y = [&](double x) { return x * x / 40.0 + slope * (x - m); };
+      const auto dy = [&](double x) { return x / 20.0 + slope; };
+      const auto at = [&](double x, double h) { return o + e1 * x + e2 * h; };
+      const int pieces = 40;
+      std::vector<double> knots;
+      std::vector<int> mult;
+      std::vector<KROMathPoint> poles;
+      for (int i = 0; i <= pieces; ++i) {
+        const double x = -10.0 + 20.0 * i / pieces, w = 20.0 / pieces;
+        knots.push_back(x);
+        mult.push_back(i == 0 || i == pieces ? 3 : 2);
+        poles.push_back(at(x, y(x)));
+        if (i < pieces) poles.push_back(at(x + 0.5 * w, y(x) + 0.5 * w * dy(x)));
+      }
+      return f->CreateNurbsCurve(KROKnotVector(2, 0, knots, mult), poles);
+    };
+    KRONurbsCurve* s1 = parabola(0.0);
+    KRONurbsCurve* s2 = parabola(std::tan(a));
+    const KROMathPoint meet = o + e1 * m + e2 * (m * m / 40.0);
+    const struct {
+      KROCurve* a;
+      KROCurve* b;
+      std::vector<KROMathPoint> truth;
+    } cases[] = {
+        {s1, s2, {meet}},
+        {c1, c2, {o + e1 * (0.5 * d) + e2 * across, o + e1 * (0.5 * d) - e2 * across}},
+        {c1, chord,
+         {o + e2 * (radius * std::cos(a)) + e1 * (radius * std::sin(a)),
+          o + e2 * (radius * std::cos(a)) - e1 * (radius * std::sin(a))}},
+    };
+    for (const auto& c : cases)
+      for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(::testing::Message() << degrees << " degrees, order " << order);
+        KROCurve* first = order ? c.b : c.a;
+        KROCurve* second = order ? c.a : c.b;
+        std::unique_ptr<KROIntersectionCrvCrv> op(
+            CreateIntersection(f, first, Lim(first), second, Lim(second), 0));
+        const auto p = Params(op.get());
+        ASSERT_EQ(p.size(), c.truth.size());
+        for (const auto& ab : p) {
+          const KROMathPoint q = first->EvalPoint(ab.first);
+          double nearest = KROMathInfinite;
+          for (const KROMathPoint& t : c.truth) nearest = std::min(nearest, q.DistanceTo(t));
+          EXPECT_LT(nearest, 1.0e-9);
+          EXPECT_LT(second->EvalPoint(ab.second).DistanceTo(q), 1.0e-9);
+        }
+      }
   }
 }
