@@ -823,11 +823,22 @@ KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody
   }
   // One assembly of all parts in order: the chain starts at the first
   // part's first edge and runs its way, as the corner by corner joining
-  // runs.
+  // runs. The assembly copies what it chains and never changes its input:
+  // it reads the parts' own edges through wires of one body (no copy of
+  // them first), and reports its copies from those edges.
   Scratch scratch(factory, nullptr);
   KROBody* all = scratch.Add(factory->CreateBody());
   for (const std::vector<KROBody*>& piece : parts)
-    for (KROBody* part : piece) DuplicateReported(part, all, FirstWire(part), journal);
+    for (KROBody* part : piece) {
+      KROWire* from = FirstWire(part);
+      KRODomain* uses = all->CreateWire();
+      for (int32_t i = 1; i <= from->GetNbCellUses(); ++i) {
+        int16_t o = 1;
+        KROCell* edge = from->GetCell(i, &o);
+        uses->AddCell(edge, o);
+      }
+      all->AddDomain(uses);
+    }
   std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, all, 1, journal));
   op->Run();
   KROBody* result = op->GetResult();
