@@ -114,6 +114,65 @@ class Scratch {
   std::vector<KROBody*> _bodies;
 };
 
+// Positions of surface parameters in the shell's faces and the boxes of
+// the faces' edges, each face's classifier and boxes made once for the
+// queries of a corner (the shell is not changed while they are asked).
+class FaceQueries {
+ public:
+  explicit FaceQueries(KROGeoFactory* factory) : _factory(factory) {}
+  FaceQueries(const FaceQueries&) = delete;
+  FaceQueries& operator=(const FaceQueries&) = delete;
+  // -1 inside, 1 outside, 0 on the boundary (the edge there, when known,
+  // and the parameter on its curve), as the topological operator answers.
+  int Position(KROFace* face, const KROSurParam& uv, KROEdge** border = nullptr, KROCrvParam* param = nullptr) {
+    Entry& e = Of(face);
+    if (!e.position) e.position.reset(KROCreatePositionPtFaceOperator(_factory, uv, face));
+    e.position->SetParam(uv);
+    e.position->Run();
+    const int p = e.position->GetPosition();
+    if (p != 2) return p;
+    KROEdge* edge = nullptr;
+    KROCrvParam t;
+    if (border && e.position->GetPositionOnFrontier(edge, t)) {
+      *border = edge;
+      if (param) *param = t;
+    }
+    return 0;
+  }
+  // The boxes of the face's edges.
+  const std::vector<KROMathBox>& EdgeBoxes(KROFace* face) {
+    Entry& e = Of(face);
+    if (!e.boxesMade) {
+      KROListPtrKROCell borders;
+      KROTopTools::GetAllEdges(face, borders);
+      for (int32_t i = 1; i <= borders.Size(); ++i) {
+        KROMathBox around;
+        borders[i]->GetBoundingBox(around);
+        e.boxes.push_back(around);
+      }
+      e.boxesMade = true;
+    }
+    return e.boxes;
+  }
+
+ private:
+  struct Entry {
+    KROFace* face = nullptr;
+    std::unique_ptr<KROPositionPtFaceOperator> position;
+    std::vector<KROMathBox> boxes;
+    bool boxesMade = false;
+  };
+  Entry& Of(KROFace* face) {
+    for (const std::unique_ptr<Entry>& e : _entries)
+      if (e->face == face) return *e;
+    _entries.emplace_back(new Entry);
+    _entries.back()->face = face;
+    return *_entries.back();
+  }
+  KROGeoFactory* _factory;
+  std::vector<std::unique_ptr<Entry>> _entries;
+};
+
 // The intersection of two bodies (null when they do not meet).
 KROBody* Intersect(KROGeoFactory* factory, KROBody* a, KROBody* b, Scratch& scratch) {
   std::unique_ptr<KROHybOperator> op(CreateHybIntersect(factory, a, b, nullptr));
@@ -318,7 +377,7 @@ KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool 
 // the wire-on-shell operator.
 KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* wire, bool atEnd,
                            const KROMathPoint& p, const KROMathPoint& m, KROPLXJournalList* journal,
-                           Scratch& scratch) {
+                           Scratch& scratch, FaceQueries& faces) {
   const double res = factory->GetResolution(0);
   KROShell* shell = static_cast<KROShell*>(shellBody->GetDomain(1));
   KROTopologicalOperator topo(factory);
@@ -334,7 +393,7 @@ KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* 
     if (q.DistanceTo(p) > res) continue;
     KROEdge* border = nullptr;
     KROCrvParam t;
-    const int position = topo.CalculatePosition(f, uv, border, t);
+    const int position = faces.Position(f, uv, &border, &t);
     if (position == 1) continue;
     if (position == 0 && border) {
       KROListPtrKROCell faces;
@@ -375,16 +434,12 @@ KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* 
   // face cuts it.
   KROMathBox box;
   edge->GetBoundingBox(box);
-  KROListPtrKROCell borders;
-  KROTopTools::GetAllEdges(face, borders);
-  bool apart = !box.IsEmpty() && borders.Size() > 0;
-  for (int32_t i = 1; i <= borders.Size() && apart; ++i) {
-    KROMathBox around;
-    borders[i]->GetBoundingBox(around);
-    apart = !around.IsEmpty() && !box.IsIntersecting(around, 2.0 * res);
-  }
+  const std::vector<KROMathBox>& borders = faces.EdgeBoxes(face);
+  bool apart = !box.IsEmpty() && !borders.empty();
+  for (size_t i = 0; i < borders.size() && apart; ++i)
+    apart = !borders[i].IsEmpty() && !box.IsIntersecting(borders[i], 2.0 * res);
   const KROSurParam uvMiddle(0.5 * (uvP.GetU() + uvM.GetU()), 0.5 * (uvP.GetV() + uvM.GetV()));
-  bool inside = apart && topo.CalculatePosition(face, uvMiddle) == -1;
+  bool inside = apart && faces.Position(face, uvMiddle) == -1;
   if (!inside) {
     topo.SetBody(body);
     topo.SetCreationBody(body);
@@ -451,6 +506,7 @@ double WireLength(KROBody* body) {
 bool StraightMeeting(KROGeoFactory* factory, KROBody* shell, const KROSurface* surface, KROBody* parallelA,
                      KROBody* parallelB, KROBody*& endOfA, KROBody*& startOfB, KROPLXJournalList* journal,
                      Scratch& scratch) {
+  FaceQueries faces(factory);
   if (!surface->IsATypeOf(KROTypePlane)) return false;
   KROWire* wa = FirstWire(parallelA);
   KROWire* wb = FirstWire(parallelB);
@@ -480,10 +536,10 @@ bool StraightMeeting(KROGeoFactory* factory, KROBody* shell, const KROSurface* s
   if (m.DistanceTo(b - ub * sb) > res) return false;
   // Each extension straight in its face when it certifies, else through
   // the wire-on-shell operator.
-  KROBody* ea = StraightExtension(factory, shell, wa, true, a, m, journal, scratch);
+  KROBody* ea = StraightExtension(factory, shell, wa, true, a, m, journal, scratch, faces);
   if (!ea)
     ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch, sa), a, true, scratch, journal);
-  KROBody* eb = StraightExtension(factory, shell, wb, false, b, m, journal, scratch);
+  KROBody* eb = StraightExtension(factory, shell, wb, false, b, m, journal, scratch, faces);
   if (!eb)
     eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch, sb), b, false, scratch,
                      journal);
