@@ -35,6 +35,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPoint.h"
 #include "KROShell.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopBodyTools.h"
@@ -877,11 +878,14 @@ KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody
     if (closing && endOf(parts[l].back()).DistanceTo(startOf(parts[0].front())) > res) return nullptr;
     before.insert(before.end(), pieceSegs[l].begin(), pieceSegs[l].end());
   }
-  // One assembly of all parts in order: the chain starts at the first
-  // part's first edge and runs its way, as the corner by corner joining
-  // runs. The assembly copies what it chains and never changes its input:
-  // it reads the parts' own edges through wires of one body (no copy of
-  // them first), and reports its copies from those edges.
+  // The parts chained in order into one wire: the chain starts at the
+  // first part's first edge and runs its way, as the corner by corner
+  // joining runs. Their edges are copied (the points of their vertices
+  // copied, the curves shared) into the result, never changed themselves;
+  // the copies' vertices where one part ends and the next starts are
+  // merged (the part ending there keeps its vertex; the first part's start
+  // keeps its own where a closed wire closes). Each copy is reported made
+  // (21) from the part's edge it copies.
   Scratch scratch(factory, nullptr);
   KROBody* all = scratch.Add(factory->CreateBody());
   for (const std::vector<KROBody*>& piece : parts)
@@ -895,19 +899,74 @@ KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody
       }
       all->AddDomain(uses);
     }
-  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, all, 1, journal));
-  op->Run();
-  KROBody* result = op->GetResult();
-  KROWire* wire = FirstWire(result);
-  bool whole = result && result->GetNbDomains() == 1 && wire && (wire->IsClosed() != 0) == closed;
-  if (whole && !closed) {
+  KROBody* result = scratch.Add(factory->CreateBody());
+  KROSmartBodyDuplicator copy(all, result);
+  copy.SetFullDuplication(2);
+  copy.Run();
+  struct Use {
+    KROEdge* source;
+    KROEdge* edge;
+    int16_t orientation;
+  };
+  std::vector<Use> chain;
+  std::vector<size_t> partStarts;
+  for (int32_t d = 1; d <= all->GetNbDomains(); ++d) {
+    KRODomain* uses = all->GetDomain(d);
+    partStarts.push_back(chain.size());
+    for (int32_t i = 1; i <= uses->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      KROEdge* source = static_cast<KROEdge*>(uses->GetCell(i, &o));
+      KROEdge* image = static_cast<KROEdge*>(copy.GetDuplicateCell(source));
+      if (!image) return nullptr;
+      chain.push_back({source, image, o == -1 ? int16_t(-1) : int16_t(1)});
+    }
+  }
+  auto endVertex = [](const Use& u, bool atEnd) {
+    KROVertex *a = nullptr, *b = nullptr;
+    u.edge->GetVertices(&a, &b);
+    return (u.orientation == 1) == atEnd ? b : a;
+  };
+  KROTopologicalOperator topo(factory, nullptr);
+  topo.SetCreationBody(result);
+  auto join = [&](const Use& before, const Use& after, bool keepAfter) {
+    KROVertex* end = endVertex(before, true);
+    KROVertex* start = endVertex(after, false);
+    if (!end || !start) return false;
+    if (end == start) return true;
+    if (end->GetPoint()->GetMathPoint().DistanceTo(start->GetPoint()->GetMathPoint()) > res) return false;
+    KROVertex* kept = keepAfter ? start : end;
+    KROVertex* merged = keepAfter ? end : start;
+    if (!topo.CanMergeVertices(kept, merged)) return false;
+    topo.MergeVertices(kept, merged, 0);
+    return true;
+  };
+  for (size_t k = 1; k < partStarts.size(); ++k)
+    if (!join(chain[partStarts[k] - 1], chain[partStarts[k]], false)) return nullptr;
+  if (closed && !join(chain.back(), chain.front(), true)) return nullptr;
+  // The copies of the parts' wires give way to the one wire of the chain
+  // (made first: their edges go on in it).
+  std::vector<KRODomain*> copies;
+  for (int32_t d = 1; d <= result->GetNbDomains(); ++d) copies.push_back(result->GetDomain(d));
+  KRODomain* wire = result->CreateWire();
+  for (const Use& u : chain) wire->AddCell(u.edge, u.orientation);
+  result->AddDomain(wire);
+  for (KRODomain* d : copies) {
+    result->RemoveDomain(d);
+    factory->Remove(d);
+  }
+  for (size_t k = 0; journal && k < chain.size(); ++k) {
+    KROListPtrKROGeometry from, to;
+    from.Append(chain[k].source);
+    to.Append(chain[k].edge);
+    journal->Report(21, from, to);
+  }
+  if ((wire->IsClosed() != 0) != closed) return nullptr;
+  if (!closed) {
     KROMathPoint s, e;
-    GetMathWireExtremity(wire, 3, s, e);
-    whole = s.DistanceTo(startOf(parts[0].front())) <= res && e.DistanceTo(endOf(parts[n - 1].back())) <= res;
+    GetMathWireExtremity(static_cast<KROWire*>(wire), 3, s, e);
+    if (s.DistanceTo(startOf(parts[0].front())) > res || e.DistanceTo(endOf(parts[n - 1].back())) > res)
+      return nullptr;
   }
-  if (!whole) {
-    scratch.Add(result);
-    return nullptr;
-  }
+  scratch.Keep(result);
   return result;
 }
