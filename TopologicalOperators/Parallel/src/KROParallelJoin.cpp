@@ -933,6 +933,7 @@ KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody
     KROVertex* start = endVertex(after, false);
     if (!end || !start) return false;
     if (end == start) return true;
+    if (!end->GetPoint() || !start->GetPoint()) return false;
     if (end->GetPoint()->GetMathPoint().DistanceTo(start->GetPoint()->GetMathPoint()) > res) return false;
     KROVertex* kept = keepAfter ? start : end;
     KROVertex* merged = keepAfter ? end : start;
@@ -954,18 +955,18 @@ KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody
     result->RemoveDomain(d);
     factory->Remove(d);
   }
-  for (size_t k = 0; journal && k < chain.size(); ++k) {
-    KROListPtrKROGeometry from, to;
-    from.Append(chain[k].source);
-    to.Append(chain[k].edge);
-    journal->Report(21, from, to);
-  }
   if ((wire->IsClosed() != 0) != closed) return nullptr;
   if (!closed) {
     KROMathPoint s, e;
     GetMathWireExtremity(static_cast<KROWire*>(wire), 3, s, e);
     if (s.DistanceTo(startOf(parts[0].front())) > res || e.DistanceTo(endOf(parts[n - 1].back())) > res)
       return nullptr;
+  }
+  for (size_t k = 0; journal && k < chain.size(); ++k) {
+    KROListPtrKROGeometry from, to;
+    from.Append(chain[k].source);
+    to.Append(chain[k].edge);
+    journal->Report(21, from, to);
   }
   scratch.Keep(result);
   return result;
