@@ -45,15 +45,16 @@ KRO_BREPOPS_EXPORT void TrimParallel(KROGeoFactory* factory, KROBody* shell, KRO
                                      KROLaw* law, short side, long closing, KROBody* accumulated, KROBody* next,
                                      KROBody*& result, KROPLXJournalList* journal);
 // The parallels of consecutive pieces with their extensions (the start and
-// end extensions of each, null where there is none) chained by one
-// assembly into the wire that AssWire and TrimParallel make of them corner
-// by corner, when every part is one open wire of straight edges, each
+// end extensions of each, null where there is none) chained at once (their
+// edges copied, the copies' vertices merged where the parts join) into the
+// wire that AssWire and TrimParallel make of them corner by corner, when
+// every part is one open wire of straight edges, each
 // start extension meets its parallel at most once and its end extension
 // not at all, and each piece meets the pieces before it once, where they
 // join end to start (the last of a closed wire twice, at both ends); the
 // meetings counted in closed form. Null, nothing kept, otherwise: the
 // caller then joins them corner by corner. Each edge of the wire is
-// reported made (21), through the copies, from the part's edge it copies.
+// reported made (21) from the part's edge it copies.
 KRO_BREPOPS_EXPORT KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody*>& starts,
                                                   const std::vector<KROBody*>& parallels,
                                                   const std::vector<KROBody*>& ends, bool closed,

@@ -35,6 +35,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPoint.h"
 #include "KROShell.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopBodyTools.h"
@@ -112,6 +113,65 @@ class Scratch {
  private:
   KROTopologicalOperator _topo;
   std::vector<KROBody*> _bodies;
+};
+
+// Positions of surface parameters in the shell's faces and the boxes of
+// the faces' edges, each face's classifier and boxes made once for the
+// queries of a corner (the shell is not changed while they are asked).
+class FaceQueries {
+ public:
+  explicit FaceQueries(KROGeoFactory* factory) : _factory(factory) {}
+  FaceQueries(const FaceQueries&) = delete;
+  FaceQueries& operator=(const FaceQueries&) = delete;
+  // -1 inside, 1 outside, 0 on the boundary (the edge there, when known,
+  // and the parameter on its curve), as the topological operator answers.
+  int Position(KROFace* face, const KROSurParam& uv, KROEdge** border = nullptr, KROCrvParam* param = nullptr) {
+    Entry& e = Of(face);
+    if (!e.position) e.position.reset(KROCreatePositionPtFaceOperator(_factory, uv, face));
+    e.position->SetParam(uv);
+    e.position->Run();
+    const int p = e.position->GetPosition();
+    if (p != 2) return p;
+    KROEdge* edge = nullptr;
+    KROCrvParam t;
+    if (border && e.position->GetPositionOnFrontier(edge, t)) {
+      *border = edge;
+      if (param) *param = t;
+    }
+    return 0;
+  }
+  // The boxes of the face's edges.
+  const std::vector<KROMathBox>& EdgeBoxes(KROFace* face) {
+    Entry& e = Of(face);
+    if (!e.boxesMade) {
+      KROListPtrKROCell borders;
+      KROTopTools::GetAllEdges(face, borders);
+      for (int32_t i = 1; i <= borders.Size(); ++i) {
+        KROMathBox around;
+        borders[i]->GetBoundingBox(around);
+        e.boxes.push_back(around);
+      }
+      e.boxesMade = true;
+    }
+    return e.boxes;
+  }
+
+ private:
+  struct Entry {
+    KROFace* face = nullptr;
+    std::unique_ptr<KROPositionPtFaceOperator> position;
+    std::vector<KROMathBox> boxes;
+    bool boxesMade = false;
+  };
+  Entry& Of(KROFace* face) {
+    for (const std::unique_ptr<Entry>& e : _entries)
+      if (e->face == face) return *e;
+    _entries.emplace_back(new Entry);
+    _entries.back()->face = face;
+    return *_entries.back();
+  }
+  KROGeoFactory* _factory;
+  std::vector<std::unique_ptr<Entry>> _entries;
 };
 
 // The intersection of two bodies (null when they do not meet).
@@ -318,7 +378,7 @@ KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool 
 // the wire-on-shell operator.
 KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* wire, bool atEnd,
                            const KROMathPoint& p, const KROMathPoint& m, KROPLXJournalList* journal,
-                           Scratch& scratch) {
+                           Scratch& scratch, FaceQueries& faces) {
   const double res = factory->GetResolution(0);
   KROShell* shell = static_cast<KROShell*>(shellBody->GetDomain(1));
   KROTopologicalOperator topo(factory);
@@ -334,7 +394,7 @@ KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* 
     if (q.DistanceTo(p) > res) continue;
     KROEdge* border = nullptr;
     KROCrvParam t;
-    const int position = topo.CalculatePosition(f, uv, border, t);
+    const int position = faces.Position(f, uv, &border, &t);
     if (position == 1) continue;
     if (position == 0 && border) {
       KROListPtrKROCell faces;
@@ -375,16 +435,12 @@ KROBody* StraightExtension(KROGeoFactory* factory, KROBody* shellBody, KROWire* 
   // face cuts it.
   KROMathBox box;
   edge->GetBoundingBox(box);
-  KROListPtrKROCell borders;
-  KROTopTools::GetAllEdges(face, borders);
-  bool apart = !box.IsEmpty() && borders.Size() > 0;
-  for (int32_t i = 1; i <= borders.Size() && apart; ++i) {
-    KROMathBox around;
-    borders[i]->GetBoundingBox(around);
-    apart = !around.IsEmpty() && !box.IsIntersecting(around, 2.0 * res);
-  }
+  const std::vector<KROMathBox>& borders = faces.EdgeBoxes(face);
+  bool apart = !box.IsEmpty() && !borders.empty();
+  for (size_t i = 0; i < borders.size() && apart; ++i)
+    apart = !borders[i].IsEmpty() && !box.IsIntersecting(borders[i], 2.0 * res);
   const KROSurParam uvMiddle(0.5 * (uvP.GetU() + uvM.GetU()), 0.5 * (uvP.GetV() + uvM.GetV()));
-  bool inside = apart && topo.CalculatePosition(face, uvMiddle) == -1;
+  bool inside = apart && faces.Position(face, uvMiddle) == -1;
   if (!inside) {
     topo.SetBody(body);
     topo.SetCreationBody(body);
@@ -451,6 +507,7 @@ double WireLength(KROBody* body) {
 bool StraightMeeting(KROGeoFactory* factory, KROBody* shell, const KROSurface* surface, KROBody* parallelA,
                      KROBody* parallelB, KROBody*& endOfA, KROBody*& startOfB, KROPLXJournalList* journal,
                      Scratch& scratch) {
+  FaceQueries faces(factory);
   if (!surface->IsATypeOf(KROTypePlane)) return false;
   KROWire* wa = FirstWire(parallelA);
   KROWire* wb = FirstWire(parallelB);
@@ -480,10 +537,10 @@ bool StraightMeeting(KROGeoFactory* factory, KROBody* shell, const KROSurface* s
   if (m.DistanceTo(b - ub * sb) > res) return false;
   // Each extension straight in its face when it certifies, else through
   // the wire-on-shell operator.
-  KROBody* ea = StraightExtension(factory, shell, wa, true, a, m, journal, scratch);
+  KROBody* ea = StraightExtension(factory, shell, wa, true, a, m, journal, scratch, faces);
   if (!ea)
     ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch, sa), a, true, scratch, journal);
-  KROBody* eb = StraightExtension(factory, shell, wb, false, b, m, journal, scratch);
+  KROBody* eb = StraightExtension(factory, shell, wb, false, b, m, journal, scratch, faces);
   if (!eb)
     eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch, sb), b, false, scratch,
                      journal);
@@ -821,26 +878,96 @@ KROBody* JoinStraightParallels(KROGeoFactory* factory, const std::vector<KROBody
     if (closing && endOf(parts[l].back()).DistanceTo(startOf(parts[0].front())) > res) return nullptr;
     before.insert(before.end(), pieceSegs[l].begin(), pieceSegs[l].end());
   }
-  // One assembly of all parts in order: the chain starts at the first
-  // part's first edge and runs its way, as the corner by corner joining
-  // runs.
+  // The parts chained in order into one wire: the chain starts at the
+  // first part's first edge and runs its way, as the corner by corner
+  // joining runs. Their edges are copied (the points of their vertices
+  // copied, the curves shared) into the result, never changed themselves;
+  // the copies' vertices where one part ends and the next starts are
+  // merged (the part ending there keeps its vertex; the first part's start
+  // keeps its own where a closed wire closes). Each copy is reported made
+  // (21) from the part's edge it copies.
   Scratch scratch(factory, nullptr);
   KROBody* all = scratch.Add(factory->CreateBody());
   for (const std::vector<KROBody*>& piece : parts)
-    for (KROBody* part : piece) DuplicateReported(part, all, FirstWire(part), journal);
-  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, all, 1, journal));
-  op->Run();
-  KROBody* result = op->GetResult();
-  KROWire* wire = FirstWire(result);
-  bool whole = result && result->GetNbDomains() == 1 && wire && (wire->IsClosed() != 0) == closed;
-  if (whole && !closed) {
+    for (KROBody* part : piece) {
+      KROWire* from = FirstWire(part);
+      KRODomain* uses = all->CreateWire();
+      for (int32_t i = 1; i <= from->GetNbCellUses(); ++i) {
+        int16_t o = 1;
+        KROCell* edge = from->GetCell(i, &o);
+        uses->AddCell(edge, o);
+      }
+      all->AddDomain(uses);
+    }
+  KROBody* result = scratch.Add(factory->CreateBody());
+  KROSmartBodyDuplicator copy(all, result);
+  copy.SetFullDuplication(2);
+  copy.Run();
+  struct Use {
+    KROEdge* source;
+    KROEdge* edge;
+    int16_t orientation;
+  };
+  std::vector<Use> chain;
+  std::vector<size_t> partStarts;
+  for (int32_t d = 1; d <= all->GetNbDomains(); ++d) {
+    KRODomain* uses = all->GetDomain(d);
+    partStarts.push_back(chain.size());
+    for (int32_t i = 1; i <= uses->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      KROEdge* source = static_cast<KROEdge*>(uses->GetCell(i, &o));
+      KROEdge* image = static_cast<KROEdge*>(copy.GetDuplicateCell(source));
+      if (!image) return nullptr;
+      chain.push_back({source, image, o == -1 ? int16_t(-1) : int16_t(1)});
+    }
+  }
+  auto endVertex = [](const Use& u, bool atEnd) {
+    KROVertex *a = nullptr, *b = nullptr;
+    u.edge->GetVertices(&a, &b);
+    return (u.orientation == 1) == atEnd ? b : a;
+  };
+  KROTopologicalOperator topo(factory, nullptr);
+  topo.SetCreationBody(result);
+  auto join = [&](const Use& before, const Use& after, bool keepAfter) {
+    KROVertex* end = endVertex(before, true);
+    KROVertex* start = endVertex(after, false);
+    if (!end || !start) return false;
+    if (end == start) return true;
+    if (!end->GetPoint() || !start->GetPoint()) return false;
+    if (end->GetPoint()->GetMathPoint().DistanceTo(start->GetPoint()->GetMathPoint()) > res) return false;
+    KROVertex* kept = keepAfter ? start : end;
+    KROVertex* merged = keepAfter ? end : start;
+    if (!topo.CanMergeVertices(kept, merged)) return false;
+    topo.MergeVertices(kept, merged, 0);
+    return true;
+  };
+  for (size_t k = 1; k < partStarts.size(); ++k)
+    if (!join(chain[partStarts[k] - 1], chain[partStarts[k]], false)) return nullptr;
+  if (closed && !join(chain.back(), chain.front(), true)) return nullptr;
+  // The copies of the parts' wires give way to the one wire of the chain
+  // (made first: their edges go on in it).
+  std::vector<KRODomain*> copies;
+  for (int32_t d = 1; d <= result->GetNbDomains(); ++d) copies.push_back(result->GetDomain(d));
+  KRODomain* wire = result->CreateWire();
+  for (const Use& u : chain) wire->AddCell(u.edge, u.orientation);
+  result->AddDomain(wire);
+  for (KRODomain* d : copies) {
+    result->RemoveDomain(d);
+    factory->Remove(d);
+  }
+  if ((wire->IsClosed() != 0) != closed) return nullptr;
+  if (!closed) {
     KROMathPoint s, e;
-    GetMathWireExtremity(wire, 3, s, e);
-    whole = s.DistanceTo(startOf(parts[0].front())) <= res && e.DistanceTo(endOf(parts[n - 1].back())) <= res;
+    GetMathWireExtremity(static_cast<KROWire*>(wire), 3, s, e);
+    if (s.DistanceTo(startOf(parts[0].front())) > res || e.DistanceTo(endOf(parts[n - 1].back())) > res)
+      return nullptr;
   }
-  if (!whole) {
-    scratch.Add(result);
-    return nullptr;
+  for (size_t k = 0; journal && k < chain.size(); ++k) {
+    KROListPtrKROGeometry from, to;
+    from.Append(chain[k].source);
+    to.Append(chain[k].edge);
+    journal->Report(21, from, to);
   }
+  scratch.Keep(result);
   return result;
 }

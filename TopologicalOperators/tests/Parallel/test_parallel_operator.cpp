@@ -1050,11 +1050,20 @@ TEST(TopParallel, OutwardPolygonsRunTheGuidesWayThroughTheMitrePoints) {
     EXPECT_EQ(w->IsClosed() != 0, closed) << c.name;
     // The wire's vertices in its order, each edge run its way; then the
     // ones where it turns.
+    // Consecutive edges share the vertex between them (a closed wire's last
+    // and first too), and the body passes the checker.
     std::vector<KROMathPoint> ends;
     std::vector<KROMathVector> ways;
+    KROVertex *firstVertex = nullptr, *lastVertex = nullptr;
     for (int32_t i = 1; i <= w->GetNbCellUses(); ++i) {
       int16_t orientation = 1;
       KROEdge* e = static_cast<KROEdge*>(w->GetCell(i, &orientation));
+      KROVertex *va = nullptr, *vb = nullptr;
+      e->GetVertices(&va, &vb);
+      KROVertex* vertexFrom = orientation == 1 ? va : vb;
+      if (i == 1) firstVertex = vertexFrom;
+      if (i > 1) EXPECT_EQ(vertexFrom, lastVertex) << c.name << " edge " << i;
+      lastVertex = orientation == 1 ? vb : va;
       KROCrvParam a, b;
       e->GetVerticesParamsOnEdgeCurve(&a, &b);
       const KROMathPoint from = e->GetCurve()->EvalPoint(orientation == 1 ? a : b);
@@ -1064,6 +1073,8 @@ TEST(TopParallel, OutwardPolygonsRunTheGuidesWayThroughTheMitrePoints) {
       ends.push_back(to);
       ways.push_back((to - from).Normalized());
     }
+    EXPECT_EQ(firstVertex == lastVertex, closed) << c.name;
+    EXPECT_NO_THROW(result->Check()) << c.name;
     std::vector<KROMathPoint> corners;
     const size_t edges = ways.size();
     for (size_t k = 0; k < edges; ++k) {
