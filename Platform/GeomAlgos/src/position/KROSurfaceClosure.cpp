@@ -19,6 +19,7 @@
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROKindCast.h"
 #include "KROListPtr.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
@@ -32,6 +33,13 @@
 #include "position/KROSplineIsoBounds.h"
 
 namespace {
+
+// The OCCT surface as the class asked for, or null, through the remembered
+// kind casts (a failing DownCast walks the whole type tree every time).
+template <class T>
+Handle(T) KindOf(const Handle(Geom_Surface)& g) {
+  return Handle(T)(KROKindCast<T>(g.get()));
+}
 
 // Even samples of the gap and the normals, only for surfaces that have no
 // spline form (see SampledIsosWithin).
@@ -58,7 +66,7 @@ int IsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, do
   Handle(Geom_Surface) g;
   kro_platform::KROSurfaceMap map;
   if (!kro_platform::KROGetOCCTSurface(s, g, map)) return -1;
-  Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(g);
+  Handle(Geom_BSplineSurface) bs = KindOf<Geom_BSplineSurface>(g);
   if (bs.IsNull() || bs->IsURational() || bs->IsVRational()) return -1;
   // Iso type 1 fixes our u; OCCT's fixed parameter is U unless exchanged.
   const bool fixU = (iso == 1) != map.exchange;
@@ -174,8 +182,8 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
   // take its basis's radii grown by the offsets' sizes.
   Handle(Geom_Surface) basis = g;
   double grown = 0.0;
-  for (Handle(Geom_OffsetSurface) o = Handle(Geom_OffsetSurface)::DownCast(basis); !o.IsNull();
-       o = Handle(Geom_OffsetSurface)::DownCast(basis)) {
+  for (Handle(Geom_OffsetSurface) o = KindOf<Geom_OffsetSurface>(basis); !o.IsNull();
+       o = KindOf<Geom_OffsetSurface>(basis)) {
     grown += std::fabs(o->Offset());
     basis = o->BasisSurface();
     if (basis.IsNull()) return -1;
@@ -184,25 +192,25 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
   // mixed derivative |S_UV|.
   double speed, mixed;
   bool angular = true;  // the fixed parameter turns the normal
-  if (!Handle(Geom_Plane)::DownCast(basis).IsNull()) {
+  if (KROKindCast<Geom_Plane>(basis.get())) {
     speed = 1.0;
     mixed = 0.0;
     angular = false;
-  } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(basis)) {
+  } else if (Handle(Geom_CylindricalSurface) c = KindOf<Geom_CylindricalSurface>(basis)) {
     speed = wIsU ? c->Radius() + grown : 1.0;
     mixed = 0.0;
     angular = wIsU ? false : true;
-  } else if (Handle(Geom_ConicalSurface) c = Handle(Geom_ConicalSurface)::DownCast(basis)) {
+  } else if (Handle(Geom_ConicalSurface) c = KindOf<Geom_ConicalSurface>(basis)) {
     angular = !wIsU;
     const double sa = std::sin(c->SemiAngle());
     speed = wIsU ? std::max(std::fabs(c->RefRadius() + fixed[0] * sa), std::fabs(c->RefRadius() + fixed[1] * sa)) +
                        grown
                  : 1.0;
     mixed = std::fabs(sa);
-  } else if (Handle(Geom_SphericalSurface) c = Handle(Geom_SphericalSurface)::DownCast(basis)) {
+  } else if (Handle(Geom_SphericalSurface) c = KindOf<Geom_SphericalSurface>(basis)) {
     speed = c->Radius() + grown;
     mixed = c->Radius() + grown;
-  } else if (Handle(Geom_ToroidalSurface) c = Handle(Geom_ToroidalSurface)::DownCast(basis)) {
+  } else if (Handle(Geom_ToroidalSurface) c = KindOf<Geom_ToroidalSurface>(basis)) {
     speed = wIsU ? c->MajorRadius() + c->MinorRadius() + grown : c->MinorRadius() + grown;
     mixed = c->MinorRadius() + grown;
   } else {
@@ -497,9 +505,9 @@ int KROPositionVsSurfaceBorder::IsBorder(const KROCurve* curve, const KROSurface
                                          int* border, int* orientation) {
   if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "the curve or the surface is null");
   KROListPtr<KROPCurve> pcs;
-  if (const KROPCurve* pc = dynamic_cast<const KROPCurve*>(curve)) {
+  if (const KROPCurve* pc = KROKindCast<const KROPCurve>(curve)) {
     if (pc->GetSurface() == surface) pcs.Append(const_cast<KROPCurve*>(pc));
-  } else if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+  } else if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve)) {
     ec->GetPCurvesOn(surface, pcs);
   }
   KROSurLimits lim;
@@ -513,7 +521,7 @@ int KROPositionVsSurfaceBorder::IsBorder(const KROCurve* curve, const KROSurface
         if (border) *border = k;
         if (orientation) {
           int o = side;
-          if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) o *= ec->GetOrientation(pcs[i]);
+          if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve)) o *= ec->GetOrientation(pcs[i]);
           *orientation = o;
         }
         return 1;
@@ -525,11 +533,11 @@ int KROPositionVsSurfaceBorder::IsBorder(const KROCurve* curve, const KROSurface
 int KROPositionVsSurfaceBorder::IsIsoParametric(const KROCurve* curve, const KROSurface* surface, int* direction,
                                                 double* value, int* orientation) {
   if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "the curve or the surface is null");
-  const KROPCurve* pc = dynamic_cast<const KROPCurve*>(curve);
+  const KROPCurve* pc = KROKindCast<const KROPCurve>(curve);
   int sign = 1;
   if (pc && pc->GetSurface() != surface) pc = nullptr;
   if (!pc)
-    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+    if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve)) {
       pc = ec->GetPCurveOn(surface);
       if (pc) sign = ec->GetOrientation(pc);
     }

@@ -16,6 +16,7 @@
 
 #include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
+#include "KROKindCast.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 
@@ -66,7 +67,7 @@ bool KROMeridianFrame(const KROSurface* surface, double resolution, Handle(Geom_
   Handle(Geom_Surface) g;
   KROSurfaceMap map;
   if (!surface || !KROGetOCCTSurface(surface, g, map)) return false;
-  occt = Handle(Geom_SurfaceOfRevolution)::DownCast(g);
+  occt = KROKindCast<Geom_SurfaceOfRevolution>(g.get());
   if (occt.IsNull()) return false;
   ::KROSurLimits limits;
   surface->GetLimits(limits);

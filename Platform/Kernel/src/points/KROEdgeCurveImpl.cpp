@@ -161,6 +161,16 @@ bool CirclesAlongU(const KROSurface* s, double& k, double& u0) {
   return std::isfinite(k) && k != 0.0;
 }
 
+// Surfaces whose lines of constant u are circles, v = k angle + v0: a torus
+// (its minor circles) and its offsets (each point moved along the normal,
+// which stays in the minor circle's plane: a circle about the same centre).
+bool CirclesAlongV(const KROSurface* s, double& k) {
+  const KROSurface* about = OffsetBase(s);
+  if (!KROKindCast<const KROTorus>(about)) return false;
+  k = about->GetVPeriod() / KRO2PI;
+  return k > 0.0;
+}
+
 // The trig form confirmed against the curve's own evaluation at two inner
 // parameters (a turned or reflected parametrisation fails there).
 bool ConfirmTrig(const KROCurve* curve, const points::CurveEval::Trig& f) {
@@ -264,8 +274,26 @@ bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
     pline->EvaluateUV(0.0, &uv, &d);
     // Another line whose image is a circle (a meridian of a ring's blend):
     // the circle its image is read as.
-    if (!CirclesAlongU(surface, k, u0) || std::fabs(d.GetY()) > kro_tol::kCoordinateRounding * std::fabs(d.GetX()))
+    if (!CirclesAlongU(surface, k, u0) || std::fabs(d.GetY()) > kro_tol::kCoordinateRounding * std::fabs(d.GetX())) {
+      // A minor circle of a torus or of an offset of one, read from three of
+      // its points as the parallels are; else the circle its image is read
+      // as.
+      double kv = 0.0;
+      if (std::fabs(d.GetX()) <= kro_tol::kCoordinateRounding * std::fabs(d.GetY()) && CirclesAlongV(surface, kv)) {
+        const double u = uv.GetX();
+        KROMathPoint q0, q1, q2;
+        surface->Evaluate(u, 0.0, &q0);
+        surface->Evaluate(u, KROPI * kv, &q1);
+        surface->Evaluate(u, 0.5 * KROPI * kv, &q2);
+        f.c = KROMathPoint::FromVector(0.5 * (q0.ToVector() + q1.ToVector()));
+        f.x = q0 - f.c;
+        f.y = q2 - f.c;
+        f.rate = d.GetY() / kv;
+        f.phase = uv.GetY() / kv;
+        if (ConfirmTrig(curve, f)) return true;
+      }
       return ImageCircleTrig(pline, f) && ConfirmTrig(curve, f);
+    }
     const double v = uv.GetY();
     KROMathPoint p0, p1, p2;
     surface->Evaluate(u0, v, &p0);

@@ -9,8 +9,10 @@
 #include "KROMergedCurveMaps.h"
 #include "KROOffsetSurface.h"
 #include "KROPCircle.h"
+#include "KROSimCurve.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
+#include "KROTransfoManager.h"
 #include "PointsFixture.h"
 
 namespace {
@@ -958,5 +960,73 @@ TEST_F(PointsTest, CollinearTablesHaveTheGapsOfTheirLines) {
       const double chord = 2.0 * std::sqrt(R * std::hypot(p0.GetX(), p0.GetY())) * std::sin(0.05 * rate);
       EXPECT_GE(e->GetMaxGap(), std::hypot(gap, chord) - 1e-9);
     }
+  }
+}
+
+// Curves whose circle forms are read through their surfaces (a meridian of
+// an offset ring, a sim curve of it, a parallel of a ring, a circle of a
+// plane's parameters), each on one of twin surfaces about a turned axis,
+// merge with no gap. Once the second surface has moved in place by h along
+// the axis of its curve's circle, every point of the curve has moved by h,
+// and so has the gap of the two merged again: the forms read before the move
+// do not stand.
+TEST_F(PointsTest, CircleFormsFollowTheirSurfacesMovedInPlace) {
+  const KROMathVector third = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const KROMathVector first = KROMathVector(3, 0, -1) * (1.0 / std::sqrt(10.0));
+  const KROMathAxis axis(KROMathPoint(1, -2, 0.5), first, third ^ first, third);
+  const double R = 10.0, r = 2.0, offset = 1.0, h = 0.004, u = R * 0.7;
+  const auto ring = [&] { return f->CreateOffsetSurface(f->CreateTorus(axis, R, 0.0, KRO2PI, r, -KROPI, KROPI), offset); };
+  const auto meridian = [&](KROSurface* s) -> KROCurve* {
+    return f->CreatePLine(KROSurParam(u, r * -2.5), KROSurParam(u, r * 2.0), s);
+  };
+  // A meridian's circle turns about the ring's tangent along u there.
+  const auto acrossMeridian = [&](KROSurface* s) {
+    KROMathPoint p;
+    KROMathVector su, sv;
+    s->Evaluate(u, 0.0, &p, &su, &sv);
+    return su * (1.0 / su.Norm());
+  };
+  const auto alongAxis = [&](KROSurface*) { return third; };
+  struct Case {
+    const char* name;
+    std::function<KROSurface*()> surface;
+    std::function<KROCurve*(KROSurface*)> curve;
+    std::function<KROMathVector(KROSurface*)> along;
+  };
+  const Case cases[] = {
+      {"meridian of an offset ring", ring, meridian, acrossMeridian},
+      {"sim curve of a meridian of an offset ring", ring,
+       [&](KROSurface* s) -> KROCurve* { return KROCreateSimCurve(f, static_cast<KROPCurve*>(meridian(s))); },
+       acrossMeridian},
+      {"parallel of a ring", [&] { return f->CreateTorus(axis, R, 0.0, KRO2PI, r, -KROPI, KROPI); },
+       [&](KROSurface* s) -> KROCurve* {
+         return f->CreatePLine(KROSurParam(R * 0.4, r * 0.5), KROSurParam(R * 2.9, r * 0.5), s);
+       },
+       alongAxis},
+      {"circle of a plane", [&] { return f->CreatePlane(axis.GetOrigin(), first, third ^ first); },
+       [&](KROSurface* s) -> KROCurve* { return f->CreatePCircle(3.0, KROSurParam(0.5, -1.0), 0.4, 2.9, s); },
+       alongAxis},
+  };
+  const int16_t orientations[2] = {1, 1};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROSurface* moved = k.surface();
+    KROCurve* curves[2] = {k.curve(k.surface()), k.curve(moved)};
+    KROEdgeCurve* before = nullptr;
+    ASSERT_EQ(GeoInKey([&] { before = f->CreateMergedCurve(2, curves, orientations, 0.6); }), "");
+    EXPECT_LT(before->GetMaxGap(), 1e-12);
+    KROCrvLimits l;
+    curves[1]->GetLimits(l);
+    const double mid = 0.5 * (l.GetLowValue() + l.GetHighValue());
+    const KROMathPoint at = curves[1]->EvalPoint(mid);
+    KROTransfoManager mover(KROMathTransformation::Translation(k.along(moved) * h), nullptr, 2);
+    mover.Add(moved);
+    mover.Run();
+    ASSERT_EQ(mover.IsInPlace(), 1);
+    EXPECT_NEAR(Dist(curves[1]->EvalPoint(mid), at), h, 1e-12);
+    KROEdgeCurve* after = nullptr;
+    ASSERT_EQ(GeoInKey([&] { after = f->CreateMergedCurve(2, curves, orientations, 0.6); }), "");
+    EXPECT_NEAR(after->GetMaxGap(), h, 1e-9);
+    EXPECT_EQ(after->GetMapKind(2), KROEdgeCurve::MapAffine);
   }
 }
