@@ -300,7 +300,10 @@ void CheckSidesOfBoxDrafted(Case& c, bool opposite) {
 // (drawn among the both sides, one in two) both sides widened: they grow
 // past the corners and cross along x^2 = r^2 + 2 r z t, each section the
 // segment above with R = r + z t, a = -z t (one in two of those steeper
-// and taller, h t > r). Four faces, 6 edges and 4
+// and taller, h t > r); or (drawn among the flat sides widened short of
+// the round side, one in two) the round side narrowed by another angle
+// first in the same queue, the flat side then widened beside its cone,
+// each section the segment above with R = r - z tRound, a = -z t. Four faces, 6 edges and 4
 // vertices still (the least body: the top circle one
 // edge; past the round side 5 edges and 3 vertices, the cylinder's face a
 // band seamed along a ruling), the body checker's pass.
@@ -333,6 +336,13 @@ void CheckDPrismSidesDrafted(Case& c) {
     t = std::tan(degrees * KROPI / 180.0);
     h = rnd.Uniform(1.05, 2.0) * r / t;
   }
+  // Half of the flat sides widened short of the round side beside a cone
+  // instead (drawn last alike): the round side narrowed first in the same
+  // queue, its cone holding the plane's chord up to the top.
+  const bool besideCone = which == 4 && !past && rnd.Uniform(0, 1) < 0.5;
+  const double roundDegrees = besideCone ? rnd.Uniform(2, 9) : 0.0;
+  const double tRound = std::tan(roundDegrees * KROPI / 180.0);
+  if (besideCone) h = rnd.Uniform(3, std::min(15.0, 0.45 * r / (t + tRound)));
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
   if (past) {
@@ -345,15 +355,18 @@ void CheckDPrismSidesDrafted(Case& c) {
                                  "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, widening by the angle (degrees)",
                                  "// the flat side drafted about the bottom, pull w, widening by the angle (degrees)"};
-  c.Describe(bothWidened ? "// both sides drafted about the bottom, pull w, widening by the angle (degrees)"
-                         : titles[which]);
+  c.Describe(bothWidened  ? "// both sides drafted about the bottom, pull w, widening by the angle (degrees)"
+             : besideCone ? "// the round side drafted about the bottom, pull w, narrowing by roundAngle (degrees), "
+                            "then in the same queue the flat side widening by the angle"
+                          : titles[which]);
   c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
-  c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
+  c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) +
+             (besideCone ? ", roundAngle = " + Code(roundDegrees) : std::string()) + ";");
   auto F = [r](double a) {
     return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
   };
-  auto section = [r, t, which, bothWidened](double z) {
-    const double R = which == 4 ? r : (bothWidened ? r + z * t : r - z * t);
+  auto section = [r, t, tRound, which, bothWidened](double z) {
+    const double R = which == 4 ? r - z * tRound : (bothWidened ? r + z * t : r - z * t);
     const double a = which == 4 ? -std::min(z * t, r) : (bothWidened ? -z * t : z * t);
     return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
   };
@@ -385,6 +398,7 @@ void CheckDPrismSidesDrafted(Case& c) {
   try {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    if (besideCone) multi.AppendMonoDraft({prism.faces[2]}, w, roundDegrees, KRODraft::Neutral, nullptr, &neutral);
     multi.AppendMonoDraft(drafted, w, which >= 3 || bothWidened ? -degrees : degrees, KRODraft::Neutral, nullptr,
                           &neutral);
     multi.Run(1);
@@ -400,7 +414,8 @@ void CheckDPrismSidesDrafted(Case& c) {
   }
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
   const double volume = mass->GetVolume();
-  c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ", sides " + Code(which) + ": V " +
+  c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ", sides " + Code(which) +
+         (besideCone ? ", beside the cone narrowed by " + Code(roundDegrees) : std::string()) + ": V " +
          Code(volume) + " for " + Code(closed));
   c.Near("the drafted prism's volume", volume, closed, kCurvedVolumeRelative * closed);
   // The least body; past the round side the cylinder's face a band round

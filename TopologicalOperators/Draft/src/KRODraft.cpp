@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "KROAxialSurface.h"
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
 #include "KROCellHashTable.h"
@@ -491,16 +492,25 @@ KROComplFace* RelimitingComplement(KROTopRibNuplet* n, int other) {
   return surface && surface->IsATypeOf(KROTypePlane) ? complement : nullptr;
 }
 
+// The cylinder or cone the surface lies on (a face drafted earlier from a
+// circle across the pull lies on a cone: its draft surface is based on
+// one), or null.
+const KROAxialSurface* RoundSurface(KROSurface* surface) {
+  if (surface && surface->IsATypeOf(KROTypeDraftSurface)) surface = static_cast<KRODraftSurface*>(surface)->GetBase(0);
+  if (!surface || !(surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeCone))) return nullptr;
+  return static_cast<const KROAxialSurface*>(surface);
+}
+
 // The complement a side neighbour's end step is switched to: that of a
-// planar face, or of a face on a cylinder (the D-shaped prism's round side
-// beside its widened flat side, which grows past its end rulings), or null.
+// planar face, or of a face on a cylinder or a cone (the D-shaped prism's
+// round side, or the half cone of a D-shaped frustum, beside its widened
+// flat side, which grows past its end rulings), or null.
 KROComplFace* SideComplement(KROTopRibNuplet* n, int other) {
   if (KROComplFace* planar = RelimitingComplement(n, other)) return planar;
   KROTopRibSupport* support = n && other <= n->GetDimension() ? n->GetSupp(other) : nullptr;
   KROComplFace* complement = support ? support->GetComplFace() : nullptr;
   KROFace* initial = complement ? complement->GetInitialFace() : nullptr;
-  KROSurface* surface = initial ? initial->GetSurface() : nullptr;
-  return surface && surface->IsATypeOf(KROTypeCylinder) ? complement : nullptr;
+  return initial && RoundSurface(initial->GetSurface()) ? complement : nullptr;
 }
 
 // The edge curve from a widened side's corner p on to the crossing q where
@@ -513,17 +523,27 @@ KROComplFace* SideComplement(KROTopRibNuplet* n, int other) {
 KROEdgeCurve* CornerCurve(KROGeoFactory* factory, KROFace* side, KROFace* top, const KROMathPoint& p,
                           const KROMathPoint& q) {
   KROSurface* surface = side ? side->GetSurface() : nullptr;
-  if (!surface || !surface->IsATypeOf(KROTypeCylinder)) return factory->CreateEdgeCurve(factory->CreateLine(p, q), 1);
+  const KROAxialSurface* round = RoundSurface(surface);
+  if (!round) return factory->CreateEdgeCurve(factory->CreateLine(p, q), 1);
   KROSurface* plane = top ? top->GetSurface() : nullptr;
   if (!plane || !plane->IsATypeOf(KROTypePlane)) return nullptr;
-  const auto* cylinder = static_cast<const KROCylinder*>(surface);
-  const KROMathAxis axis = cylinder->GetAxis();
+  const KROMathAxis axis = round->GetAxis();
   const KROMathVector along(axis.GetThirdDirection());
-  const KROMathPoint centre = axis.GetOrigin() + along * (KROMathVector(p - axis.GetOrigin()) * along);
-  const double radius = cylinder->GetRadius(), resolution = factory->GetResolution(0);
+  const double height = KROMathVector(p - axis.GetOrigin()) * along;
+  const KROMathPoint centre = axis.GetOrigin() + along * height;
+  // The radius of the circle at the corner's height: a cone's grows along
+  // its axis by the tangent of its half-angle.
+  double radius = 0.0;
+  if (round->IsATypeOf(KROTypeCone)) {
+    const auto* cone = static_cast<const KROCone*>(round);
+    radius = cone->GetRadius() + height * std::tan(cone->GetHalfAngle());
+  } else {
+    radius = static_cast<const KROCylinder*>(round)->GetRadius();
+  }
+  const double resolution = factory->GetResolution(0);
   const KROMathVector toCorner(p - centre), toCrossing(q - centre);
-  if (std::fabs(toCorner.Norm() - radius) > resolution || std::fabs(toCrossing.Norm() - radius) > resolution ||
-      std::fabs(toCrossing * along) > resolution)
+  if (radius <= resolution || std::fabs(toCorner.Norm() - radius) > resolution ||
+      std::fabs(toCrossing.Norm() - radius) > resolution || std::fabs(toCrossing * along) > resolution)
     return nullptr;
   // In the plane's parameters (orthonormal, turning about its normal).
   KROSurParam c, from, to;
@@ -542,11 +562,28 @@ KROEdgeCurve* CornerCurve(KROGeoFactory* factory, KROFace* side, KROFace* top, c
     curves[0] = factory->CreatePCircle(radius, c, end, end - turn, plane);
     orientations[0] = -1;
   }
-  // On the cylinder: the same arc at constant height, the short way.
+  // On the side's surface: the same arc at constant height, a line in its
+  // parameters (u turning about the axis in proportion), the short way: its
+  // middle on the arc's middle, the ends a whole period apart at most
+  // shifted.
+  const KROMathPoint middle =
+      plane->EvalPoint(KROSurParam(c.GetU() + radius * std::cos(start + 0.5 * turn),
+                                   c.GetV() + radius * std::sin(start + 0.5 * turn)));
   KROSurParam a, b;
   if (!surface->GetParamOfPoint(p, a) || !surface->GetParamOfPoint(q, b) ||
-      std::fabs(std::fabs(b.GetU() - a.GetU()) - std::fabs(turn) * radius) > resolution)
+      surface->EvalPoint(a).DistanceTo(p) > resolution || surface->EvalPoint(b).DistanceTo(q) > resolution)
     return nullptr;
+  const double period = surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
+  bool found = false;
+  for (double shift : {0.0, period, -period}) {
+    if (found || (shift != 0.0 && period <= resolution)) continue;
+    const KROSurParam shifted(b.GetU() + shift, b.GetV());
+    const KROSurParam half(0.5 * (a.GetU() + shifted.GetU()), 0.5 * (a.GetV() + shifted.GetV()));
+    if (surface->EvalPoint(half).DistanceTo(middle) > resolution) continue;
+    b = shifted;
+    found = true;
+  }
+  if (!found) return nullptr;
   curves[1] = factory->CreatePLine(a, b, surface);
   return factory->CreateMergedCurve(2, curves, orientations, resolution);
 }

@@ -96,6 +96,13 @@ bool BoundedByOtherSurfaces(KROLoop* loop, KROSurface* surface) {
   return true;
 }
 
+// Whether the surface is a cylinder or a cone, or a draft surface based on
+// one (its parameters are its base's).
+bool TurnsRoundItsAxis(KROSurface* surface) {
+  if (surface && surface->IsATypeOf(KROTypeDraftSurface)) surface = static_cast<KRODraftSurface*>(surface)->GetBase(0);
+  return surface && (surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeCone));
+}
+
 }  // namespace
 
 KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, int border,
@@ -130,15 +137,16 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
     const double half = 0.5 * surface->GetFactory()->GetModelSize();
     const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
     double uLow = std::max(limits.GetUMin(), cu - half), uHigh = std::min(limits.GetUMax(), cu + half);
-    // On a cylinder closed round, a face of at most three quarters of a
-    // turn (a half cylinder's face) near the surface's limits: one turn
+    // On a cylinder or a cone closed round (a face drafted from an arc of a
+    // circle across the pull lies on a cone), a face of at most three
+    // quarters of a turn (a half cylinder's or half cone's face) near the
+    // surface's limits: one turn
     // centred on the face, the seam then running across the far side, not
     // along the face's own edge where the surface's limits start (the
     // complement grows the face on past that edge, and its parameters
     // would jump there). The surface's current limits become that turn. A
     // face round the whole turn keeps the surface's limits as its border.
-    const double period =
-        surface->IsATypeOf(KROTypeCylinder) && surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
+    const double period = TurnsRoundItsAxis(surface) && surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0;
     const bool turned = period > 0.0 && box.GetUMax() - box.GetUMin() <= 0.75 * period &&
                         (box.GetUMin() - limits.GetUMin() < 0.25 * period ||
                          limits.GetUMax() - box.GetUMax() < 0.25 * period);

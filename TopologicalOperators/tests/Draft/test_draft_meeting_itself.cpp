@@ -44,7 +44,9 @@
 #include "KROShell.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROSolidFixtures.h"
+#include "KROSurLimits.h"
 #include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
@@ -434,12 +436,8 @@ TEST_P(DraftMeetingItself, TheRoundSideDraftedAlone) {
 // e2 = h t1 on those curves), the body checker's pass, each side reported
 // once; in place and turned. The round side widened first, then the flat
 // side narrowed, ends the same (the flat side's draft relimited by the
-// cone), by 5 and 5 and by 5 and 9 degrees. The round side narrowed first
-// then the flat side widened (5 degrees each way) is refused (38) quickly,
-// the prism, the factory and the journal as they were: the narrowed side
-// is a cone, which does not grow past its end rulings to meet the widened
-// plane (both sides widened in one draft likewise, test_draft_operator.cpp;
-// the flat side widened first holds, TheFlatSideWidenedAlone).
+// cone), by 5 and 5 and by 5 and 9 degrees (the round side narrowed first,
+// then the flat side widened: TheFlatSideWidenedBesideACone).
 TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
   struct Row {
     double flat, round, volume;
@@ -491,34 +489,6 @@ TEST_P(DraftMeetingItself, TheFlatSideNarrowedThenTheRoundSideWidened) {
         if (journal.FindFirsts(static_cast<KROFace*>(prism.shell->GetCell(u))).Locate(side) >= 1) ++made;
       EXPECT_EQ(made, 1);
     }
-  }
-  // Flat side 3, round side 2: the queues refused.
-  struct Refused {
-    int first;
-    double firstAngle;
-    int second;
-    double secondAngle;
-  };
-  for (const Refused row : {Refused{2, 5.0, 3, -5.0}}) {
-    SCOPED_TRACE(row.first);
-    SCOPED_TRACE(row.firstAngle);
-    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
-    const int objects = f->GetNbObjects();
-    KROPLXJournalList journal;
-    KROMultiDraft multi(prism.body, prism.body, &journal);
-    const std::vector<KROFace*> bottom = {prism.faces[1]};
-    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    multi.AppendMonoDraft({prism.faces[static_cast<size_t>(row.first)]}, z, row.firstAngle, KRODraft::Neutral,
-                          nullptr, &neutral);
-    multi.AppendMonoDraft({prism.faces[static_cast<size_t>(row.second)]}, z, row.secondAngle, KRODraft::Neutral,
-                          nullptr, &neutral);
-    EXPECT_EQ(Raised([&] { multi.Run(1); }), 38);
-    EXPECT_EQ(multi.GetNbQueued(), 0);
-    EXPECT_EQ(journal.GetNbChildren(), 0);
-    EXPECT_EQ(f->GetNbObjects(), objects);
-    EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
-    EXPECT_NEAR(mass->GetVolume(), KROPI * r * r * h / 2.0, 1e-9 * KROPI * r * r * h);
   }
 }
 
@@ -1078,5 +1048,138 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
   }
 }
 
-
-
+// The flat side widened beside a cone: the round side narrowed first by
+// tRound about the bottom (the half cone of radius r - z tRound meeting the
+// flat side along its end rulings, a D-shaped frustum), then the flat side
+// widened by t: in the same queue, or as a draft of its own on that
+// frustum. The drafted plane (d . e2 = -z t) leaves the flat face's ends and
+// the cone grows past its end rulings to meet it, round towards its turn's
+// start at one end and its end at the other. Each cut at height z is the
+// disc of radius R = r - z tRound beyond the chord at -z t, A = R^2 (pi -
+// acos(a / R)) + a sqrt(R^2 - a^2), a = z t, checked against a midpoint
+// count on a fine grid at three heights; V its integral over the height,
+// 1519.702966 for r = h = 10 by 5 degrees both. Four faces, six edges, four
+// vertices, the top ones at (+-sqrt((r - h tRound)^2 - h^2 t^2), -h t, h);
+// the body checker; the flat side reported into one face; run on a full
+// copy of the prism (or of the frustum) whose every reportable cell is
+// reported as changed into its copy, the journal passes the journal
+// checker; in place and turned. The cone's complement was one sheet
+// starting at the cone's end ruling at the turn's start, so the contact
+// ribbon could not run onto it there and the draft was refused (38).
+TEST_P(DraftMeetingItself, TheFlatSideWidenedBesideACone) {
+  struct Row {
+    double r, h, flat, round;
+    bool queued;
+  };
+  for (const Row row : {Row{10.0, 10.0, 5.0, 5.0, true}, Row{10.0, 10.0, 5.0, 5.0, false},
+                        Row{5.0, 10.0, 9.0, 5.0, true}, Row{10.0, 30.0, 3.0, 5.0, false},
+                        Row{10.0, 10.0, 2.0, 12.0, true}}) {
+    const double r = row.r, h = row.h;
+    const double t = std::tan(row.flat * KROPI / 180.0), tRound = std::tan(row.round * KROPI / 180.0);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
+    SCOPED_TRACE(row.flat);
+    SCOPED_TRACE(row.round);
+    SCOPED_TRACE(row.queued);
+    auto section = [&](double z) {
+      const double R = r - z * tRound, a = z * t;
+      return R * R * (KROPI - std::acos(a / R)) + a * std::sqrt(R * R - a * a);
+    };
+    for (const double z : {0.0, 0.5 * h, h}) {
+      const double R = r - z * tRound, a = z * t;
+      const int cells = 2000;
+      const double width = 2.0 * R / cells, height = (R + a) / cells;
+      long inside = 0;
+      for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+          const double px = -R + (i + 0.5) * width, py = -a + (j + 0.5) * height;
+          if (px * px + py * py <= R * R) ++inside;
+        }
+      EXPECT_NEAR(section(z), inside * width * height, 1e-4 * section(z));
+    }
+    const double volume = BothSidesVolume(r, h, -t, tRound);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    if (!row.queued) {
+      KROMultiDraft round(prism.body, prism.body, nullptr);
+      round.AppendMonoDraft({prism.faces[2]}, z, row.round, KRODraft::Neutral, nullptr, &neutral);
+      ASSERT_EQ(Raised([&] { round.Run(1); }), -1);
+    }
+    // The frustum's bottom and flat faces: the planes through the base and
+    // through the axis.
+    KROFace *base = nullptr, *flat = nullptr;
+    for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u) {
+      auto* face = static_cast<KROFace*>(prism.shell->GetCell(u));
+      KROSurface* surface = face->GetSurface();
+      KROMathPoint middle;
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      if (!surface->IsATypeOf(KROTypePlane)) continue;
+      middle = surface->EvalPoint(KROSurParam(0.5 * (box.GetUMin() + box.GetUMax()), 0.5 * (box.GetVMin() + box.GetVMax())));
+      const double along = KROMathVector(middle - o) * z;
+      if (std::fabs(along) < 1e-9) base = face;
+      else if (along < h - 1e-9) flat = face;
+    }
+    ASSERT_TRUE(base && flat);
+    KROBody* copy = f->CreateBody();
+    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROPLXJournalList journal;
+    KROListPtrKROCell all;
+    prism.body->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
+      KROListPtrKROGeometry from, to;
+      from.Append(all[i]);
+      to.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, from, to);
+    }
+    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    {
+      KROMultiDraft multi(copy, copy, &journal);
+      const std::vector<KROFace*> onCopy = {image(base)};
+      KROMultiDraft::KRONeutralData copied{copy, &onCopy};
+      if (row.queued)
+        multi.AppendMonoDraft({image(prism.faces[2])}, z, row.round, KRODraft::Neutral, nullptr, &copied);
+      multi.AppendMonoDraft({image(flat)}, z, -row.flat, KRODraft::Neutral, nullptr, &copied);
+      ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+    }
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(copy);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROListPtrKROCell faces, edges, vertices;
+    copy->GetAllCells(faces, 2);
+    copy->GetAllCells(edges, 1);
+    copy->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 6);
+    EXPECT_EQ(vertices.Size(), 4);
+    const KROMathPlane plane(o, KROMathDirection(z));
+    const KROMathVector e1(plane.GetFirstDirection()), e2(plane.GetSecondDirection());
+    const double R = r - h * tRound, top = std::sqrt(R * R - h * h * t * t);
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
+      EXPECT_NEAR(d * e2, high ? -h * t : 0.0, 1e-7);
+    }
+    int made = 0;
+    for (int32_t k = 1; k <= faces.Size(); ++k)
+      if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(flat) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      journalChecker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
+  }
+}

@@ -8,6 +8,7 @@
 
 #include "KROBody.h"
 #include "KROComplFace.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KRODraftSurface.h"
 #include "KROEdge.h"
@@ -125,7 +126,8 @@ TEST_F(RibbonComplFace, SetOnInnerAndOuterLoops) {
 // is bordered by the model size centred on it, as a plane's, and a point
 // far up the axis is placed where it lies. A face in the middle of the
 // turn (from 0.3 to 0.7 of it) keeps the surface's own limits as the
-// border, as before. Upright and turned.
+// border, as before. A half cone's face alike (a D-shaped frustum's round
+// side, widening or narrowing along its axis). Upright and turned.
 TEST_F(RibbonComplFace, HalfCylinderBorderedByATurnAboutIt) {
   struct Row {
     const char* name;
@@ -133,13 +135,17 @@ TEST_F(RibbonComplFace, HalfCylinderBorderedByATurnAboutIt) {
     bool turned;      // whether the complement takes one turn about it
     bool prism;       // the D-shaped prism's round side instead
     KROMathVector axisX, axisY;
+    double coneAngle;  // a cone's (its half-angle pi / 2 less), 0 for a cylinder
   };
   const double c = std::cos(0.3), s = std::sin(0.3);
-  const Row rows[] = {{"half turn from the seam", 0.0, 0.5, true, false, {1, 0, 0}, {0, 1, 0}},
-                      {"half turn up to the seam, turned", 0.5, 1.0, true, false, {c, s * s, s * c}, {0, c, -s}},
-                      {"middle of the turn", 0.3, 0.7, false, false, {1, 0, 0}, {0, 1, 0}},
-                      {"prism's round side", 0.0, 0.5, true, true, {1, 0, 0}, {0, 1, 0}},
-                      {"prism's round side, turned", 0.0, 0.5, true, true, {c, s * s, s * c}, {0, c, -s}}};
+  const Row rows[] = {{"half turn from the seam", 0.0, 0.5, true, false, {1, 0, 0}, {0, 1, 0}, 0.0},
+                      {"half turn up to the seam, turned", 0.5, 1.0, true, false, {c, s * s, s * c}, {0, c, -s}, 0.0},
+                      {"middle of the turn", 0.3, 0.7, false, false, {1, 0, 0}, {0, 1, 0}, 0.0},
+                      {"prism's round side", 0.0, 0.5, true, true, {1, 0, 0}, {0, 1, 0}, 0.0},
+                      {"prism's round side, turned", 0.0, 0.5, true, true, {c, s * s, s * c}, {0, c, -s}, 0.0},
+                      {"half cone from the seam", 0.0, 0.5, true, false, {1, 0, 0}, {0, 1, 0}, 1.4},
+                      {"half cone up to the seam, turned", 0.5, 1.0, true, false, {c, s * s, s * c}, {0, c, -s}, 1.8},
+                      {"middle of a cone's turn", 0.3, 0.7, false, false, {1, 0, 0}, {0, 1, 0}, 1.4}};
   const double model = f->GetModelSize(), res = f->GetResolution(0), r = 10.0, h = 10.0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -159,8 +165,10 @@ TEST_F(RibbonComplFace, HalfCylinderBorderedByATurnAboutIt) {
       low = box.GetUMin();
       high = box.GetUMax();
     } else {
-      KROSurface* cylinder =
-          f->CreateCylinder(KROMathAxis(origin, row.axisX, row.axisY, axis), r, 0.0, h, 0.0, KRO2PI);
+      const KROMathAxis frame(origin, row.axisX, row.axisY, axis);
+      KROSurface* cylinder = row.coneAngle != 0.0 ? static_cast<KROSurface*>(f->CreateCone(
+                                                        frame, r, row.coneAngle, 0.0, KRO2PI, 0.0, h))
+                                                  : f->CreateCylinder(frame, r, 0.0, h, 0.0, KRO2PI);
       cylinder->GetLimits(built);
       const double period = cylinder->GetUPeriod();
       KROBody* body = f->CreateBody();
