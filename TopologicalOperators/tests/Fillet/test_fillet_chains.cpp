@@ -2009,6 +2009,65 @@ TEST_P(Chains, SharpnessAfterABooleanReadsBothFacesInOneVolume) {
   }
 }
 
+// The mouth of a ball-ended hole: the block [-15, 15]^2 x [0, 10] less the
+// cylinder of radius 4 from z = 5 up united with the ball of radius 4 about
+// (0, 0, 5), the rim at z = 10 filleted by a ball wider than the wall is
+// deep (r = 5.5 and 6): the ball touches the plate at z = 10 and the tip's
+// sphere from outside, |C - (0, 0, 5)| = 4 + r, and the wall between them
+// goes whole. In the meridian half-plane the region taken off runs from
+// the rim's corner along the plate to the ball's contact, round the ball's
+// arc to the sphere's contact, up the sphere to its equator and up the
+// wall back to the corner (Pappus); the blend is the ball's arc swept, on
+// the torus of the centres' circle.
+TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
+  const double R = 4, tipX = 5, top = 10;
+  for (const double r : {5.5, 6.0}) {
+    SCOPED_TRACE(r);
+    Fresh();
+    const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                        place.At(-15, 15, 0), place.At(-15, -15, top), 0);
+    const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, tipX), place.At(0, 0, top + 1), R, 0);
+    const kro_test::Solid ball = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, tipX)), R, 0);
+    std::unique_ptr<KRODynBoolean> tip(KRODynCreateBoolean(f, KROBoolUnion, pin.body, ball.body, nullptr));
+    tip->Run();
+    ASSERT_NE(tip->GetResult(), nullptr);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, block.body, tip->GetResult(), nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const double full = 9000 - KROPI * R * R * (top - tipX) - 2 * KROPI * R * R * R / 3;
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    // The meridian region and the ball's arc.
+    const Meridian corner{top, R}, equator{tipX, R}, sphere{tipX, 0};
+    const double cx = top - r, rc = std::sqrt((R + r) * (R + r) - (cx - tipX) * (cx - tipX));
+    const Meridian centre{cx, rc}, onPlate{top, rc};
+    const double k = R / (R + r);
+    const Meridian onSphere{tipX + (cx - tipX) * k, rc * k};
+    auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
+    MeridianRegion region;
+    region.Line(corner, onPlate);
+    region.Arc(centre, r, angle(centre, onPlate), angle(centre, onSphere), true);
+    region.Arc(sphere, R, angle(sphere, onSphere), angle(sphere, equator), false);
+    region.Line(equator, corner);
+    const double volume = full - std::fabs(region.Volume()), area = region.SideArea();
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
+      return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - R) < kResolution;
+    });
+    ASSERT_FALSE(rim.empty());
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ExpectClosedSolid(volume, area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    ExpectMadeFacesOnTheirTorus(
+        journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, centre, r,
+        kResolution / 10, area, kAreaRelative);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, Chains, ::testing::Bool());
 
 }  // namespace
