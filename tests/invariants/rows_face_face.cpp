@@ -199,13 +199,10 @@ void CheckFaceFaceRoundACylindersRim(Case& c) {
 // swept round the axis (Pappus), its blend that arc swept (on the floor:
 // 4 L^2 h - pi a^2 d + 2 pi (a - c) r^2 (1 - pi/4), c = r (5/6 - pi/4) /
 // (1 - pi/4)). r keeps each contact within 0.45 of the room its face
-// leaves (and of twice the radius at the mouth and the foot). One closed shell passing the body checker, the volume to 1e-8
+// leaves (at the mouth and the foot the ball may be wider than the hole or
+// the boss). One closed shell passing the body checker, the volume to 1e-8
 // of it, the faces the journal reports made adding up to the arc swept.
 enum class RimOf { kCone, kFrustum, kHoleMouth, kBossFoot, kHoleFloor };
-// The hole's mouth and the boss's foot: r at most 0.45 of this times the
-// radius (a ball 1.55 times the radius was refused 23, seed 35 before the
-// bound: not built yet).
-constexpr double kBallOverHole = 2;
 
 void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
   KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
@@ -272,9 +269,9 @@ void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
     if (shape == RimOf::kHoleFloor) {
       corner = {h - depth, a}, d1 = {0, -1}, d2 = {1, 0}, sign = 1, room = std::min(a, depth);
     } else if (shape == RimOf::kHoleMouth) {
-      corner = {h, a}, d1 = {0, 1}, d2 = {-1, 0}, room = std::min({L - a, h, kBallOverHole * a});
+      corner = {h, a}, d1 = {0, 1}, d2 = {-1, 0}, room = std::min(L - a, h);
     } else {
-      corner = {h, a}, d1 = {0, 1}, d2 = {1, 0}, sign = 1, room = std::min({L - a, hb, kBallOverHole * a});
+      corner = {h, a}, d1 = {0, 1}, d2 = {1, 0}, sign = 1, room = std::min(L - a, hb);
     }
   }
   // The contacts stand r / tan(angle / 2) from the corner.

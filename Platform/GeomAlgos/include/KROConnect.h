@@ -77,8 +77,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // support's limits by the tool's reach (twice a ball's radius, a
   // chamfer's two distances), the surface extrapolated in place so that its
   // maximal limits hold them (a NURBS surface carried on by its extension
-  // span, other kinds within their maximal limits); 0 (the default) keeps
-  // the limits. An edge support is not extended; a full round (its radius
+  // span, other kinds within their maximal limits); in a periodic
+  // direction the face does not go round, the grown limits stay short of a
+  // whole turn (a run would otherwise close round it as a loop); 0 (the
+  // default) keeps the limits. An edge support is not extended; a full round (its radius
   // unknown) has no reach. Another support index raises KROGeoOpInError
   // "GeoOpInIndex", another option "GeoOpInValue". Asks for a new run.
   void SetExtension(int support, int option);

@@ -915,7 +915,9 @@ TEST_P(Chains, RefusalAfterARimOfADrilledSphereLeavesItWhole) {
 // the bottom); the block [-15, 15]^2 x [0, 10] drilled through by the
 // radius 4 (the hole's mouth, convex), drilled down to z = 4 (the floor's
 // rim, concave) and with a boss of radius 4 up to z = 16 (its foot,
-// concave); a cone against the block's top face, the corner oblique: a
+// concave), the hole and the boss also of radius 3, with balls from 1.5 to
+// 3 times their radius (the boss then standing 2 above the ball's contact
+// on its side); a cone against the block's top face, the corner oblique: a
 // countersink (radius 8 at the top, half-angle 45 degrees, convex) and a
 // conical boss (radius 14/3 at the top, concave). The volume is the solid's less (or plus) the section swept, to
 // 1e-9 of it; each blend face lies on the torus of the ball's centre circle
@@ -963,6 +965,14 @@ TEST_P(Chains, RimsOnTheirTorus) {
       {"boss's foot, r = 2", kBoss, 2, {10, 4}, {0, 1}, {1, 0}, 1, true},
       {"boss's foot, r = 0.5", kBoss, 0.5, {10, 4}, {0, 1}, {1, 0}, 1, false},
       {"boss's foot, r = 5", kBoss, 5, {10, 4}, {0, 1}, {1, 0}, 1, false},
+      // Balls wider than the hole or the boss: the ring's steps run along
+      // the wall's halves, each a part of one turn of the cylinder.
+      {"hole's mouth, r = 6 (1.5 a)", kThroughHole, 6, {10, 4}, {0, 1}, {-1, 0}, -1, false},
+      {"hole's mouth a = 3, r = 6 (2 a)", kThroughHole, 6, {10, 3}, {0, 1}, {-1, 0}, -1, false},
+      {"hole's mouth a = 3, r = 9 (3 a)", kThroughHole, 9, {10, 3}, {0, 1}, {-1, 0}, -1, false},
+      {"boss's foot, r = 6 (1.5 a)", kBoss, 6, {10, 4}, {0, 1}, {1, 0}, 1, false},
+      {"boss's foot a = 3, r = 7.5 (2.5 a)", kBoss, 7.5, {10, 3}, {0, 1}, {1, 0}, 1, false},
+      {"boss's foot a = 3, r = 9 (3 a)", kBoss, 9, {10, 3}, {0, 1}, {1, 0}, 1, false},
       // A cone against a plane other than its base, the corner oblique: a
       // countersink (obtuse, convex) and a conical boss (obtuse, concave).
       {"countersink's mouth, r = 2", kCountersink, 2, {10, 8}, {0, 1}, Along(-1, -1), -1, false},
@@ -1005,16 +1015,19 @@ TEST_P(Chains, RimsOnTheirTorus) {
         case kBoss: {
           const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
                                                               place.At(-15, 15, 0), place.At(-15, -15, 10), 0);
+          // The pin's radius is the rim's; the boss stands 6 above the
+          // block, or 2 above the ball's contact on its side.
+          const double a = row.corner.rho;
           const double bottom = row.shape == kThroughHole ? -1 : row.shape == kBlindHole ? 4 : 5;
-          const double top = row.shape == kBoss ? 16 : 11;
-          const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, bottom), place.At(0, 0, top), 4.0, 0);
+          const double top = row.shape == kBoss ? std::max(16.0, 12 + row.r) : 11;
+          const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, bottom), place.At(0, 0, top), a, 0);
           std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, row.shape == kBoss ? KROBoolUnion : KROBoolRemoval,
                                                                 block.body, pin.body, nullptr));
           op->Run();
           ASSERT_NE(op->GetResult(), nullptr);
           b = Gather(op->GetResult());
-          full = row.shape == kThroughHole ? 9000 - 160 * KROPI : row.shape == kBlindHole ? 9000 - 96 * KROPI
-                                                                                         : 9000 + 96 * KROPI;
+          full = 9000 + KROPI * a * a *
+                            (row.shape == kThroughHole ? -10 : row.shape == kBlindHole ? -6 : top - 10);
           break;
         }
         case kCountersink:
@@ -1993,6 +2006,65 @@ TEST_P(Chains, SharpnessAfterABooleanReadsBothFacesInOneVolume) {
         EXPECT_EQ(inShell.convexity, row.convexity);
       }
     }
+  }
+}
+
+// The mouth of a ball-ended hole: the block [-15, 15]^2 x [0, 10] less the
+// cylinder of radius 4 from z = 5 up united with the ball of radius 4 about
+// (0, 0, 5), the rim at z = 10 filleted by a ball wider than the wall is
+// deep (r = 5.5 and 6): the ball touches the plate at z = 10 and the tip's
+// sphere from outside, |C - (0, 0, 5)| = 4 + r, and the wall between them
+// goes whole. In the meridian half-plane the region taken off runs from
+// the rim's corner along the plate to the ball's contact, round the ball's
+// arc to the sphere's contact, up the sphere to its equator and up the
+// wall back to the corner (Pappus); the blend is the ball's arc swept, on
+// the torus of the centres' circle.
+TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
+  const double R = 4, tipX = 5, top = 10;
+  for (const double r : {5.5, 6.0}) {
+    SCOPED_TRACE(r);
+    Fresh();
+    const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                        place.At(-15, 15, 0), place.At(-15, -15, top), 0);
+    const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, tipX), place.At(0, 0, top + 1), R, 0);
+    const kro_test::Solid ball = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, tipX)), R, 0);
+    std::unique_ptr<KRODynBoolean> tip(KRODynCreateBoolean(f, KROBoolUnion, pin.body, ball.body, nullptr));
+    tip->Run();
+    ASSERT_NE(tip->GetResult(), nullptr);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, block.body, tip->GetResult(), nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const double full = 9000 - KROPI * R * R * (top - tipX) - 2 * KROPI * R * R * R / 3;
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    // The meridian region and the ball's arc.
+    const Meridian corner{top, R}, equator{tipX, R}, sphere{tipX, 0};
+    const double cx = top - r, rc = std::sqrt((R + r) * (R + r) - (cx - tipX) * (cx - tipX));
+    const Meridian centre{cx, rc}, onPlate{top, rc};
+    const double k = R / (R + r);
+    const Meridian onSphere{tipX + (cx - tipX) * k, rc * k};
+    auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
+    MeridianRegion region;
+    region.Line(corner, onPlate);
+    region.Arc(centre, r, angle(centre, onPlate), angle(centre, onSphere), true);
+    region.Arc(sphere, R, angle(sphere, onSphere), angle(sphere, equator), false);
+    region.Line(equator, corner);
+    const double volume = full - std::fabs(region.Volume()), area = region.SideArea();
+    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
+      return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - R) < kResolution;
+    });
+    ASSERT_FALSE(rim.empty());
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
+    });
+    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    ExpectClosedSolid(volume, area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    ExpectMadeFacesOnTheirTorus(
+        journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, centre, r,
+        kResolution / 10, area, kAreaRelative);
   }
 }
 

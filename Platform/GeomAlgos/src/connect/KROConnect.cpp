@@ -45,6 +45,27 @@ void CheckSolutionPoints(const std::vector<std::vector<double>>& points, size_t 
   }
 }
 
+// The share of the turn a face leaves uncovered in a periodic direction
+// that its grown limits still leave open.
+constexpr double kPeriodLeftOpen = 0.1;
+
+// Limits grown in a periodic direction the face does not go round stay
+// short of a whole turn: grown round it, a run would close as a loop and
+// never leave them where the face ends (a ring along a wall split into
+// parts of a turn, the ball's reach longer than the part left). The growth
+// beyond the face's window [lo, hi] is taken back on both sides in
+// proportion.
+void KeepPeriodOpen(double lo, double hi, double period, double& low, double& high) {
+  const double width = hi - lo;
+  if (!(period > 0.0) || !(width < period)) return;
+  const double excess = (high - low) - (period - kPeriodLeftOpen * (period - width));
+  const double grown = (lo - low) + (high - hi);
+  if (!(excess > 0.0) || !(grown > 0.0)) return;
+  const double share = std::min(1.0, excess / grown);
+  low += (lo - low) * share;
+  high -= (high - hi) * share;
+}
+
 void CheckOrientation(int o) {
   if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
 }
@@ -347,7 +368,13 @@ void KROConnect::ExtendLimits() {
       delete KROCreateExtrapolSurface(GetFactory(), s, corners[c], sides[c], du, dv, 0);
     KROSurLimits grown(u0 - du, u1 + du, v0 - dv, v1 + dv), most;
     s->GetMaxLimits(most);
-    grown.Intersect(most);
+    if (grown.Intersect(most)) {
+      double g0, g1, h0, h1;
+      grown.GetExtremities(g0, g1, h0, h1);
+      if (s->IsUPeriodic()) KeepPeriodOpen(u0, u1, s->GetUPeriod(), g0, g1);
+      if (s->IsVPeriodic()) KeepPeriodOpen(v0, v1, s->GetVPeriod(), h0, h1);
+      grown.SetLimits(g0, g1, h0, h1);
+    }
     _run[k] = grown;
     _fn->RefreshLimits();
   }

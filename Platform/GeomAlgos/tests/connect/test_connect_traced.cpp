@@ -583,6 +583,52 @@ TEST(ConnectExtension, LimitsGrowByTheReach) {
   EXPECT_EQ(loop->IsClosed(0), 1);
 }
 
+// A hole's mouth: the plane z = 0 and the cylinder R = 4 about the z axis
+// (u its arc length, a turn 2 pi R long), limited to its half turn
+// 0 <= u <= pi R, both extended, the ball in the material (below the
+// plane, outside the cylinder). Grown by the reach (twice the ball's
+// radius) the half turn stays open: a small ball's sections run on by the
+// reach beyond the half turn's end (the window clipped at the seam u = 0);
+// a ball wider than the hole, whose reach spans the half turn left, still
+// stops short of a whole turn instead of closing round the axis as a loop.
+// Every section touches the plane on the circle of radius R + r and the
+// cylinder r below the plane.
+TEST(ConnectExtension, PeriodicLimitsStayShortOfATurn) {
+  const double R = 4.0, turn = KRO2PI * R;
+  const struct {
+    double r;
+    double span;  // the sections' span in u, 0: less than a turn only
+  } rows[] = {{1.0, 0.5 * turn + 2.0}, {8.0, 0.0}, {12.0, 0.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.r);
+    Factory g;
+    KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), R, -20.0, 20.0, 0.0, KRO2PI);
+    const int op = SideOf(plane, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 1), true);
+    const int oc = SideOf(cylinder, KROMathPoint(R, 0, -1), KROMathPoint(0, 0, -1), true);
+    const KROConstantFilletTool ball(row.r);
+    std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, op, cylinder, oc, &ball, 1));
+    connect->SetLimits(0, KROSurLimits(-40.0, 40.0, -40.0, 40.0));
+    connect->SetLimits(1, KROSurLimits(0.0, 0.5 * turn, -20.0, 20.0));
+    for (int k = 0; k < 2; ++k) connect->SetExtension(k, 1);
+    connect->Run();
+    ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+    EXPECT_EQ(connect->IsClosed(0), 0);
+    const std::vector<std::vector<double>>& x = connect->GetSolutionPoints(0);
+    double low = x.front()[2], high = low;
+    for (const std::vector<double>& p : x) {
+      low = std::min(low, p[2]);
+      high = std::max(high, p[2]);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), R + row.r, 1e-6);
+      EXPECT_NEAR(cylinder->EvalPoint(p[2], p[3]).GetZ(), -row.r, 1e-6);
+    }
+    if (row.span > 0.0)
+      EXPECT_NEAR(high - low, row.span, 1e-6);
+    else
+      EXPECT_LT(high - low, turn);
+  }
+}
+
 }  // namespace
 
 namespace {
