@@ -27,6 +27,7 @@
 #include <gp_Vec.hxx>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "KROBody.h"
@@ -45,13 +46,24 @@ namespace {
 
 const int kHoles = 497;
 
+// The number of holes: KRO_BENCH_HOLES when set (a smaller plate for runs
+// under a profiler), else kHoles.
+int Holes() {
+  static const int holes = [] {
+    const char* v = std::getenv("KRO_BENCH_HOLES");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : kHoles;
+  }();
+  return holes;
+}
+
 // The plate 500 x 440 x 10 with holes of radius 4 on a grid of 20, 24 to a row.
 KROBody* Plate(KROGeoFactory* f) {
   KROBody* plate =
       KROSolidCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(500, 0, 0), KROMathPoint(0, 440, 0), KROMathPoint(0, 0, 10))
           .GetResult();
   KROTopologicalOperator op(f);
-  for (int k = 0; k < kHoles; ++k) {
+  for (int k = 0; k < Holes(); ++k) {
     const double x = 10 + 20 * (k % 24), y = 10 + 20 * (k / 24);
     KROBody* hole = KROSolidCylinder(f, KROMathPoint(x, y, -1), KROMathPoint(x, y, 11), 4).GetResult();
     KROBody* cut = op.Diff(plate, hole);
@@ -64,7 +76,7 @@ KROBody* Plate(KROGeoFactory* f) {
 
 TopoDS_Shape PeerPlate() {
   TopoDS_Shape plate = BRepPrimAPI_MakeBox(500, 440, 10).Shape();
-  for (int k = 0; k < kHoles; ++k) {
+  for (int k = 0; k < Holes(); ++k) {
     const double x = 10 + 20 * (k % 24), y = 10 + 20 * (k / 24);
     plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -1), gp_Dir(0, 0, 1)), 4, 12).Shape())
                 .Shape();

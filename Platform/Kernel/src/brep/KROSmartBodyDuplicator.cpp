@@ -72,17 +72,22 @@ struct KROSmartBodyDuplicator::Data {
   // Looked up once per use of a cell or domain, never walked in order: flat
   // tables, with no allocation per entry nor anything to free entry by entry
   // when the duplicator goes.
-  KROPointerTable<ObjectNode*> images;  // cells and domains
-  KROPointerTable<CellCore*> byTag;     // source cell tag (TagKey) -> image
+  // Typed images, one table per kind: a cell met again (an edge at each of
+  // its uses, a vertex at each of its edges) is answered without a cast.
+  KROPointerTable<CellCore*> cells;      // source cell's node -> image
+  KROPointerTable<DomainCore*> domains;  // source domain's node -> image
+  KROPointerTable<CellCore*> byTag;      // source cell tag (TagKey) -> image
   std::vector<std::pair<CellCore*, CellCore*>> copied;
 
   // A cell's tag (1 and up) as a key of a table of addresses.
   static const void* TagKey(int32_t tag) {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(static_cast<uint32_t>(tag)));
   }
-  ObjectNode* ImageOf(const ObjectNode* source) const {
-    ObjectNode* const* image = images.Find(source);
-    return image ? *image : nullptr;
+  // The image of a cell or domain as geometry, null when it has none.
+  KROGeometry* ImageOf(const ObjectNode* source) const {
+    if (CellCore* const* cell = cells.Find(source)) return (*cell)->Cell();
+    if (DomainCore* const* domain = domains.Find(source)) return (*domain)->Domain();
+    return nullptr;
   }
 
   ~Data() { delete clones; }
@@ -114,9 +119,10 @@ struct KROSmartBodyDuplicator::Data {
   FactoryImpl* Factory() const { return target->Factory(); }
 
   CellCore* CopyCell(CellCore* source) {
-    if (ObjectNode* known = ImageOf(source->Node())) return dynamic_cast<CellCore*>(known);
+    CellCore* const* known = cells.Find(source->Node());
+    if (known) return *known;
     CellCore* image = kro_kernel::NewCell(Factory(), source->Dim());
-    images.Get(source->Node()) = image->Node();
+    cells.Get(source->Node()) = image;
     if (source->Tag() > 0) byTag.Get(TagKey(source->Tag())) = image;
     copied.emplace_back(source, image);
     image->CopyFrom(*source, &MapGeometry, this);
@@ -125,9 +131,10 @@ struct KROSmartBodyDuplicator::Data {
   }
 
   DomainCore* CopyDomain(DomainCore* source) {
-    if (ObjectNode* known = ImageOf(source->Node())) return dynamic_cast<DomainCore*>(known);
+    DomainCore* const* known = domains.Find(source->Node());
+    if (known) return *known;
     DomainCore* image = kro_kernel::NewDomain(Factory(), source->Low(), source->High(), source->Location());
-    images.Get(source->Node()) = image->Node();
+    domains.Get(source->Node()) = image;
     for (const CellUse& u : source->Uses()) {
       CellCore* c = CopyCell(u.cell);
       image->InsertUse(image->Uses().size(), c, u.orient, MapGeometry(this, u.geom), MapGeometry(this, u.p1),
@@ -225,7 +232,7 @@ KROBody* KROSmartBodyDuplicator::GetResult() const { return _d->target; }
 KROGeometry* KROSmartBodyDuplicator::GetDuplicate(const KROGeometry* source) const {
   const ObjectNode* n = ObjectNode::Of(source);
   if (!n) return nullptr;
-  if (ObjectNode* image = _d->ImageOf(n)) return image->AsGeometry();
+  if (KROGeometry* image = _d->ImageOf(n)) return image;
   return _d->clones ? _d->clones->ReadImage(source) : nullptr;
 }
 

@@ -75,22 +75,35 @@ class PointBase : public ObjectImpl<I>, public GeomNode {
     CheckAlive(this, "point to copy");
     // The representations first: a failure then leaves no half-made copy.
     std::vector<KROPoint*> reps;
+    reps.reserve(_reps.size());
     for (KROPoint* p : _reps) reps.push_back(static_cast<KROPoint*>(ctx.CopyOf(p)));
-    KROPoint* copy = MakeCopy(ctx);
-    for (KROPoint* p : reps) copy->AttachPoint(p);
+    PointBase* copy = MakeCopy(ctx);
+    // The copy is new: none of its representations can hold it, and each is
+    // alive in the target, so they are attached without the checks of
+    // AttachPoint (a walk of each one's points).
+    copy->_reps.reserve(reps.size());
+    for (KROPoint* p : reps) copy->AttachNew(p);
     return copy;
   }
 
  protected:
   PointBase(FactoryImpl* f, int32_t typeCode) : ObjectImpl<I>(f, typeCode) {}
   // The copy of the point itself, on the images of its supports.
-  virtual KROPoint* MakeCopy(CopyContext& ctx) const = 0;
+  virtual PointBase* MakeCopy(CopyContext& ctx) const = 0;
   // The support (curve, surface, edge curve) the point refers to.
   virtual void CollectSupport(std::vector<KROGeometry*>& out) const { (void)out; }
   virtual void DropSupport() {}
   const std::vector<KROPoint*>& Reps() const { return _reps; }
 
  private:
+  // Attaches a point known not to hold this one (once).
+  void AttachNew(KROPoint* point) {
+    for (KROPoint* p : _reps)
+      if (p == point) return;
+    _reps.push_back(point);
+    ObjectNode::Use(point);
+  }
+
   std::vector<KROPoint*> _reps;
 };
 
@@ -103,7 +116,7 @@ class CartesianPointImpl : public PointBase<KROCartesianPoint> {
   void MoveInPlace(const KROMathTransformation& t) override { Transform(t); }
 
  protected:
-  KROPoint* MakeCopy(CopyContext& ctx) const override;
+  PointBase* MakeCopy(CopyContext& ctx) const override;
 
  private:
   KROMathPoint _p;
@@ -145,7 +158,7 @@ class PointOnCurveImpl : public PointOnSupport<KROPointOnCurve, KROCurve, KROCrv
   KROCurve* GetCurve() const override { return _support; }
 
  protected:
-  KROPoint* MakeCopy(CopyContext& ctx) const override;
+  PointBase* MakeCopy(CopyContext& ctx) const override;
 };
 
 class PointOnSurfaceImpl : public PointOnSupport<KROPointOnSurface, KROSurface, KROSurParam> {
@@ -156,7 +169,7 @@ class PointOnSurfaceImpl : public PointOnSupport<KROPointOnSurface, KROSurface, 
   KROSurface* GetSurface() const override { return _support; }
 
  protected:
-  KROPoint* MakeCopy(CopyContext& ctx) const override;
+  PointBase* MakeCopy(CopyContext& ctx) const override;
 };
 
 // The (curve, parameter) pairs of a point on an edge curve, kept in place
@@ -259,11 +272,18 @@ class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
   const CurveParams& Given() const { return _given; }
 
  protected:
-  KROPoint* MakeCopy(CopyContext& ctx) const override;
+  PointBase* MakeCopy(CopyContext& ctx) const override;
   void CollectSupport(std::vector<KROGeometry*>& out) const override;
   void DropSupport() override;
 
  private:
+  // The parameters on the curves of `image`, this point's copy's edge curve
+  // at `s`, taken from those this point computed where the copy keeps them;
+  // false (out unspecified) when the image is not a like copy of curves
+  // alone, for ComputeParams to answer.
+  bool CarryComputed(CopyContext& ctx, const KROEdgeCurve* image, const KROCrvParam& s, const CurveParams& given,
+                     CurveParams& out) const;
+
   KROEdgeCurve* _ec;
   KROCrvParam _s;
   CurveParams _given;             // recorded by the caller
@@ -279,7 +299,7 @@ class MacroPointImpl : public PointBase<KROMacroPoint> {
   KROMathPoint GetMathPoint() const override;
 
  protected:
-  KROPoint* MakeCopy(CopyContext& ctx) const override;
+  PointBase* MakeCopy(CopyContext& ctx) const override;
 };
 
 }  // namespace kro_kernel

@@ -261,7 +261,7 @@ KROSurface* SurfaceImage(CopyContext& ctx, KROSurface* surface) { return Checked
 CartesianPointImpl::CartesianPointImpl(FactoryImpl* f, const KROMathPoint& p)
     : PointBase<KROCartesianPoint>(f, KROTypeCartesianPoint), _p(p) {}
 
-KROPoint* CartesianPointImpl::MakeCopy(CopyContext& ctx) const {
+PointBase<KROCartesianPoint>* CartesianPointImpl::MakeCopy(CopyContext& ctx) const {
   const KROMathTransformation* t = ctx.Transformation();
   return new (ctx.Target()) CartesianPointImpl(ctx.Target(), t ? *t * _p : _p);
 }
@@ -271,14 +271,14 @@ void CartesianPointImpl::Transform(const KROMathTransformation& t) {
   _p = t * _p;
 }
 
-KROPoint* PointOnCurveImpl::MakeCopy(CopyContext& ctx) const {
+PointBase<KROPointOnCurve>* PointOnCurveImpl::MakeCopy(CopyContext& ctx) const {
   KROCurve* image = CurveImage(ctx, _support);
   const KROCrvParam p = ctx.KeepsParameters(_support) ? KROCrvParam(0, _param.GetParam(), image)
                                                     : ParamOnImage(ctx, image, GetMathPoint());
   return new (ctx.Target()) PointOnCurveImpl(ctx.Target(), image, p);
 }
 
-KROPoint* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
+PointBase<KROPointOnSurface>* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
   KROSurface* image = SurfaceImage(ctx, _support);
   KROSurParam p(_param.GetU(), _param.GetV(), image);
   if (!ctx.KeepsParameters(_support)) {
@@ -392,7 +392,7 @@ void PointOnEdgeCurveImpl::AddParamOnCurve(const KROCurve* curve, const KROCrvPa
   _given.emplace_back(curve, p);
 }
 
-KROPoint* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
+PointBase<KROPointOnEdgeCurve>* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
   KROEdgeCurve* image = CheckedImage(ctx, _ec, "edge curve");
   KROCrvParam s = _s;
   CurveParams given;
@@ -417,8 +417,48 @@ KROPoint* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
     s = ParamOnImage(ctx, image, GetMathPoint());
   }
   s.SetReference(image);
-  CurveParams computed = ComputeParams(image, s, given);
+  CurveParams computed;
+  if (image == _ec || !ctx.KeepsParameters(_ec) || !CarryComputed(ctx, image, s, given, computed))
+    computed = ComputeParams(image, s, given);
   return new (ctx.Target()) PointOnEdgeCurveImpl(ctx.Target(), image, s, std::move(given), std::move(computed));
+}
+
+bool PointOnEdgeCurveImpl::CarryComputed(CopyContext& ctx, const KROEdgeCurve* image, const KROCrvParam& s,
+                                         const CurveParams& given, CurveParams& out) const {
+  // The copy of an edge curve of curves alone holds the images of its
+  // curves in the same order, with the same maps where the copy keeps a
+  // curve's parameters: the parameter this point computed on such a curve
+  // is the transfer's answer on its image, taken over instead of computed
+  // again. The same walk as ComputeParams: each curve once, in member
+  // order, those `given` holds left out.
+  const int n = image->GetNbCurves();
+  if (n != _ec->GetNbCurves()) return false;
+  out.clear();
+  out.reserve(static_cast<size_t>(n));  // one allocation past the pairs kept in place
+  for (int i = 1; i <= n; ++i) {
+    const KROCurve* c = image->GetCurve(i);
+    const KROCurve* from = _ec->GetCurve(i);
+    if (!c || !from || KROKindCast<const KROEdgeCurve>(c)) return false;
+    bool seen = false;
+    for (int k = 1; k < i && !seen; ++k) seen = image->GetCurve(k) == c;
+    for (const auto& g : given) seen = seen || g.first == c;
+    if (seen) continue;
+    const KROCrvParam* known = nullptr;
+    if (ctx.KeepsParameters(from))
+      for (const auto& e : _computed)
+        if (e.first == from) {
+          known = &e.second;
+          break;
+        }
+    if (known) {
+      out.emplace_back(c, KROCrvParam(known->GetParam(), c));
+    } else {
+      KROCrvParam t;
+      image->TransferParam(image, s, c, t, 1);
+      out.emplace_back(c, t);
+    }
+  }
+  return true;
 }
 
 void PointOnEdgeCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
@@ -434,7 +474,7 @@ void PointOnEdgeCurveImpl::DropSupport() {
 
 MacroPointImpl::MacroPointImpl(FactoryImpl* f) : PointBase<KROMacroPoint>(f, KROTypeMacroPoint) {}
 
-KROPoint* MacroPointImpl::MakeCopy(CopyContext& ctx) const { return new (ctx.Target()) MacroPointImpl(ctx.Target()); }
+PointBase<KROMacroPoint>* MacroPointImpl::MakeCopy(CopyContext& ctx) const { return new (ctx.Target()) MacroPointImpl(ctx.Target()); }
 
 KROMathPoint MacroPointImpl::GetMathPoint() const {
   CheckAlive(this, "macro point");
