@@ -63,6 +63,46 @@ int Raised(const std::function<void()>& call) {
   return -1;
 }
 
+// A full copy of a body whose every cell bounding that body alone (and the
+// cell given besides) is reported as changed into its copy, so that the
+// journal of a draft run on the copy names the body's cells and can be
+// checked against it.
+struct ReportedCopy {
+  ReportedCopy(KROGeoFactory* f, KROBody* from, KROCell* besides = nullptr) : original(from), body(f->CreateBody()) {
+    images.reset(body->CreateSmartDuplicator(original, nullptr));
+    images->SetFullDuplication(1);
+    images->Run();
+    KROListPtrKROCell all;
+    original->GetAllCells(all, -1);
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      if (all[i]->GetNbBoundedCells(original) > 1 && all[i] != besides) continue;
+      KROListPtrKROGeometry was, is;
+      was.Append(all[i]);
+      is.Append(images->GetDuplicateCell(all[i]));
+      journal.Report(23, was, is);
+    }
+  }
+  KROFace* Image(KROFace* face) const { return static_cast<KROFace*>(images->GetDuplicateCell(face)); }
+  // The journal checker passes on the copy against the body.
+  void ExpectJournalPasses() {
+    KROTopCheckJournal checker(&journal, body, original, 0);
+    int raised = -1;
+    std::string key;
+    try {
+      checker.Check();
+    } catch (const KROErrorThrow& e) {
+      raised = e.Get()->GetNumber();
+      key = e.Get()->GetMsgId();
+    }
+    EXPECT_EQ(raised, -1) << key;
+  }
+
+  KROBody* original;
+  KROBody* body;
+  std::unique_ptr<KROSmartBodyDuplicator> images;
+  KROPLXJournalList journal;
+};
+
 class DraftMeetingItself : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -520,21 +560,10 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
     EXPECT_NEAR(volume, row.volume, 1e-6);
     EXPECT_NEAR(BothSidesVolume(r, h, 0.0, -t), volume, 1e-9 * volume);
     const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
-    KROBody* copy = f->CreateBody();
-    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
-    images->SetFullDuplication(1);
-    images->Run();
-    KROPLXJournalList journal;
-    KROListPtrKROCell all;
-    prism.body->GetAllCells(all, -1);
-    for (int32_t i = 1; i <= all.Size(); ++i) {
-      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
-      KROListPtrKROGeometry from, to;
-      from.Append(all[i]);
-      to.Append(images->GetDuplicateCell(all[i]));
-      journal.Report(23, from, to);
-    }
-    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    ReportedCopy reported(f, prism.body);
+    KROBody* copy = reported.body;
+    KROPLXJournalList& journal = reported.journal;
+    auto image = [&](KROFace* face) { return reported.Image(face); };
     KROFace* round = image(prism.faces[2]);
     const std::vector<KROFace*> bottom = {image(prism.faces[1])};
     KROMultiDraft multi(copy, copy, &journal);
@@ -566,16 +595,7 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
     for (int32_t k = 1; k <= faces.Size(); ++k)
       if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[2]) >= 1) ++made;
     EXPECT_EQ(made, 1);
-    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
-    int raised = -1;
-    std::string key;
-    try {
-      journalChecker.Check();
-    } catch (const KROErrorThrow& e) {
-      raised = e.Get()->GetNumber();
-      key = e.Get()->GetMsgId();
-    }
-    EXPECT_EQ(raised, -1) << key;
+    reported.ExpectJournalPasses();
   }
 }
 
@@ -713,21 +733,10 @@ TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
     // reported as changed into its copy, so that the journal names the
     // prism's cells and can be checked against it.
     const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
-    KROBody* copy = f->CreateBody();
-    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
-    images->SetFullDuplication(1);
-    images->Run();
-    KROPLXJournalList journal;
-    KROListPtrKROCell all;
-    prism.body->GetAllCells(all, -1);
-    for (int32_t i = 1; i <= all.Size(); ++i) {
-      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
-      KROListPtrKROGeometry from, to;
-      from.Append(all[i]);
-      to.Append(images->GetDuplicateCell(all[i]));
-      journal.Report(23, from, to);
-    }
-    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    ReportedCopy reported(f, prism.body);
+    KROBody* copy = reported.body;
+    KROPLXJournalList& journal = reported.journal;
+    auto image = [&](KROFace* face) { return reported.Image(face); };
     {
       KROMultiDraft multi(copy, copy, &journal);
       const std::vector<KROFace*> bottom = {image(prism.faces[1])};
@@ -764,25 +773,12 @@ TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
         if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(side) >= 1) ++made;
       EXPECT_EQ(made, 1);
     }
-    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
-    int raised = -1;
-    std::string key;
-    try {
-      journalChecker.Check();
-    } catch (const KROErrorThrow& e) {
-      raised = e.Get()->GetNumber();
-      key = e.Get()->GetMsgId();
-    }
-    EXPECT_EQ(raised, -1) << key;
+    reported.ExpectJournalPasses();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, DraftMeetingItself, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
-
-
-
-
 
 // The flat side widened alone by -a about the bottom: the drafted plane
 // (d . e2 = -z t) leaves the flat face's ends, and the unchanged cylinder
@@ -808,22 +804,11 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
     SCOPED_TRACE(row.angle);
     const double volume = BothSidesVolume(r, h, -t, 0.0);
     const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
-    KROBody* copy = f->CreateBody();
-    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
-    images->SetFullDuplication(1);
-    images->Run();
-    KROPLXJournalList journal;
-    KROListPtrKROCell all;
-    prism.body->GetAllCells(all, -1);
     // The top arc as well, so that the edge it is merged into is named.
-    for (int32_t i = 1; i <= all.Size(); ++i) {
-      if (all[i]->GetNbBoundedCells(prism.body) > 1 && all[i] != prism.edges[2]) continue;
-      KROListPtrKROGeometry from, to;
-      from.Append(all[i]);
-      to.Append(images->GetDuplicateCell(all[i]));
-      journal.Report(23, from, to);
-    }
-    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    ReportedCopy reported(f, prism.body, prism.edges[2]);
+    KROBody* copy = reported.body;
+    KROPLXJournalList& journal = reported.journal;
+    auto image = [&](KROFace* face) { return reported.Image(face); };
     const std::vector<KROFace*> bottom = {image(prism.faces[1])};
     KROMultiDraft multi(copy, copy, &journal);
     KROMultiDraft::KRONeutralData neutral{copy, &bottom};
@@ -876,16 +861,7 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
     for (int32_t k = 1; k <= faces.Size(); ++k)
       if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[3]) >= 1) ++made;
     EXPECT_EQ(made, 1);
-    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
-    int raised = -1;
-    std::string key;
-    try {
-      journalChecker.Check();
-    } catch (const KROErrorThrow& e) {
-      raised = e.Get()->GetNumber();
-      key = e.Get()->GetMsgId();
-    }
-    EXPECT_EQ(raised, -1) << key;
+    reported.ExpectJournalPasses();
   }
   // Then the round side (the grown cylinder) narrowed in the same queue:
   // the disc of radius r - z t2 beyond the chord at -z t1.
@@ -965,21 +941,10 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     const double volume = integral(0.0, z0) + integral(z0, h);
     EXPECT_NEAR(volume, r * r * r * (KROPI - 2.0 / 3.0) / t + KROPI * r * r * (h - z0), 1e-8 * volume);
     const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
-    KROBody* copy = f->CreateBody();
-    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
-    images->SetFullDuplication(1);
-    images->Run();
-    KROPLXJournalList journal;
-    KROListPtrKROCell all;
-    prism.body->GetAllCells(all, -1);
-    for (int32_t i = 1; i <= all.Size(); ++i) {
-      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
-      KROListPtrKROGeometry from, to;
-      from.Append(all[i]);
-      to.Append(images->GetDuplicateCell(all[i]));
-      journal.Report(23, from, to);
-    }
-    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    ReportedCopy reported(f, prism.body);
+    KROBody* copy = reported.body;
+    KROPLXJournalList& journal = reported.journal;
+    auto image = [&](KROFace* face) { return reported.Image(face); };
     const std::vector<KROFace*> bottom = {image(prism.faces[1])};
     KROMultiDraft multi(copy, copy, &journal);
     KROMultiDraft::KRONeutralData neutral{copy, &bottom};
@@ -1035,16 +1000,7 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     for (int32_t k = 1; k <= faces.Size(); ++k)
       if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(prism.faces[3]) >= 1) ++made;
     EXPECT_EQ(made, 1);
-    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
-    int raised = -1;
-    std::string key;
-    try {
-      journalChecker.Check();
-    } catch (const KROErrorThrow& e) {
-      raised = e.Get()->GetNumber();
-      key = e.Get()->GetMsgId();
-    }
-    EXPECT_EQ(raised, -1) << key;
+    reported.ExpectJournalPasses();
   }
 }
 
@@ -1122,21 +1078,10 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedBesideACone) {
       else if (along < h - 1e-9) flat = face;
     }
     ASSERT_TRUE(base && flat);
-    KROBody* copy = f->CreateBody();
-    std::unique_ptr<KROSmartBodyDuplicator> images(copy->CreateSmartDuplicator(prism.body, nullptr));
-    images->SetFullDuplication(1);
-    images->Run();
-    KROPLXJournalList journal;
-    KROListPtrKROCell all;
-    prism.body->GetAllCells(all, -1);
-    for (int32_t i = 1; i <= all.Size(); ++i) {
-      if (all[i]->GetNbBoundedCells(prism.body) > 1) continue;
-      KROListPtrKROGeometry from, to;
-      from.Append(all[i]);
-      to.Append(images->GetDuplicateCell(all[i]));
-      journal.Report(23, from, to);
-    }
-    auto image = [&](KROFace* face) { return static_cast<KROFace*>(images->GetDuplicateCell(face)); };
+    ReportedCopy reported(f, prism.body);
+    KROBody* copy = reported.body;
+    KROPLXJournalList& journal = reported.journal;
+    auto image = [&](KROFace* face) { return reported.Image(face); };
     {
       KROMultiDraft multi(copy, copy, &journal);
       const std::vector<KROFace*> onCopy = {image(base)};
@@ -1171,15 +1116,6 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedBesideACone) {
     for (int32_t k = 1; k <= faces.Size(); ++k)
       if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(flat) >= 1) ++made;
     EXPECT_EQ(made, 1);
-    KROTopCheckJournal journalChecker(&journal, copy, prism.body, 0);
-    int raised = -1;
-    std::string key;
-    try {
-      journalChecker.Check();
-    } catch (const KROErrorThrow& e) {
-      raised = e.Get()->GetNumber();
-      key = e.Get()->GetMsgId();
-    }
-    EXPECT_EQ(raised, -1) << key;
+    reported.ExpectJournalPasses();
   }
 }
