@@ -1055,26 +1055,33 @@ TEST_F(PointsTest, EqualCirclesMovedInTheirPlaneMergeWithTheMoveAsGap) {
     std::function<KROSurface*()> surface;
     std::function<KROCurve*(KROSurface*)> curve;
     KROMathVector along;
+    int16_t orientation;
   };
   const Case cases[] = {
-      {"meridian of an offset ring", [&] { return f->CreateOffsetSurface(torus(), 1.0); }, meridian, third},
-      {"meridian of a ring", torus, meridian, third * -1.0},
+      {"meridian of an offset ring", [&] { return f->CreateOffsetSurface(torus(), 1.0); }, meridian, third, 1},
+      {"meridian of a ring", torus, meridian, third * -1.0, 1},
+      {"meridian of a ring, run backwards", torus,
+       [&](KROSurface* s) -> KROCurve* {
+         return f->CreatePLine(KROSurParam(R * angle, r * 2.0), KROSurParam(R * angle, r * -2.5), s);
+       },
+       third, -1},
       {"meridian of a sphere", [&] { return f->CreateSphere(axis, rho); },
        [&](KROSurface* s) -> KROCurve* {
          return f->CreatePLine(KROSurParam(rho * angle, rho * -1.2), KROSurParam(rho * angle, rho * 1.4), s);
        },
-       towards},
+       towards, 1},
       {"parallel of a cylinder", [&] { return f->CreateCylinder(axis, rho, -1.0, 1.0, 0.0, KRO2PI); },
        [&](KROSurface* s) -> KROCurve* {
          return f->CreatePLine(KROSurParam(rho * 0.4, 0.5), KROSurParam(rho * 2.9, 0.5), s);
        },
-       first * std::cos(1.0) + second * std::sin(1.0)},
+       first * std::cos(1.0) + second * std::sin(1.0), 1},
   };
-  const int16_t orientations[2] = {1, 1};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     KROSurface* moved = k.surface();
-    KROCurve* curves[2] = {k.curve(k.surface()), k.curve(moved)};
+    // The reference runs forward: the meridian of the first surface.
+    KROCurve* curves[2] = {k.orientation > 0 ? k.curve(k.surface()) : meridian(k.surface()), k.curve(moved)};
+    const int16_t orientations[2] = {1, k.orientation};
     KROTransfoManager mover(KROMathTransformation::Translation(k.along * h), nullptr, 2);
     mover.Add(moved);
     mover.Run();
