@@ -355,6 +355,20 @@ bool CoaxialCircles(const CurveEval& r, const CurveEval& m, double a, double b, 
   apart = (w * p.m.x.Norm() - (p.m.x * std::cos(mu) + p.m.y * std::sin(mu))).Norm();
   return true;
 }
+
+// Whether the member under the map is the reference moved by one vector (two
+// equal ellipses or circles of one plane, or of parallel planes, with the
+// same axes and phases): then each point and its image are that vector apart
+// all along, and the map pairs them as a rigid move does. The projection
+// strays from such a map along the curve, by up to the move, and may leave
+// the member's range near an end the caller fixed there.
+bool MovedTrig(const CurveEval& r, const CurveEval& m, double a, double b, double s0, double s1) {
+  TrigPair p;
+  if (!PairUp(r, m, a, b, s0, s1, p)) return false;
+  KROMathVector d, u, v;
+  Difference(p, d, u, v);
+  return u.Norm() <= p.rounding && v.Norm() <= p.rounding;
+}
 }  // namespace
 
 bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,
@@ -375,6 +389,10 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
   static const double fractions[] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0625, 0.9375};
   double apart = 0.0;
   const bool coaxial = CoaxialCircles(r, m, a, b, s0, s1, apart);
+  if (!coaxial && MovedTrig(r, m, a, b, s0, s1)) {
+    out = ParamMap::MakeAffine(a, b);
+    return true;
+  }
   bool affine = !coaxial || apart <= tol;
   for (int i = 0; i < (coaxial ? 0 : 7); ++i) {
     const double f = fractions[i];

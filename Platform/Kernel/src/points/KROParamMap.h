@@ -115,7 +115,9 @@ class ParamMap {
 // [s0, s1], knowing the member parameters t0, t1 matching s0 and s1. The map
 // is affine when the affine map fixed by the two ends keeps the member point
 // within tol of the projection of the reference point (tested inside the
-// range); otherwise a table refined until the interpolated member point stays
+// range), or when it makes the member the reference moved by one vector (two
+// equal circles or ellipses, one moved: each point pairs with its moved
+// point); otherwise a table refined until the interpolated member point stays
 // within tol of the projected one. Answers false when the member does not run
 // monotonically along the reference.
 bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,

@@ -1030,3 +1030,74 @@ TEST_F(PointsTest, CircleFormsFollowTheirSurfacesMovedInPlace) {
     EXPECT_EQ(after->GetMapKind(2), KROEdgeCurve::MapAffine);
   }
 }
+
+// Equal circles in one plane, the second moved within that plane by h: a
+// meridian of a ring (offset or not) moved along the ring's axis, a meridian
+// of a sphere moved towards its equator point, a parallel of a cylinder moved
+// across the axis, all in a turned frame. The curves still correspond point
+// by point: the points of one angle are h apart, and the nearest points are
+// |sqrt(rho^2 + h^2 - 2 rho h cos(alpha)) - rho| apart, alpha the angle from
+// the move, so h where the range holds the direction of the move or its
+// opposite (as every range here does). Either way the gap is h.
+TEST_F(PointsTest, EqualCirclesMovedInTheirPlaneMergeWithTheMoveAsGap) {
+  const KROMathVector third = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const KROMathVector first = KROMathVector(3, 0, -1) * (1.0 / std::sqrt(10.0));
+  const KROMathVector second = third ^ first;
+  const KROMathAxis axis(KROMathPoint(1, -2, 0.5), first, second, third);
+  const double R = 10.0, r = 2.0, rho = 4.0, angle = 0.7, h = 0.004;
+  const KROMathVector towards = first * std::cos(angle) + second * std::sin(angle);
+  const auto torus = [&] { return f->CreateTorus(axis, R, 0.0, KRO2PI, r, -KROPI, KROPI); };
+  const auto meridian = [&](KROSurface* s) -> KROCurve* {
+    return f->CreatePLine(KROSurParam(R * angle, r * -2.5), KROSurParam(R * angle, r * 2.0), s);
+  };
+  struct Case {
+    const char* name;
+    std::function<KROSurface*()> surface;
+    std::function<KROCurve*(KROSurface*)> curve;
+    KROMathVector along;
+    int16_t orientation;
+  };
+  const Case cases[] = {
+      {"meridian of an offset ring", [&] { return f->CreateOffsetSurface(torus(), 1.0); }, meridian, third, 1},
+      {"meridian of a ring", torus, meridian, third * -1.0, 1},
+      {"meridian of a ring, run backwards", torus,
+       [&](KROSurface* s) -> KROCurve* {
+         return f->CreatePLine(KROSurParam(R * angle, r * 2.0), KROSurParam(R * angle, r * -2.5), s);
+       },
+       third, -1},
+      {"meridian of a sphere", [&] { return f->CreateSphere(axis, rho); },
+       [&](KROSurface* s) -> KROCurve* {
+         return f->CreatePLine(KROSurParam(rho * angle, rho * -1.2), KROSurParam(rho * angle, rho * 1.4), s);
+       },
+       towards, 1},
+      {"parallel of a cylinder", [&] { return f->CreateCylinder(axis, rho, -1.0, 1.0, 0.0, KRO2PI); },
+       [&](KROSurface* s) -> KROCurve* {
+         return f->CreatePLine(KROSurParam(rho * 0.4, 0.5), KROSurParam(rho * 2.9, 0.5), s);
+       },
+       first * std::cos(1.0) + second * std::sin(1.0), 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROSurface* moved = k.surface();
+    // The reference runs forward: the meridian of the first surface.
+    KROCurve* curves[2] = {k.orientation > 0 ? k.curve(k.surface()) : meridian(k.surface()), k.curve(moved)};
+    const int16_t orientations[2] = {1, k.orientation};
+    KROTransfoManager mover(KROMathTransformation::Translation(k.along * h), nullptr, 2);
+    mover.Add(moved);
+    mover.Run();
+    ASSERT_EQ(mover.IsInPlace(), 1);
+    KROEdgeCurve* e = nullptr;
+    EXPECT_EQ(GeoInKey([&] { e = f->CreateMergedCurve(2, curves, orientations, 0.6); }), "");
+    if (!e) continue;
+    EXPECT_NEAR(e->GetMaxGap(), h, 1e-9);
+    // The map carries each reference point to a point of the member no
+    // further than h.
+    KROCrvLimits l;
+    e->GetLimits(l);
+    for (double share : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+      const double s = l.GetLowValue() + share * (l.GetHighValue() - l.GetLowValue());
+      const double t = e->GetParamOnCurve(KROCrvParam(s), curves[1]).GetParam();
+      EXPECT_LE(Dist(curves[1]->EvalPoint(t), e->EvalPoint(s)), h + 1e-9) << share;
+    }
+  }
+}
