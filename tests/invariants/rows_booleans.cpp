@@ -484,9 +484,8 @@ const bool registered[] = {
     // Faces of one surface overlapping along cuts off its closing lines and
     // axis (the pieces' unit tests in tests/BO0CELLS; seeds 10 and 14 are
     // seamed cylinders whose common parts lie across the seam, seed 16 a
-    // torus whose pieces keep their own copies of its surface, seed 118 a
-    // cylinder of two halves cut by half-spaces about 21 degrees apart).
-    Register({"CellBooleanPiecesOfACurvedSolid", "", {1, 2, 3, 10, 14, 16, 118},
+    // torus whose pieces keep their own copies of its surface).
+    Register({"CellBooleanPiecesOfACurvedSolid", "", {1, 2, 3, 10, 14, 16},
               [](Case& c) { CheckCellBooleanPieces(c, false); }}),
     Register({"CellBooleanPiecesOfASplineSolid", "", Seeds(1, 3), [](Case& c) { CheckCellBooleanPieces(c, true); }}),
 };

@@ -516,6 +516,10 @@ KROBody* BoxB_curved_102(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KRO
 KROBody* Solid_curved_88(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.43854322661011225, 0.58066308258280985, 0.68593747741308086), KROMathDirection(0.85223699165471145, -0.51095439352442196, -0.11232861520297246), KROMathDirection(0.28525768780125632, 0.63384224556550284, -0.7189381470521381)), 3.6704603018476742, 1.9306277352199857).body; }
 KROBody* BoxA_curved_88(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.001348108700441, -13.400033746242382, 0.54391824381459664), KROMathPoint(12.762836712645477, -12.615590059691092, -5.1815722123858921), KROMathPoint(-13.001348108700441, 12.759929544312232, 4.1280684927187048), KROMathPoint(-12.422654352871719, -13.750240737821686, 3.1000058538726134)).body; }
 KROBody* BoxB_curved_88(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.488060851469708, -11.292948998265985, -6.3245620676432841), KROMathPoint(-1.3005413425185601, 10.214751495498778, -15.602115627678966), KROMathPoint(2.5051989809393298, -11.292948998265985, 14.685089340767476), KROMathPoint(-11.252957547086865, -13.293420106697681, -8.0259985743413651)).body; }
+// Seed 118 of the curved row: a cylinder of two halves, A and B half-spaces.
+KROBody* Solid_curved_118(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-1.8888489820210659, -0.85273948688583356, 1.3041056282618144), KROMathPoint(1.8888489820210659, 0.85273948688583356, -1.3041056282618144), 2.2683487097146333).body; }
+KROBody* BoxA_curved_118(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-8.6460125780913373, 6.8833034334790302, 5.3925117722343137), KROMathPoint(8.2856650709535735, 8.8311097543431014, 2.1381856117440967), KROMathPoint(-8.6460125780913373, -8.0049389372323869, -3.5185226988340856), KROMathPoint(-11.271955417889417, 12.903817794391795, -4.666351459934412)).body; }
+KROBody* BoxB_curved_118(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.6920957561833134, 5.1303767856066917, 8.1028820553997232), KROMathPoint(6.836213314455966, 10.217769124231475, 0.095824482576968961), KROMathPoint(-7.6920957561833134, -9.5148452449298411, -1.2021578644449669), KROMathPoint(-14.260269194169366, 10.524722700259645, -0.38729040061793896)).body; }
 
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
@@ -696,6 +700,20 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // chord clipped by both boxes, falling as the grid grows
                                            // (39.58206 on 500, 39.58162 on 1000).
                                            HarnessPieces{"curved_88", Solid_curved_88, BoxA_curved_88,
-                                                         BoxB_curved_88, true, 39.5813, 39.5817}));
+                                                         BoxB_curved_88, true, 39.5813, 39.5817},
+                                           // Seed 118: one cylinder of two halves, A and B half-spaces
+                                           // whose normals lie 21 degrees apart. A pcurve of the result
+                                           // left its edge's curve by 0.02 ("TopObIntPCurveCourse" in the
+                                           // union (A, B), the union and the difference (B, A)), and the
+                                           // intersection (B, A) answered an empty body. It holds since a
+                                           // shallow curve/curve contact answers where the curves meet
+                                           // closest (seed 88). The bounds: 16.93732105 from the exact area
+                                           // of each section across the axis (the disc clipped by both
+                                           // boxes' planes, by Green's theorem over its arcs and chords),
+                                           // by the midpoint rule on 4000, 16000 and 64000 sections along
+                                           // the axis (16.937321064, .053, .052), the same integration
+                                           // giving V(A) and V(B) to 1e-9.
+                                           HarnessPieces{"curved_118", Solid_curved_118, BoxA_curved_118,
+                                                         BoxB_curved_118, true, 16.9373, 16.93734}));
 
 }  // namespace
