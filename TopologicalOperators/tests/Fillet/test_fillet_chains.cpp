@@ -1118,8 +1118,9 @@ TEST_P(Chains, RimsOnTheirTorus) {
 // The cylinder a = 3 standing on the ball R = 10 from its centre up to 15
 // (their union: the rim concave, the region added); the ball drilled along
 // its poles' axis by a = 4 from above down to z = -5 (the material's corner
-// convex, the region taken off; with r = 3 the ball's contact is the
-// ball's equator, refused 23 with everything as it was; drilled right
+// convex, the region taken off; with r = 2.5 a second ball fits below
+// the equator, refused 28; with r = 3 the two meet on the equator, refused
+// 23; both with everything as it was; drilled right
 // through, the sets meet along two rims and the one request is refused 28
 // as it was, never one rim filleted and the other dropped); the cylinder a = 8 from z = 2 up to 10
 // standing through the torus (10, 4) (the rim where its side leaves the
@@ -1143,8 +1144,14 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
       {"a cylinder standing on a ball, r = 2.5", kPinOnBall, 2.5, 0},
       {"a ball drilled along its poles, r = 1", kDrilledBall, 1, 0},
       {"a ball drilled along its poles, r = 2", kDrilledBall, 2, 0},
-      // The ball's centres on the ball's equator plane, its contact the
-      // equator itself: not built yet.
+      // Between 59/28 and 3 a second ball fits below the equator, its
+      // contact on the wall above z = -5: one request, two ribbons.
+      {"a ball drilled along its poles, r = 2.5", kDrilledBall, 2.5, 28},
+      // r = 3 is where the two balls meet: the centres' circle is where the
+      // offset wall (rho = 7) only touches the offset sphere (|C| = 7), and
+      // the contact is the equator, the edge between the sphere's faces.
+      // The section there is a double root the section solver cannot
+      // settle; a hair either way gives two balls or none.
       {"a ball drilled along its poles, r = 3", kDrilledBall, 3, 23},
       // Drilled right through: the sets meet along two rims, one ribbon
       // each, more than one request gives.
@@ -2018,10 +2025,18 @@ TEST_P(Chains, SharpnessAfterABooleanReadsBothFacesInOneVolume) {
 // the rim's corner along the plate to the ball's contact, round the ball's
 // arc to the sphere's contact, up the sphere to its equator and up the
 // wall back to the corner (Pappus); the blend is the ball's arc swept, on
-// the torus of the centres' circle.
+// the torus of the centres' circle. With r = 5 the ball's contact is the
+// smooth edge where the wall meets the tip: refused 23 (the contact's step
+// on the wall is left undecided, in or out of the face), with everything as
+// it was.
 TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
   const double R = 4, tipX = 5, top = 10;
-  for (const double r : {5.5, 6.0}) {
+  struct Row {
+    double r;
+    int refused;  // the error number (0 none), the solid, the journal and the factory as they were
+  };
+  for (const Row& row : {Row{5.5, 0}, Row{6.0, 0}, Row{5.0, 23}}) {
+    const double r = row.r;
     SCOPED_TRACE(r);
     Fresh();
     const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
@@ -2055,10 +2070,17 @@ TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
       return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - R) < kResolution;
     });
     ASSERT_FALSE(rim.empty());
+    const Snapshot before = Take();
     KROPLXJournalList journal;
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
     });
+    if (row.refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), row.refused));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
     ASSERT_EQ(raised, std::make_pair(std::string(), -1));
     ExpectClosedSolid(volume, area);
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
