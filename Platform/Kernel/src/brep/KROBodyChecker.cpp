@@ -2,6 +2,8 @@
 // geometric consistency of vertices, pcurves, loops and face sides.
 #include "KROBodyChecker.h"
 
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_OffsetSurface.hxx>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -391,11 +394,30 @@ double FaceFlux(const CellCore* face) {
       double t0 = 0.0, t1 = 0.0;
       u.cell->PCurveEndParams(u, pc, t0, t1);
       if (u.orient == -1) std::swap(t0, t1);
+      // A spline pcurve is read through its span's polynomial, built once
+      // per span: the integral runs span by span, and finding the span and
+      // its poles again at every node costs more than the rest of the
+      // integrand.
+      Handle(Geom2d_Curve) c2d;
+      kro_platform::KROParamMap1D map;
+      std::optional<Geom2dAdaptor_Curve> spans;
+      if (kro_platform::KROGetOCCTPCurve(pc, c2d, map) && !c2d.IsNull() &&
+          c2d->DynamicType() == STANDARD_TYPE(Geom2d_BSplineCurve) && !c2d->IsPeriodic())
+        spans.emplace(c2d);
       auto outer = [&](double t) {
-        KROMathPoint2D uv;
-        KROMathVector2D d1;
-        pc->EvaluateUV(t, &uv, &d1);
-        return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
+        double u = 0.0, v = 0.0, dv = 0.0;
+        if (spans) {
+          gp_Pnt2d P;
+          gp_Vec2d V;
+          kro_platform::KROOCCTCall("pcurve evaluation", [&] { spans->D1(map.ToOCCT(t), P, V); });
+          u = P.X(), v = P.Y(), dv = V.Y() / map.a;
+        } else {
+          KROMathPoint2D uv;
+          KROMathVector2D d1;
+          pc->EvaluateUV(t, &uv, &d1);
+          u = uv.GetX(), v = uv.GetY(), dv = d1.GetY();
+        }
+        return dv == 0.0 ? 0.0 : G(u, v) * dv;
       };
       // A pcurve of constant u where u is the turn about the axis (a seam,
       // a meridian): the integral of G along it is closed in v by the
