@@ -158,6 +158,9 @@ class Driver : public ::testing::TestWithParam<bool> {
     EXPECT_NEAR(mp->GetVolume(), volume, blendArea * kResolution / 10);
     KROBodyChecker checker(b.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    // The checker's enclosed volume, integrated its own way over the
+    // faces, is the same closed form.
+    EXPECT_NEAR(checker.GetVolume(), volume, blendArea * kResolution / 10);
     // No face a cut replaced by its pieces is left on an edge: each face
     // an edge bounds is one of the shell's.
     KROListPtrKROCell edges;

@@ -2,6 +2,8 @@
 // geometric consistency of vertices, pcurves, loops and face sides.
 #include "KROBodyChecker.h"
 
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_OffsetSurface.hxx>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +73,10 @@ struct InnerForm {
   // the turn (see MeridianForm), kNone otherwise.
   Kind meridianKind = kNone;
   kro_platform::KROParamMap1D meridianMap;  // our v and OCCT's V
+  // A cylinder or a cone whose u is the height along the axis and v the
+  // turn about it; turnMap: our v and OCCT's U.
+  bool heightAlongU = false;
+  kro_platform::KROParamMap1D turnMap;
 };
 
 // The form in v of G(u, v), the integral of P . (Su x Sv) from u0 to a fixed
@@ -157,6 +164,10 @@ InnerForm InnerFormOf(const KROSurface* surface) {
     form.kind = InnerForm::kAngle;
   // OCCT's U of these surfaces is the turn about the axis.
   form.aboutAxis = form.kind == InnerForm::kAngle && !map.exchange;
+  if (map.exchange && (type == STANDARD_TYPE(Geom_CylindricalSurface) || type == STANDARD_TYPE(Geom_ConicalSurface))) {
+    form.heightAlongU = true;
+    form.turnMap = map.mv;
+  }
   if (form.aboutAxis) {
     form.meridianKind = type == STANDARD_TYPE(Geom_SphericalSurface) || type == STANDARD_TYPE(Geom_ToroidalSurface)
                             ? InnerForm::kAngle
@@ -209,58 +220,185 @@ bool TurnClosedForm(const InnerForm& form, F&& f, double u0, double u, double fl
 // About the axis, the point P and Su x Sv at a fixed v are each
 // a + b cos t + c sin t (t the OCCT angle from u0's): three points of the
 // surface give them, one off the nodes confirms them, and the integral of
-// P . (Su x Sv) is then closed. False when the point off the nodes
-// disagrees.
+// P . (Su x Sv) is then closed.
+struct TurnCoefficients {
+  double a[3], b[3], c[3], d[3], e[3], g[3];
+  double largest = 0.0;  // the largest |P . (Su x Sv)| of the three points
+};
+
+// Where the turn about the axis runs in our parameters: the map of the
+// parameter that is the turn (u when angleIsU, else v) to OCCT's angle, and
+// the OCCT angle s0 the angles t are counted from; the other parameter is
+// the height (or, on a sphere or a torus, the meridian's).
+struct TurnFrame {
+  const KROSurface* surface = nullptr;
+  kro_platform::KROParamMap1D angleMap;
+  bool angleIsU = true;
+  double s0 = 0.0;
+};
+
+// P and Su x Sv at the angle t, at the other parameter h.
+void TurnPoint(const TurnFrame& frame, double h, double t, double p[3], double n[3]) {
+  KROMathPoint q;
+  KROMathVector su, sv;
+  const double a = frame.angleMap.FromOCCT(frame.s0 + t);
+  if (frame.angleIsU)
+    frame.surface->Evaluate(a, h, &q, &su, &sv);
+  else
+    frame.surface->Evaluate(h, a, &q, &su, &sv);
+  const KROMathVector m = su ^ sv;
+  q.GetCoord(p);
+  m.GetCoord(n);
+}
+
+double Dot3(const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; }
+
+// The coefficients at h from the points at the angles 0, 2 pi / 3, 4 pi / 3.
+TurnCoefficients FitTurn(const TurnFrame& frame, double h) {
+  double P[3][3], N[3][3];
+  for (int j = 0; j < 3; ++j) TurnPoint(frame, h, 2.0 * M_PI * j / 3.0, P[j], N[j]);
+  const double rootThree = std::sqrt(3.0);
+  TurnCoefficients k;
+  for (int i = 0; i < 3; ++i) {
+    k.a[i] = (P[0][i] + P[1][i] + P[2][i]) / 3.0;
+    k.b[i] = (2.0 * P[0][i] - P[1][i] - P[2][i]) / 3.0;
+    k.c[i] = (P[1][i] - P[2][i]) / rootThree;
+    k.d[i] = (N[0][i] + N[1][i] + N[2][i]) / 3.0;
+    k.e[i] = (2.0 * N[0][i] - N[1][i] - N[2][i]) / 3.0;
+    k.g[i] = (N[1][i] - N[2][i]) / rootThree;
+  }
+  for (int j = 0; j < 3; ++j) k.largest = std::max(k.largest, std::fabs(Dot3(P[j], N[j])));
+  return k;
+}
+
+// P . (Su x Sv) of the coefficients at the angle t.
+double TurnValue(const TurnCoefficients& k, double t) {
+  const double cosT = std::cos(t), sinT = std::sin(t);
+  double value = 0.0;
+  for (int i = 0; i < 3; ++i)
+    value += (k.a[i] + k.b[i] * cosT + k.c[i] * sinT) * (k.d[i] + k.e[i] * cosT + k.g[i] * sinT);
+  return value;
+}
+
+// The surface's P . (Su x Sv) at the angle t and h agrees with the
+// coefficients' within the form's share of `largest` and the floor.
+bool TurnAgrees(const TurnFrame& frame, double h, double t, const TurnCoefficients& k, double largest, double floor) {
+  double p[3], n[3];
+  TurnPoint(frame, h, t, p, n);
+  return std::fabs(Dot3(p, n) - TurnValue(k, t)) <= kFormCheckShare * largest + floor;
+}
+
+// The integral of P . (Su x Sv) of the coefficients from the angle 0 to w,
+// in our u.
+double TurnIntegral(const InnerForm& form, const TurnCoefficients& k, double w) {
+  // The integrals from 0 to the angle of 1, cos, sin, cos^2, sin^2 and
+  // cos sin.
+  const double cosW = std::cos(w), sinW = std::sin(w), sin2W = 2.0 * sinW * cosW;
+  const double iC = sinW, iS = 1.0 - cosW, iCC = 0.5 * w + 0.25 * sin2W, iSS = 0.5 * w - 0.25 * sin2W,
+               iCS = 0.5 * sinW * sinW;
+  const double sum = Dot3(k.a, k.d) * w + (Dot3(k.a, k.e) + Dot3(k.b, k.d)) * iC +
+                     (Dot3(k.a, k.g) + Dot3(k.c, k.d)) * iS + Dot3(k.b, k.e) * iCC + Dot3(k.c, k.g) * iSS +
+                     (Dot3(k.b, k.g) + Dot3(k.c, k.e)) * iCS;
+  return form.map.a * sum;
+}
+
+// The integral of P . (Su x Sv) from u0 to u at v; false when the point off
+// the nodes disagrees.
 bool AxisTurnFlux(const KROSurface* surface, const InnerForm& form, double v, double u0, double u, double floor,
                   double& integral) {
   if (u == u0) {
     integral = 0.0;
     return true;
   }
-  const double s0 = form.map.ToOCCT(u0);
-  auto at = [&](double t, double p[3], double n[3]) {
-    KROMathPoint q;
-    KROMathVector su, sv;
-    surface->Evaluate(form.map.FromOCCT(s0 + t), v, &q, &su, &sv);
-    const KROMathVector m = su ^ sv;
-    q.GetCoord(p);
-    m.GetCoord(n);
-  };
-  double P[3][3], N[3][3];
-  for (int j = 0; j < 3; ++j) at(2.0 * M_PI * j / 3.0, P[j], N[j]);
-  const double rootThree = std::sqrt(3.0);
-  double a[3], b[3], c[3], d[3], e[3], g[3];
-  for (int i = 0; i < 3; ++i) {
-    a[i] = (P[0][i] + P[1][i] + P[2][i]) / 3.0;
-    b[i] = (2.0 * P[0][i] - P[1][i] - P[2][i]) / 3.0;
-    c[i] = (P[1][i] - P[2][i]) / rootThree;
-    d[i] = (N[0][i] + N[1][i] + N[2][i]) / 3.0;
-    e[i] = (2.0 * N[0][i] - N[1][i] - N[2][i]) / 3.0;
-    g[i] = (N[1][i] - N[2][i]) / rootThree;
-  }
-  double largest = 0.0;
-  for (int j = 0; j < 3; ++j)
-    largest = std::max(largest, std::fabs(P[j][0] * N[j][0] + P[j][1] * N[j][1] + P[j][2] * N[j][2]));
-  double pc[3], nc[3];
-  at(kFormCheckAngle, pc, nc);
-  const double cosC = std::cos(kFormCheckAngle), sinC = std::sin(kFormCheckAngle);
-  double check = 0.0, model = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    check += pc[i] * nc[i];
-    model += (a[i] + b[i] * cosC + c[i] * sinC) * (d[i] + e[i] * cosC + g[i] * sinC);
-  }
-  if (std::fabs(check - model) > kFormCheckShare * largest + floor) return false;
-  auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
-  // The integrals from 0 to the angle of 1, cos, sin, cos^2, sin^2 and
-  // cos sin.
-  const double w = form.map.ToOCCT(u) - s0;
-  const double cosW = std::cos(w), sinW = std::sin(w), sin2W = 2.0 * sinW * cosW;
-  const double iC = sinW, iS = 1.0 - cosW, iCC = 0.5 * w + 0.25 * sin2W, iSS = 0.5 * w - 0.25 * sin2W,
-               iCS = 0.5 * sinW * sinW;
-  const double sum = dot(a, d) * w + (dot(a, e) + dot(b, d)) * iC + (dot(a, g) + dot(c, d)) * iS + dot(b, e) * iCC +
-                     dot(c, g) * iSS + (dot(b, g) + dot(c, e)) * iCS;
-  integral = form.map.a * sum;
+  TurnFrame frame;
+  frame.surface = surface;
+  frame.angleMap = form.map;
+  frame.s0 = form.map.ToOCCT(u0);
+  const TurnCoefficients k = FitTurn(frame, v);
+  if (!TurnAgrees(frame, v, kFormCheckAngle, k, k.largest, floor)) return false;
+  integral = TurnIntegral(form, k, form.map.ToOCCT(u) - frame.s0);
   return true;
+}
+
+// On a cylinder or a cone, P and Su x Sv are affine in the height along the
+// axis, and so are their coefficients about the axis: fitted once at the
+// ends of the face's span of heights, confirmed there off the nodes and at
+// a quarter of the span at a node and off the nodes, they give P and
+// Su x Sv anywhere without evaluating the surface, and the inner integral
+// in closed form whether u is the turn (an integral over the angle at a
+// fixed height) or the height (an integral of a cubic in the height at a
+// fixed angle). Not valid when a confirmation fails: the caller then
+// integrates as elsewhere.
+struct AxisHeightForm {
+  bool valid = false;
+  TurnFrame frame;
+  double h0 = 0.0, h1 = 0.0;
+  TurnCoefficients k0, k1;
+
+  TurnCoefficients At(double h) const {
+    const double w = (h - h0) / (h1 - h0);
+    TurnCoefficients k;
+    auto mix = [w](const double* x, const double* y, double* out) {
+      for (int i = 0; i < 3; ++i) out[i] = x[i] + w * (y[i] - x[i]);
+    };
+    mix(k0.a, k1.a, k.a);
+    mix(k0.b, k1.b, k.b);
+    mix(k0.c, k1.c, k.c);
+    mix(k0.d, k1.d, k.d);
+    mix(k0.e, k1.e, k.e);
+    mix(k0.g, k1.g, k.g);
+    return k;
+  }
+
+  // G(u, v): the integral of P . (Su x Sv) in u from u0.
+  double Inner(const InnerForm& form, double u0, double u, double v) const {
+    if (u == u0) return 0.0;
+    if (frame.angleIsU) return TurnIntegral(form, At(v), frame.angleMap.ToOCCT(u) - frame.s0);
+    // P = p0 + w p1 and Su x Sv = n0 + w n1 along the height at v's angle,
+    // w running from 0 at h0 to 1 at h1.
+    const double t = frame.angleMap.ToOCCT(v) - frame.s0;
+    const double cosT = std::cos(t), sinT = std::sin(t);
+    double p0[3], p1[3], n0[3], n1[3];
+    for (int i = 0; i < 3; ++i) {
+      p0[i] = k0.a[i] + k0.b[i] * cosT + k0.c[i] * sinT;
+      p1[i] = k1.a[i] + k1.b[i] * cosT + k1.c[i] * sinT - p0[i];
+      n0[i] = k0.d[i] + k0.e[i] * cosT + k0.g[i] * sinT;
+      n1[i] = k1.d[i] + k1.e[i] * cosT + k1.g[i] * sinT - n0[i];
+    }
+    const double c0 = Dot3(p0, n0), c1 = Dot3(p0, n1) + Dot3(p1, n0), c2 = Dot3(p1, n1);
+    auto primitive = [&](double x) {
+      const double w = (x - h0) / (h1 - h0);
+      return w * (c0 + w * (c1 / 2.0 + w * c2 / 3.0));
+    };
+    return (h1 - h0) * (primitive(u) - primitive(u0));
+  }
+};
+
+// The face's height form over the heights h0 to h1 (v's span when u is the
+// turn, u's when u is the height).
+AxisHeightForm HeightFormOf(const KROSurface* surface, const InnerForm& form, double u0, double h0, double h1,
+                            double floor) {
+  AxisHeightForm h;
+  const bool turnInU = form.aboutAxis && form.meridianKind == InnerForm::kLength;
+  if ((!turnInU && !form.heightAlongU) || !(h1 > h0)) return h;
+  h.frame.surface = surface;
+  h.frame.angleIsU = turnInU;
+  h.frame.angleMap = turnInU ? form.map : form.turnMap;
+  h.frame.s0 = turnInU ? form.map.ToOCCT(u0) : 0.0;
+  h.h0 = h0;
+  h.h1 = h1;
+  h.k0 = FitTurn(h.frame, h0);
+  h.k1 = FitTurn(h.frame, h1);
+  const double largest = std::max(h.k0.largest, h.k1.largest);
+  if (!TurnAgrees(h.frame, h0, kFormCheckAngle, h.k0, largest, floor) ||
+      !TurnAgrees(h.frame, h1, kFormCheckAngle, h.k1, largest, floor))
+    return h;
+  const double hq = h0 + kQuarter * (h1 - h0);
+  const TurnCoefficients kq = h.At(hq);
+  if (!TurnAgrees(h.frame, hq, 0.0, kq, largest, floor) || !TurnAgrees(h.frame, hq, kFormCheckAngle, kq, largest, floor))
+    return h;
+  h.valid = true;
+  return h;
 }
 
 // The integral of f from u0 to u by the face's form; false when the form
@@ -363,6 +501,11 @@ double FaceFlux(const CellCore* face) {
   const double outerFloor = kro_tol::kCheckIntegralShare * fluxScale;
   // G(u, v): the integral in u of P . (Su x Sv) from u0.
   const InnerForm form = InnerFormOf(surface);
+  const AxisHeightForm height =
+      box.IsEmpty() ? AxisHeightForm()
+      : form.heightAlongU
+          ? HeightFormOf(surface, form, u0, box.GetUMin(), box.GetUMax(), innerFloor)
+          : HeightFormOf(surface, form, u0, box.GetVMin(), box.GetVMax(), innerFloor);
   auto G = [&](double u, double v) {
     auto integrand = [&](double x) {
       KROMathPoint p;
@@ -372,6 +515,7 @@ double FaceFlux(const CellCore* face) {
       return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
     };
     double closed = 0.0;
+    if (height.valid) return height.Inner(form, u0, u, v);
     if (form.aboutAxis && AxisTurnFlux(surface, form, v, u0, u, innerFloor, closed)) return closed;
     if (InnerClosedForm(form, integrand, u0, u, innerFloor, closed)) return closed;
     return kro_kernel::IntegrateAdaptive(integrand, u0, u, kro_tol::kCheckInnerIntegralShare, innerFloor);
@@ -391,11 +535,30 @@ double FaceFlux(const CellCore* face) {
       double t0 = 0.0, t1 = 0.0;
       u.cell->PCurveEndParams(u, pc, t0, t1);
       if (u.orient == -1) std::swap(t0, t1);
+      // A spline pcurve is read through its span's polynomial, built once
+      // per span: the integral runs span by span, and finding the span and
+      // its poles again at every node costs more than the rest of the
+      // integrand.
+      Handle(Geom2d_Curve) c2d;
+      kro_platform::KROParamMap1D map;
+      std::optional<Geom2dAdaptor_Curve> spans;
+      if (kro_platform::KROGetOCCTPCurve(pc, c2d, map) && !c2d.IsNull() &&
+          c2d->DynamicType() == STANDARD_TYPE(Geom2d_BSplineCurve) && !c2d->IsPeriodic())
+        spans.emplace(c2d);
       auto outer = [&](double t) {
-        KROMathPoint2D uv;
-        KROMathVector2D d1;
-        pc->EvaluateUV(t, &uv, &d1);
-        return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
+        double u = 0.0, v = 0.0, dv = 0.0;
+        if (spans) {
+          gp_Pnt2d P;
+          gp_Vec2d V;
+          kro_platform::KROOCCTCall("pcurve evaluation", [&] { spans->D1(map.ToOCCT(t), P, V); });
+          u = P.X(), v = P.Y(), dv = V.Y() / map.a;
+        } else {
+          KROMathPoint2D uv;
+          KROMathVector2D d1;
+          pc->EvaluateUV(t, &uv, &d1);
+          u = uv.GetX(), v = uv.GetY(), dv = d1.GetY();
+        }
+        return dv == 0.0 ? 0.0 : G(u, v) * dv;
       };
       // A pcurve of constant u where u is the turn about the axis (a seam,
       // a meridian): the integral of G along it is closed in v by the

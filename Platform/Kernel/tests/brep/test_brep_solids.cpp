@@ -8,6 +8,15 @@
 #include <vector>
 
 #include "KROBodyChecker.h"
+#include "KROBoundaryIterator.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROKnotVector.h"
+#include "KROMathPoint2D.h"
+#include "KROPCurve.h"
+#include "KROPNurbs.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROTypeCodes.h"
 #include "KROKernelErrors.h"
 #include "KROLoop.h"
 #include "KROMathPlane.h"
@@ -499,3 +508,83 @@ TEST_F(BrepSolidTest, ArcPCurveAlongTheOtherArcIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cubic spline of n spans over the pcurve's parameters [t0, t1] running
+// along the same segment from uv(t0) to uv(t1), its poles at the squares of
+// the Greville abscissae: the same course, travelled unevenly.
+KROPCurve* UnevenAlong(KROGeoFactory* f, KROSurface* surface, double t0, double t1, const KROMathPoint2D& a,
+                       const KROMathPoint2D& b, int n) {
+  const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+  const KROMathPoint2D& first = t0 < t1 ? a : b;
+  const KROMathPoint2D& last = t0 < t1 ? b : a;
+  std::vector<double> knots;
+  std::vector<int> mults;
+  std::vector<double> flat(4, 0.0);
+  for (int i = 0; i <= n; ++i) {
+    knots.push_back(lo + (hi - lo) * i / n);
+    mults.push_back(i == 0 || i == n ? 4 : 1);
+    if (i > 0 && i < n) flat.push_back(static_cast<double>(i) / n);
+  }
+  flat.insert(flat.end(), 4, 1.0);
+  std::vector<KROMathPoint2D> poles;
+  for (int i = 0; i < n + 3; ++i) {
+    const double g = (flat[i + 1] + flat[i + 2] + flat[i + 3]) / 3.0, s = g * g;
+    poles.emplace_back(first.GetX() + s * (last.GetX() - first.GetX()), first.GetY() + s * (last.GetY() - first.GetY()));
+  }
+  return f->CreatePNurbs(surface, KROKnotVector(3, 0, knots, mults), poles);
+}
+
+}  // namespace
+
+// Solids whose straight pcurves are all replaced by splines of many spans
+// along the same segments, travelled unevenly: the enclosed volume is the
+// solid's own (the flux read span by span through the spline's parameter
+// and speed), on a turned cube off the origin, where every face's flux
+// counts, and on an oblique cylinder, where the generatrices are the only
+// pcurves along the axis.
+TEST_F(BrepSolidTest, EnclosedVolumesOverUnevenSplinePCurves) {
+  const double a = 1.75, r = 1.25;
+  const KROMathPoint b(7.0, -4.0, 2.0), t(8.0, -2.0, 5.0);
+  struct Row {
+    const char* name;
+    kro_test::Solid solid;
+    double volume;
+  };
+  const Row rows[] = {
+      {"cube", kro_test::BuildTurnedCube(factory, KROMathPoint(3.0, -2.0, 1.5), a, 0.4, 0.7, 0), a * a * a},
+      {"cylinder", kro_test::BuildCylinder(factory, b, t, r, 0), KROPI * r * r * b.DistanceTo(t)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int replaced = 0;
+    for (KROFace* face : row.solid.faces) {
+      std::vector<std::pair<KROEdge*, int16_t>> uses;
+      KROBoundaryIterator* it = face->CreateBoundaryIterator();
+      int16_t side = 0;
+      while (KROCell* c = it->Next(&side)) uses.emplace_back(static_cast<KROEdge*>(c), side);
+      delete it;
+      for (const auto& [edge, use] : uses) {
+        KROCrvParam t0, t1;
+        KROPCurve* line = edge->GetGeometryOnFace(face, use, nullptr, &t0, &t1);
+        if (!line || !line->IsATypeOf(KROTypePLine)) continue;
+        KROMathPoint2D p0, p1;
+        line->EvaluateUV(t0.GetParam(), &p0);
+        line->EvaluateUV(t1.GetParam(), &p1);
+        KROPointOnEdgeCurve *start = nullptr, *end = nullptr;
+        edge->GetPointsOnFace(face, use, &start, &end);
+        const int spans = 9;
+        edge->SetGeometryOnFace(face, use,
+                                UnevenAlong(factory, face->GetSurface(), t0.GetParam(), t1.GetParam(), p0, p1, spans),
+                                start, end);
+        ++replaced;
+      }
+    }
+    EXPECT_GT(replaced, 0);
+    KROBodyChecker checker(row.solid.body);
+    ASSERT_EQ(checker.Run(), 0) << checker.GetMessage();
+    EXPECT_NEAR(checker.GetVolume(), row.volume, 1e-11 * row.volume);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(row.solid.body), row.volume, 1e-11 * row.volume);
+  }
+}
