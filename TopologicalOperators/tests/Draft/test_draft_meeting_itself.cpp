@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -83,6 +84,21 @@ struct ReportedCopy {
     }
   }
   KROFace* Image(KROFace* face) const { return static_cast<KROFace*>(images->GetDuplicateCell(face)); }
+  // The copy is a solid of the volume (within 1e-7 relative) passing the
+  // body checker, with so many faces, edges and vertices; its cells.
+  void ExpectSolid(double volume, const std::array<int32_t, 3>& counts, KROListPtrKROCell& faces,
+                   KROListPtrKROCell& edges, KROListPtrKROCell& vertices) const {
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+    KROBodyChecker checker(body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    body->GetAllCells(faces, 2);
+    body->GetAllCells(edges, 1);
+    body->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), counts[0]);
+    EXPECT_EQ(edges.Size(), counts[1]);
+    EXPECT_EQ(vertices.Size(), counts[2]);
+  }
   // The journal checker passes on the copy against the body.
   void ExpectJournalPasses() {
     KROTopCheckJournal checker(&journal, body, original, 0);
@@ -571,17 +587,8 @@ TEST_P(DraftMeetingItself, TheRoundSideWidenedAlone) {
     multi.AppendMonoDraft({round}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
     ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
-    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
-    KROBodyChecker checker(copy);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
     KROListPtrKROCell faces, edges, vertices;
-    copy->GetAllCells(faces, 2);
-    copy->GetAllCells(edges, 1);
-    copy->GetAllCells(vertices, 0);
-    EXPECT_EQ(faces.Size(), 4);
-    EXPECT_EQ(edges.Size(), 6);
-    EXPECT_EQ(vertices.Size(), 4);
+    reported.ExpectSolid(volume, {4, 6, 4}, faces, edges, vertices);
     const KROMathPlane base(o, KROMathDirection(z));
     const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
     for (int32_t k = 1; k <= vertices.Size(); ++k) {
@@ -746,17 +753,8 @@ TEST_P(DraftMeetingItself, BothSidesWidenedTogether) {
       ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
       EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
     }
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
-    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
-    KROBodyChecker checker(copy);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
     KROListPtrKROCell faces, edges, vertices;
-    copy->GetAllCells(faces, 2);
-    copy->GetAllCells(edges, 1);
-    copy->GetAllCells(vertices, 0);
-    EXPECT_EQ(faces.Size(), 4);
-    EXPECT_EQ(edges.Size(), 6);
-    EXPECT_EQ(vertices.Size(), 4);
+    reported.ExpectSolid(volume, {4, 6, 4}, faces, edges, vertices);
     const KROMathPlane base(o, KROMathDirection(z));
     const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
     const double top = std::sqrt(r * r + 2.0 * r * h * t);
@@ -815,20 +813,11 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedAlone) {
     multi.AppendMonoDraft({image(prism.faces[3])}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
     ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
-    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
-    KROBodyChecker checker(copy);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
-    KROListPtrKROCell faces, edges, vertices;
-    copy->GetAllCells(faces, 2);
-    copy->GetAllCells(edges, 1);
-    copy->GetAllCells(vertices, 0);
     // The least body: the top circle is one edge from crossing to crossing
     // (the cylinder's top edge and the two arcs it grew by merged), the
     // flat face's former top corners gone.
-    EXPECT_EQ(faces.Size(), 4);
-    EXPECT_EQ(edges.Size(), 6);
-    EXPECT_EQ(vertices.Size(), 4);
+    KROListPtrKROCell faces, edges, vertices;
+    reported.ExpectSolid(volume, {4, 6, 4}, faces, edges, vertices);
     const KROMathPlane base(o, KROMathDirection(z));
     const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
     const double crossing = std::sqrt(r * r - h * h * t * t);
@@ -951,17 +940,8 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedPastTheRoundSide) {
     multi.AppendMonoDraft({image(prism.faces[3])}, z, -row.angle, KRODraft::Neutral, nullptr, &neutral);
     ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
     ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
-    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
-    KROBodyChecker checker(copy);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
     KROListPtrKROCell faces, edges, vertices;
-    copy->GetAllCells(faces, 2);
-    copy->GetAllCells(edges, 1);
-    copy->GetAllCells(vertices, 0);
-    EXPECT_EQ(faces.Size(), 4);
-    EXPECT_EQ(edges.Size(), 5);
-    EXPECT_EQ(vertices.Size(), 3);
+    reported.ExpectSolid(volume, {4, 5, 3}, faces, edges, vertices);
     const KROMathPlane base(o, KROMathDirection(z));
     const KROMathVector e1(base.GetFirstDirection()), e2(base.GetSecondDirection());
     // The top circle one edge closing on itself (its middle on the circle
@@ -1091,17 +1071,8 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedBesideACone) {
       multi.AppendMonoDraft({image(flat)}, z, -row.flat, KRODraft::Neutral, nullptr, &copied);
       ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
     }
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(copy));
-    EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
-    KROBodyChecker checker(copy);
-    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
     KROListPtrKROCell faces, edges, vertices;
-    copy->GetAllCells(faces, 2);
-    copy->GetAllCells(edges, 1);
-    copy->GetAllCells(vertices, 0);
-    EXPECT_EQ(faces.Size(), 4);
-    EXPECT_EQ(edges.Size(), 6);
-    EXPECT_EQ(vertices.Size(), 4);
+    reported.ExpectSolid(volume, {4, 6, 4}, faces, edges, vertices);
     const KROMathPlane plane(o, KROMathDirection(z));
     const KROMathVector e1(plane.GetFirstDirection()), e2(plane.GetSecondDirection());
     const double R = r - h * tRound, top = std::sqrt(R * R - h * h * t * t);
