@@ -39,6 +39,16 @@ using kro_platform::KROCurveBounds;
 using kro_platform::KROPatchBound;
 using kro_platform::KROSurfaceBounds;
 
+// A 5 x 5 net of poles with weights from 0.5 to 2, for a rational spline of
+// two spans each way.
+void WideNet(std::vector<KROMathPoint>& poles, std::vector<double>& weights) {
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      poles.push_back(KROMathPoint(1.0 + i, -2.0 + j, 3.0 + 0.4 * std::cos(i + 2.1 * j)));
+      weights.push_back(0.5 + 1.5 * ((i * 3 + j * 7) % 5) / 4.0);
+    }
+}
+
 // The surface's partials at (u, v) within the patch bound b (up to the
 // rounding of the bound's own arithmetic).
 void ExpectPartialsWithin(const KROSurface* s, double u, double v, const KROPatchBound& b) {
@@ -108,11 +118,7 @@ TEST_F(DerivativeBounds, SurfacePartialsStayWithinTheirBounds) {
   const KROKnotVector k32(3, 0, {0.0, 0.35, 1.0}, {4, 1, 4});
   std::vector<KROMathPoint> wide;
   std::vector<double> wideWeights;
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) {
-      wide.push_back(KROMathPoint(1.0 + i, -2.0 + j, 3.0 + 0.4 * std::cos(i + 2.1 * j)));
-      wideWeights.push_back(0.5 + 1.5 * ((i * 3 + j * 7) % 5) / 4.0);
-    }
+  WideNet(wide, wideWeights);
   const struct {
     std::string name;
     KROSurface* s;
@@ -431,11 +437,7 @@ TEST_F(DerivativeBounds, RationalBoundsFollowTheBox) {
     }
   std::vector<KROMathPoint> wide;
   std::vector<double> wideWeights;
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) {
-      wide.push_back(KROMathPoint(1.0 + i, -2.0 + j, 3.0 + 0.4 * std::cos(i + 2.1 * j)));
-      wideWeights.push_back(0.5 + 1.5 * ((i * 3 + j * 7) % 5) / 4.0);
-    }
+  WideNet(wide, wideWeights);
   const KROKnotVector k3(3, 0, {0.0, 1.0}, {4, 4}), k32(3, 0, {0.0, 0.35, 1.0}, {4, 1, 4});
   KROSurface* patch = f->CreateNurbsSurface(k3, k3, grid, &weights);
   KROSurface* spans = f->CreateNurbsSurface(k32, k32, wide, &wideWeights);
