@@ -779,7 +779,11 @@ void KROMultiRibbonFillet::Run(bool preview) {
   // A chain meeting two chains of the other convexity at one vertex (the
   // re-entrant edge of a mixed corner with both convex edges there) has
   // its end to relimit against both other blends at once, which the
-  // driver does not do: refused before anything is made.
+  // driver does not do: refused before anything is made. Its end would be
+  // offered only the blend across the side face where a side track leaves
+  // it; the other blend's surface crosses that side face lower down and is
+  // never met, so the end would come back cut by one surface, standing
+  // above the other.
   for (KRORibInit* a : edgeInits) {
     const KROListPtrKROEdge* chain = a->GetRibbon() ? &a->GetRibbon()->GetMacroEdge() : nullptr;
     for (int32_t k = 1; chain && k <= chain->Size(); ++k) {

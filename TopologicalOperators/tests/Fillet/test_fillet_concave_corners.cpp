@@ -335,6 +335,8 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
       {"fillet along y, chamfer re-entrant", {alongY, reEntrant}, {true, false}, internal},
       {"chamfers on all three", {reEntrant, alongX, alongY}, {false, false, false}, internal},
       {"fillets on all three", {reEntrant, alongX, alongY}, {true, true, true}, internal},
+      {"chamfers along x and y, fillet re-entrant", {alongX, alongY, reEntrant}, {false, false, true}, internal},
+      {"fillets along y and x, chamfer re-entrant", {alongY, reEntrant, alongX}, {true, false, true}, internal},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -360,8 +362,9 @@ TEST_P(ConcaveCorners, MixedCornerIsRefusedCleanly) {
     EXPECT_EQ(s.body->GetDomain(1), domain);
     KROListPtrKROCell after;
     domain->GetAllCells(after, -1);
-    ASSERT_EQ(after.Size(), before.Size());
-    for (int32_t i = 1; i <= after.Size(); ++i) EXPECT_EQ(after[i], before[i]) << i;
+    // Every row is checked, a failing one does not hide those after it.
+    EXPECT_EQ(after.Size(), before.Size());
+    for (int32_t i = 1; i <= std::min(after.Size(), before.Size()); ++i) EXPECT_EQ(after[i], before[i]) << i;
     EXPECT_NEAR(Volume(s), 9000, 1e-9 * 9000);
     KROBodyChecker checker(s.body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
