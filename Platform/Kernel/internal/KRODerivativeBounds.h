@@ -132,6 +132,8 @@ class KRO_KERNEL_EXPORT KROCurveBounds {
   // Over [lo, hi] (either order).
   double FirstOver(double lo, double hi) const;
   double SecondOver(double lo, double hi) const;
+  // Both over one range: the image of a pcurve evaluated once.
+  void BothOver(double lo, double hi, double& first, double& second) const;
 
  private:
   KROPatchBound PatchOver(double lo, double hi) const;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBlendGeoNuplet.h"
@@ -380,12 +381,15 @@ void KROBlendNuplet::ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet
   }
   // A piece that does not move (its sections at both ends and in the
   // middle one, as where a ring comes back round to the seam it started
-  // from) holds no step: no surface spans it.
+  // from) holds no step: no surface spans it. The pieces kept are the
+  // ones the nuplets adopt (each made and parametrised once).
   std::vector<int> pieces;
+  std::vector<std::unique_ptr<KROConnectPiece>> kept;
   for (int k = 0; k < m; ++k) {
     if (connect) {
       std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(k));
       if (IsStill(*piece, GetFactory()->GetResolution())) continue;
+      kept.push_back(std::move(piece));
     }
     pieces.push_back(k);
   }
@@ -396,7 +400,7 @@ void KROBlendNuplet::ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet
     KROBlendGeoNuplet* geo = given;
     if (connect) {
       const int index = pieces[static_cast<size_t>(k)];
-      std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(index));
+      std::unique_ptr<KROConnectPiece> piece(std::move(kept[static_cast<size_t>(k)]));
       geo = CreateGeoNuplet(piece.get());
       geo->AdoptPiece(std::move(piece));
       geo->SetInfoPointingPoint(connect->GetPointingPoint(index));

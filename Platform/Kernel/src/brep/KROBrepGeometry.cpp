@@ -1,10 +1,12 @@
 // Geometric helpers of the B-rep kernel: points of vertices on curves and
 // integrals along pcurves (in closed form along straight runs and circular
 // arcs, exactly along polynomial splines, adaptively along the others).
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "KROBrepInternal.h"
@@ -53,11 +55,10 @@ namespace {
 
 // The knots of a non-periodic B-spline pcurve strictly between t0 and t1,
 // in our parameter, in order from t0 to t1; false for other pcurves. The
-// spline's degree and rationality come with them.
+// spline's degree and rationality come with them, and the spline itself
+// with its map from our parameter.
 bool SplineBreaks(const KROPCurve* pcurve, double t0, double t1, std::vector<double>& breaks, int& degree,
-                  bool& rational) {
-  Handle(Geom2d_Curve) c2d;
-  kro_platform::KROParamMap1D map;
+                  bool& rational, Handle(Geom2d_Curve)& c2d, kro_platform::KROParamMap1D& map) {
   if (!kro_platform::KROGetOCCTPCurve(pcurve, c2d, map)) return false;
   const Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(c2d);
   if (b.IsNull() || b->IsPeriodic()) return false;
@@ -135,19 +136,32 @@ namespace kro_kernel {
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1) {
   KROPCurveRun run;
   if (KROExactPCurveRun(pcurve, t0, t1, run)) return run.udv;
-  auto udv = [&](double t) {
-    KROMathPoint2D uv;
-    KROMathVector2D d1;
-    pcurve->EvaluateUV(t, &uv, &d1);
-    return uv.GetX() * d1.GetY();
-  };
   // A polynomial spline: u v' is a polynomial of degree 2p - 1 on each knot
   // span, which the 7-point Gauss rule integrates exactly up to p = 7.
   // Other splines are integrated span by span, where they are smooth.
   std::vector<double> breaks;
   int degree = 0;
   bool rational = false;
-  const bool spline = SplineBreaks(pcurve, t0, t1, breaks, degree, rational);
+  Handle(Geom2d_Curve) c2d;
+  kro_platform::KROParamMap1D map;
+  const bool spline = SplineBreaks(pcurve, t0, t1, breaks, degree, rational, c2d, map);
+  // A spline is read span by span through its span's polynomial (the
+  // integration stays within a span between breaks): locating the span and
+  // its poles again at every node costs more than the rest of the integrand.
+  std::optional<Geom2dAdaptor_Curve> spans;
+  if (spline) spans.emplace(c2d);
+  auto udv = [&](double t) {
+    if (spans) {
+      gp_Pnt2d P;
+      gp_Vec2d V;
+      kro_platform::KROOCCTCall("pcurve evaluation", [&] { spans->D1(map.ToOCCT(t), P, V); });
+      return P.X() * V.Y() / map.a;
+    }
+    KROMathPoint2D uv;
+    KROMathVector2D d1;
+    pcurve->EvaluateUV(t, &uv, &d1);
+    return uv.GetX() * d1.GetY();
+  };
   const bool exact = spline && !rational && 2 * degree - 1 <= kro_math::kGaussExactDegree;
   if (exact) {
     breaks.insert(breaks.begin(), t0);

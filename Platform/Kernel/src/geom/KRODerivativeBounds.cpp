@@ -951,34 +951,41 @@ KROPatchBound KROCurveBounds::PatchOver(double lo, double hi) const {
 }
 
 double KROCurveBounds::FirstOver(double lo, double hi) const {
-  if (_pc) {
-    const KROPatchBound s = PatchOver(lo, hi);
-    if (s.Refused()) return kInfinite;
-    return s.su * _plane.u1 + s.sv * _plane.v1;
-  }
-  if (_ec && !_inner->Varies()) return _inner->FirstOver(lo, hi);
-  if (_ec) {
-    const double a = _ec->GetParamOnCurve(KROCrvParam(lo, _ec), _ref, 0).GetParam();
-    const double b = _ec->GetParamOnCurve(KROCrvParam(hi, _ec), _ref, 0).GetParam();
-    return _inner->FirstOver(a, b);
-  }
-  return _first;
+  double first = 0.0, second = 0.0;
+  BothOver(lo, hi, first, second);
+  return first;
 }
 
 double KROCurveBounds::SecondOver(double lo, double hi) const {
+  double first = 0.0, second = 0.0;
+  BothOver(lo, hi, first, second);
+  return second;
+}
+
+void KROCurveBounds::BothOver(double lo, double hi, double& first, double& second) const {
   if (_pc) {
     const KROPatchBound s = PatchOver(lo, hi);
-    if (s.Refused()) return kInfinite;
+    if (s.Refused()) {
+      first = second = kInfinite;
+      return;
+    }
     const KROPlaneBound& p = _plane;
-    return s.suu * p.u1 * p.u1 + 2.0 * s.suv * p.u1 * p.v1 + s.svv * p.v1 * p.v1 + s.su * p.u2 + s.sv * p.v2;
+    first = s.su * p.u1 + s.sv * p.v1;
+    second = s.suu * p.u1 * p.u1 + 2.0 * s.suv * p.u1 * p.v1 + s.svv * p.v1 * p.v1 + s.su * p.u2 + s.sv * p.v2;
+    return;
   }
-  if (_ec && !_inner->Varies()) return _inner->SecondOver(lo, hi);
+  if (_ec && !_inner->Varies()) {
+    _inner->BothOver(lo, hi, first, second);
+    return;
+  }
   if (_ec) {
     const double a = _ec->GetParamOnCurve(KROCrvParam(lo, _ec), _ref, 0).GetParam();
     const double b = _ec->GetParamOnCurve(KROCrvParam(hi, _ec), _ref, 0).GetParam();
-    return _inner->SecondOver(a, b);
+    _inner->BothOver(a, b, first, second);
+    return;
   }
-  return _second;
+  first = _first;
+  second = _second;
 }
 
 }  // namespace kro_platform

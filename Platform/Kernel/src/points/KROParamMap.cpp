@@ -525,7 +525,9 @@ class GapBound {
   double Second(double sa, double sb, double ta, double tb) const {
     const double r2 = _ra * _ra * _rBounds.SecondOver(_ra * sa + _rb, _ra * sb + _rb);
     const double ma = _ma * ta + _mb, mb = _ma * tb + _mb;
-    const double m1 = std::fabs(_ma) * _mBounds.FirstOver(ma, mb), m2 = _ma * _ma * _mBounds.SecondOver(ma, mb);
+    double first = 0.0, second = 0.0;
+    _mBounds.BothOver(ma, mb, first, second);
+    const double m1 = std::fabs(_ma) * first, m2 = _ma * _ma * second;
     double d1 = 0.0, d2 = 0.0;
     if (_exact)
       d1 = std::fabs(tb - ta) / (sb - sa);

@@ -559,7 +559,13 @@ TEST_F(BrepSolidTest, EnclosedVolumesOverUnevenSplinePCurves) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     int replaced = 0;
+    // Each loop's area in its surface's parameters, along the straight
+    // pcurves in closed form, is the area along the splines that replace
+    // them (read span by span).
+    std::vector<std::pair<KROLoop*, double>> areas;
     for (KROFace* face : row.solid.faces) {
+      KROLoop* loop = LoopOf(face);
+      areas.emplace_back(loop, loop->CalcArea());
       std::vector<std::pair<KROEdge*, int16_t>> uses;
       KROBoundaryIterator* it = face->CreateBoundaryIterator();
       int16_t side = 0;
@@ -582,6 +588,7 @@ TEST_F(BrepSolidTest, EnclosedVolumesOverUnevenSplinePCurves) {
       }
     }
     EXPECT_GT(replaced, 0);
+    for (const auto& [loop, area] : areas) EXPECT_NEAR(loop->CalcArea(), area, 1e-12 * std::fabs(area) + 1e-12);
     KROBodyChecker checker(row.solid.body);
     ASSERT_EQ(checker.Run(), 0) << checker.GetMessage();
     EXPECT_NEAR(checker.GetVolume(), row.volume, 1e-11 * row.volume);
