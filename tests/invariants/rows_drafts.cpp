@@ -340,9 +340,16 @@ void CheckDPrismSidesDrafted(Case& c) {
   // instead (drawn last alike): the round side narrowed first in the same
   // queue, its cone holding the plane's chord up to the top.
   const bool besideCone = which == 4 && !past && rnd.Uniform(0, 1) < 0.5;
-  const double roundDegrees = besideCone ? rnd.Uniform(2, 9) : 0.0;
-  const double tRound = std::tan(roundDegrees * KROPI / 180.0);
+  double roundDegrees = besideCone ? rnd.Uniform(2, 9) : 0.0;
+  double tRound = std::tan(roundDegrees * KROPI / 180.0);
   if (besideCone) h = rnd.Uniform(3, std::min(15.0, 0.45 * r / (t + tRound)));
+  // Half of the flat sides widened past the round side beside a cone
+  // instead (drawn last alike): the round side narrowed first in the same
+  // queue, the plane leaving its cone below the top, at r / (t + tRound).
+  const bool pastCone = past && rnd.Uniform(0, 1) < 0.5;
+  const double pastRoundDegrees = pastCone ? rnd.Uniform(2, 9) : 0.0;
+  const double pastTRound = std::tan(pastRoundDegrees * KROPI / 180.0);
+  const double pastConeH = pastCone ? rnd.Uniform(1.05, 2.0) * r / (pastT + pastTRound) : 0.0;
   const KROMathPoint o = frame.GetOrigin();
   const KROMathVector w = frame.GetThirdDirection();
   if (past) {
@@ -350,24 +357,30 @@ void CheckDPrismSidesDrafted(Case& c) {
     t = pastT;
     h = pastH;
   }
+  if (pastCone) {
+    roundDegrees = pastRoundDegrees;
+    tRound = pastTRound;
+    h = pastConeH;
+  }
+  const bool queuedRound = besideCone || pastCone;
   const char* const titles[5] = {"// the flat side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// both sides drafted about the bottom, pull w, narrowing by the angle (degrees)",
                                  "// the round side drafted about the bottom, pull w, widening by the angle (degrees)",
                                  "// the flat side drafted about the bottom, pull w, widening by the angle (degrees)"};
   c.Describe(bothWidened  ? "// both sides drafted about the bottom, pull w, widening by the angle (degrees)"
-             : besideCone ? "// the round side drafted about the bottom, pull w, narrowing by roundAngle (degrees), "
-                            "then in the same queue the flat side widening by the angle"
+             : queuedRound ? "// the round side drafted about the bottom, pull w, narrowing by roundAngle (degrees), "
+                             "then in the same queue the flat side widening by the angle"
                           : titles[which]);
   c.Describe("kro_test::BuildDPrism(f, o, w, r, h) with o = " + Code(o) + ", w = " + Code(w) + ";");
   c.Describe("double r = " + Code(r) + ", h = " + Code(h) + ", angle = " + Code(degrees) +
-             (besideCone ? ", roundAngle = " + Code(roundDegrees) : std::string()) + ";");
+             (queuedRound ? ", roundAngle = " + Code(roundDegrees) : std::string()) + ";");
   auto F = [r](double a) {
     return r * r * (a * std::asin(a / r) + std::sqrt(r * r - a * a)) - std::pow(r * r - a * a, 1.5) / 3.0;
   };
   auto section = [r, t, tRound, which, bothWidened](double z) {
     const double R = which == 4 ? r - z * tRound : (bothWidened ? r + z * t : r - z * t);
-    const double a = which == 4 ? -std::min(z * t, r) : (bothWidened ? -z * t : z * t);
+    const double a = which == 4 ? -std::min(z * t, R) : (bothWidened ? -z * t : z * t);
     return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
   };
   double closed = 0.0;
@@ -378,13 +391,15 @@ void CheckDPrismSidesDrafted(Case& c) {
   } else if (which == 3) {
     closed = KROPI * (std::pow(r + h * t, 3.0) - r * r * r) / (6.0 * t);
   } else {
-    // Past the round side, the whole disc above r / t.
-    const double top = past ? r / t : h;
+    // Past the round side, the whole disc above r / (t + tRound): of the
+    // cylinder, or of the cone's frustum.
+    const double top = past ? r / (t + tRound) : h;
     const int steps = 4000;
     closed = section(0.0) + section(top);
     for (int i = 1; i < steps; ++i) closed += (i % 2 ? 4.0 : 2.0) * section(top * i / steps);
     closed *= top / steps / 3.0;
-    closed += KROPI * r * r * (h - top);
+    closed += pastCone ? KROPI * (std::pow(r - top * tRound, 3.0) - std::pow(r - h * tRound, 3.0)) / (3.0 * tRound)
+                       : KROPI * r * r * (h - top);
   }
 
   kro_fixtures::CapturedStreams quiet;
@@ -398,7 +413,7 @@ void CheckDPrismSidesDrafted(Case& c) {
   try {
     KROMultiDraft multi(prism.body, prism.body, &journal);
     KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
-    if (besideCone) multi.AppendMonoDraft({prism.faces[2]}, w, roundDegrees, KRODraft::Neutral, nullptr, &neutral);
+    if (queuedRound) multi.AppendMonoDraft({prism.faces[2]}, w, roundDegrees, KRODraft::Neutral, nullptr, &neutral);
     multi.AppendMonoDraft(drafted, w, which >= 3 || bothWidened ? -degrees : degrees, KRODraft::Neutral, nullptr,
                           &neutral);
     multi.Run(1);
@@ -415,7 +430,7 @@ void CheckDPrismSidesDrafted(Case& c) {
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
   const double volume = mass->GetVolume();
   c.Note("r " + Code(r) + ", h " + Code(h) + ", angle " + Code(degrees) + ", sides " + Code(which) +
-         (besideCone ? ", beside the cone narrowed by " + Code(roundDegrees) : std::string()) + ": V " +
+         (queuedRound ? ", beside the cone narrowed by " + Code(roundDegrees) : std::string()) + ": V " +
          Code(volume) + " for " + Code(closed));
   c.Near("the drafted prism's volume", volume, closed, kCurvedVolumeRelative * closed);
   // The least body; past the round side the cylinder's face a band round

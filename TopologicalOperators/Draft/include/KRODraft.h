@@ -115,13 +115,14 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // a planar top) cuts both complements (their cutting edges, with the
   // side kept read from the track it continues).
   void CutComplementsAtCorners();
-  // Where the drafted plane leaves a side neighbour on a cylinder below
-  // the face beyond (a planar top across the cylinder's axis; the flat
-  // side of the D-shaped prism widened past the round side's radius), the
-  // contact ribbon runs on the cylinder's complement only and closes below
+  // Where the drafted plane leaves a side neighbour on a cylinder or a cone
+  // below the face beyond (a planar top across its axis; the flat side of
+  // the D-shaped prism, or of the D-shaped frustum its round side narrowed
+  // makes, widened past the round side), the contact ribbon runs on the
+  // round side's complement only and closes below
   // the top: the complement, one sheet of the surface's turn whose two
   // ends meet where the track and the top circle cross, cannot be cut into
-  // the piece the cylinder grows by. That piece is made as a skin face
+  // the piece the round side grows by. That piece is made as a skin face
   // (the track, the rulings up from its ends, the rest of the top circle
   // round the far side) with the piece the top grows by (that arc and the
   // chord across the top along the drafted face's top edge), each on the
@@ -135,7 +136,7 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // neither is reportable); an arc stays beside the edge it continues.
   void MergeCornerEdges();
   // Once the faces the sewing replaced are gone, each piece CloseGrownRing
-  // made joins the face it grows (the ring's piece the cylinder's face
+  // made joins the face it grows (the ring's piece the round side's face
   // across the ruling where their parameters meet, the other ruling kept
   // as the band's seam; the disc's piece the top across the chord), and
   // the two arcs of the top circle become one edge closing on itself.

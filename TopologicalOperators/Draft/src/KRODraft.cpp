@@ -501,6 +501,17 @@ const KROAxialSurface* RoundSurface(KROSurface* surface) {
   return static_cast<const KROAxialSurface*>(surface);
 }
 
+// The radius of the circle where the round surface crosses the plane across
+// its axis at the height (along the axis from its origin): a cone's grows
+// by the tangent of its half-angle.
+double RadiusAt(const KROAxialSurface* round, double height) {
+  if (round->IsATypeOf(KROTypeCone)) {
+    const auto* cone = static_cast<const KROCone*>(round);
+    return cone->GetRadius() + height * std::tan(cone->GetHalfAngle());
+  }
+  return static_cast<const KROCylinder*>(round)->GetRadius();
+}
+
 // The complement a side neighbour's end step is switched to: that of a
 // planar face, or of a face on a cylinder or a cone (the D-shaped prism's
 // round side, or the half cone of a D-shaped frustum, beside its widened
@@ -531,15 +542,7 @@ KROEdgeCurve* CornerCurve(KROGeoFactory* factory, KROFace* side, KROFace* top, c
   const KROMathVector along(axis.GetThirdDirection());
   const double height = KROMathVector(p - axis.GetOrigin()) * along;
   const KROMathPoint centre = axis.GetOrigin() + along * height;
-  // The radius of the circle at the corner's height: a cone's grows along
-  // its axis by the tangent of its half-angle.
-  double radius = 0.0;
-  if (round->IsATypeOf(KROTypeCone)) {
-    const auto* cone = static_cast<const KROCone*>(round);
-    radius = cone->GetRadius() + height * std::tan(cone->GetHalfAngle());
-  } else {
-    radius = static_cast<const KROCylinder*>(round)->GetRadius();
-  }
+  const double radius = RadiusAt(round, height);
   const double resolution = factory->GetResolution(0);
   const KROMathVector toCorner(p - centre), toCrossing(q - centre);
   if (radius <= resolution || std::fabs(toCorner.Norm() - radius) > resolution ||
@@ -588,17 +591,18 @@ KROEdgeCurve* CornerCurve(KROGeoFactory* factory, KROFace* side, KROFace* top, c
   return factory->CreateMergedCurve(2, curves, orientations, resolution);
 }
 
-// The edge curve of the arc of the circle (centre, radius) where the
-// cylinder meets the plane across its axis, from p turning by `turn`
-// (radians, about the normal of the plane's parameters) to q: a circle in
-// the plane's parameters and a line of constant height in the cylinder's
-// (u its arc length), taken a whole number of turns from `near` in u (the
-// u the cylinder's other pcurves run about); null where p or q is off
-// that circle.
-KROEdgeCurve* ArcOnCylinderAndPlane(KROGeoFactory* factory, KROSurface* cylinder, KROSurface* plane,
-                                    const KROMathPoint& centre, double radius, const KROMathPoint& p,
-                                    const KROMathPoint& q, double turn, double near) {
-  const double resolution = factory->GetResolution(0), period = cylinder->GetUPeriod();
+// The edge curve of the arc of the circle (centre, radius) where the round
+// surface (a cylinder or a cone, or a draft surface based on one: its u
+// turns about the axis in proportion to the angle, a period a turn) meets
+// the plane across its axis, from p turning by `turn` (radians, about the
+// normal of the plane's parameters) to q: a circle in the plane's
+// parameters and a line of constant height in the round surface's, taken
+// a whole number of turns from `near` in u (the u its other pcurves run
+// about); null where p or q is off that circle.
+KROEdgeCurve* ArcOnRoundAndPlane(KROGeoFactory* factory, KROSurface* round, KROSurface* plane,
+                                 const KROMathPoint& centre, double radius, const KROMathPoint& p,
+                                 const KROMathPoint& q, double turn, double near) {
+  const double resolution = factory->GetResolution(0), period = round->GetUPeriod();
   KROSurParam c, from;
   if (std::fabs(turn) * radius <= resolution || period <= resolution || !plane->GetParamOfPoint(centre, c) ||
       !plane->GetParamOfPoint(p, from) || plane->EvalPoint(c).DistanceTo(centre) > resolution)
@@ -617,20 +621,20 @@ KROEdgeCurve* ArcOnCylinderAndPlane(KROGeoFactory* factory, KROSurface* cylinder
     curves[0] = factory->CreatePCircle(radius, c, start + turn, start, plane);
     orientations[0] = -1;
   }
-  // On the cylinder: u runs by the arc's length, the way through its
-  // middle.
+  // On the round surface: u runs by the part of a turn, the way through
+  // its middle.
   KROSurParam a;
-  if (!cylinder->GetParamOfPoint(p, a)) return nullptr;
+  if (!round->GetParamOfPoint(p, a)) return nullptr;
   const double length = std::fabs(turn) / (2.0 * KROPI) * period;
   double du = 0.0;
   for (double sense : {1.0, -1.0})
     if (!du &&
-        cylinder->EvalPoint(KROSurParam(a.GetU() + 0.5 * sense * length, a.GetV())).DistanceTo(middle) <= resolution)
+        round->EvalPoint(KROSurParam(a.GetU() + 0.5 * sense * length, a.GetV())).DistanceTo(middle) <= resolution)
       du = sense * length;
-  if (!du || cylinder->EvalPoint(KROSurParam(a.GetU() + du, a.GetV())).DistanceTo(q) > resolution) return nullptr;
+  if (!du || round->EvalPoint(KROSurParam(a.GetU() + du, a.GetV())).DistanceTo(q) > resolution) return nullptr;
   const double shift = period * std::round((near - (a.GetU() + 0.5 * du)) / period);
   curves[1] = factory->CreatePLine(KROSurParam(a.GetU() + shift, a.GetV()),
-                                   KROSurParam(a.GetU() + du + shift, a.GetV()), cylinder);
+                                   KROSurParam(a.GetU() + du + shift, a.GetV()), round);
   return factory->CreateMergedCurve(2, curves, orientations, resolution);
 }
 
@@ -935,14 +939,15 @@ void KRODraft::CloseGrownRing() {
       const KRORawCollint* kinds = complement.GetEdgeKinds(i);
       const int32_t at = _ribTopOp->LocateComplFace(side, complement.GetLinkLoop(i));
       KROComplFace* grownComplement = at ? _ribTopOp->GetComplFace(at) : nullptr;
-      if (!grown || !grownComplement || !surface || !surface->IsATypeOf(KROTypeCylinder) || !cutting || !kinds ||
-          cutting->Size() != 1 || kinds->Size() != 1 || ((*kinds)[1] != 1 && (*kinds)[1] != -1) ||
-          listed(_faces, side) || listed(*_neutralFaces[0], side))
+      // The side on a cylinder or a cone (a face an earlier draft leaned
+      // from a circle across the pull lies on a draft surface based on a
+      // cone).
+      const KROAxialSurface* round = RoundSurface(surface);
+      if (!grown || !grownComplement || !round || !cutting || !kinds || cutting->Size() != 1 || kinds->Size() != 1 ||
+          ((*kinds)[1] != 1 && (*kinds)[1] != -1) || listed(_faces, side) || listed(*_neutralFaces[0], side))
         continue;
-      const auto* cylinder = static_cast<const KROCylinder*>(surface);
-      const KROMathAxis axis = cylinder->GetAxis();
+      const KROMathAxis axis = round->GetAxis();
       const KROMathVector along(axis.GetThirdDirection());
-      const double radius = cylinder->GetRadius();
       // The track runs from one end of the side to the other: both its
       // ends are at vertices of the side on drafted faces.
       KROEdge* track = (*cutting)[1];
@@ -996,24 +1001,31 @@ void KRODraft::CloseGrownRing() {
       const KROMathPoint p = p0->GetPoint()->GetMathPoint(), q = p1->GetPoint()->GetMathPoint();
       const double height = KROMathVector(p - axis.GetOrigin()) * along;
       const KROMathPoint centre = axis.GetOrigin() + along * height;
+      // The top circle's radius (a cone's at the top's height).
+      const double radius = RadiusAt(round, height);
       KROMathPoint rimMiddle;
-      if (!GetEdgeMiddle(rim, rimMiddle) || std::fabs(p.DistanceTo(centre) - radius) > resolution ||
+      if (radius <= resolution || !GetEdgeMiddle(rim, rimMiddle) ||
+          std::fabs(p.DistanceTo(centre) - radius) > resolution ||
           std::fabs(q.DistanceTo(centre) - radius) > resolution ||
           std::fabs(rimMiddle.DistanceTo(centre) - radius) > resolution ||
           std::fabs(KROMathVector(q - axis.GetOrigin()) * along - height) > resolution)
         continue;
-      // The track lies wholly on the side's side of the top (its box
-      // clear of the top's plane): the plane left the cylinder below it.
-      KROMathBox box;
-      track->GetBoundingBox(box);
+      // The track lies wholly on the side's side of the top, clear of its
+      // plane: the plane left the side below it. On the side's surface the
+      // height along the axis is affine in v alone (a cylinder's height, a
+      // cone's slant length, a draft surface's height along the pull its
+      // base cone turns about), so the box of the track's parameters on it
+      // bounds the track's heights; a box in space bounds them too loosely
+      // where the axis is oblique.
+      KROPCurve* trackCurve = track->GetCurve() ? track->GetCurve()->GetPCurveOn(surface) : nullptr;
+      if (!trackCurve) continue;
+      KROSurLimits onTrack;
+      trackCurve->GetParamBox(onTrack);
+      const double near = 0.5 * (onTrack.GetLow().GetU() + onTrack.GetHigh().GetU());
       const double below = KROMathVector(t0->GetPoint()->GetMathPoint() - centre) * along > 0.0 ? 1.0 : -1.0;
-      bool clear = !box.IsEmpty();
-      for (int corner = 0; corner < 8 && clear; ++corner) {
-        const KROMathPoint x(box.GetMin(0) + ((corner & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
-                             box.GetMin(1) + ((corner & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
-                             box.GetMin(2) + ((corner & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
-        clear = KROMathVector(x - centre) * along * below > resolution;
-      }
+      bool clear = true;
+      for (double v : {onTrack.GetLow().GetV(), onTrack.GetHigh().GetV()})
+        clear = clear && KROMathVector(surface->EvalPoint(KROSurParam(near, v)) - centre) * along * below > resolution;
       if (!clear) continue;
       // The rest of the circle, from p round the far side to q.
       KROSurface* plane = top->GetSurface();
@@ -1025,12 +1037,7 @@ void KRODraft::CloseGrownRing() {
       auto sweep = [](double a) { return a - 2.0 * KROPI * std::floor(a / (2.0 * KROPI)); };
       const double toQ = sweep(angle(to) - angle(from)), toMiddle = sweep(angle(mid) - angle(from));
       const double turn = toMiddle < toQ ? toQ - 2.0 * KROPI : toQ;
-      KROSurLimits onTrack;
-      KROPCurve* trackCurve = track->GetCurve() ? track->GetCurve()->GetPCurveOn(surface) : nullptr;
-      if (!trackCurve) continue;
-      trackCurve->GetParamBox(onTrack);
-      const double near = 0.5 * (onTrack.GetLow().GetU() + onTrack.GetHigh().GetU());
-      KROEdgeCurve* curve = ArcOnCylinderAndPlane(factory, surface, plane, centre, radius, p, q, turn, near);
+      KROEdgeCurve* curve = ArcOnRoundAndPlane(factory, surface, plane, centre, radius, p, q, turn, near);
       if (!curve) continue;
       // The arc, from new vertices at p and q.
       KROEdge* arc = _resultBody->CreateEdge();
@@ -1045,7 +1052,7 @@ void KRODraft::CloseGrownRing() {
       KROPCurve* arcOnCylinder = curve->GetPCurveOn(surface);
       KROPCurve* arcOnPlane = curve->GetPCurveOn(plane);
       if (!arcOnCylinder || !arcOnPlane) RaiseDraft(38, "TopOpIntDraftRelimitation");
-      // The track's ends in the cylinder's parameters (its pcurve's window).
+      // The track's ends in the side's parameters (its pcurve's window).
       KROCrvParam s0, s1;
       if (!track->GetVerticesParamsOnEdgeCurve(&s0, &s1)) RaiseDraft(38, "TopOpIntDraftRelimitation");
       KROSurParam uvT0 = trackCurve->EvalSurParam(s0), uvT1 = trackCurve->EvalSurParam(s1);
@@ -1160,7 +1167,7 @@ void KRODraft::CloseGrownRing() {
           _journal->ReportCreation(origins, grownFrom == side ? ring : disc);
         }
       }
-      // The track no longer cuts the cylinder's complement.
+      // The track no longer cuts the side's complement.
       if (complement.RemoveEdge(track, *grownComplement)) grownComplement->UnExportComplementaryFace();
       return;
     }

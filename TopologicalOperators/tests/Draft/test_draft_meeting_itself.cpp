@@ -159,6 +159,64 @@ double BothSidesVolume(double r, double h, double t, double tRound) {
   return previous;
 }
 
+// The bottom and flat faces of the D-prism, or of the D-shaped frustum a
+// draft of its round side made of it (whose faces are new): its planar
+// faces whose middles lie at the bottom and between the bottom and the top.
+void BaseAndFlatFaces(const kro_test::Solid& prism, const KROMathPoint& o, const KROMathVector& z, double h,
+                      KROFace*& base, KROFace*& flat) {
+  base = flat = nullptr;
+  for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u) {
+    auto* face = static_cast<KROFace*>(prism.shell->GetCell(u));
+    KROSurface* surface = face->GetSurface();
+    KROSurLimits box;
+    face->Get2DBoundingBox(box);
+    if (!surface->IsATypeOf(KROTypePlane)) continue;
+    const KROMathPoint middle =
+        surface->EvalPoint(KROSurParam(0.5 * (box.GetUMin() + box.GetUMax()), 0.5 * (box.GetVMin() + box.GetVMax())));
+    const double along = KROMathVector(middle - o) * z;
+    if (std::fabs(along) < 1e-9)
+      base = face;
+    else if (along < h - 1e-9)
+      flat = face;
+  }
+}
+
+// The integral of f over [from, to] by Simpson's rule on steps halved until
+// two answers agree within 1e-12 relative.
+double SettledIntegral(const std::function<double(double)>& f, double from, double to) {
+  auto simpson = [&](int steps) {
+    double sum = f(from) + f(to);
+    for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * f(from + (to - from) * i / steps);
+    return sum * (to - from) / steps / 3.0;
+  };
+  double previous = simpson(64);
+  for (int steps = 128; steps <= (1 << 20); steps *= 2) {
+    const double next = simpson(steps);
+    if (std::fabs(next - previous) <= 1e-12 * std::fabs(next)) return next;
+    previous = next;
+  }
+  ADD_FAILURE() << "Simpson's rule did not settle";
+  return previous;
+}
+
+// The volume of the D-shaped frustum (the disc of radius R = r - z tRound
+// at height z) whose flat side is widened by the angle whose tangent is t
+// past the cone, which the plane leaves at z0 = r / (t + tRound) below h:
+// the integral of the disc beyond the chord at -z t up to z0, the
+// frustum's whole disc above it (its integral checked against its closed
+// form pi ((r - z0 tRound)^3 - (r - h tRound)^3) / (3 tRound)).
+double PastConeVolume(double r, double h, double t, double tRound) {
+  const double z0 = r / (t + tRound);
+  auto section = [&](double z) {
+    const double R = r - z * tRound, a = std::min(z * t, R);
+    return R * R * (KROPI - std::acos(a / R)) + a * std::sqrt(R * R - a * a);
+  };
+  const double above = SettledIntegral(section, z0, h);
+  EXPECT_NEAR(above, KROPI * (std::pow(r - z0 * tRound, 3) - std::pow(r - h * tRound, 3)) / (3.0 * tRound),
+              1e-10 * above);
+  return SettledIntegral(section, 0.0, z0) + above;
+}
+
 struct DrawnPrism {
   KROMathPoint o;
   KROMathVector w;
@@ -1042,21 +1100,8 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedBesideACone) {
       round.AppendMonoDraft({prism.faces[2]}, z, row.round, KRODraft::Neutral, nullptr, &neutral);
       ASSERT_EQ(Raised([&] { round.Run(1); }), -1);
     }
-    // The frustum's bottom and flat faces: the planes through the base and
-    // through the axis.
     KROFace *base = nullptr, *flat = nullptr;
-    for (int32_t u = 1; u <= prism.shell->GetNbCellUses(); ++u) {
-      auto* face = static_cast<KROFace*>(prism.shell->GetCell(u));
-      KROSurface* surface = face->GetSurface();
-      KROMathPoint middle;
-      KROSurLimits box;
-      face->Get2DBoundingBox(box);
-      if (!surface->IsATypeOf(KROTypePlane)) continue;
-      middle = surface->EvalPoint(KROSurParam(0.5 * (box.GetUMin() + box.GetUMax()), 0.5 * (box.GetVMin() + box.GetVMax())));
-      const double along = KROMathVector(middle - o) * z;
-      if (std::fabs(along) < 1e-9) base = face;
-      else if (along < h - 1e-9) flat = face;
-    }
+    BaseAndFlatFaces(prism, o, z, h, base, flat);
     ASSERT_TRUE(base && flat);
     ReportedCopy reported(f, prism.body);
     KROBody* copy = reported.body;
@@ -1089,4 +1134,258 @@ TEST_P(DraftMeetingItself, TheFlatSideWidenedBesideACone) {
     EXPECT_EQ(made, 1);
     reported.ExpectJournalPasses();
   }
+}
+
+// The flat side widened past a cone: the round side narrowed first by
+// tRound about the bottom (in the same queue, or as a draft of its own
+// making a D-shaped frustum), then the flat side widened by t so steeply
+// that the drafted plane (d . e2 = -z t) leaves the cone (radius R = r - z
+// tRound) below the top, at z0 = r / (t + tRound), along half the conic
+// where the two meet. The cone grows round into a whole band above it and
+// the top into a whole disc. Each cut at height z is the disc of radius R
+// beyond the chord at -z t, the whole disc above z0, checked against a
+// midpoint count on a fine grid; V its integral over the height (the part
+// above z0 the closed frustum pi ((r - z0 tRound)^3 - (r - h tRound)^3) /
+// (3 tRound)). The least body: 4 faces, 5 edges (the top circle one edge,
+// the cone's face a band seamed along a generator), 3 vertices (the bottom
+// corners and the seam's top); the body checker; the flat side reported
+// into one face; run on a full copy of the prism (or of the frustum) whose
+// every reportable cell is reported as changed into its copy, the journal
+// passes the journal checker; in place and turned. The ring's closing was
+// made for cylinders only: the draft was refused (38).
+TEST_P(DraftMeetingItself, TheFlatSideWidenedPastACone) {
+  struct Row {
+    double r, h, flat, round;
+    bool queued;
+  };
+  for (const Row row : {Row{5.0, 20.0, 15.0, 5.0, true}, Row{5.0, 20.0, 15.0, 5.0, false},
+                        Row{5.0, 30.0, 15.0, 3.0, true}, Row{10.0, 40.0, 20.0, 5.0, false},
+                        Row{3.0, 10.0, 35.0, 9.0, true}}) {
+    const double r = row.r, h = row.h;
+    const double t = std::tan(row.flat * KROPI / 180.0), tRound = std::tan(row.round * KROPI / 180.0);
+    const double z0 = r / (t + tRound);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
+    SCOPED_TRACE(row.flat);
+    SCOPED_TRACE(row.round);
+    SCOPED_TRACE(row.queued);
+    ASSERT_LT(z0, h);
+    ASSERT_GT(r - h * tRound, 0.0);
+    auto section = [&](double z) {
+      const double R = r - z * tRound, a = std::min(z * t, R);
+      return R * R * (KROPI - std::acos(a / R)) + a * std::sqrt(R * R - a * a);
+    };
+    for (const double z : {0.5 * z0, 0.95 * z0, 0.5 * (z0 + h)}) {
+      const double R = r - z * tRound, a = std::min(z * t, R);
+      const int cells = 2000;
+      const double width = 2.0 * R / cells, height = (R + a) / cells;
+      long inside = 0;
+      for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+          const double px = -R + (i + 0.5) * width, py = -a + (j + 0.5) * height;
+          if (px * px + py * py <= R * R) ++inside;
+        }
+      EXPECT_NEAR(section(z), inside * width * height, 1e-4 * section(z));
+    }
+    const double volume = PastConeVolume(r, h, t, tRound);
+    const kro_test::Solid prism = kro_test::BuildDPrism(f, o, z, r, h);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    if (!row.queued) {
+      KROMultiDraft round(prism.body, prism.body, nullptr);
+      round.AppendMonoDraft({prism.faces[2]}, z, row.round, KRODraft::Neutral, nullptr, &neutral);
+      ASSERT_EQ(Raised([&] { round.Run(1); }), -1);
+    }
+    KROFace *base = nullptr, *flat = nullptr;
+    BaseAndFlatFaces(prism, o, z, h, base, flat);
+    ASSERT_TRUE(base && flat);
+    ReportedCopy reported(f, prism.body);
+    KROBody* copy = reported.body;
+    KROPLXJournalList& journal = reported.journal;
+    auto image = [&](KROFace* face) { return reported.Image(face); };
+    {
+      KROMultiDraft multi(copy, copy, &journal);
+      const std::vector<KROFace*> onCopy = {image(base)};
+      KROMultiDraft::KRONeutralData copied{copy, &onCopy};
+      if (row.queued)
+        multi.AppendMonoDraft({image(prism.faces[2])}, z, row.round, KRODraft::Neutral, nullptr, &copied);
+      multi.AppendMonoDraft({image(flat)}, z, -row.flat, KRODraft::Neutral, nullptr, &copied);
+      ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+      EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
+    }
+    KROListPtrKROCell faces, edges, vertices;
+    reported.ExpectSolid(volume, {4, 5, 3}, faces, edges, vertices);
+    const KROMathPlane plane(o, KROMathDirection(z));
+    const KROMathVector e1(plane.GetFirstDirection()), e2(plane.GetSecondDirection());
+    const double top = r - h * tRound;
+    // Off the axis, in the plane across it.
+    auto across = [&](const KROMathVector& d) { return d - z * (d * z); };
+    // The top circle one edge closing on itself (its middle across the
+    // circle from its vertex), the band's seam the one edge bounding a
+    // single face, a generator of the cone from the bottom to the top.
+    int closedEdges = 0, seams = 0;
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* edge = static_cast<KROEdge*>(edges[k]);
+      KROVertex *a = nullptr, *b = nullptr;
+      edge->GetVertices(&a, &b);
+      const KROMathVector da = a->GetPoint()->GetMathPoint() - o, db = b->GetPoint()->GetMathPoint() - o;
+      if (a == b) {
+        ++closedEdges;
+        KROCrvParam from, to;
+        ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&from, &to));
+        const KROMathVector dm = edge->GetCurve()->EvalPoint(0.5 * (from.GetParam() + to.GetParam())) - o;
+        EXPECT_NEAR(dm * z, h, 1e-7);
+        EXPECT_NEAR(across(dm).Norm(), top, 1e-7);
+        EXPECT_NEAR((dm - da).Norm(), 2.0 * top, 1e-7);
+      }
+      if (edge->GetNbBoundedCells(copy) == 1) {
+        ++seams;
+        const KROMathVector low = da * z < db * z ? da : db, high = da * z < db * z ? db : da;
+        EXPECT_NEAR(low * z, 0.0, 1e-7);
+        EXPECT_NEAR(high * z, h, 1e-7);
+        EXPECT_NEAR((across(low) * (top / r) - across(high)).Norm(), 0.0, 1e-7);
+      }
+    }
+    EXPECT_EQ(closedEdges, 1);
+    EXPECT_EQ(seams, 1);
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? top : r, 1e-7);
+      EXPECT_NEAR(d * e2, 0.0, 1e-7);
+    }
+    int made = 0;
+    for (int32_t k = 1; k <= faces.Size(); ++k)
+      if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(flat) >= 1) ++made;
+    EXPECT_EQ(made, 1);
+    reported.ExpectJournalPasses();
+  }
+}
+
+// The D-shaped frustum built on a cone (half the cone from radius r at the
+// bottom narrowing by coneAngle, cut by the plane through its axis), its
+// sides drafted about the bottom: the flat side alone widened beside the
+// cone (which grows past its end rulings to meet the plane, or round into
+// a whole band where the plane leaves it below the top), or both sides in
+// one draft, narrowing by more than the cone leans or widening. A drafted
+// face passes through its bottom edge, so the result is the D-prism's
+// drafted alike with the round side at the angle it ends at (the cone's
+// own where it is not drafted): each section the disc of radius R = r - z
+// tRound beyond the chord at a = z tFlat (the whole disc once a <= -R),
+// A = R^2 acos(a / R) - a sqrt(R^2 - a^2), V its integral over the height.
+// Four faces, six edges, four vertices (past the cone five edges and
+// three vertices, the cone's face a band seamed along a generator); the
+// body checker; each drafted side reported into one face; run on a full
+// copy whose every reportable cell is reported as changed into its copy,
+// the journal passes the journal checker; in place and turned.
+TEST_P(DraftMeetingItself, ADShapedFrustumOnACone) {
+  struct Row {
+    double r, h, cone, flat, round;  // degrees, narrowing when positive; round 0: not drafted
+  };
+  for (const Row row : {Row{10.0, 10.0, 5.0, -5.0, 0.0}, Row{5.0, 20.0, 5.0, -15.0, 0.0},
+                        Row{10.0, 10.0, 3.0, 5.0, 5.0}, Row{10.0, 10.0, 5.0, -5.0, -5.0}}) {
+    const double r = row.r, h = row.h;
+    auto tangent = [](double degrees) { return std::tan(degrees * KROPI / 180.0); };
+    const double tFlat = tangent(row.flat), tRound = tangent(row.round != 0.0 ? row.round : row.cone);
+    SCOPED_TRACE(r);
+    SCOPED_TRACE(h);
+    SCOPED_TRACE(row.cone);
+    SCOPED_TRACE(row.flat);
+    SCOPED_TRACE(row.round);
+    auto section = [&](double z) {
+      const double R = r - z * tRound, a = std::max(z * tFlat, -R);
+      return R * R * std::acos(a / R) - a * std::sqrt(R * R - a * a);
+    };
+    // Where the widened plane leaves the cone (z tFlat = -R), if below the
+    // top.
+    const bool past = tRound - tFlat > 0.0 && r / (tRound - tFlat) < h;
+    const double z0 = past ? r / (tRound - tFlat) : h;
+    const double volume = SettledIntegral(section, 0.0, z0) + (past ? SettledIntegral(section, z0, h) : 0.0);
+    const kro_test::Solid frustum = kro_test::BuildDPrism(f, o, z, r, h, r - h * tangent(row.cone));
+    {
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(frustum.body));
+      const double R = r - h * tangent(row.cone);
+      EXPECT_NEAR(mass->GetVolume(), KROPI * h * (r * r + r * R + R * R) / 6.0, 1e-9 * r * r * h);
+      KROBodyChecker checker(frustum.body);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    }
+    ReportedCopy reported(f, frustum.body);
+    KROBody* copy = reported.body;
+    KROPLXJournalList& journal = reported.journal;
+    auto image = [&](KROFace* face) { return reported.Image(face); };
+    std::vector<KROFace*> drafted = {frustum.faces[3]};
+    if (row.round != 0.0) drafted.push_back(frustum.faces[2]);
+    {
+      KROMultiDraft multi(copy, copy, &journal);
+      const std::vector<KROFace*> bottom = {image(frustum.faces[1])};
+      KROMultiDraft::KRONeutralData neutral{copy, &bottom};
+      std::vector<KROFace*> images;
+      for (KROFace* face : drafted) images.push_back(image(face));
+      multi.AppendMonoDraft(images, z, row.flat, KRODraft::Neutral, nullptr, &neutral);
+      ASSERT_EQ(Raised([&] { multi.Run(1); }), -1);
+      EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
+    }
+    KROListPtrKROCell faces, edges, vertices;
+    reported.ExpectSolid(volume, past ? std::array<int32_t, 3>{4, 5, 3} : std::array<int32_t, 3>{4, 6, 4}, faces,
+                         edges, vertices);
+    // The top corners where the drafted plane meets the top circle (of
+    // the cone past it, the seam's top on the cone's generator).
+    const KROMathPlane plane(o, KROMathDirection(z));
+    const KROMathVector e1(plane.GetFirstDirection()), e2(plane.GetSecondDirection());
+    const double R = r - h * tRound, a = past ? 0.0 : h * tFlat;
+    for (int32_t k = 1; k <= vertices.Size(); ++k) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+      const bool high = d * z > h / 2.0;
+      EXPECT_NEAR(d * z, high ? h : 0.0, 1e-7);
+      EXPECT_NEAR(std::fabs(d * e1), high ? std::sqrt(R * R - a * a) : r, 1e-7);
+      EXPECT_NEAR(d * e2, high ? a : 0.0, 1e-7);
+    }
+    for (KROFace* side : drafted) {
+      int made = 0;
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        if (journal.FindFirsts(static_cast<KROFace*>(faces[k])).Locate(side) >= 1) ++made;
+      EXPECT_EQ(made, 1);
+    }
+    reported.ExpectJournalPasses();
+  }
+}
+
+// The flat side widened past the cone of the round side narrowed first in
+// the same queue, as the invariant harness drew it, turned and moved: the
+// plane leaves the cone 1.75 below the top (z0 = 24.37, h = 26.12). The
+// ring's closing found the track poking above the top's plane, reading its
+// heights from a box in space (loose where the axis is oblique), and left
+// the draft refused (38). It holds: the volume, the body checker, the
+// least body of four faces, five edges and three vertices.
+TEST(DraftMeetingItselfDrawn, FlatSideWidenedPastAConeJustBelowTheTop) {
+  const KROMathPoint o(2.4256589714572669, 2.304352176091875, 0.33303341868987957);
+  const KROMathVector w(0.64142913618338215, -0.47909862496564831, 0.59919376733329366);
+  const double r = 14.586638147518206, h = 26.117194149087837, angle = 24.501649809096691,
+               roundAngle = 8.1266046504143166;
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  const kro_test::Solid prism = kro_test::BuildDPrism(f, o, w / w.Norm(), r, h);
+  {
+    KROPLXJournalList journal;
+    KROMultiDraft multi(prism.body, prism.body, &journal);
+    const std::vector<KROFace*> bottom = {prism.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{prism.body, &bottom};
+    multi.AppendMonoDraft({prism.faces[2]}, w / w.Norm(), roundAngle, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({prism.faces[3]}, w / w.Norm(), -angle, KRODraft::Neutral, nullptr, &neutral);
+    EXPECT_EQ(Raised([&] { multi.Run(1); }), -1);
+  }
+  KROBodyChecker checker(prism.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(prism.body));
+  const double volume =
+      PastConeVolume(r, h, std::tan(angle * KROPI / 180.0), std::tan(roundAngle * KROPI / 180.0));
+  EXPECT_NEAR(mass->GetVolume(), volume, 1e-7 * volume);
+  KROListPtrKROCell edges, vertices;
+  prism.body->GetAllCells(edges, 1);
+  prism.body->GetAllCells(vertices, 0);
+  EXPECT_EQ(prism.shell->GetNbCellUses(), 4);
+  EXPECT_EQ(edges.Size(), 5);
+  EXPECT_EQ(vertices.Size(), 3);
+  mass.reset();
+  PLXCloseRootContainer(f);
 }
