@@ -666,6 +666,11 @@ bool KROBlendTopOp::RelimitBlendRibbon() {
   for (int32_t i = 1; i <= GetNbRib(); ++i) {
     KRORawCollPV tools;
     GetRlmMacroTool(tools, i);
+    // A step whose contact is left undecided (in or out of its support: a
+    // contact running along a smooth edge of the support) is decided now,
+    // as a step left so would make no relimitation step and leave the
+    // support's relimitation ribbon open.
+    GetBlendRib(i)->UpdateLocation();
     GetBlendRib(i)->GetNupletOfRlm(_relimitation.get(), tools, 0, 1);
   }
   bool result = _relimitation->Run(GetJournal(), true, false) == 1;

@@ -2026,16 +2026,22 @@ TEST_P(Chains, SharpnessAfterABooleanReadsBothFacesInOneVolume) {
 // arc to the sphere's contact, up the sphere to its equator and up the
 // wall back to the corner (Pappus); the blend is the ball's arc swept, on
 // the torus of the centres' circle. With r = 5 the ball's contact is the
-// smooth edge where the wall meets the tip: refused 23 (the contact's step
-// on the wall is left undecided, in or out of the face), with everything as
-// it was.
+// smooth edge where the wall meets the tip, and the sphere's arc has no
+// length: a contact running along a smooth edge of its support, on either
+// side of it within the resolution. Below 5 the ball touches the wall, and
+// the region runs back from its contact up the wall.
 TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
   const double R = 4, tipX = 5, top = 10;
   struct Row {
     double r;
-    int refused;  // the error number (0 none), the solid, the journal and the factory as they were
+    // The error number in place and turned (0 none), the solid, the journal
+    // and the factory as they were.
+    int refused[2];
   };
-  for (const Row& row : {Row{5.5, 0}, Row{6.0, 0}, Row{5.0, 23}}) {
+  const Row rows[] = {{5.5, {0, 0}},    {6.0, {0, 0}},     {5.0, {0, 26}},  {4.999, {0, 26}}, {4.9995, {0, 26}},
+                      {5.0005, {0, 26}}, {5.001, {23, 26}}, {4.99, {0, 0}}, {5.01, {0, 0}}};
+  for (const Row& row : rows) {
+    const int refused = row.refused[GetParam() ? 1 : 0];
     const double r = row.r;
     SCOPED_TRACE(r);
     Fresh();
@@ -2055,16 +2061,23 @@ TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
     ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
     // The meridian region and the ball's arc.
     const Meridian corner{top, R}, equator{tipX, R}, sphere{tipX, 0};
-    const double cx = top - r, rc = std::sqrt((R + r) * (R + r) - (cx - tipX) * (cx - tipX));
+    const double cx = top - r;
+    const bool onTheWall = cx > tipX;
+    const double rc = onTheWall ? R + r : std::sqrt((R + r) * (R + r) - (cx - tipX) * (cx - tipX));
     const Meridian centre{cx, rc}, onPlate{top, rc};
     const double k = R / (R + r);
-    const Meridian onSphere{tipX + (cx - tipX) * k, rc * k};
+    const Meridian onSphere{tipX + (cx - tipX) * k, rc * k}, onWall{cx, R};
     auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
     MeridianRegion region;
     region.Line(corner, onPlate);
-    region.Arc(centre, r, angle(centre, onPlate), angle(centre, onSphere), true);
-    region.Arc(sphere, R, angle(sphere, onSphere), angle(sphere, equator), false);
-    region.Line(equator, corner);
+    if (onTheWall) {
+      region.Arc(centre, r, angle(centre, onPlate), angle(centre, onWall), true);
+      region.Line(onWall, corner);
+    } else {
+      region.Arc(centre, r, angle(centre, onPlate), angle(centre, onSphere), true);
+      region.Arc(sphere, R, angle(sphere, onSphere), angle(sphere, equator), false);
+      region.Line(equator, corner);
+    }
     const double volume = full - std::fabs(region.Volume()), area = region.SideArea();
     std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
       return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - R) < kResolution;
@@ -2075,13 +2088,96 @@ TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
     const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
       driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
     });
-    if (row.refused) {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), row.refused));
+    if (refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), refused));
       EXPECT_EQ(journal.Next(), nullptr);
       ExpectUnchanged(before);
       continue;
     }
-    ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+    EXPECT_EQ(raised, std::make_pair(std::string(), -1));
+    if (raised.second != -1) continue;
+    ExpectClosedSolid(volume, area);
+    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+    ExpectMadeFacesOnTheirTorus(
+        journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, centre, r,
+        kResolution / 10, area, kAreaRelative);
+  }
+}
+
+// The foot of a boss with a ball's top: the block [-15, 15]^2 x [0, 10]
+// united with the cylinder of radius 4 up to z = 15 and the ball of radius
+// 4 about (0, 0, 15), the concave rim at z = 10 filleted. Up to r = 5 the
+// ball touches the plate and the wall, and the fillet fills the meridian
+// corner between them; past 5 it touches the top's sphere from outside,
+// |C - (0, 0, 15)| = 4 + r, and the region runs on round the sphere down
+// to its equator (Pappus). At r = 5 the contact is the smooth edge where
+// the wall meets the top.
+TEST_P(Chains, BallToppedBossFootAlongItsTangentEdge) {
+  const double R = 4, top = 10, equatorX = 15;
+  struct Row {
+    double r;
+    int refused[2];  // in place and turned, as in the hole's table
+  };
+  const Row rows[] = {{3.0, {0, 0}}, {4.99, {0, 0}}, {5.0, {0, 26}}, {5.01, {0, 0}}, {6.0, {0, 0}}};
+  for (const Row& row : rows) {
+    const int refused = row.refused[GetParam() ? 1 : 0];
+    const double r = row.r;
+    SCOPED_TRACE(r);
+    Fresh();
+    const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                        place.At(-15, 15, 0), place.At(-15, -15, top), 0);
+    const kro_test::Solid pin =
+        kro_test::BuildCylinder(f, place.At(0, 0, top - 1), place.At(0, 0, equatorX), R, 0);
+    const kro_test::Solid ball = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, equatorX)), R, 0);
+    std::unique_ptr<KRODynBoolean> tip(KRODynCreateBoolean(f, KROBoolUnion, pin.body, ball.body, nullptr));
+    tip->Run();
+    ASSERT_NE(tip->GetResult(), nullptr);
+    std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolUnion, block.body, tip->GetResult(), nullptr));
+    op->Run();
+    ASSERT_NE(op->GetResult(), nullptr);
+    b = Gather(op->GetResult());
+    ASSERT_NE(b.shell, nullptr);
+    const double full = 9000 + KROPI * R * R * (equatorX - top) + 2 * KROPI * R * R * R / 3;
+    ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+    const Meridian corner{top, R}, equator{equatorX, R}, sphere{equatorX, 0};
+    const double cx = top + r;
+    const bool onTheWall = cx < equatorX;
+    const double rc = onTheWall ? R + r : std::sqrt((R + r) * (R + r) - (cx - equatorX) * (cx - equatorX));
+    const Meridian centre{cx, rc}, onPlate{top, rc};
+    const double k = R / (R + r);
+    const Meridian onSphere{equatorX + (cx - equatorX) * k, rc * k}, onWall{cx, R};
+    auto angle = [](const Meridian& c, const Meridian& t) { return std::atan2(t.rho - c.rho, t.x - c.x); };
+    // The ball's arc runs from the plate round the side facing the corner.
+    auto after = [](double a0, double a1) { return a1 < a0 ? a1 + 2 * KROPI : a1; };
+    MeridianRegion region;
+    region.Line(corner, onPlate);
+    const double a0 = angle(centre, onPlate);
+    if (onTheWall) {
+      region.Arc(centre, r, a0, after(a0, angle(centre, onWall)), true);
+      region.Line(onWall, corner);
+    } else {
+      region.Arc(centre, r, a0, after(a0, angle(centre, onSphere)), true);
+      region.Arc(sphere, R, angle(sphere, onSphere), angle(sphere, equator), false);
+      region.Line(equator, corner);
+    }
+    const double volume = full + std::fabs(region.Volume()), area = region.SideArea();
+    std::vector<KROEdge*> foot = EdgesWhere([&](const KROMathPoint& p) {
+      return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - R) < kResolution;
+    });
+    ASSERT_FALSE(foot.empty());
+    const Snapshot before = Take();
+    KROPLXJournalList journal;
+    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+      driver.AppendEdgeFilletLazy(r, foot[0], KROBody::KROPropagationTangent);
+    });
+    if (refused) {
+      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), refused));
+      EXPECT_EQ(journal.Next(), nullptr);
+      ExpectUnchanged(before);
+      continue;
+    }
+    EXPECT_EQ(raised, std::make_pair(std::string(), -1));
+    if (raised.second != -1) continue;
     ExpectClosedSolid(volume, area);
     EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
     ExpectMadeFacesOnTheirTorus(

@@ -16,6 +16,7 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
@@ -399,6 +400,61 @@ void UseParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, const KROCr
   }
 }
 
+namespace {
+
+// The end points of a piece's use carrying a pcurve of the edge it replaces
+// that the piece's edge curve does not hold (a pcurve kept by the use
+// alone): without them the pcurve's ends would be read from its limits, in
+// the piece's direction, which is the wrong way round for a piece running
+// against the pcurve. Each end's parameter on the pcurve is the foot of the
+// piece's vertex; the piece's edge curve then holds the pcurve in its
+// direction, or, when it cannot (a piece of a longer curve), the use's ends
+// are points of an edge curve of its own holding both. Where no end can be
+// placed (a vertex off the pcurve, a closed pcurve whose ends meet at one
+// foot) the piece's own points stand, as before.
+void HoldReplacedPCurve(KROEdge* piece, KROPCurve* pcurve, KROPointOnEdgeCurve*& start, KROPointOnEdgeCurve*& end) {
+  piece->GetVerticesPointsOnEdgeCurve(&start, &end);
+  KROEdgeCurve* ec = piece->GetCurve();
+  KROGeoFactory* factory = pcurve->GetFactory();
+  KROCrvParam a, b;
+  if (!ec || !factory || ec->IsHolding(pcurve) || !piece->GetVerticesParamsOnEdgeCurve(&a, &b)) return;
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  piece->GetVertices(&v0, &v1);
+  if (!v0 || !v1 || v0 == v1 || !v0->GetPoint() || !v1->GetPoint()) return;
+  const double tol = factory->GetResolution();
+  KROCrvLimits limits;
+  pcurve->GetLimits(limits);
+  auto foot = [&](KROVertex* v, double& t) {
+    KROCrvParam p;
+    double distance = 0.0;
+    if (!pcurve->GetParamOfPoint(v->GetPoint()->GetMathPoint(), p, &limits, &distance) || distance > tol)
+      return false;
+    t = p.GetParam();
+    return true;
+  };
+  double s0 = 0.0, s1 = 0.0;
+  if (!foot(v0, s0) || !foot(v1, s1) || !(s0 != s1) || !(a.GetParam() != b.GetParam())) return;
+  const int16_t o = (b.GetParam() - a.GetParam()) * (s1 - s0) > 0.0 ? 1 : -1;
+  try {
+    ec->AddCurve(pcurve, tol, o);
+    return;
+  } catch (KROErrorThrow&) {
+    // The piece's curve reaches past the pcurve: an edge curve of the use's
+    // own below.
+  }
+  try {
+    KROEdgeCurve* own = factory->CreateEdgeCurveWithPCurve(ec, pcurve, o, tol);
+    KROCurve* const curves[2] = {ec, pcurve};
+    const KROCrvParam atStart[2] = {a, KROCrvParam(s0, pcurve)}, atEnd[2] = {b, KROCrvParam(s1, pcurve)};
+    start = factory->CreatePointOnEdgeCurve(own, 2, curves, atStart);
+    end = factory->CreatePointOnEdgeCurve(own, 2, curves, atEnd);
+  } catch (KROErrorThrow&) {
+    piece->GetVerticesPointsOnEdgeCurve(&start, &end);
+  }
+}
+
+}  // namespace
+
 void ReplaceEdgeInBody(KROBody* body, KROEdge* edge, const std::vector<KROTopEdgePiece>& pieces,
                        const KROFace* except) {
   if (!body || !edge || pieces.empty()) return;
@@ -441,8 +497,10 @@ void ReplaceEdgeInBody(KROBody* body, KROEdge* edge, const std::vector<KROTopEdg
         const int16_t o = static_cast<int16_t>(u.orientation * p.orientation);
         if (h.face) {
           KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
-          p.edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
-          if (u.pcurve) p.edge->SetGeometryOnFace(h.face, o, u.pcurve, p0, p1);
+          if (u.pcurve) {
+            HoldReplacedPCurve(p.edge, u.pcurve, p0, p1);
+            p.edge->SetGeometryOnFace(h.face, o, u.pcurve, p0, p1);
+          }
           h.domain->InsertAt(at + k, p.edge, o);
         } else {
           h.domain->InsertAt(at + k, p.edge, o);
