@@ -553,15 +553,22 @@ void SurfaceCore::CoreBox(KROMathBox& box, const KROSurLimits* limits) const {
   // A sphere, or an offset of one (whose box is its basis's widened by the
   // offset on every side, as the toolkit's general box gives it), in
   // closed form.
-  const Geom_Surface* basis = _occt.get();
+  // (The kinds compared by their type records, read once: the question is
+  // asked of every box, mostly of planes.)
+  static const Standard_Type* const kSphereType = STANDARD_TYPE(Geom_SphericalSurface).get();
+  static const Standard_Type* const kOffsetType = STANDARD_TYPE(Geom_OffsetSurface).get();
+  const Geom_Surface* basis = _plane ? nullptr : _occt.get();
   double widen = 0.0;
-  if (const auto* offset = dynamic_cast<const Geom_OffsetSurface*>(basis)) {
+  const Standard_Type* kind = basis ? basis->DynamicType().get() : nullptr;
+  if (kind == kOffsetType) {
+    const auto* offset = static_cast<const Geom_OffsetSurface*>(basis);
     basis = offset->BasisSurface().get();
     widen = std::fabs(offset->Offset());
+    kind = basis ? basis->DynamicType().get() : nullptr;
   }
-  if (const auto* sphere = dynamic_cast<const Geom_SphericalSurface*>(basis)) {
+  if (kind == kSphereType) {
     double lo[3], hi[3];
-    SpherePatchBox(sphere->Sphere(), U0, U1, V0, V1, lo, hi);
+    SpherePatchBox(static_cast<const Geom_SphericalSurface*>(basis)->Sphere(), U0, U1, V0, V1, lo, hi);
     box.SetExtremities(lo[0] - widen, hi[0] + widen, lo[1] - widen, hi[1] + widen, lo[2] - widen, hi[2] + widen);
     return;
   }
