@@ -138,6 +138,10 @@ struct FaceWork {
   // constant times the angle about its axis: the angle per unit of u, 0
   // for any other surface.
   double turn = 0.0;
+  // A sphere or torus (or an offset of one), whose v is a constant times
+  // the angle along its meridian circles: that angle per unit of v, 0 for
+  // any other surface.
+  double turnV = 0.0;
   // The quantities integrated: all of them, or the volume and the area
   // alone when no moment is asked for (the moments are then left at 0).
   int count = kNbSums;
@@ -466,6 +470,187 @@ VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std
   return r;
 }
 
+// The angle per unit of v along the meridian circles of a sphere or a
+// torus, or of an offset of one (an offset keeps its base's parameters): a
+// sphere's v runs from pole to pole (half a turn), a torus's round its
+// period (a whole turn). 0 for any other surface.
+double MeridianTurnOf(const KROSurface* surface) {
+  const KROSurface* base = surface;
+  while (base->IsATypeOf(KROTypeOffsetSurface)) {
+    const KROSurface* next = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
+    if (!next) return 0.0;
+    base = next;
+  }
+  double angle = 0.0, span = 0.0;
+  if (base->IsATypeOf(KROTypeSphere)) {
+    KROSurLimits whole;
+    base->GetMaxLimits(whole);
+    angle = KROPI;
+    span = whole.GetVMax() - whole.GetVMin();
+  } else if (base->IsATypeOf(KROTypeTorus) && base->IsVPeriodic()) {
+    angle = KRO2PI;
+    span = base->GetVPeriod();
+  }
+  return std::isfinite(span) && span > 0.0 ? angle / span : 0.0;
+}
+
+// The degree along a meridian circle of the integrals across the face: on
+// a sphere or a torus the point is of degree 1 in the meridian's angle and
+// r_u x r_v of degree 2, the area element |r_u x r_v| (of one sign over the
+// face) of degree 1; the moments of volume are of degree 5, the volume of
+// degree 3, the moments of area of degree 3.
+int MeridianDegree(const FaceWork& w) {
+  constexpr int kVolumeAlone = 3, kVolumeMoments = 5, kAreaMoments = 3;
+  if (w.count <= kFirst) return kVolumeAlone;
+  return w.mode == 0 ? kVolumeMoments : kAreaMoments;
+}
+
+// Solves a x = b in place for `rhs` right-hand sides (the columns of b, n
+// rows each) by elimination with partial pivoting; false when a is singular.
+bool SolveInPlace(std::vector<double>& a, int n, std::vector<double>& b, int rhs) {
+  for (int c = 0; c < n; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(a[r * n + c]) > std::fabs(a[pivot * n + c])) pivot = r;
+    if (!(std::fabs(a[pivot * n + c]) > 0.0)) return false;
+    if (pivot != c) {
+      for (int k = 0; k < n; ++k) std::swap(a[c * n + k], a[pivot * n + k]);
+      for (int k = 0; k < rhs; ++k) std::swap(b[c * rhs + k], b[pivot * rhs + k]);
+    }
+    for (int r = c + 1; r < n; ++r) {
+      const double m = a[r * n + c] / a[c * n + c];
+      if (m == 0.0) continue;
+      for (int k = c; k < n; ++k) a[r * n + k] -= m * a[c * n + k];
+      for (int k = 0; k < rhs; ++k) b[r * rhs + k] -= m * b[c * rhs + k];
+    }
+  }
+  for (int c = n - 1; c >= 0; --c)
+    for (int k = 0; k < rhs; ++k) {
+      double x = b[c * rhs + k];
+      for (int j = c + 1; j < n; ++j) x -= a[c * n + j] * b[j * rhs + k];
+      b[c * rhs + k] = x / a[c * n + c];
+    }
+  return true;
+}
+
+// The share of the interval's length the sum of the rule's absolute weights
+// may reach (a rule whose weights grow past it cancels large terms: left to
+// the adaptive one), and the largest number of nodes.
+constexpr double kMeridianWeightGrowth = 4.0;
+constexpr int kMeridianMaxNodes = 16;
+
+// A rule of the meridian: its nodes at angles from the middle of an
+// interval of half-width `half`, the weights that integrate every
+// trigonometric polynomial of the degree over it, the point off the nodes
+// that confirms the polynomial and the nodes' shares of the value there.
+struct MeridianWeights {
+  int degree = 0;
+  double half = 0.0;
+  bool usable = false;
+  int n = 0;
+  double extra = 0.0;
+  double nodes[kMeridianMaxNodes] = {};
+  double weights[kMeridianMaxNodes] = {};
+  double shares[kMeridianMaxNodes] = {};
+};
+
+// The rule for the degree and half-width: 2 degree + 1 nodes at the
+// Chebyshev points (clear of the interval's ends, where a pole lies).
+// Unusable when its weights would cancel large terms. The last one made is
+// kept (the faces of one body share their meridians' lengths).
+const MeridianWeights& MeridianWeightsFor(int degree, double half) {
+  static thread_local MeridianWeights last;
+  if (last.n > 0 && last.degree == degree && last.half == half) return last;
+  MeridianWeights r;
+  r.degree = degree;
+  r.half = half;
+  r.n = 2 * degree + 1;
+  const int n = r.n;
+  // The basis 1, cos(m s), sin(m s) at angle s from the middle (the
+  // multiple angles by the recurrence of their cosines and sines).
+  auto basis = [degree](double s, double* out) {
+    const double c = std::cos(s), si = std::sin(s);
+    out[0] = 1.0;
+    double cm = 1.0, sm = 0.0;
+    for (int m = 1; m <= degree; ++m) {
+      const double next = cm * c - sm * si;
+      sm = sm * c + cm * si;
+      cm = next;
+      out[2 * m - 1] = cm;
+      out[2 * m] = sm;
+    }
+  };
+  std::vector<double> a(n * n), b(n * 2);
+  for (int k = 0; k < n; ++k) {
+    r.nodes[k] = half * std::cos((2 * k + 1) * KROPI / (2 * n));
+    double phi[kMeridianMaxNodes];
+    basis(r.nodes[k], phi);
+    for (int j = 0; j < n; ++j) a[j * n + k] = phi[j];
+  }
+  // Column 0: the integrals of the basis over [-half, half]; column 1: the
+  // basis at the extra point.
+  r.extra = half * std::cos(KROPI / n);
+  double phiExtra[kMeridianMaxNodes];
+  basis(r.extra, phiExtra);
+  b[0] = 2.0 * half;
+  b[1] = phiExtra[0];
+  for (int m = 1; m <= degree; ++m) {
+    b[(2 * m - 1) * 2] = 2.0 * std::sin(m * half) / m;
+    b[2 * m * 2] = 0.0;
+    b[(2 * m - 1) * 2 + 1] = phiExtra[2 * m - 1];
+    b[2 * m * 2 + 1] = phiExtra[2 * m];
+  }
+  if (SolveInPlace(a, n, b, 2)) {
+    double growth = 0.0;
+    for (int k = 0; k < n; ++k) {
+      r.weights[k] = b[k * 2];
+      r.shares[k] = b[k * 2 + 1];
+      growth += std::fabs(r.weights[k]);
+    }
+    r.usable = growth <= kMeridianWeightGrowth * 2.0 * half;
+  }
+  last = r;
+  return last;
+}
+
+// The integral over v from lo to hi of f, a trigonometric polynomial of
+// the given degree in the meridian's angle turnV * v, exact but for
+// rounding, by the meridian's rule. The rule is taken once the polynomial
+// through the nodes also gives f at the extra point, to a rounding share
+// of the values; else (or when the rule is unusable) false, left to the
+// adaptive rule.
+bool MeridianRule(const std::function<void(double, double*)>& f, int count, double turnV, int degree, double lo,
+                  double hi, VectorIntegral& out) {
+  if (2 * degree + 1 > kMeridianMaxNodes || !(turnV > 0.0) || lo == hi) return false;
+  const double mid = 0.5 * (lo + hi), half = 0.5 * turnV * std::fabs(hi - lo);
+  const double direction = hi > lo ? 1.0 : -1.0;
+  const MeridianWeights& rule = MeridianWeightsFor(degree, half);
+  if (!rule.usable) return false;
+  const int n = rule.n;
+  double values[kMeridianMaxNodes][kNbSums];
+  for (int k = 0; k < n; ++k) f(mid + rule.nodes[k] / turnV, values[k]);
+  double atExtra[kNbSums];
+  f(mid + rule.extra / turnV, atExtra);
+  VectorIntegral r;
+  for (int q = 0; q < count; ++q) {
+    double sum = 0.0, absSum = 0.0, guess = 0.0, scale = std::fabs(atExtra[q]);
+    for (int k = 0; k < n; ++k) {
+      const double v = values[k][q];
+      sum += rule.weights[k] * v;
+      absSum += std::fabs(rule.weights[k] * v);
+      guess += rule.shares[k] * v;
+      scale += std::fabs(rule.shares[k] * v);
+    }
+    const double miss = std::fabs(guess - atExtra[q]);
+    if (miss > kro_tol::kAccumulatedRounding * scale) return false;
+    r.value[q] = direction * sum / turnV;
+    r.absValue[q] = absSum / turnV;
+    r.error[q] = miss * 2.0 * half / turnV;
+  }
+  out = r;
+  return true;
+}
+
 // Two boundary pieces of constant u, at u1 and u2, over the same range of v
 // run the other way round the face (the two sides of a seam): their sum is
 // the integral over v from lo to hi of the integral across the face from
@@ -484,6 +669,10 @@ VectorIntegral AlongPairOfMeridians(FaceWork& w, double u1, double u2, double lo
     const VectorIntegral r = WeighTurn(w, g, weight);
     for (int k = 0; k < w.count; ++k) out[k] = sign * r.value[k];
   };
+  // On a sphere or a torus the integral across the face is a trigonometric
+  // polynomial along the meridian: integrated exactly.
+  VectorIntegral exact;
+  if (w.turnV > 0.0 && MeridianRule(f, w.count, w.turnV, MeridianDegree(w), lo, hi, exact)) return exact;
   return OverCuts(f, std::vector<double>{lo, hi}, w.targets, kOuterPieces, w.count);
 }
 
@@ -1174,6 +1363,7 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
     if (const KRONurbsSurface* n = dynamic_cast<const KRONurbsSurface*>(surface))
       w.uKnots = n->GetUKnotVector().GetKnots();
   w.turn = TurnOf(surface);
+  if (w.turn > 0.0) w.turnV = MeridianTurnOf(surface);
   if (w.turn > 0.0) {
     const KROSurface* base = surface;
     while (base->IsATypeOf(KROTypeOffsetSurface)) base = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();

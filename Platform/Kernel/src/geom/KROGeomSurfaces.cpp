@@ -20,6 +20,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
@@ -464,6 +465,83 @@ int SurfaceCore::CoreIsDegenerateSide(const KROSurface* self, const KROSurParam&
   return 1;
 }
 
+namespace {
+
+// The arc from t0 to t1 (t1 >= t0) of the unit circle, read by its ends'
+// cosines and sines: whether it reaches the unit direction (c, s). An arc
+// of a whole turn reaches every direction; one of at most half a turn the
+// directions between its ends; a longer one all but those strictly inside
+// the rest of the turn. (A direction at an end is the end itself, which
+// the box holds anyway.)
+struct Arc {
+  double c0, s0, c1, s1;
+  bool whole, major;
+  Arc(double t0, double t1)
+      : c0(std::cos(t0)), s0(std::sin(t0)), c1(std::cos(t1)), s1(std::sin(t1)),
+        whole(t1 - t0 >= KRO2PI), major(t1 - t0 > KROPI) {}
+  bool Reaches(double c, double s) const {
+    if (whole) return true;
+    const double fromStart = c0 * s - s0 * c, toEnd = c * s1 - s * c1;
+    if (!major) return fromStart >= 0.0 && toEnd >= 0.0;
+    return !(fromStart < 0.0 && toEnd < 0.0);
+  }
+};
+
+// Widens [lo, hi] to the arc c + x cos t + y sin t, t from t0 to t1: its
+// ends, and along each axis the top and bottom of the circle where the arc
+// reaches them.
+void AddArc(const gp_XYZ& c, const gp_XYZ& x, const gp_XYZ& y, const Arc& arc, double lo[3], double hi[3]) {
+  const gp_XYZ ends[2] = {c + x * arc.c0 + y * arc.s0, c + x * arc.c1 + y * arc.s1};
+  for (const gp_XYZ& p : ends)
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], p.Coord(i + 1));
+      hi[i] = std::max(hi[i], p.Coord(i + 1));
+    }
+  for (int i = 0; i < 3; ++i) {
+    const double a = x.Coord(i + 1), b = y.Coord(i + 1);
+    const double reach = std::sqrt(a * a + b * b);
+    if (reach == 0.0) continue;
+    // Along the axis the circle tops at the direction (a, b), bottoms at
+    // its opposite.
+    if (arc.Reaches(a / reach, b / reach)) hi[i] = std::max(hi[i], c.Coord(i + 1) + reach);
+    if (arc.Reaches(-a / reach, -b / reach)) lo[i] = std::min(lo[i], c.Coord(i + 1) - reach);
+  }
+}
+
+// The box of the sphere's patch [U0, U1] x [V0, V1] (the toolkit's
+// parameters: longitude u, latitude v), in closed form: the points of the
+// sphere farthest along each axis where the patch holds them, and the four
+// border arcs (two meridians, two parallels).
+void SpherePatchBox(const gp_Sphere& sphere, double U0, double U1, double V0, double V1, double lo[3], double hi[3]) {
+  const gp_Ax3& frame = sphere.Position();
+  const gp_XYZ c = frame.Location().XYZ(), X = frame.XDirection().XYZ(), Y = frame.YDirection().XYZ(),
+               Z = frame.Direction().XYZ();
+  const double r = sphere.Radius();
+  for (int i = 0; i < 3; ++i) {
+    lo[i] = std::numeric_limits<double>::infinity();
+    hi[i] = -lo[i];
+  }
+  const Arc across(U0, U1), along(V0, V1);
+  // The meridians at U0 and U1, the parallels at V0 and V1.
+  AddArc(c, (X * across.c0 + Y * across.s0) * r, Z * r, along, lo, hi);
+  AddArc(c, (X * across.c1 + Y * across.s1) * r, Z * r, along, lo, hi);
+  AddArc(c + Z * (r * along.s0), X * (r * along.c0), Y * (r * along.c0), across, lo, hi);
+  AddArc(c + Z * (r * along.s1), X * (r * along.c1), Y * (r * along.c1), across, lo, hi);
+  for (int i = 0; i < 3; ++i) {
+    // The farthest point along the axis, at latitude v (sin v = Z_i) and
+    // longitude direction (X_i, Y_i); the nearest, at -v and the opposite
+    // longitude. At a pole any longitude is the point: the parallel there
+    // (a point) holds it when the patch reaches the pole.
+    const double v = std::asin(std::max(-1.0, std::min(1.0, Z.Coord(i + 1))));
+    const double a = X.Coord(i + 1), b = Y.Coord(i + 1), flat = std::sqrt(a * a + b * b);
+    if (flat == 0.0) continue;
+    if (v >= V0 && v <= V1 && across.Reaches(a / flat, b / flat)) hi[i] = std::max(hi[i], c.Coord(i + 1) + r);
+    if (-v >= V0 && -v <= V1 && across.Reaches(-a / flat, -b / flat)) lo[i] = std::min(lo[i], c.Coord(i + 1) - r);
+  }
+}
+
+}  // namespace
+
 void SurfaceCore::CoreBox(KROMathBox& box, const KROSurLimits* limits) const {
   KROSurLimits l;
   if (limits)
@@ -472,6 +550,28 @@ void SurfaceCore::CoreBox(KROMathBox& box, const KROSurLimits* limits) const {
     l = KROSurLimits(_u.cur0, _u.cur1, _v.cur0, _v.cur1);
   double U0, U1, V0, V1;
   OcctBox(l, U0, U1, V0, V1);
+  // A sphere, or an offset of one (whose box is its basis's widened by the
+  // offset on every side, as the toolkit's general box gives it), in
+  // closed form.
+  // (The kinds compared by their type records, read once: the question is
+  // asked of every box, mostly of planes.)
+  static const Standard_Type* const kSphereType = STANDARD_TYPE(Geom_SphericalSurface).get();
+  static const Standard_Type* const kOffsetType = STANDARD_TYPE(Geom_OffsetSurface).get();
+  const Geom_Surface* basis = _plane ? nullptr : _occt.get();
+  double widen = 0.0;
+  const Standard_Type* kind = basis ? basis->DynamicType().get() : nullptr;
+  if (kind == kOffsetType) {
+    const auto* offset = static_cast<const Geom_OffsetSurface*>(basis);
+    basis = offset->BasisSurface().get();
+    widen = std::fabs(offset->Offset());
+    kind = basis ? basis->DynamicType().get() : nullptr;
+  }
+  if (kind == kSphereType) {
+    double lo[3], hi[3];
+    SpherePatchBox(static_cast<const Geom_SphericalSurface*>(basis)->Sphere(), U0, U1, V0, V1, lo, hi);
+    box.SetExtremities(lo[0] - widen, hi[0] + widen, lo[1] - widen, hi[1] + widen, lo[2] - widen, hi[2] + widen);
+    return;
+  }
   Bnd_Box b;
   KROOCCTCall("surface box", [&] {
     GeomAdaptor_Surface a(_occt, U0, U1, V0, V1);
