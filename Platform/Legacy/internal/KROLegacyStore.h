@@ -3,7 +3,9 @@
 // The element store behind a model.
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -291,7 +293,104 @@ struct alignas(64) Element {
   std::unique_ptr<ElementExtras> extras_;
 };
 static_assert(sizeof(Element) == 128, "an element is two cache lines");
-static_assert(std::is_nothrow_move_constructible<Element>::value, "the table grows by moving its elements");
+static_assert(std::is_nothrow_move_constructible<Element>::value, "elements move in and out of their places cheaply");
+
+// The elements of a store, element n at index n - 1, in blocks of a fixed
+// number of elements that never move once made. A table grown by doubling
+// moved every element each time it outgrew its room, reading and writing
+// the whole model again from cold memory once it outgrew the caches; here
+// adding an element touches only its own block, and an element keeps its
+// address while others are added.
+class ElementTable {
+ public:
+  static constexpr size_t kBlockShift = 8;
+  static constexpr size_t kBlockSize = size_t{1} << kBlockShift;
+
+  template <class T>
+  class Iterator {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = Element;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T*;
+    using reference = T&;
+    Iterator(const ElementTable* table, size_t at) : table_(table), at_(at) {}
+    reference operator*() const { return const_cast<T&>((*table_)[at_]); }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator& operator--() {
+      --at_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const ElementTable* table_;
+    size_t at_;
+  };
+  using iterator = Iterator<Element>;
+  using const_iterator = Iterator<const Element>;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  ElementTable() = default;
+  ElementTable(ElementTable&&) noexcept = default;
+  ElementTable& operator=(ElementTable&&) noexcept = default;
+  ElementTable(const ElementTable& other) { *this = other; }
+  ElementTable& operator=(const ElementTable& other) {
+    if (this == &other) return *this;
+    resize(0);
+    for (const Element& e : other) push_back(e);
+    return *this;
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Element& operator[](size_t at) { return blocks_[at >> kBlockShift][at & (kBlockSize - 1)]; }
+  const Element& operator[](size_t at) const { return blocks_[at >> kBlockShift][at & (kBlockSize - 1)]; }
+  Element& front() { return (*this)[0]; }
+  const Element& front() const { return (*this)[0]; }
+  Element& back() { return (*this)[size_ - 1]; }
+  const Element& back() const { return (*this)[size_ - 1]; }
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, size_); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+  // Makes room for count elements in all (only the list of blocks: blocks
+  // are made as they are first used).
+  void reserve(size_t count) { blocks_.reserve((count + kBlockSize - 1) >> kBlockShift); }
+  Element& emplace_back() {
+    Element& e = Next();
+    ++size_;
+    return e;
+  }
+  void push_back(Element&& element) { emplace_back() = std::move(element); }
+  void push_back(const Element& element) { emplace_back() = element; }
+  // Drops the elements past count (their blocks kept for reuse) or adds
+  // empty ones up to it.
+  void resize(size_t count) {
+    while (size_ > count) (*this)[--size_] = Element();
+    while (size_ < count) emplace_back();
+  }
+
+ private:
+  Element& Next() {
+    if ((size_ >> kBlockShift) == blocks_.size()) blocks_.emplace_back(new Element[kBlockSize]);
+    return (*this)[size_];
+  }
+
+  std::vector<std::unique_ptr<Element[]>> blocks_;
+  size_t size_ = 0;
+};
 
 struct ModelStore {
   NOVRAModel* owner = nullptr;
@@ -299,7 +398,7 @@ struct ModelStore {
   std::string name;
   double tolerances[5] = {0.001, 0.001, 1.0e6, 0.001, 0.001};
   int32_t currentWorkspace = 0;
-  std::vector<Element> elements;  // element n at index n - 1
+  ElementTable elements;  // element n at index n - 1
   std::vector<std::unique_ptr<NOVRAEntity>> entities;  // element n's at index n - 1, made when asked
 
   // The live element of that number, or null.
