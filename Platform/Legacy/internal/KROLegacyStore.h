@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -296,7 +297,8 @@ static_assert(sizeof(Element) == 128, "an element is two cache lines");
 static_assert(std::is_nothrow_move_constructible<Element>::value, "elements move in and out of their places cheaply");
 
 // The elements of a store, element n at index n - 1, in blocks of a fixed
-// number of elements that never move once made. A table grown by doubling
+// number of elements that never move once made (a reserve puts its blocks
+// in one piece of memory). A table grown by doubling
 // moved every element each time it outgrew its room, reading and writing
 // the whole model again from cold memory once it outgrew the caches; here
 // adding an element touches only its own block, and an element keeps its
@@ -338,14 +340,26 @@ class ElementTable {
   using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
   ElementTable() = default;
-  ElementTable(ElementTable&&) noexcept = default;
-  ElementTable& operator=(ElementTable&&) noexcept = default;
+  ElementTable(ElementTable&& other) noexcept { Swap(other); }
+  ElementTable& operator=(ElementTable&& other) noexcept {
+    if (this != &other) {
+      ElementTable gone;
+      Swap(other);
+      gone.Swap(other);
+    }
+    return *this;
+  }
   ElementTable(const ElementTable& other) { *this = other; }
   ElementTable& operator=(const ElementTable& other) {
     if (this == &other) return *this;
     resize(0);
+    reserve(other.size());
     for (const Element& e : other) push_back(e);
     return *this;
+  }
+  ~ElementTable() {
+    resize(0);
+    for (Element* room : rooms_) ::operator delete(room, std::align_val_t(alignof(Element)));
   }
 
   size_t size() const { return size_; }
@@ -365,30 +379,55 @@ class ElementTable {
   const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
-  // Makes room for count elements in all (only the list of blocks: blocks
-  // are made as they are first used).
-  void reserve(size_t count) { blocks_.reserve((count + kBlockSize - 1) >> kBlockShift); }
-  Element& emplace_back() {
-    Element& e = Next();
-    ++size_;
-    return e;
+  // Makes room for count elements in all, in one piece of memory (a reader
+  // that knows its count asks once; elements are made only when added).
+  void reserve(size_t count) {
+    const size_t wanted = (count + kBlockSize - 1) >> kBlockShift;
+    if (wanted > blocks_.size()) Grow(wanted - blocks_.size());
   }
-  void push_back(Element&& element) { emplace_back() = std::move(element); }
-  void push_back(const Element& element) { emplace_back() = element; }
-  // Drops the elements past count (their blocks kept for reuse) or adds
+  Element& emplace_back() {
+    Element* e = new (Next()) Element();
+    ++size_;
+    return *e;
+  }
+  void push_back(Element&& element) {
+    new (Next()) Element(std::move(element));
+    ++size_;
+  }
+  void push_back(const Element& element) {
+    new (Next()) Element(element);
+    ++size_;
+  }
+  // Drops the elements past count (their room kept for reuse) or adds
   // empty ones up to it.
   void resize(size_t count) {
-    while (size_ > count) (*this)[--size_] = Element();
+    while (size_ > count) (*this)[--size_].~Element();
     while (size_ < count) emplace_back();
   }
 
  private:
-  Element& Next() {
-    if ((size_ >> kBlockShift) == blocks_.size()) blocks_.emplace_back(new Element[kBlockSize]);
-    return (*this)[size_];
+  // Room for the next element, a new block when the last one is full.
+  Element* Next() {
+    if ((size_ >> kBlockShift) == blocks_.size()) Grow(1);
+    return &(*this)[size_];
+  }
+  // Adds count blocks, unmade, in one piece of memory.
+  void Grow(size_t count) {
+    blocks_.reserve(blocks_.size() + count);
+    rooms_.reserve(rooms_.size() + 1);
+    auto* room = static_cast<Element*>(
+        ::operator new(count * kBlockSize * sizeof(Element), std::align_val_t(alignof(Element))));
+    rooms_.push_back(room);
+    for (size_t i = 0; i < count; ++i) blocks_.push_back(room + i * kBlockSize);
+  }
+  void Swap(ElementTable& other) noexcept {
+    blocks_.swap(other.blocks_);
+    rooms_.swap(other.rooms_);
+    std::swap(size_, other.size_);
   }
 
-  std::vector<std::unique_ptr<Element[]>> blocks_;
+  std::vector<Element*> blocks_;  // kBlockSize elements' room each
+  std::vector<Element*> rooms_;  // the pieces of memory the blocks lie in
   size_t size_ = 0;
 };
 
