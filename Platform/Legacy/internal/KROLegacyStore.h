@@ -3,8 +3,11 @@
 // The element store behind a model.
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -291,7 +294,142 @@ struct alignas(64) Element {
   std::unique_ptr<ElementExtras> extras_;
 };
 static_assert(sizeof(Element) == 128, "an element is two cache lines");
-static_assert(std::is_nothrow_move_constructible<Element>::value, "the table grows by moving its elements");
+static_assert(std::is_nothrow_move_constructible<Element>::value, "elements move in and out of their places cheaply");
+
+// The elements of a store, element n at index n - 1, in blocks of a fixed
+// number of elements that never move once made (a reserve puts its blocks
+// in one piece of memory). A table grown by doubling
+// moved every element each time it outgrew its room, reading and writing
+// the whole model again from cold memory once it outgrew the caches; here
+// adding an element touches only its own block, and an element keeps its
+// address while others are added.
+class ElementTable {
+ public:
+  static constexpr size_t kBlockShift = 8;
+  static constexpr size_t kBlockSize = size_t{1} << kBlockShift;
+
+  template <class T>
+  class Iterator {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = Element;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T*;
+    using reference = T&;
+    Iterator(const ElementTable* table, size_t at) : table_(table), at_(at) {}
+    reference operator*() const { return const_cast<T&>((*table_)[at_]); }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator& operator--() {
+      --at_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const ElementTable* table_;
+    size_t at_;
+  };
+  using iterator = Iterator<Element>;
+  using const_iterator = Iterator<const Element>;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  ElementTable() = default;
+  ElementTable(ElementTable&& other) noexcept { Swap(other); }
+  ElementTable& operator=(ElementTable&& other) noexcept {
+    if (this != &other) {
+      ElementTable gone;
+      Swap(other);
+      gone.Swap(other);
+    }
+    return *this;
+  }
+  ElementTable(const ElementTable& other) { *this = other; }
+  ElementTable& operator=(const ElementTable& other) {
+    if (this == &other) return *this;
+    resize(0);
+    reserve(other.size());
+    for (const Element& e : other) push_back(e);
+    return *this;
+  }
+  ~ElementTable() {
+    resize(0);
+    for (Element* room : rooms_) ::operator delete(room, std::align_val_t(alignof(Element)));
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Element& operator[](size_t at) { return blocks_[at >> kBlockShift][at & (kBlockSize - 1)]; }
+  const Element& operator[](size_t at) const { return blocks_[at >> kBlockShift][at & (kBlockSize - 1)]; }
+  Element& front() { return (*this)[0]; }
+  const Element& front() const { return (*this)[0]; }
+  Element& back() { return (*this)[size_ - 1]; }
+  const Element& back() const { return (*this)[size_ - 1]; }
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, size_); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+  // Makes room for count elements in all, in one piece of memory (a reader
+  // that knows its count asks once; elements are made only when added).
+  void reserve(size_t count) {
+    const size_t wanted = (count + kBlockSize - 1) >> kBlockShift;
+    if (wanted > blocks_.size()) Grow(wanted - blocks_.size());
+  }
+  Element& emplace_back() {
+    Element* e = new (Next()) Element();
+    ++size_;
+    return *e;
+  }
+  void push_back(Element&& element) {
+    new (Next()) Element(std::move(element));
+    ++size_;
+  }
+  void push_back(const Element& element) {
+    new (Next()) Element(element);
+    ++size_;
+  }
+  // Drops the elements past count (their room kept for reuse) or adds
+  // empty ones up to it.
+  void resize(size_t count) {
+    while (size_ > count) (*this)[--size_].~Element();
+    while (size_ < count) emplace_back();
+  }
+
+ private:
+  // Room for the next element, a new block when the last one is full.
+  Element* Next() {
+    if ((size_ >> kBlockShift) == blocks_.size()) Grow(1);
+    return &(*this)[size_];
+  }
+  // Adds count blocks, unmade, in one piece of memory.
+  void Grow(size_t count) {
+    blocks_.reserve(blocks_.size() + count);
+    rooms_.reserve(rooms_.size() + 1);
+    auto* room = static_cast<Element*>(
+        ::operator new(count * kBlockSize * sizeof(Element), std::align_val_t(alignof(Element))));
+    rooms_.push_back(room);
+    for (size_t i = 0; i < count; ++i) blocks_.push_back(room + i * kBlockSize);
+  }
+  void Swap(ElementTable& other) noexcept {
+    blocks_.swap(other.blocks_);
+    rooms_.swap(other.rooms_);
+    std::swap(size_, other.size_);
+  }
+
+  std::vector<Element*> blocks_;  // kBlockSize elements' room each
+  std::vector<Element*> rooms_;  // the pieces of memory the blocks lie in
+  size_t size_ = 0;
+};
 
 struct ModelStore {
   NOVRAModel* owner = nullptr;
@@ -299,7 +437,7 @@ struct ModelStore {
   std::string name;
   double tolerances[5] = {0.001, 0.001, 1.0e6, 0.001, 0.001};
   int32_t currentWorkspace = 0;
-  std::vector<Element> elements;  // element n at index n - 1
+  ElementTable elements;  // element n at index n - 1
   std::vector<std::unique_ptr<NOVRAEntity>> entities;  // element n's at index n - 1, made when asked
 
   // The live element of that number, or null.

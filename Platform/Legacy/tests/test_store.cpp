@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "KROLegacyStore.h"
 #include "LegacyFixtures.h"
 
 using legacy_test::ModelTest;
@@ -520,6 +521,31 @@ TEST_F(ModelTest, ErasedNumbersAreNeverGivenAgain) {
   EXPECT_EQ(mbueff(ccv, err), 0);
   EXPECT_EQ(mbueff(l, err), 0);
   EXPECT_EQ(gieras(model, 999, err), KROLegacyErrNoElement);
+}
+
+// Elements keep their place while others are added (a reference taken
+// before an addition stays good), are found by number, and walk in number
+// order either way, across the store's blocks.
+TEST_F(ModelTest, ElementsKeepTheirPlaceAsTheModelGrows) {
+  using kro_legacy::ElementTable;
+  auto& elements = model->Store().elements;
+  const int32_t first = Point(1, 2, 3);
+  const kro_legacy::Element* held = &elements[static_cast<size_t>(first) - 1];
+  const int32_t count = static_cast<int32_t>(2 * ElementTable::kBlockSize + ElementTable::kBlockSize / 2);
+  for (int32_t i = 1; i < count; ++i) Point(i, -i, 0.5 * i);
+  ASSERT_EQ(elements.size(), static_cast<size_t>(first + count - 1));
+  EXPECT_EQ(&elements[static_cast<size_t>(first) - 1], held);
+  EXPECT_EQ(held->number, first);
+  EXPECT_EQ(held->record, (std::vector<double>{1, 2, 3}));
+  int32_t expected = 1;
+  for (const auto& e : elements) EXPECT_EQ(e.number, expected++);
+  for (auto e = elements.rbegin(); e != elements.rend(); ++e) EXPECT_EQ(e->number, --expected);
+  EXPECT_EQ(expected, 1);
+  // A last point read back through the routines, past the first block.
+  int32_t type = 0, err = 0;
+  std::vector<double> r;
+  ASSERT_EQ(girmat(model, static_cast<int32_t>(elements.size()), type, r, err), 0);
+  EXPECT_EQ(r, (std::vector<double>{count - 1.0, 1.0 - count, 0.5 * (count - 1)}));
 }
 
 TEST_F(ModelTest, SetsAndWorkspaces) {
