@@ -1670,10 +1670,47 @@ struct KRODisconnectClass5::Cut {
         if (l.second && l.second->GetLocation(shell.front()) == -1) return l.first;
       return main;
     };
+    // Several outer contours left of X (what is left of a face around a
+    // common part with a hole, and the island inside that hole; a plate
+    // less a ring through it, and the plug inside the ring): each is a
+    // cell of its own, and the inner contours go to the innermost one
+    // holding them (lumps are read in that order). They all went to one
+    // cell before: a face of two outer loops, a volume of two lumps.
+    size_t outers = 0;
+    for (KROCell* s : starts)
+      if (GetComponent(s) && W(s)->domainLocation == 1) ++outers;
+    if (outers > 1) {
+      Cells firstOf;
+      for (KROCell* s : starts) {
+        std::vector<KROCell*>* k = GetComponent(s);
+        if (!k || W(s)->domainLocation != 1) continue;
+        std::vector<Cells> parts = PartShells(*k);
+        if (parts.size() > 1 && !Apart(parts)) parts = {*k};
+        for (const Cells& part : parts) {
+          KROCell* lump = lumps.empty() ? main : NewCell();
+          if (!lumps.empty()) created.push_back(lump);
+          self.BuildDomain(lump, x, part, 1);
+          lumps.emplace_back(lump, std::unique_ptr<CellLocationData>(BuildCellLocationData(self.GetFactory(), lump)));
+          firstOf.push_back(part.front());
+        }
+      }
+      // Nesting: a lump inside more others comes first.
+      std::vector<int> depth(lumps.size(), 0);
+      for (size_t i = 0; i < lumps.size(); ++i)
+        for (size_t j = 0; j < lumps.size(); ++j)
+          if (j != i && lumps[j].second && lumps[j].second->GetLocation(firstOf[i]) == -1) ++depth[i];
+      std::vector<size_t> order(lumps.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] > depth[b]; });
+      std::vector<std::pair<KROCell*, std::unique_ptr<CellLocationData>>> sorted;
+      for (size_t i : order) sorted.push_back(std::move(lumps[i]));
+      lumps = std::move(sorted);
+    }
     for (KROCell* s : starts) {
       std::vector<KROCell*>* k = GetComponent(s);
       if (!k) continue;
       const int16_t location = W(s)->domainLocation;
+      if (outers > 1 && location == 1) continue;
       const std::vector<Cells> parts = PartShells(*k);
       if (parts.size() > 1 && location == 1 && lumps.empty() && Apart(parts)) {
         for (size_t i = 0; i < parts.size(); ++i) {

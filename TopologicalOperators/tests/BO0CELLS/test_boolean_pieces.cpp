@@ -122,7 +122,10 @@ void RunNested(const Nested& k, bool one, const KROMathAxis& frame) {
       EXPECT_EQ(CountTopology(r).volumes, 0);
       continue;
     }
-    EXPECT_EQ(CountTopology(r).volumes, 1);
+    // A slab ending inside the solid leaves A - B in two lumps: the part
+    // below it and the cap beyond it.
+    const bool apart = c.type == 3 && c.first == a && k.top > k.e;
+    EXPECT_EQ(CountTopology(r).volumes, apart ? 2 : 1);
     EXPECT_EQ(Defect(r), "");
     EXPECT_NEAR(VolumeOf(r), c.volume, close);
   }

@@ -133,10 +133,22 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
       b = su * sv;
       d = sv * sv;
       det = a * d - b * b;
-      if (!(det > ga::kDivisionGuard)) return -1.0;
     }
-    double du = -(d * gu - b * gv) / det;
-    double dv = -(a * gv - b * gu) / det;
+    double du = 0.0, dv = 0.0;
+    if (det > ga::kDivisionGuard) {
+      du = -(d * gu - b * gv) / det;
+      dv = -(a * gv - b * gu) / det;
+    } else if (a > ga::kDivisionGuard && !(d > ga::kDivisionGuard)) {
+      // On a pole or an apex one parameter moves the point nowhere: the step
+      // is along the other alone, and the first keeps the seed's value (the
+      // one the curve through the pole comes in with). A point lying on the
+      // apex itself was refused here.
+      du = -gu / a;
+    } else if (d > ga::kDivisionGuard && !(a > ga::kDivisionGuard)) {
+      dv = -gv / d;
+    } else {
+      return -1.0;
+    }
     const double scale = std::max(std::fabs(du) / maxDu, std::fabs(dv) / maxDv);
     if (scale > 1.0) {
       du /= scale;

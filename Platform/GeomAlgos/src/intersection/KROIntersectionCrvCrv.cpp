@@ -315,23 +315,24 @@ struct KROIntersectionCrvCrv::Impl {
       }
       return true;
     };
-    // A contact stands for its first point where the curves meet there to
-    // the fine share of the resolution, else for the point of it where they
-    // meet closest. Curves crossing at a shallow angle keep within the resolution over
+    // A contact stands for the point of it where the curves meet closest.
+    // Curves crossing at a shallow angle keep within the resolution over
     // resolution / sin(angle) on each side of the crossing, and pieces
     // ending in that stretch hold points of it off the crossing (Newton
     // held to a pair of pieces stops at their ends). The first of them was
     // taken: two plane sections of a torus crossing at 18 degrees met at a
     // point 0.0025 from the crossing, 0.0008 apart, and the other edges
     // through the crossing got a vertex of their own. Each point is still
-    // compared with the contact's first one.
+    // compared with the contact's first one. (A closest point at a cone's
+    // apex, exactly, was refused by the projection onto the cone: the first
+    // point, a rounding off the apex, was kept for that alone.)
     const auto gapOf = [&](const Pt& p) { return c[1]->EvalPoint(p.t2).DistanceTo(p.p); };
     const Pt* first = nullptr;
     double best = 0.0;
     for (const Pt& p : kept) {
       if (first && sameContact(*first, p)) {
         const double gap = gapOf(p);
-        if (best > ga::kFineShare * res && gap < best) {
+        if (gap < best) {
           points.back() = p;
           best = gap;
         }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "KROCircle.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
@@ -469,6 +470,56 @@ TEST_F(CurveInter, MeridianReachingAPoleLiesOnAnEqualSphereAlongItsLine) {
       pc->EvaluateUV(l.GetLowValue() + w * (l.GetHighValue() - l.GetLowValue()), &uv);
       const double off = std::remainder(uv.GetX() - c.u, period);
       EXPECT_NEAR(off, 0.0, 1.0e-9) << w;
+    }
+  }
+}
+
+// A ruling of a cone running to the apex, lying on the same cone (another
+// object), its end the apex itself: the pcurve is the ruling's line of
+// constant u, to its end. At the apex every u is the same point and the
+// projection there was refused ("GeoOpIntProjection").
+TEST_F(CurveInter, RulingReachingTheApexLiesOnAnEqualConeAlongItsLine) {
+  const double r = 3.0, h = 8.0, slant = std::hypot(r, h);
+  const KROMathAxis turned(KROMathPoint(0.4, -1.2, 2.5),
+                           KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576),
+                           KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842),
+                           KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926));
+  const struct {
+    const char* name;
+    KROMathAxis frame;
+    double u, from;  // the ruling's u, its start's share of the slant
+  } cases[] = {
+      {"ruling from the base", KROMathAxis(), 0.0, 0.0},
+      {"ruling from half way, turned", turned, 1.3, 0.5},
+      {"ruling three quarters round, turned", turned, 1.5 * kPi, 0.0},
+      {"ruling from near the apex", KROMathAxis(), 4.0, 0.9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Narrowing from radius r at the frame's origin to the apex h along its axis.
+    const double angle = 0.5 * kPi + std::atan2(r, h);
+    KROCone* first = f->CreateCone(c.frame, r, angle, 0.0, 2.0 * kPi, 0.0, slant);
+    KROCone* second = f->CreateCone(c.frame, r, angle, 0.0, 2.0 * kPi, 0.0, slant);
+    (void)first;
+    const KROMathPoint apex = c.frame.GetOrigin() + KROMathVector(c.frame.GetThirdDirection()) * h;
+    ASSERT_LT(first->EvalPoint(KROSurParam(c.u, slant)).DistanceTo(apex), 1.0e-12);
+    KROLine* ruling = f->CreateLine(first->EvalPoint(KROSurParam(c.u, c.from * slant)), apex);
+    std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, ruling, second, 1));
+    op->Run();
+    ASSERT_EQ(op->IsConfused(), 1);
+    ASSERT_EQ(op->GetNumberOfCurves(), 1);
+    ASSERT_TRUE(op->NextCurve());
+    KROEdgeCurve* e = nullptr;
+    ASSERT_NO_THROW(e = op->GetEdgeCurve());
+    KROPCurve* pc = e->GetPCurveOn(second);
+    ASSERT_TRUE(pc);
+    KROCrvLimits l;
+    pc->GetLimits(l);
+    for (double w : {0.0, 0.5, 0.99, 1.0}) {
+      KROMathPoint2D uv;
+      pc->EvaluateUV(l.GetLowValue() + w * (l.GetHighValue() - l.GetLowValue()), &uv);
+      EXPECT_NEAR(std::remainder(uv.GetX() - c.u, 2.0 * kPi), 0.0, 1.0e-9) << w;
+      EXPECT_NEAR(uv.GetY(), (c.from + w * (1.0 - c.from)) * slant, 1.0e-9) << w;
     }
   }
 }
