@@ -7,7 +7,8 @@
 // the two sets, sorts each solution's steps into packets, keeps as rows the
 // solutions whose steps lie on both sets, seeds the ribbon from the best
 // row, checks that the seeded run is continuous, and once the ribbon has
-// run tells whether some other row is still not covered by it.
+// run seeds a further ribbon from a row it leaves uncovered, one per rim
+// the sets share.
 //
 // Rows and inits: a row is one kept solution (its candidate steps, the
 // chosen range first..last, 1-based, 0 when unset); an init is one packet
