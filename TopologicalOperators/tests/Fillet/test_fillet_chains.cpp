@@ -1236,7 +1236,9 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
 // against both caps) and the frustum from 10 to 6 over 12 (its side
 // against both caps: an acute and an obtuse rim, two different sections).
 // Either set first. The volume is the solid's less both sections swept
-// (Pappus), to the blend's area times a tenth of the resolution; each face
+// (Pappus; for the drilled ball at r = 1 the edge fillet's figures of one
+// rim, 19.025887 off 3205.809408 + 19.025887 and 62.628636 of blend,
+// twice), to the blend's area times a tenth of the resolution; each face
 // made lies within a tenth of the resolution of the torus of one rim's
 // centres' circle, and their areas add up to both arcs swept; one closed
 // shell passing the body checker, the journal accounting for every face.
@@ -1246,14 +1248,15 @@ TEST_P(Chains, OneRequestRoundingEveryRimItsSetsShare) {
     const char* name;
     Shape shape;
     double r;
+    double volume, area;  // the figures known for both rims (0 none)
   };
   const Row rows[] = {
-      {"a ball drilled right through, r = 1", kDrilledBall, 1},
-      {"a ball drilled right through, r = 2.5", kDrilledBall, 2.5},
-      {"a block drilled through, r = 1.5", kDrilledBlock, 1.5},
-      {"a block drilled through, r = 3", kDrilledBlock, 3},
-      {"a cylinder's side against both caps, r = 2", kCylinder, 2},
-      {"a frustum's side against both caps, r = 1.5", kFrustum, 1.5},
+      {"a ball drilled right through, r = 1", kDrilledBall, 1, 3205.809408 - 19.025887, 2 * 62.628636},
+      {"a ball drilled right through, r = 2.5", kDrilledBall, 2.5, 0, 0},
+      {"a block drilled through, r = 1.5", kDrilledBlock, 1.5, 0, 0},
+      {"a block drilled through, r = 3", kDrilledBlock, 3, 0, 0},
+      {"a cylinder's side against both caps, r = 2", kCylinder, 2, 0, 0},
+      {"a frustum's side against both caps, r = 1.5", kFrustum, 1.5, 0, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1312,6 +1315,12 @@ TEST_P(Chains, OneRequestRoundingEveryRimItsSetsShare) {
       for (const RimSection& rim : rims) {
         volume -= rim.volume;
         area += rim.area;
+      }
+      // The known figures are given to six places.
+      constexpr double kSixPlaces = 1e-6;
+      if (row.area > 0) {
+        EXPECT_NEAR(volume, row.volume, kSixPlaces);
+        EXPECT_NEAR(area, row.area, kSixPlaces);
       }
       // The sets: the faces on the cylinder or cone against the others.
       KROListPtrKROFace curved, other;
