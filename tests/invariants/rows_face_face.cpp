@@ -202,7 +202,10 @@ void CheckFaceFaceRoundACylindersRim(Case& c) {
 // leaves (at the mouth and the foot the ball may be wider than the hole or
 // the boss). One closed shell passing the body checker, the volume to 1e-8
 // of it, the faces the journal reports made adding up to the arc swept.
-enum class RimOf { kCone, kFrustum, kHoleMouth, kBossFoot, kHoleFloor };
+// Both ends of the hole drilled through at once: the wall against the top
+// and bottom faces as one set, one request rounding both rims (the same
+// section mirrored, each contact within 0.45 of half the block's height).
+enum class RimOf { kCone, kFrustum, kHoleMouth, kBossFoot, kHoleFloor, kHoleBothEnds };
 
 void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
   KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
@@ -241,15 +244,18 @@ void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
   } else {
     const double a = rnd.Uniform(2, 8), L = a + rnd.Uniform(3, 10), h = rnd.Uniform(5, 20);
     const double depth = rnd.Uniform(0.3, 0.8) * h, hb = rnd.Uniform(3, 15);
-    const double bottom = shape == RimOf::kHoleMouth ? -1 : shape == RimOf::kHoleFloor ? h - depth : h / 2;
+    const bool through = shape == RimOf::kHoleMouth || shape == RimOf::kHoleBothEnds;
+    const double bottom = through ? -1 : shape == RimOf::kHoleFloor ? h - depth : h / 2;
     const double top = shape == RimOf::kBossFoot ? h + hb : h + 1;
     const kro_test::Solid block = kro_test::BuildCuboid(f, at(-L, -L, 0), at(L, -L, 0), at(-L, L, 0), at(-L, -L, h), 0);
     const kro_test::Solid pin = kro_test::BuildCylinder(f, at(0, 0, bottom), at(0, 0, top), a, 0);
     made = "kro_test::BuildCuboid(f, " + Code(at(-L, -L, 0)) + ", " + Code(at(L, -L, 0)) + ", " + Code(at(-L, L, 0)) +
            ", " + Code(at(-L, -L, h)) + ", 0) " + (shape == RimOf::kBossFoot ? "united with" : "less") +
            " kro_test::BuildCylinder(f, " + Code(at(0, 0, bottom)) + ", " + Code(at(0, 0, top)) + ", " + Code(a) +
-           ", 0), the " + (shape == RimOf::kHoleMouth ? "hole's mouth" : shape == RimOf::kBossFoot ? "boss's foot"
-                                                                                                 : "hole's floor");
+           ", 0), the " + (shape == RimOf::kHoleMouth      ? "hole's mouth"
+                           : shape == RimOf::kHoleBothEnds ? "hole's two ends"
+                           : shape == RimOf::kBossFoot     ? "boss's foot"
+                                                           : "hole's floor");
     std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(
         f, shape == RimOf::kBossFoot ? KROBoolUnion : KROBoolRemoval, block.body, pin.body, nullptr));
     try {
@@ -263,13 +269,13 @@ void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
       c.Fail("the boolean made no body");
       return;
     }
-    full = 4 * L * L * h + (shape == RimOf::kHoleMouth  ? -KROPI * a * a * h
+    full = 4 * L * L * h + (through                     ? -KROPI * a * a * h
                             : shape == RimOf::kBossFoot ? KROPI * a * a * hb
                                                         : -KROPI * a * a * depth);
     if (shape == RimOf::kHoleFloor) {
       corner = {h - depth, a}, d1 = {0, -1}, d2 = {1, 0}, sign = 1, room = std::min(a, depth);
-    } else if (shape == RimOf::kHoleMouth) {
-      corner = {h, a}, d1 = {0, 1}, d2 = {-1, 0}, room = std::min(L - a, h);
+    } else if (through) {
+      corner = {h, a}, d1 = {0, 1}, d2 = {-1, 0}, room = std::min(L - a, shape == RimOf::kHoleMouth ? h : h / 2);
     } else {
       corner = {h, a}, d1 = {0, 1}, d2 = {1, 0}, sign = 1, room = std::min(L - a, hb);
     }
@@ -280,7 +286,11 @@ void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
   c.Describe(made + " by r = " + Code(r) + (planeFirst ? ", the plane's set first" : ", the curved set first"));
   c.Near("the solid's volume", VolumeOf(body), full, kRimVolume * full);
   const fillet_test::RimSection section = fillet_test::FilletAtCorner(corner, d1, d2, r);
-  // The sets: the plane face bounded by the rim, every curved face.
+  // Both ends: the bottom rim is the top one mirrored about the block's
+  // middle, its section the same.
+  const bool bothEnds = shape == RimOf::kHoleBothEnds;
+  const double rims = bothEnds ? 2 : 1;
+  // The sets: the plane faces bounded by the rims, every curved face.
   KROListPtrKROFace plane, curved;
   std::vector<KROFace*> given;
   KROListPtrKROCell cells;
@@ -302,12 +312,13 @@ void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
         if (!on) break;
         const KROMathVector q = vertex->GetPoint()->GetMathPoint() - o;
         const double x = q * w;
-        on = std::fabs(x - corner.x) < kOnPlane && std::fabs((q - w * x).Norm() - corner.rho) < kOnPlane;
+        const bool level = std::fabs(x - corner.x) < kOnPlane || (bothEnds && std::fabs(x) < kOnPlane);
+        on = level && std::fabs((q - w * x).Norm() - corner.rho) < kOnPlane;
       }
       if (on) plane.Append(face);
     }
   }
-  if (plane.Size() != 1 || curved.Size() == 0) {
+  if (plane.Size() != static_cast<int32_t>(rims) || curved.Size() == 0) {
     c.Fail("the rim's faces");
     return;
   }
@@ -321,7 +332,7 @@ void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
     c.Fail(std::string("the driver raised ") + e.Get()->GetMsgId() + " " + std::to_string(e.Get()->GetNumber()));
     return;
   }
-  const double volume = full + sign * section.volume;
+  const double volume = full + sign * rims * section.volume;
   c.Near("one domain", body->GetNbDomains(), 1, 0);
   KROListPtrKROCell volumes;
   body->GetAllCells(volumes, 3);
@@ -336,7 +347,7 @@ void CheckFaceFaceRoundARevolutionsRim(Case& c, RimOf shape) {
   body->GetAllCells(after, 2);
   for (int32_t i = 1; i <= after.Size(); ++i)
     if (fillet_test::JournalOrigin(journal, after[i], given) == 21) blend += AreaOf(static_cast<KROFace*>(after[i]));
-  c.Near("the blend's area", blend, section.area, kRimVolume * section.area);
+  c.Near("the blend's area", blend, rims * section.area, kRimVolume * rims * section.area);
 }
 
 void CheckFaceFaceAtAReEntrantCorner(Case& c) { CheckFaceFace(c, false); }
@@ -358,6 +369,8 @@ const bool registeredRevolutionRims[] = {
               [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kBossFoot); }}),
     Register({"FaceFaceRoundAHolesFloor", "", Seeds(1, 3),
               [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kHoleFloor); }}),
+    Register({"FaceFaceRoundBothEndsOfAHole", "", Seeds(1, 3),
+              [](Case& c) { CheckFaceFaceRoundARevolutionsRim(c, RimOf::kHoleBothEnds); }}),
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 // the two sets, sorts each solution's steps into packets, keeps as rows the
 // solutions whose steps lie on both sets, seeds the ribbon from the best
 // row, checks that the seeded run is continuous, and once the ribbon has
-// run tells whether some other row is still not covered by it.
+// run seeds a further ribbon from a row it leaves uncovered, one per rim
+// the sets share.
 //
 // Rows and inits: a row is one kept solution (its candidate steps, the
 // chosen range first..last, 1-based, 0 when unset); an init is one packet
@@ -41,6 +42,7 @@ struct KROFaceFaceInit {
   int32_t packetFirst = 0, packetLast = 0;  // an init's packet; 0 for a row
   KROBlendRib* ribbon = nullptr;            // the ribbon a row seeded
   int32_t row = 0;                          // a row's own index, an init's row (from 0)
+  std::vector<int32_t> rims;                // the rims a seeding row's steps roll along
 };
 
 class KRO_BREPOPS_EXPORT KROFilletFaceFace : public KRORibInit {
@@ -72,6 +74,14 @@ class KRO_BREPOPS_EXPORT KROFilletFaceFace : public KRORibInit {
   // Drops the rows that the ribbons cover; the first row left (its index
   // in `row`, unchanged when none) answers true.
   bool StillValidInitalSolution(int* row) override;
+  // The seeded ribbon first; then, once the ribbons handed out have run,
+  // one more ribbon for each row they leave (sets meeting along separate
+  // rims), seeded from that row. A row that cannot be seeded (no chosen
+  // range, a run that is not continuous) or that rolls along no rim of
+  // its own (each ribbon's steps on left and right faces sharing edges of
+  // a rim no other ribbon rolls along) hands out the last ribbon again,
+  // which the blend operator refuses; nothing when no row is left.
+  KROTopRib* GetNextRib() override;
 
   // Checks the sets, fills empty ones, lists the support bodies and
   // shells, and computes the orientations when they are not given.
@@ -128,6 +138,19 @@ class KRO_BREPOPS_EXPORT KROFilletFaceFace : public KRORibInit {
   static void UpdateInits(KROListPtrKROTopRibNuplet& solution, const std::vector<KROFaceFaceInit>& analysis,
                           std::vector<KROFaceFaceInit>& inits, std::vector<KROFaceFaceInit>& rows);
   static void DeleteAll(KROListPtrKROTopRibNuplet& list);
+  // A new ribbon from the row's chosen steps; null when the row cannot be
+  // seeded (the ribbon made, if any, stays in the initialisation's keeping).
+  KROBlendRib* SeedFurtherRow(int32_t row);
+  // The rims (chains of edges that a left and a right face share, joined
+  // at their vertices, numbered from 0) that the row's chosen steps inside
+  // their supports roll along: those holding an edge that the step's left
+  // and right faces share. Sorted, each once.
+  std::vector<int32_t> RimsOf(const KROFaceFaceInit& row);
+  // The edges the sets share and the rim of each, found once.
+  void FindRims();
+  std::vector<KROEdge*> _rimEdges;
+  std::vector<int32_t> _rimOfEdge;
+  bool _rimsFound = false;
 
   int _orientationTuning = 1;
   double _radius;
@@ -141,6 +164,7 @@ class KRO_BREPOPS_EXPORT KROFilletFaceFace : public KRORibInit {
   std::vector<KROFaceFaceInit> _inits;
   KROBody::KROPropagationTypePr3 _propagation;
   bool _seeded = false;
+  bool _handedOut = false;  // the seeded ribbon was handed out
 };
 
 #endif

@@ -141,7 +141,8 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
   for (int32_t i = _currentInit < 1 ? 1 : _currentInit; i <= GetNbRibInits(); ++i) {
     KRORibInit* init = GetRibInit(i);
     if (!init) continue;
-    if (!init->Done()) {
+    const bool first = !init->Done();
+    if (first) {
       init->Run();
       init->SetDone();
     }
@@ -154,7 +155,9 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
       Append(rib);
       return rib;
     }
-    ++_barren;
+    // An initialisation asked again after its ribbons is spent; one that
+    // gave nothing at all is barren.
+    if (first) ++_barren;
   }
   _currentInit = GetNbRibInits() + 1;
   return nullptr;
@@ -169,6 +172,8 @@ void KROBlendTopOp::ComputeBlendRibbon() {
   for (;;) {
     KROTopRib* rib = GetNextRibBlend();
     if (!rib) break;
+    // An initialisation handing out its last ribbon again has a solution
+    // left that it cannot seed: the request cannot all be built.
     if (rib == previous) {
       returned = true;
       break;
@@ -181,20 +186,13 @@ void KROBlendTopOp::ComputeBlendRibbon() {
       for (int32_t k = 1; k <= macro->GetNbSupports(); ++k)
         if (KRODomain* d = macro->GetSupportDomain(k)) AddShellToDelete(d);
     blend->Run(0, 0);
-    // Each initialisation gives its ribbon once: the next one comes from
-    // the next initialisation.
-    ++_currentInit;
+    // The same initialisation is asked again once its ribbon has run: the
+    // solutions that ribbon leaves (sets meeting along separate rims) give
+    // further ribbons; a spent initialisation hands over to the next.
   }
-  if (returned) ++count;
-  // A single initialisation with a solution left after its ribbon (two
-  // sets of faces meeting along two separate rims) would drop that
-  // solution and report success: it counts as a further ribbon.
-  if (count == 1 && GetNbRibInits() == 1)
-    if (KRORibInit* init = GetRibInit(1); init && init->GetNextRib()) ++count;
-  // A request whose ball fits nowhere is refused, not dropped while the
-  // others are made.
-  if (count == 0 || _barren > 0 || (GetNbRibInits() == 1 && count > 1))
-    RaiseRibbon(28, "TopOpIntRibbonInitialization", __FILE__, __LINE__);
+  // A request whose ball fits nowhere, or with a solution left unbuilt, is
+  // refused, not dropped while the others are made.
+  if (count == 0 || _barren > 0 || returned) RaiseRibbon(28, "TopOpIntRibbonInitialization", __FILE__, __LINE__);
   CutAtBallCorner();
 }
 

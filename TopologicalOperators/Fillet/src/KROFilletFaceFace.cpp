@@ -6,10 +6,16 @@
 #include <utility>
 
 #include "FilCstTools.h"
+#include "KROBlendGeoNuplet.h"
 #include "KROBlendNuplet.h"
 #include "KROBlendRib.h"
+#include "KROConnectPiece.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
+#include "KRODistanceOperators.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFilletEdge.h"
 #include "KROFilletErrors.h"
 #include "KROFilletTraces.h"
@@ -209,6 +215,10 @@ void KROFilletFaceFace::CreateMacroTool(KROListPtrKROBody& bodies, KROListPtrKRO
 
 void KROFilletFaceFace::Init() {
   _seeded = false;
+  _handedOut = false;
+  _rimsFound = false;
+  _rimEdges.clear();
+  _rimOfEdge.clear();
   _supportBodies.RemoveAll();
   _supportDomains.RemoveAll();
   InitLocals(_supportBodies, _supportDomains);
@@ -246,6 +256,8 @@ void KROFilletFaceFace::Init() {
     _inits.clear();
     return;
   }
+  // The rims it rolls along, read while the chosen range indexes the row.
+  row.rims = RimsOf(row);
   ribbon->SetList(row.nuplets, row.firstChosen, row.lastChosen, 1);
   // The row shows the ribbon's steps from now on; the ribbon owns them.
   row.nuplets.RemoveAll();
@@ -446,6 +458,136 @@ bool KROFilletFaceFace::ContinuousRibbonSolution(int32_t row, KROBlendRib* ribbo
 
 // ------------------------------------------------------------ further rows
 
+KROTopRib* KROFilletFaceFace::GetNextRib() {
+  if (!_handedOut) {
+    _handedOut = true;
+    return KRORibInit::GetNextRib();
+  }
+  int row = 0;
+  if (!StillValidInitalSolution(&row)) return nullptr;
+  KROTopRib* last = GetRib(0);
+  if (KROBlendRib* further = SeedFurtherRow(row)) return further;
+  return last;
+}
+
+void KROFilletFaceFace::FindRims() {
+  if (_rimsFound) return;
+  _rimsFound = true;
+  for (int32_t i = 1; i <= _leftFaces.Size(); ++i)
+    for (int32_t j = 1; j <= _rightFaces.Size(); ++j) {
+      if (!_leftFaces[i] || !_rightFaces[j] || _leftFaces[i] == _rightFaces[j]) continue;
+      KROListPtrKROCell common;
+      _leftFaces[i]->GetCommonBorderCells(_rightFaces[j], common, 1);
+      for (int32_t k = 1; k <= common.Size(); ++k) {
+        auto* edge = dynamic_cast<KROEdge*>(common[k]);
+        if (edge && std::find(_rimEdges.begin(), _rimEdges.end(), edge) == _rimEdges.end()) _rimEdges.push_back(edge);
+      }
+    }
+  // Edges meeting at a vertex belong to one rim.
+  const size_t n = _rimEdges.size();
+  std::vector<size_t> root(n);
+  for (size_t k = 0; k < n; ++k) root[k] = k;
+  auto find = [&](size_t k) {
+    while (root[k] != k) k = root[k] = root[root[k]];
+    return k;
+  };
+  std::vector<std::pair<KROVertex*, KROVertex*>> ends(n);
+  for (size_t k = 0; k < n; ++k) _rimEdges[k]->GetVertices(&ends[k].first, &ends[k].second);
+  for (size_t k = 0; k < n; ++k)
+    for (size_t m = k + 1; m < n; ++m) {
+      const auto& a = ends[k];
+      const auto& b = ends[m];
+      const bool meet = (a.first && (a.first == b.first || a.first == b.second)) ||
+                        (a.second && (a.second == b.first || a.second == b.second));
+      if (meet) root[find(k)] = find(m);
+    }
+  std::vector<size_t> roots;
+  _rimOfEdge.assign(n, 0);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t top = find(k);
+    auto at = std::find(roots.begin(), roots.end(), top);
+    if (at == roots.end()) at = roots.insert(roots.end(), top);
+    _rimOfEdge[k] = static_cast<int32_t>(at - roots.begin());
+  }
+}
+
+std::vector<int32_t> KROFilletFaceFace::RimsOf(const KROFaceFaceInit& row) {
+  FindRims();
+  std::vector<int32_t> rims;
+  for (int32_t i = row.firstChosen; i >= 1 && i <= row.lastChosen && i <= row.nuplets.Size(); ++i) {
+    KROTopRibNuplet* n = row.nuplets[i];
+    if (!IsIn(n) || n->GetDimension() < 2) continue;
+    auto* one = dynamic_cast<KROFace*>(SupportCell(n, 1));
+    auto* two = dynamic_cast<KROFace*>(SupportCell(n, 2));
+    if (!one || !two || one == two) continue;
+    const bool leftRight = _leftFaces.Locate(one) && _rightFaces.Locate(two);
+    const bool rightLeft = _rightFaces.Locate(one) && _leftFaces.Locate(two);
+    if (!leftRight && !rightLeft) continue;
+    // The rim of the shared edge nearest the ball's centre mid-step (a
+    // face may bound two rims: a sphere drilled right through).
+    auto* geo = dynamic_cast<KROBlendGeoNuplet*>(n->GetGeoNuplet());
+    KROConnectPiece* piece = geo ? geo->GetConnectPiece() : nullptr;
+    KROGeoFactory* factory = GetBody() ? GetBody()->GetFactory() : nullptr;
+    if (!piece || !factory) continue;
+    double w0 = 0, w1 = 0;
+    piece->GetRange(w0, w1);
+    const KROMathPoint centre = piece->GetCentre((w0 + w1) / 2);
+    KROListPtrKROCell common;
+    one->GetCommonBorderCells(two, common, 1);
+    int32_t nearest = -1;
+    double least = 0;
+    for (int32_t k = 1; k <= common.Size(); ++k) {
+      const auto at = std::find(_rimEdges.begin(), _rimEdges.end(), common[k]);
+      if (at == _rimEdges.end()) continue;
+      KROEdge* edge = *at;
+      KROCrvParam u0, u1;
+      edge->GetVerticesParamsOnEdgeCurve(&u0, &u1);
+      const KROCrvLimits range(std::min(u0.GetParam(), u1.GetParam()), std::max(u0.GetParam(), u1.GetParam()));
+      KRODistanceMinPtCrv foot(factory, centre, edge->GetCurve(), &range);
+      foot.Run();
+      if (foot.GetNumberOfSolutions() < 1) continue;
+      const double d = foot.GetDistance(1);
+      if (nearest < 0 || d < least) {
+        nearest = _rimOfEdge[static_cast<size_t>(at - _rimEdges.begin())];
+        least = d;
+      }
+    }
+    if (nearest >= 0 && std::find(rims.begin(), rims.end(), nearest) == rims.end()) rims.push_back(nearest);
+  }
+  std::sort(rims.begin(), rims.end());
+  return rims;
+}
+
+KROBlendRib* KROFilletFaceFace::SeedFurtherRow(int32_t index) {
+  if (index < 1 || static_cast<size_t>(index) >= _rows.size()) return nullptr;
+  KROFaceFaceInit& row = _rows[static_cast<size_t>(index)];
+  if (row.ribbon || !row.firstChosen || !row.lastChosen || row.lastChosen > row.nuplets.Size()) return nullptr;
+  // Every ribbon rolls along a rim of its own: a ball rolling between the
+  // sets away from any rim they share (a second ball fitting below a blind
+  // hole's rim) is no fillet of theirs, nor is a second ribbon along a rim
+  // another one rounds.
+  row.rims = RimsOf(row);
+  if (row.rims.empty()) return nullptr;
+  for (const KROFaceFaceInit& other : _rows) {
+    if (!other.ribbon) continue;
+    if (other.rims.empty()) return nullptr;
+    for (int32_t rim : other.rims)
+      if (std::binary_search(row.rims.begin(), row.rims.end(), rim)) return nullptr;
+  }
+  auto* ribbon = new KROBlendRib(static_cast<KROBlendMacroTool*>(GetMacroTool()), _propagation, 0);
+  AddRib(ribbon);
+  ribbon->SetPropagationMode(0);
+  if (GetSkinMode()) ribbon->SetSkinMode();
+  ribbon->SetList(row.nuplets, row.firstChosen, row.lastChosen, 1);
+  row.nuplets.RemoveAll();
+  row.nuplets.Append(ribbon->GetNupletList());
+  row.ribbon = ribbon;
+  if (ribbon->GetNbNuplets() > 1 && ribbon->GetStartOfRib() && ribbon->GetEndOfRib()) ribbon->UpdateLocation();
+  Trace("KROFilletFaceFace::SeedFurtherRow row ", index);
+  if (!ContinuousRibbonSolution(index, ribbon)) return nullptr;
+  return ribbon;
+}
+
 bool KROFilletFaceFace::StillValidInitalSolution(int* out) {
   std::vector<int32_t> c;
   std::vector<KROListPtrKROTopRibNuplet> lists;
@@ -500,13 +642,15 @@ bool KROFilletFaceFace::StillValidInitalSolution(int* out) {
 
 bool KROFilletFaceFace::RedundantInitSolution(KROListPtrKROTopRibNuplet& nuplets,
                                               KROListPtrKROTopRibNuplet& identical) {
-  KROTopRib* ribbon = GetRib(0);
   for (int32_t p = 1; p <= nuplets.Size(); ++p) {
     KROTopRibNuplet* n = nuplets[p];
     if (!IsIn(n)) continue;
     CheckSupportCount(n);
     bool covered = false;
-    if (ribbon) {
+    // Covered by any ribbon seeded so far.
+    for (size_t r = 0; r < _rows.size() && !covered; ++r) {
+      KROTopRib* ribbon = _rows[r].ribbon;
+      if (!ribbon) continue;
       for (int32_t a = 1; a <= n->GetDimension() && !covered; ++a) {
         KRORawCollint using_, supports;
         if (KROCell* cell = SupportCell(n, a)) ribbon->NupletsUsingCell(cell, using_, supports);
@@ -525,12 +669,12 @@ bool KROFilletFaceFace::RedundantInitSolution(KROListPtrKROTopRibNuplet& nuplets
 
 bool KROFilletFaceFace::RedundantInitSolution(int32_t candidate, KROListPtrKROTopRibNuplet& nuplets) {
   if (_rows.empty()) return true;
-  // The first row keeps only the steps its ribbon holds.
-  KROFaceFaceInit& first = _rows.front();
-  if (KROTopRib* ribbon = GetRib(0)) {
-    KROListPtrKROTopRibNuplet& held = ribbon->GetNupletList();
-    for (int32_t i = first.nuplets.Size(); i >= 1; --i)
-      if (!first.nuplets[i] || !held.Locate(first.nuplets[i])) first.nuplets.RemovePosition(i);
+  // A row that seeded a ribbon keeps only the steps its ribbon holds.
+  for (KROFaceFaceInit& seeding : _rows) {
+    if (!seeding.ribbon) continue;
+    KROListPtrKROTopRibNuplet& held = seeding.ribbon->GetNupletList();
+    for (int32_t i = seeding.nuplets.Size(); i >= 1; --i)
+      if (!seeding.nuplets[i] || !held.Locate(seeding.nuplets[i])) seeding.nuplets.RemovePosition(i);
   }
   bool result = true;
   for (size_t i = 0; i < _rows.size() && result; ++i) {

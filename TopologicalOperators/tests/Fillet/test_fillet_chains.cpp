@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -1120,9 +1121,9 @@ TEST_P(Chains, RimsOnTheirTorus) {
 // its poles' axis by a = 4 from above down to z = -5 (the material's corner
 // convex, the region taken off; with r = 2.5 a second ball fits below
 // the equator, refused 28; with r = 3 the two meet on the equator, refused
-// 23; both with everything as it was; drilled right
-// through, the sets meet along two rims and the one request is refused 28
-// as it was, never one rim filleted and the other dropped); the cylinder a = 8 from z = 2 up to 10
+// 23; both with everything as it was; drilled right through, the sets
+// meet along two rims: Chains.OneRequestRoundingEveryRimItsSetsShare); the
+// cylinder a = 8 from z = 2 up to 10
 // standing through the torus (10, 4) (the rim where its side leaves the
 // tube concave). The sets: the faces on the cylinder, the faces on the
 // other surface (the plane discs in neither), either set first. The volume
@@ -1132,7 +1133,7 @@ TEST_P(Chains, RimsOnTheirTorus) {
 // closed shell passing the body checker, the journal accounting for every
 // face.
 TEST_P(Chains, CurvedPairsOnTheirTorus) {
-  enum Shape { kPinOnBall, kDrilledBall, kDrilledThrough, kPinThroughRing };
+  enum Shape { kPinOnBall, kDrilledBall, kPinThroughRing };
   struct Row {
     const char* name;
     Shape shape;
@@ -1153,9 +1154,6 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
       // The section there is a double root the section solver cannot
       // settle; a hair either way gives two balls or none.
       {"a ball drilled along its poles, r = 3", kDrilledBall, 3, 23},
-      // Drilled right through: the sets meet along two rims, one ribbon
-      // each, more than one request gives.
-      {"a ball drilled right through, r = 1", kDrilledThrough, 1, 28},
       {"a cylinder standing through a ring, r = 1", kPinThroughRing, 1, 0},
   };
   for (const Row& row : rows) {
@@ -1165,11 +1163,11 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
       Fresh();
       const bool ring = row.shape == kPinThroughRing;
       const double R = ring ? 4 : 10, M = ring ? 10 : 0;
-      const bool drilled = row.shape == kDrilledBall || row.shape == kDrilledThrough;
+      const bool drilled = row.shape == kDrilledBall;
       const double a = row.shape == kPinOnBall ? 3 : drilled ? 4 : 8;
       const kro_test::Solid round = ring ? kro_test::BuildTorus(f, Axis(KROMathPoint(0, 0, 0)), M, R, 0)
                                          : kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), R, 0);
-      const double from = row.shape == kPinOnBall ? 0 : row.shape == kDrilledBall ? -5 : drilled ? -12 : 2;
+      const double from = row.shape == kPinOnBall ? 0 : drilled ? -5 : 2;
       const double to = row.shape == kPinOnBall ? 15 : drilled ? 12 : 10;
       const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, from), place.At(0, 0, to), a, 0);
       std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(
@@ -1194,8 +1192,7 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
       } else {
         const double inBall = 2 * KROPI / 3 * (R * R * R - std::pow(R * R - a * a, 1.5));
         full = 4 * KROPI / 3 * R * R * R +
-               (row.shape == kPinOnBall ? KROPI * a * a * to - inBall
-                : row.shape == kDrilledBall ? -inBall + KROPI * a * a * from : -2 * inBall);
+               (row.shape == kPinOnBall ? KROPI * a * a * to - inBall : -inBall + KROPI * a * a * from);
       }
       ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
       const int e = drilled ? -1 : 1;
@@ -1225,6 +1222,142 @@ TEST_P(Chains, CurvedPairsOnTheirTorus) {
       ExpectMadeFacesOnTheirTorus(
           journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; },
           section.centre, row.r, kResolution / 10, section.area, kAreaRelative);
+    }
+  }
+}
+
+// One face-face request whose sets meet along two separate rims rounds
+// both, each by its own closed ribbon: the ball R = 10 drilled right
+// through along its poles' axis by a = 4 (the cylinder's faces against the
+// sphere's; both rims convex, the same section mirrored; at r = 2.5 too,
+// where a blind hole's single rim has a second ball below it), the block
+// [-15, 15]^2 x [0, 10] drilled through by a = 4 (the wall against the top
+// and bottom faces as one set), the cylinder R = 10, H = 20 (its side
+// against both caps) and the frustum from 10 to 6 over 12 (its side
+// against both caps: an acute and an obtuse rim, two different sections).
+// Either set first. The volume is the solid's less both sections swept
+// (Pappus; for the drilled ball at r = 1 the edge fillet's figures of one
+// rim, 19.025887 off 3205.809408 + 19.025887 and 62.628636 of blend,
+// twice), to the blend's area times a tenth of the resolution; each face
+// made lies within a tenth of the resolution of the torus of one rim's
+// centres' circle, and their areas add up to both arcs swept; one closed
+// shell passing the body checker, the journal accounting for every face.
+TEST_P(Chains, OneRequestRoundingEveryRimItsSetsShare) {
+  enum Shape { kDrilledBall, kDrilledBlock, kCylinder, kFrustum };
+  struct Row {
+    const char* name;
+    Shape shape;
+    double r;
+    double volume, area;  // the figures known for both rims (0 none)
+  };
+  const Row rows[] = {
+      {"a ball drilled right through, r = 1", kDrilledBall, 1, 3205.809408 - 19.025887, 2 * 62.628636},
+      {"a ball drilled right through, r = 2.5", kDrilledBall, 2.5, 0, 0},
+      {"a block drilled through, r = 1.5", kDrilledBlock, 1.5, 0, 0},
+      {"a block drilled through, r = 3", kDrilledBlock, 3, 0, 0},
+      {"a cylinder's side against both caps, r = 2", kCylinder, 2, 0, 0},
+      {"a frustum's side against both caps, r = 1.5", kFrustum, 1.5, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool curvedFirst : {true, false}) {
+      SCOPED_TRACE(curvedFirst ? "the curved set first" : "the plane or sphere set first");
+      Fresh();
+      double full = 0;
+      std::vector<RimSection> rims;
+      switch (row.shape) {
+        case kDrilledBall: {
+          const double R = 10, a = 4;
+          const kro_test::Solid ball = kro_test::BuildSphere(f, Axis(KROMathPoint(0, 0, 0)), R, 0);
+          const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, -12), place.At(0, 0, 12), a, 0);
+          std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, ball.body, pin.body, nullptr));
+          op->Run();
+          ASSERT_NE(op->GetResult(), nullptr);
+          b = Gather(op->GetResult());
+          full = 4 * KROPI / 3 * R * R * R - 4 * KROPI / 3 * (R * R * R - std::pow(R * R - a * a, 1.5));
+          for (const int w : {1, -1}) {
+            const fillet_test::BallPlaneRim rim =
+                fillet_test::FilletWhereABallMeetsACylinder(a, Meridian{0, 0}, R, row.r, 1, -1, w);
+            rims.push_back({rim.centre, rim.volume, rim.area});
+          }
+          break;
+        }
+        case kDrilledBlock: {
+          const double a = 4;
+          const kro_test::Solid block = kro_test::BuildCuboid(f, place.At(-15, -15, 0), place.At(15, -15, 0),
+                                                              place.At(-15, 15, 0), place.At(-15, -15, 10), 0);
+          const kro_test::Solid pin = kro_test::BuildCylinder(f, place.At(0, 0, -1), place.At(0, 0, 11), a, 0);
+          std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(f, KROBoolRemoval, block.body, pin.body, nullptr));
+          op->Run();
+          ASSERT_NE(op->GetResult(), nullptr);
+          b = Gather(op->GetResult());
+          full = 9000 - KROPI * a * a * 10;
+          rims.push_back(FilletAtCorner({10, a}, {0, 1}, {-1, 0}, row.r));
+          rims.push_back(FilletAtCorner({0, a}, {0, 1}, {1, 0}, row.r));
+          break;
+        }
+        case kCylinder:
+          b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+          full = 2000 * KROPI;
+          rims.push_back(FilletAtCorner({20, 10}, {0, -1}, {-1, 0}, row.r));
+          rims.push_back(FilletAtCorner({0, 10}, {0, -1}, {1, 0}, row.r));
+          break;
+        case kFrustum:
+          b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 12), 10.0, 0, 6.0);
+          full = 784 * KROPI;
+          rims.push_back(FilletAtCorner({12, 6}, {0, -1}, Along(-12, 4), row.r));
+          rims.push_back(FilletAtCorner({0, 10}, {0, -1}, Along(12, -4), row.r));
+          break;
+      }
+      ASSERT_NE(b.shell, nullptr);
+      ASSERT_NEAR(Volume(b.body), full, 1e-9 * full);
+      double volume = full, area = 0;
+      for (const RimSection& rim : rims) {
+        volume -= rim.volume;
+        area += rim.area;
+      }
+      // The known figures are given to six places.
+      constexpr double kSixPlaces = 1e-6;
+      if (row.area > 0) {
+        EXPECT_NEAR(volume, row.volume, kSixPlaces);
+        EXPECT_NEAR(area, row.area, kSixPlaces);
+      }
+      // The sets: the faces on the cylinder or cone against the others.
+      KROListPtrKROFace curved, other;
+      for (KROFace* face : b.faces) {
+        const bool side = row.shape == kDrilledBall ? dynamic_cast<KROCylinder*>(face->GetSurface()) != nullptr
+                                                    : dynamic_cast<KROPlane*>(face->GetSurface()) == nullptr;
+        (side ? curved : other).Append(face);
+      }
+      ASSERT_GT(curved.Size(), 0);
+      ASSERT_GT(other.Size(), 1);
+      KROPLXJournalList journal;
+      const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+        driver.AppendFaceFaceFillet(row.r, b.body, curvedFirst ? curved : other, b.body, curvedFirst ? other : curved,
+                                    nullptr, KROBody::KROPropagationTangent);
+      });
+      ASSERT_EQ(raised, std::make_pair(std::string(), -1));
+      ExpectClosedSolid(volume, area);
+      int cut = 0;
+      const std::vector<KROFace*> made = ExpectJournalAccounts(journal, cut);
+      ASSERT_GE(made.size(), rims.size());
+      double sum = 0;
+      for (KROFace* face : made) {
+        sum += Area(face);
+        // Off the nearer rim's torus.
+        EXPECT_LE(fillet_test::WorstOnSurface(
+                      face,
+                      [&](const KROMathPoint& l) {
+                        const Meridian m{l.GetZ(), std::hypot(l.GetX(), l.GetY())};
+                        double off = std::numeric_limits<double>::max();
+                        for (const RimSection& rim : rims)
+                          off = std::min(off, std::fabs(std::hypot(m.x - rim.centre.x, m.rho - rim.centre.rho) - row.r));
+                        return off;
+                      },
+                      [this](const KROMathPoint& l) { return Local(l); }),
+                  kResolution / 10);
+      }
+      EXPECT_NEAR(sum, area, kAreaRelative * area);
     }
   }
 }
