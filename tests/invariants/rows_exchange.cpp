@@ -175,20 +175,16 @@ KROBody* DrawBody(Case& c, KROGeoFactory* f, Bodies bodies) {
   return solid.build(f);
 }
 
-// Whether a face on a sphere runs from pole to pole and is bounded along
-// the meridian where the sphere's parameters start (longitude 0, the half
-// plane of the frame's first direction, written as the surface's reference
-// direction). The file holds no pcurves, and such a loop passes the poles,
-// where the longitude is free: the peer's reader may place the meridian
-// beyond a pole a whole period off and read the lune on the other side of
-// the seam (the exchange's README). The file is sound: with the sphere's
-// reference direction turned off the bounds, the same surface and faces,
-// the peer reads the volume written.
-bool SphereFaceAlongSeamPoleToPole(KROBody* body, double resolution) {
-  struct Seen {
-    bool seam = false, north = false, south = false;
-  };
-  std::vector<std::pair<KROFace*, Seen>> seen;
+// Whether a face on a sphere is bounded through a pole of the sphere's
+// frame (written as the surface's axis), where the longitude is free. The
+// file holds no pcurves, and the peer's reader builds those it makes there
+// wrongly: a face running pole to pole along the seam meridian (longitude
+// 0, the frame's first direction, written as the reference direction) as
+// the lune on the other side of the seam, a circle ending at a pole a
+// pcurve far off its circle (the exchange's README). The file is sound:
+// with the sphere's frame turned off the bounds, the same surface and
+// faces, the peer reads the volume written.
+bool SphereFaceBoundAtPole(KROBody* body, double resolution) {
   KROListPtrKROCell edges;
   body->GetAllCells(edges, 1);
   for (int i = 1; i <= edges.Size(); ++i) {
@@ -196,35 +192,21 @@ bool SphereFaceAlongSeamPoleToPole(KROBody* body, double resolution) {
     KROEdgeCurve* curve = edge->GetCurve();
     KROCrvParam ps, pe;
     if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&ps, &pe)) continue;
-    const KROMathPoint points[] = {curve->EvalPoint(ps), curve->EvalPoint(KROCrvParam(ps, pe, 0.5)),
-                                   curve->EvalPoint(pe)};
+    const KROMathPoint ends[] = {curve->EvalPoint(ps), curve->EvalPoint(pe)};
     KROListPtrKROCell faces;
     edge->GetBnddFaces(body, faces);
     for (int j = 1; j <= faces.Size(); ++j) {
-      KROFace* face = static_cast<KROFace*>(faces[j]);
-      auto* sphere = dynamic_cast<KROSphere*>(face->GetSurface());
+      auto* sphere = dynamic_cast<KROSphere*>(static_cast<KROFace*>(faces[j])->GetSurface());
       if (!sphere) continue;
       const KROMathAxis frame = sphere->GetAxis();
-      const KROMathPoint centre = frame.GetOrigin();
       const KROMathVector pole = sphere->GetRadius() * frame.GetThirdDirection();
-      auto at = std::find_if(seen.begin(), seen.end(), [face](const auto& s) { return s.first == face; });
-      if (at == seen.end()) at = seen.insert(seen.end(), {face, Seen()});
-      // A circle through three points of the half plane lies in it.
-      bool onSeam = true;
-      for (const KROMathPoint& p : points) {
-        const KROMathVector d = p - centre;
-        onSeam = onSeam && std::fabs(d * frame.GetSecondDirection()) <= resolution &&
-                 d * frame.GetFirstDirection() >= -resolution;
-      }
-      at->second.seam = at->second.seam || onSeam;
-      for (const KROMathPoint& p : {points[0], points[2]}) {
-        at->second.north = at->second.north || p.DistanceTo(centre + pole) <= resolution;
-        at->second.south = at->second.south || p.DistanceTo(centre - pole) <= resolution;
-      }
+      for (const KROMathPoint& p : ends)
+        if (p.DistanceTo(frame.GetOrigin() + pole) <= resolution ||
+            p.DistanceTo(frame.GetOrigin() - pole) <= resolution)
+          return true;
     }
   }
-  return std::any_of(seen.begin(), seen.end(),
-                     [](const auto& s) { return s.second.seam && s.second.north && s.second.south; });
+  return false;
 }
 
 // Pins the exchange's switches while a case runs.
@@ -281,8 +263,8 @@ void CheckStepRoundTrip(Case& c, Bodies bodies) {
   c.Note("the peer: volume " + Code(peer.volume) + ", area " + Code(peer.area) + ", " + std::to_string(peer.faces) +
          " faces");
   if (std::fabs(peer.volume - original.volume) > kPeerRelative * original.volume &&
-      SphereFaceAlongSeamPoleToPole(body, resolution)) {
-    c.Note("the peer left out: it misreads a sphere's face running pole to pole along its seam meridian");
+      SphereFaceBoundAtPole(body, resolution)) {
+    c.Note("the peer left out: it misreads a sphere's face bounded through a pole");
     return;
   }
   Compare(c, "the peer", original, peer.volume, peer.area, peer.faces, peer.edges, peer.vertices, kPeerRelative,
