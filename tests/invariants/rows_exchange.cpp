@@ -14,9 +14,9 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROCrvParam.h"
 #include "KRODocument.h"
 #include "KRODynMassProperties2D.h"
-#include "KROCrvParam.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
