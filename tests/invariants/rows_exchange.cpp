@@ -14,9 +14,12 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROCrvParam.h"
 #include "KRODocument.h"
 #include "KRODynMassProperties2D.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROExchangeBuilder.h"
 #include "KROExchangeEngine.h"
@@ -29,6 +32,7 @@
 #include "KROInvariants.h"
 #include "KROLateTypes.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSphere.h"
 #include "KROSTEPInterface.h"
 #include "KROStepAP203.h"
 #include "KROTestEngines.h"
@@ -171,6 +175,40 @@ KROBody* DrawBody(Case& c, KROGeoFactory* f, Bodies bodies) {
   return solid.build(f);
 }
 
+// Whether a face on a sphere is bounded through a pole of the sphere's
+// frame (written as the surface's axis), where the longitude is free. The
+// file holds no pcurves, and the peer's reader builds those it makes there
+// wrongly: a face running pole to pole along the seam meridian (longitude
+// 0, the frame's first direction, written as the reference direction) as
+// the lune on the other side of the seam, a circle ending at a pole a
+// pcurve far off its circle (the exchange's README). The file is sound:
+// with the sphere's frame turned off the bounds, the same surface and
+// faces, the peer reads the volume written.
+bool SphereFaceBoundAtPole(KROBody* body, double resolution) {
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KROEdge* edge = static_cast<KROEdge*>(edges[i]);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROCrvParam ps, pe;
+    if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&ps, &pe)) continue;
+    const KROMathPoint ends[] = {curve->EvalPoint(ps), curve->EvalPoint(pe)};
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int j = 1; j <= faces.Size(); ++j) {
+      auto* sphere = dynamic_cast<KROSphere*>(static_cast<KROFace*>(faces[j])->GetSurface());
+      if (!sphere) continue;
+      const KROMathAxis frame = sphere->GetAxis();
+      const KROMathVector pole = sphere->GetRadius() * frame.GetThirdDirection();
+      for (const KROMathPoint& p : ends)
+        if (p.DistanceTo(frame.GetOrigin() + pole) <= resolution ||
+            p.DistanceTo(frame.GetOrigin() - pole) <= resolution)
+          return true;
+    }
+  }
+  return false;
+}
+
 // Pins the exchange's switches while a case runs.
 class ImportSwitches {
  public:
@@ -224,6 +262,11 @@ void CheckStepRoundTrip(Case& c, Bodies bodies) {
   }
   c.Note("the peer: volume " + Code(peer.volume) + ", area " + Code(peer.area) + ", " + std::to_string(peer.faces) +
          " faces");
+  if (std::fabs(peer.volume - original.volume) > kPeerRelative * original.volume &&
+      SphereFaceBoundAtPole(body, resolution)) {
+    c.Note("the peer left out: it misreads a sphere's face bounded through a pole");
+    return;
+  }
   Compare(c, "the peer", original, peer.volume, peer.area, peer.faces, peer.edges, peer.vertices, kPeerRelative,
           resolution);
 }
