@@ -352,6 +352,43 @@ TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
       }
 }
 
+// A pipe (a cylinder less a longer coaxial one) and the half-space x >= d,
+// |d| below the bore's radius: the plane cuts each end's annulus twice from
+// its outer ring to its inner one, and the pieces of the annulus hold the
+// rings' pieces only. V(pipe n half-space) = h (S(R) - S(r)), S(q) the area
+// of the disc of radius q beyond the chord at d; every operation in both
+// orders.
+TEST(BooleanCellPieces, PipeCutAcrossItsBore) {
+  const double R = 4, r = 2, h = 6, far = 20;
+  const auto beyond = [](double q, double d) { return q * q * std::acos(d / q) - d * std::sqrt(q * q - d * d); };
+  for (bool turned : {false, true})
+    for (double d : {-1.3, 0.0, 0.7, 1.9}) {
+      SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + ", d = " + std::to_string(d));
+      FactoryScope f;
+      const KROMathAxis frame = turned ? TurnedFrame() : KROMathAxis(KROMathPoint(0, 0, 0));
+      KROBody* outer = kro_test::BuildCylinder(f, At(frame, 0, 0, 0), At(frame, 0, 0, h), R).body;
+      KROBody* bore = kro_test::BuildCylinder(f, At(frame, 0, 0, -1), At(frame, 0, 0, h + 1), r).body;
+      KROBody* pipe = RunCell(f, outer, bore, 3);
+      ASSERT_TRUE(pipe);
+      KROBody* box = HalfSpace(f, frame, KROMathVector(1, 0, 0), d, far);
+      const double vpipe = KROPI * (R * R - r * r) * h, vbox = VolumeOf(box);
+      const double inside = h * (beyond(R, d) - beyond(r, d));
+      const struct {
+        int type;
+        bool swapped;
+        double volume;
+      } cases[] = {{2, false, inside}, {2, true, inside},         {1, false, vbox + vpipe - inside},
+                   {1, true, vbox + vpipe - inside}, {3, false, vpipe - inside}, {3, true, vbox - inside}};
+      for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.type) + (k.swapped ? " (box, pipe)" : " (pipe, box)"));
+        KROBody* res = k.swapped ? RunCell(f, box, pipe, k.type) : RunCell(f, pipe, box, k.type);
+        if (!res) continue;
+        EXPECT_EQ(Defect(res), "");
+        EXPECT_NEAR(VolumeOf(res), k.volume, 1e-9 * vbox);
+      }
+    }
+}
+
 // Where the faces of one surface overlap along a cut off the surface's
 // closing lines and axis, a piece's face beside the closing line at the
 // far end of the parameter window (u = 2 pi r) was rebuilt with the
