@@ -1387,10 +1387,15 @@ struct KRODisconnectClass5::Cut {
             if (bw->contour == -2) bw->contour = static_cast<int16_t>(j);
       }
     }
+    // Each region's cells now point at their region: a start among them
+    // (the outer contour's, or an inner contour a cut reached) is walked
+    // already, and only contours no cut reached are left to place.
+    std::set<std::vector<KROCell*>*> walkedRegions;
     for (Cells& region : regions) {
       std::vector<KROCell*>* copy = self.NewComponent();
       *copy = region;
       SetComponent(copy);
+      walkedRegions.insert(copy);
     }
     std::vector<std::unique_ptr<CellLocationData>> data(n + 1);
     // A region lying on both sides of the closing line is at both ends of
@@ -1409,7 +1414,7 @@ struct KRODisconnectClass5::Cut {
     if (starts.size() > 1) {
       for (KROCell* s : starts) {
         std::vector<KROCell*>* k = GetComponent(s);
-        if (!k || k == walked) continue;
+        if (!k || k == walked || walkedRegions.count(k)) continue;
         for (size_t r = 0; r <= n; ++r) {
           if (locate(r, s) != 1) {
             regions[r].insert(regions[r].end(), k->begin(), k->end());

@@ -355,6 +355,43 @@ TEST(BooleanCellPieces, TorusCutNormalToItsAxis) {
       }
 }
 
+// A pipe (a cylinder less a longer coaxial one) and the half-space x >= d,
+// |d| below the bore's radius: the plane cuts each end's annulus twice from
+// its outer ring to its inner one, and the pieces of the annulus hold the
+// rings' pieces only. V(pipe n half-space) = h (S(R) - S(r)), S(q) the area
+// of the disc of radius q beyond the chord at d; every operation in both
+// orders.
+TEST(BooleanCellPieces, PipeCutAcrossItsBore) {
+  const double R = 4, r = 2, h = 6, far = 20;
+  const auto beyond = [](double q, double d) { return q * q * std::acos(d / q) - d * std::sqrt(q * q - d * d); };
+  for (bool turned : {false, true})
+    for (double d : {-1.3, 0.0, 0.7, 1.9}) {
+      SCOPED_TRACE(std::string(turned ? "turned" : "model frame") + ", d = " + std::to_string(d));
+      FactoryScope f;
+      const KROMathAxis frame = turned ? TurnedFrame() : KROMathAxis(KROMathPoint(0, 0, 0));
+      KROBody* outer = kro_test::BuildCylinder(f, At(frame, 0, 0, 0), At(frame, 0, 0, h), R).body;
+      KROBody* bore = kro_test::BuildCylinder(f, At(frame, 0, 0, -1), At(frame, 0, 0, h + 1), r).body;
+      KROBody* pipe = RunCell(f, outer, bore, 3);
+      ASSERT_TRUE(pipe);
+      KROBody* box = HalfSpace(f, frame, KROMathVector(1, 0, 0), d, far);
+      const double vpipe = KROPI * (R * R - r * r) * h, vbox = VolumeOf(box);
+      const double inside = h * (beyond(R, d) - beyond(r, d));
+      const struct {
+        int type;
+        bool swapped;
+        double volume;
+      } cases[] = {{2, false, inside}, {2, true, inside},         {1, false, vbox + vpipe - inside},
+                   {1, true, vbox + vpipe - inside}, {3, false, vpipe - inside}, {3, true, vbox - inside}};
+      for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.type) + (k.swapped ? " (box, pipe)" : " (pipe, box)"));
+        KROBody* res = k.swapped ? RunCell(f, box, pipe, k.type) : RunCell(f, pipe, box, k.type);
+        if (!res) continue;
+        EXPECT_EQ(Defect(res), "");
+        EXPECT_NEAR(VolumeOf(res), k.volume, 1e-9 * vbox);
+      }
+    }
+}
+
 // Where the faces of one surface overlap along a cut off the surface's
 // closing lines and axis, a piece's face beside the closing line at the
 // far end of the parameter window (u = 2 pi r) was rebuilt with the
@@ -523,6 +560,11 @@ KROBody* BoxB_curved_88(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROM
 KROBody* Solid_curved_118(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-1.8888489820210659, -0.85273948688583356, 1.3041056282618144), KROMathPoint(1.8888489820210659, 0.85273948688583356, -1.3041056282618144), 2.2683487097146333).body; }
 KROBody* BoxA_curved_118(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-8.6460125780913373, 6.8833034334790302, 5.3925117722343137), KROMathPoint(8.2856650709535735, 8.8311097543431014, 2.1381856117440967), KROMathPoint(-8.6460125780913373, -8.0049389372323869, -3.5185226988340856), KROMathPoint(-11.271955417889417, 12.903817794391795, -4.666351459934412)).body; }
 KROBody* BoxB_curved_118(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.6920957561833134, 5.1303767856066917, 8.1028820553997232), KROMathPoint(6.836213314455966, 10.217769124231475, 0.095824482576968961), KROMathPoint(-7.6920957561833134, -9.5148452449298411, -1.2021578644449669), KROMathPoint(-14.260269194169366, 10.524722700259645, -0.38729040061793896)).body; }
+
+// Seed 159 of the curved row: one torus, A and B slabs.
+KROBody* Solid_curved_159(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.74916304081707519, 0.57236848071912261, -0.33339025263645145), KROMathDirection(-0.29552925240942607, 0.73926813633625887, 0.60509923447996561), KROMathDirection(0.59280452026282593, -0.35479141037685524, 0.72298399420648507)), 4.1603750082362971, 2.2030787350474492).body; }
+KROBody* BoxA_curved_159(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.335050564175029, 3.005725487659789, -15.791257650628953), KROMathPoint(11.67959403128018, -12.154379531086565, -12.332068720357027), KROMathPoint(-13.335050564175029, 9.5580045127722002, 12.924502065052309), KROMathPoint(-16.25350914549599, -1.5715091312863949, -14.746837489585412)).body; }
+KROBody* BoxB_curved_159(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.82270957211025, -14.314460586121701, -6.2038643023453819), KROMathPoint(13.153116541614926, -6.2948295093493396, -14.893947118187842), KROMathPoint(-13.82270957211025, 7.3307667141775497, 13.771404196226813), KROMathPoint(-12.772376296650952, -15.939446611905858, -4.4430273008090992)).body; }
 
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
@@ -717,6 +759,19 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // the axis (16.937321064, .053, .052), the same integration
                                            // giving V(A) and V(B) to 1e-9.
                                            HarnessPieces{"curved_118", Solid_curved_118, BoxA_curved_118,
-                                                         BoxB_curved_118, true, 16.9373, 16.93734}));
+                                                         BoxB_curved_118, true, 16.9373, 16.93734},
+                                           // Seed 159: one torus, two slabs. B's lower plane face is an
+                                           // annulus (the torus cut across its tube), and A's plane cuts it
+                                           // from the outer ring to the inner one twice. The partition of
+                                           // that face took the inner ring's start, reached by the cuts and
+                                           // already in a region, for a contour left to place, and added
+                                           // the region to itself again: a face of three equal loops
+                                           // ("TopObIntOpenShell" in the union of both orders, the
+                                           // intersection and the difference (B, A)). The bounds: 97.35362
+                                           // by the midpoint rule on 16000 x 16000 columns along the axis
+                                           // (r, angle), the exact chord clipped by both boxes, falling as
+                                           // the grid grows (97.35392 on 2000, 97.35364 on 8000).
+                                           HarnessPieces{"curved_159", Solid_curved_159, BoxA_curved_159,
+                                                         BoxB_curved_159, true, 97.3535, 97.3537}));
 
 }  // namespace
