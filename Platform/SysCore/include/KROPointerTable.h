@@ -25,21 +25,21 @@ class KROPointerTable {
   bool Empty() const { return _used == 0; }
   // Room for `expected` entries without a rehash.
   void Reserve(size_t expected) {
-    if (2 * expected <= _keys.size()) return;
-    size_t size = _keys.empty() ? 64 : _keys.size();
+    if (2 * expected <= _slots.size()) return;
+    size_t size = _slots.empty() ? kFirstSize : _slots.size();
     while (2 * expected > size) size *= 2;
-    if (size > _keys.size()) Rehash(size);
+    if (size > _slots.size()) Rehash(size);
   }
   // The value of `key`, made with the empty value on first use.
   V& Get(const void* key) {
-    if (2 * (_used + 1) > _keys.size()) Grow();
-    const size_t i = Slot(key);
-    if (!_keys[i]) {
-      _keys[i] = key;
-      _values[i] = _empty;
+    if (2 * (_used + 1) > _slots.size()) Grow();
+    Entry& e = _slots[Slot(key)];
+    if (!e.key) {
+      e.key = key;
+      e.value = _empty;
       ++_used;
     }
-    return _values[i];
+    return e.value;
   }
   // True when `key` was not in the table yet (its value is then the empty one).
   bool Insert(const void* key) {
@@ -50,48 +50,48 @@ class KROPointerTable {
   // The value of `key`, null when it has none.
   const V* Find(const void* key) const {
     if (_used == 0) return nullptr;
-    const size_t i = Slot(key);
-    return _keys[i] ? &_values[i] : nullptr;
+    const Entry& e = _slots[Slot(key)];
+    return e.key ? &e.value : nullptr;
   }
   template <class F>
   void ForEach(F&& f) const {
-    for (size_t i = 0; i < _keys.size(); ++i)
-      if (_keys[i]) f(_keys[i], _values[i]);
+    for (const Entry& e : _slots)
+      if (e.key) f(e.key, e.value);
   }
   void Clear() {
-    _keys.clear();
-    _values.clear();
+    _slots.clear();
     _used = 0;
   }
 
  private:
+  // A key beside its value: a look-up reads one place. A slot whose key is
+  // null is empty (its value is never read).
+  struct Entry {
+    const void* key;
+    V value;
+  };
+  static constexpr size_t kFirstSize = 64;
+
   size_t Slot(const void* key) const {
-    const size_t mask = _keys.size() - 1;
+    const size_t mask = _slots.size() - 1;
     size_t h = reinterpret_cast<uintptr_t>(key);
     h ^= h >> 17;
     h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
     h ^= h >> 29;
     for (size_t i = h & mask;; i = (i + 1) & mask)
-      if (_keys[i] == key || !_keys[i]) return i;
+      if (_slots[i].key == key || !_slots[i].key) return i;
   }
-  void Grow() { Rehash(_keys.empty() ? 64 : 2 * _keys.size()); }
+  void Grow() { Rehash(_slots.empty() ? kFirstSize : 2 * _slots.size()); }
   // The entries moved into a table of `size` slots (a power of two), in one
   // allocation however far it grows.
   void Rehash(size_t size) {
-    std::vector<const void*> keys(size, nullptr);
-    std::vector<V> values(size, _empty);
-    keys.swap(_keys);
-    values.swap(_values);
-    for (size_t k = 0; k < keys.size(); ++k)
-      if (keys[k]) {
-        const size_t i = Slot(keys[k]);
-        _keys[i] = keys[k];
-        _values[i] = values[k];
-      }
+    std::vector<Entry> slots(size, Entry{nullptr, _empty});
+    slots.swap(_slots);
+    for (const Entry& e : slots)
+      if (e.key) _slots[Slot(e.key)] = e;
   }
 
-  std::vector<const void*> _keys;
-  std::vector<V> _values;
+  std::vector<Entry> _slots;
   size_t _used = 0;
   V _empty;
 };

@@ -113,8 +113,9 @@ void DomainCore::InsertUse(size_t position, CellCore* cell, int16_t orientation,
   if (p1) UseGeometry(p1);
   if (p2) UseGeometry(p2);
   // Loops, shells and an edge's vertices hold a few uses: room for four
-  // at the first, instead of growing by one, two, four.
-  if (_uses.empty()) _uses.reserve(4);
+  // at the first, instead of growing by one, two, four (unless room was
+  // made beforehand, as a copy makes it for all its uses).
+  if (_uses.capacity() == 0) _uses.reserve(4);
   if (position >= _uses.size())
     _uses.push_back(use);
   else

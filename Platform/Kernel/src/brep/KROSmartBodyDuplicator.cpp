@@ -135,6 +135,7 @@ struct KROSmartBodyDuplicator::Data {
     if (known) return *known;
     DomainCore* image = kro_kernel::NewDomain(Factory(), source->Low(), source->High(), source->Location());
     domains.Get(source->Node()) = image;
+    image->Uses().reserve(source->Uses().size());
     for (const CellUse& u : source->Uses()) {
       CellCore* c = CopyCell(u.cell);
       image->InsertUse(image->Uses().size(), c, u.orient, MapGeometry(this, u.geom), MapGeometry(this, u.p1),

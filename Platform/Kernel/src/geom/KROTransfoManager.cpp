@@ -221,8 +221,12 @@ class Copier : public CopyContext {
   Images* _images;
   const Given* _given;
   bool _deep;
-  ShortList<Own, 4> _own;             // without the manager's maps
-  ShortList<KROGeometry*, 4> _made;  // each with a reference taken
+  // A copier lives for one copy; what it makes is mostly one object with
+  // a few dependencies, but a vertex's macro point brings its five member
+  // points, and with them often their edge curves and curves.
+  static constexpr size_t kMadeInPlace = 16;
+  ShortList<Own, 4> _own;                        // without the manager's maps
+  ShortList<KROGeometry*, kMadeInPlace> _made;  // each with a reference taken
 };
 
 // Runs f with a copier, removing what it made when f raises.

@@ -89,7 +89,7 @@ KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve
                                                         const KROCrvParam params[]) {
   Check(edgeCurve, "edge curve of the point");
   if (count < 1 || !curves || !params) KRORaiseGeoObIn("GeoObInCount", "a point on an edge curve needs a curve and a parameter");
-  PointOnEdgeCurveImpl::CurveParams given;
+  PointOnEdgeCurveImpl::GivenParams given;
   given.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Check(curves[i], "curve of the point");

@@ -173,9 +173,9 @@ class PointOnSurfaceImpl : public PointOnSupport<KROPointOnSurface, KROSurface, 
 };
 
 // The (curve, parameter) pairs of a point on an edge curve, kept in place
-// up to two pairs (a point given on one curve of its edge curve and
-// computed on the one or two others) and on the heap beyond, so that making
-// a point usually allocates nothing besides the point.
+// up to N pairs and on the heap beyond, so that making a point usually
+// allocates nothing besides the point.
+template <size_t N>
 class CurveParamList {
  public:
   typedef std::pair<const KROCurve*, KROCrvParam> value_type;
@@ -226,7 +226,7 @@ class CurveParamList {
   }
 
  private:
-  static constexpr size_t kInPlace = 2;
+  static constexpr size_t kInPlace = N;
   value_type* Here() { return std::launder(reinterpret_cast<value_type*>(_here)); }
   const value_type* Here() const { return std::launder(reinterpret_cast<const value_type*>(_here)); }
   value_type* Data() { return _heap.empty() ? Here() : _heap.data(); }
@@ -253,15 +253,21 @@ class CurveParamList {
 class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
   KRO_DECLARE_CLASS(PointOnEdgeCurveImpl)
  public:
-  typedef CurveParamList CurveParams;
+  // A point is usually given on one curve of its edge curve and computed on
+  // the others; an edge curve commonly holds three (a curve in space and a
+  // pcurve on each of its two faces), all three computed on a copy.
+  static constexpr size_t kGivenInPlace = 1;
+  static constexpr size_t kComputedInPlace = 3;
+  typedef CurveParamList<kGivenInPlace> GivenParams;
+  typedef CurveParamList<kComputedInPlace> CurveParams;
   // `given` holds the parameters the caller gave on curves of the tree,
   // `computed` those computed on the other curves.
-  PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param, CurveParams given,
+  PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param, GivenParams given,
                        CurveParams computed);
   // The parameters on every curve of the edge curve's tree that `given`
   // does not hold (computed before the point is made, so that a failure
   // leaves nothing behind).
-  static CurveParams ComputeParams(const KROEdgeCurve* edgeCurve, const KROCrvParam& param, const CurveParams& given);
+  static CurveParams ComputeParams(const KROEdgeCurve* edgeCurve, const KROCrvParam& param, const GivenParams& given);
   KROMathPoint GetMathPoint() const override;
   KROCurve* GetCurve() const override { return _ec; }
   void GetParam(KROCrvParam& param) const override { param = _s; }
@@ -269,7 +275,7 @@ class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
   int GetParamOnCurve(const KROCurve* curve, KROCrvParam& param) const override;
   void AddParamOnCurve(const KROCurve* curve, const KROCrvParam& param) override;
   // The parameters recorded on curves given at creation or added later.
-  const CurveParams& Given() const { return _given; }
+  const GivenParams& Given() const { return _given; }
 
  protected:
   PointBase* MakeCopy(CopyContext& ctx) const override;
@@ -281,12 +287,12 @@ class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
   // at `s`, taken from those this point computed where the copy keeps them;
   // false (out unspecified) when the image is not a like copy of curves
   // alone, for ComputeParams to answer.
-  bool CarryComputed(CopyContext& ctx, const KROEdgeCurve* image, const KROCrvParam& s, const CurveParams& given,
+  bool CarryComputed(CopyContext& ctx, const KROEdgeCurve* image, const KROCrvParam& s, const GivenParams& given,
                      CurveParams& out) const;
 
   KROEdgeCurve* _ec;
   KROCrvParam _s;
-  CurveParams _given;             // recorded by the caller
+  GivenParams _given;             // recorded by the caller
   mutable CurveParams _computed;  // computed once per curve
 };
 

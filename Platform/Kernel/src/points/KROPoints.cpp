@@ -292,7 +292,7 @@ PointBase<KROPointOnSurface>* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) con
 }
 
 PointOnEdgeCurveImpl::PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param,
-                                           CurveParams given, CurveParams computed)
+                                           GivenParams given, CurveParams computed)
     : PointBase<KROPointOnEdgeCurve>(f, KROTypePointOnEdgeCurve), _ec(edgeCurve), _s(param), _given(std::move(given)),
       _computed(std::move(computed)) {
   _s.SetReference(_ec);
@@ -301,7 +301,7 @@ PointOnEdgeCurveImpl::PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCur
 
 PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROEdgeCurve* edgeCurve,
                                                                       const KROCrvParam& param,
-                                                                      const CurveParams& given) {
+                                                                      const GivenParams& given) {
   // Placed on every curve of the tree: the parameters are computed once.
   CurveParams out;
   auto place = [&](const KROCurve* c) {
@@ -395,7 +395,7 @@ void PointOnEdgeCurveImpl::AddParamOnCurve(const KROCurve* curve, const KROCrvPa
 PointBase<KROPointOnEdgeCurve>* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
   KROEdgeCurve* image = CheckedImage(ctx, _ec, "edge curve");
   KROCrvParam s = _s;
-  CurveParams given;
+  GivenParams given;
   if (image == _ec) {
     given = _given;
   } else if (_given.empty()) {
@@ -424,7 +424,7 @@ PointBase<KROPointOnEdgeCurve>* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx)
 }
 
 bool PointOnEdgeCurveImpl::CarryComputed(CopyContext& ctx, const KROEdgeCurve* image, const KROCrvParam& s,
-                                         const CurveParams& given, CurveParams& out) const {
+                                         const GivenParams& given, CurveParams& out) const {
   // The copy of an edge curve of curves alone holds the images of its
   // curves in the same order, with the same maps where the copy keeps a
   // curve's parameters: the parameter this point computed on such a curve

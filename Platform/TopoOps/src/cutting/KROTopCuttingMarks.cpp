@@ -187,8 +187,11 @@ void FollowDuplication(const KRODuplicationEvent& event) {
   {
     std::lock_guard<std::mutex> lock(st.mutex);
     Tables& t = TablesOf(st, f);
+    // Images are made after everything recorded so far, and tags only
+    // grow: each goes at the end of the map, found there without a descent.
     for (const auto& pair : event.cells)
-      if (pair.first && pair.second) t.origins[Tag(pair.second)] = {pair.second, Tag(pair.first)};
+      if (pair.first && pair.second)
+        t.origins.insert_or_assign(t.origins.end(), Tag(pair.second), Origin{pair.second, Tag(pair.first)});
     if (event.target && !sources.empty() && sources.front() != target)
       t.origins[target] = {event.target, sources.front()};
     for (const auto& entry : t.carriers)
