@@ -671,14 +671,28 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // piece of a straight pcurve on A's torus; projected onto B's equal
                                            // torus it found no solution, and the common face was made with an
                                            // edge without pcurve ("TopObInNoPCurve" in every operation).
+                                           // B's part of the torus lies inside A's box, so A n B is B. The
+                                           // bounds: 16.4005085255 from the exact area of each section
+                                           // across the torus's axis (the annulus clipped by both boxes'
+                                           // planes: the outer disc's part of the clipped polygon less the
+                                           // inner disc's, each by Green's theorem over its arcs and
+                                           // chords), by the midpoint rule in the angle t of z = m sin t on
+                                           // 4000, 16000 and 64000 sections (16.400508508, .5255, .5255),
+                                           // the same integration giving the torus's 2 pi^2 R m^2 to 1e-12
+                                           // and V(A), V(B) within 1.1e-7 of the volumes read here; the
+                                           // bounds hold 5.5e-6 either side, 50 times that gap.
                                            HarnessPieces{"curved_16", Solid_curved_16, BoxA_curved_16,
-                                                         BoxB_curved_16, true},
+                                                         BoxB_curved_16, true, 16.400503, 16.400514},
                                            // Seed 21: one torus; a face of B meets faces of A on the equal
                                            // surface along their borders only. No common face closes, and
                                            // the marching of the surface against itself refused its starts
-                                           // ("TopOpIntNotImplemented" in the order (B, A)).
+                                           // ("TopOpIntNotImplemented" in the order (B, A)). The bounds:
+                                           // 48.1106042383 by the same integration over the sections
+                                           // across the axis (48.1106042418, .2382, .2383 on 4000, 16000
+                                           // and 64000 sections), V(A) and V(B) within 4e-9 of the
+                                           // volumes read here.
                                            HarnessPieces{"curved_21", Solid_curved_21, BoxA_curved_21,
-                                                         BoxB_curved_21, true},
+                                                         BoxB_curved_21, true, 48.110599, 48.110610},
                                            // Seed 30: two equal seamed cylinders (cut from one, the same
                                            // pieces passed). A's lower plane crosses the seam, A keeping
                                            // its upper piece, and B keeps the whole seam: the common part
