@@ -1262,6 +1262,31 @@ TEST_F(AnalyticBooleanTest, ToriInOnePlane) {
   Run(3, make(2.5), make(0), {torus - shared, 2, 0});
 }
 
+// The box with corner o and edges p1 - o, p2 - o, p3 - o: |det|.
+double CuboidVolume(const KROMathPoint& o, const KROMathPoint& p1, const KROMathPoint& p2, const KROMathPoint& p3) {
+  return std::fabs(((p1 - o) ^ (p2 - o)) * (p3 - o));
+}
+
+// The box on orthogonal edges x, y, z whose top is the bicubic patch with its
+// four inner poles raised by `bulge` along z: above the point s x + t y of
+// the base the top stands at |z| + bulge (B1 + B2)(s) (B1 + B2)(t) (the
+// patch has linear precision), and each Bernstein cubic integrates to 1/4,
+// so the volume is |x ^ y| (|z| + bulge / 4).
+double SplineTopBoxVolume(const KROMathVector& x, const KROMathVector& y, const KROMathVector& z, double bulge) {
+  return (x ^ y).Norm() * (z.Norm() + bulge / 4);
+}
+
+// Seed 97's solids: a turned box and a spline-top box crossing it.
+const KROMathPoint kSeed97BoxCorner(5.3521112609501618, -2.7826954182979149, -2.0397042505234495),
+    kSeed97BoxX(6.3430601103353981, 0.56077380226903717, -0.0018301829902100941),
+    kSeed97BoxY(1.2501074997590811, 0.95114176395904915, -6.1710163469324995),
+    kSeed97BoxZ(-2.2410563491443183, -4.2946109845260017, 4.1331422793992596),
+    kSeed97SplineCorner(-0.6686702018360331, 5.4548090850025286, -0.064688255620793722);
+const KROMathVector kSeed97SplineX(0.53040601311714997, -6.968761054810189, 6.8576488098090058),
+    kSeed97SplineY(-7.7604618429473939, -0.83009536373611392, -0.24331088727241229),
+    kSeed97SplineZ(0.93098524703636387, -6.6899012657650019, -6.8703027642869579);
+const double kSeed97Bulge = -0.25371848984598788;
+
 // Pairs the invariant harness found (tests/invariants, BooleanVolumes with
 // the seed named): no closed form, so in both orders the union's volume is
 // V(A) + V(B) - V(A n B) and the differences' V(A) - V(A n B).
@@ -1269,6 +1294,7 @@ struct HarnessPair {
   const char* seed;
   std::function<KROBody*(KROGeoFactory*)> first, second;
   int differenceLumps[2] = {1, 1};  // the lumps of A - B, of B - A
+  double volumes[2] = {0, 0};       // V(A), V(B) in closed form where known (0: not given)
 };
 
 inline void PrintTo(const HarnessPair& p, std::ostream* os) { *os << p.seed; }
@@ -1282,6 +1308,9 @@ TEST_P(HarnessPairTest, VolumesAddUp) {
     KROBody* a = (order ? p.second : p.first)(f);
     KROBody* b = (order ? p.first : p.second)(f);
     const double va = KROBodyChecker::ComputeVolume(a), vb = KROBodyChecker::ComputeVolume(b);
+    const double closedA = p.volumes[order], closedB = p.volumes[1 - order];
+    if (closedA > 0) EXPECT_NEAR(va, closedA, 1e-9 * closedA);
+    if (closedB > 0) EXPECT_NEAR(vb, closedB, 1e-9 * closedB);
     KROPLXJournalList journal;
     KROBody* common = KROTopologicalOperator(f, &journal).Inter(a, b);
     ASSERT_TRUE(common);
@@ -1790,7 +1819,26 @@ INSTANTIATE_TEST_SUITE_P(
                                                  KROMathPoint(0.33322124232660821, -2.5028609806767319, -0.31635077745857276),
                                                  2.7318939391610182)
                           .body;
-                    }}),
+                    }},
+        // A turned box and a spline-top box, both volumes in closed form.
+        // A corner of the box pokes 0.0023 out through a planar side of the
+        // spline solid: the side's piece over that corner (0.011 across)
+        // has every point within the tolerance of the box's faces, and was
+        // taken for outside the box, so the intersection lost it and every
+        // operation in both orders was refused with "TopObIntOpenShell".
+        // The corner is a lump of its own in A - B.
+        HarnessPair{"seed 97",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(f, kSeed97BoxCorner, kSeed97BoxX, kSeed97BoxY, kSeed97BoxZ).body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSplineTopBox(f, kSeed97SplineCorner, kSeed97SplineX, kSeed97SplineY,
+                                                         kSeed97SplineZ, kSeed97Bulge)
+                          .body;
+                    },
+                    {3, 1},
+                    {CuboidVolume(kSeed97BoxCorner, kSeed97BoxX, kSeed97BoxY, kSeed97BoxZ),
+                     SplineTopBoxVolume(kSeed97SplineX, kSeed97SplineY, kSeed97SplineZ, kSeed97Bulge)}}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)

@@ -64,7 +64,8 @@ constexpr size_t kOtherPiecePoints = 16;
 
 // A piece without a point clear of its boundary by the tolerance is sought
 // a point at this share of it, to tell a small piece from one without
-// interior.
+// interior; a piece whose points all lie within the tolerance of the other
+// operand's boundary is placed against it at this share of it.
 constexpr double kSmallPieceShare = 0.01;
 
 // The place of a piece against the other operand: inside, outside, lying on
@@ -562,7 +563,8 @@ void Boolean::Classify() {
   for (int k = 0; k < 2; ++k)
     for (const KROTopFaceUse& u : _uses[k]) classifiers[k].emplace_back(new kro_platform::KROClassifier2D(u.face, _tol));
   // The other operand's volumes, each prepared once for every piece.
-  std::map<KROCell*, std::unique_ptr<kro_platform::KROPreparedVolume>> prepared;
+  std::map<KROCell*, std::unique_ptr<kro_platform::KROPreparedVolume>> prepared, preparedFine;
+  const double fine = kSmallPieceShare * _tol;
   for (Piece& p : _pieces) {
     const int other = 1 - p.operand;
     KROSurParam uv;
@@ -605,11 +607,11 @@ void Boolean::Classify() {
       if (g.volume) volumes.insert(g.volume);
     // Inside a volume, outside all, or on a boundary (a point of a face
     // nearly tangent to the other operand, near where they cross).
-    const auto place = [&](const KROMathPoint& at) {
+    const auto place = [&](const KROMathPoint& at, bool finer = false) {
       int where = -1;
       for (KROCell* v : volumes) {
-        std::unique_ptr<kro_platform::KROPreparedVolume>& pv = prepared[v];
-        if (!pv) pv.reset(new kro_platform::KROPreparedVolume(static_cast<KROVolume*>(v), _tol));
+        std::unique_ptr<kro_platform::KROPreparedVolume>& pv = (finer ? preparedFine : prepared)[v];
+        if (!pv) pv.reset(new kro_platform::KROPreparedVolume(static_cast<KROVolume*>(v), finer ? fine : _tol));
         where = std::max(where, pv->Classify(at));
       }
       return where;
@@ -622,6 +624,18 @@ void Boolean::Classify() {
       std::vector<std::pair<KROSurParam, KROMathPoint>> others;
       KROTopInteriorPoints(p.use.face, _tol, others);
       for (size_t i = 0; i < others.size() && i < kOtherPiecePoints && where == 0; ++i) where = place(others[i].second);
+    }
+    // A piece that small (a corner of the other operand poking through the
+    // face by less than a few tolerances) has every point within the
+    // tolerance of the other operand's boundary. It does not cross that
+    // boundary (the cuts run along every crossing), so its points clear of
+    // its own boundary at a finer tolerance lie on its side: the piece is
+    // told by them rather than taken for outside.
+    if (where == 0) {
+      std::vector<std::pair<KROSurParam, KROMathPoint>> others;
+      KROTopInteriorPoints(p.use.face, fine, others);
+      for (size_t i = 0; i < others.size() && i < kOtherPiecePoints && where == 0; ++i)
+        where = place(others[i].second, true);
     }
     if (where == 1) p.position = PiecePosition::Inside;
   }
