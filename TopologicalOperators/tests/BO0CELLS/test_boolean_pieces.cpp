@@ -521,6 +521,10 @@ KROBody* Solid_curved_118(KROGeoFactory* f) { return kro_test::BuildCylinder(f, 
 KROBody* BoxA_curved_118(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-8.6460125780913373, 6.8833034334790302, 5.3925117722343137), KROMathPoint(8.2856650709535735, 8.8311097543431014, 2.1381856117440967), KROMathPoint(-8.6460125780913373, -8.0049389372323869, -3.5185226988340856), KROMathPoint(-11.271955417889417, 12.903817794391795, -4.666351459934412)).body; }
 KROBody* BoxB_curved_118(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-7.6920957561833134, 5.1303767856066917, 8.1028820553997232), KROMathPoint(6.836213314455966, 10.217769124231475, 0.095824482576968961), KROMathPoint(-7.6920957561833134, -9.5148452449298411, -1.2021578644449669), KROMathPoint(-14.260269194169366, 10.524722700259645, -0.38729040061793896)).body; }
 
+KROBody* Solid_curved_165(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.5142042028830961, -0.81082358889614414, -0.27956957171147317), KROMathDirection(0.19836604302913866, 0.20469433458331898, -0.95851507153641269), KROMathDirection(0.8344129377654218, -0.54832958800257081, 0.055585179774911841)), 4.758803359875011, 0.98058049765629507).body; }
+KROBody* BoxA_curved_165(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(12.241491085148372, -11.559313130921037, -8.9474062549484756), KROMathPoint(-0.80740594839393864, 11.108363615138771, -15.475149633069815), KROMathPoint(0.18084492192292068, -11.559313130921037, 15.161710912462116), KROMathPoint(26.693877448819137, -1.1576182324959596, -1.717563829109924)).body; }
+KROBody* BoxB_curved_165(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-10.920965812036854, 12.640013079339234, -9.1921336094708224), KROMathPoint(11.39485486582106, 14.119750561825827, 5.8585554419669972), KROMathPoint(-10.920965812036854, -14.188170648935902, -6.554469053775736), KROMathPoint(-0.13952691956106023, 11.083389261370554, -25.024848081864274)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -714,6 +718,23 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // the axis (16.937321064, .053, .052), the same integration
                                            // giving V(A) and V(B) to 1e-9.
                                            HarnessPieces{"curved_118", Solid_curved_118, BoxA_curved_118,
-                                                         BoxB_curved_118, true, 16.9373, 16.93734}));
+                                                         BoxB_curved_118, true, 16.9373, 16.93734},
+                                           // Seed 165: one torus, A and B half-spaces. B's plane passes
+                                           // 0.00045 from a meridian circle of the torus bounding A's
+                                           // faces, without crossing it: the pieces' section curve and
+                                           // that circle touch, within the resolution along 0.085 of it.
+                                           // B's section has a vertex at the touch; the edge/edge pairs
+                                           // took each edge's stretch for an overlap and made vertices at
+                                           // its far ends too, where the curves part by a resolution
+                                           // (an empty intersection reported as success in the order
+                                           // (B, A), "TopObIntPCurveEnds", "TopObIntOpenShell",
+                                           // "TopObIntCoincidentEdges" elsewhere). The bounds: 20.80997
+                                           // by the midpoint rule on 8000 x 8000 columns along the axis
+                                           // (r, angle), the exact chord clipped by both boxes' planes,
+                                           // falling as the grid grows (20.81019 on 1000, 20.80999 on
+                                           // 4000); the same integration gives V(A) 47.85573 and V(B)
+                                           // 42.26637.
+                                           HarnessPieces{"curved_165", Solid_curved_165, BoxA_curved_165,
+                                                         BoxB_curved_165, true, 20.8097, 20.8102}));
 
 }  // namespace
