@@ -525,6 +525,16 @@ KROBody* Solid_curved_165(KROGeoFactory* f) { return kro_test::BuildTorus(f, KRO
 KROBody* BoxA_curved_165(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(12.241491085148372, -11.559313130921037, -8.9474062549484756), KROMathPoint(-0.80740594839393864, 11.108363615138771, -15.475149633069815), KROMathPoint(0.18084492192292068, -11.559313130921037, 15.161710912462116), KROMathPoint(26.693877448819137, -1.1576182324959596, -1.717563829109924)).body; }
 KROBody* BoxB_curved_165(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-10.920965812036854, 12.640013079339234, -9.1921336094708224), KROMathPoint(11.39485486582106, 14.119750561825827, 5.8585554419669972), KROMathPoint(-10.920965812036854, -14.188170648935902, -6.554469053775736), KROMathPoint(-0.13952691956106023, 11.083389261370554, -25.024848081864274)).body; }
 
+// Seed 165's pieces moved by the turned frame (the same volumes).
+KROMathPoint Turned165(double x, double y, double z) { return At(TurnedFrame(), x, y, z); }
+KROMathDirection Turned165(const KROMathDirection& d) {
+  const KROMathVector v = Turned165(d.GetX(), d.GetY(), d.GetZ()) - Turned165(0, 0, 0);
+  return KROMathDirection(v);
+}
+KROBody* Solid_curved_165_turned(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(Turned165(0, 0, 0), Turned165(KROMathDirection(-0.5142042028830961, -0.81082358889614414, -0.27956957171147317)), Turned165(KROMathDirection(0.19836604302913866, 0.20469433458331898, -0.95851507153641269)), Turned165(KROMathDirection(0.8344129377654218, -0.54832958800257081, 0.055585179774911841))), 4.758803359875011, 0.98058049765629507).body; }
+KROBody* BoxA_curved_165_turned(KROGeoFactory* f) { return kro_test::BuildCuboid(f, Turned165(12.241491085148372, -11.559313130921037, -8.9474062549484756), Turned165(-0.80740594839393864, 11.108363615138771, -15.475149633069815), Turned165(0.18084492192292068, -11.559313130921037, 15.161710912462116), Turned165(26.693877448819137, -1.1576182324959596, -1.717563829109924)).body; }
+KROBody* BoxB_curved_165_turned(KROGeoFactory* f) { return kro_test::BuildCuboid(f, Turned165(-10.920965812036854, 12.640013079339234, -9.1921336094708224), Turned165(11.39485486582106, 14.119750561825827, 5.8585554419669972), Turned165(-10.920965812036854, -14.188170648935902, -6.554469053775736), Turned165(-0.13952691956106023, 11.083389261370554, -25.024848081864274)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -735,6 +745,10 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // 4000); the same integration gives V(A) 47.85573 and V(B)
                                            // 42.26637.
                                            HarnessPieces{"curved_165", Solid_curved_165, BoxA_curved_165,
-                                                         BoxB_curved_165, true, 20.8097, 20.8102}));
+                                                         BoxB_curved_165, true, 20.8097, 20.8102},
+                                           // The same pieces moved by the turned frame.
+                                           HarnessPieces{"curved_165_turned", Solid_curved_165_turned,
+                                                         BoxA_curved_165_turned, BoxB_curved_165_turned, true,
+                                                         20.8097, 20.8102}));
 
 }  // namespace
