@@ -377,23 +377,38 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
   };
   // Curves crossing at a small angle keep within the resolution longer
   // (a cylinder's ruling and an ellipse of a plane leant 10 degrees off
-  // the axis ending on it: 5.9 resolutions). An overlap along which the
-  // curves part, at the angle they meet at its middle, by half a
-  // resolution or more is such a crossing too; curves lying on each other
-  // meet at no angle there.
-  const auto Crossing = [c1, c2, tol](const KROCrvLimits& on1, const KROCrvLimits& on2) {
-    const double m1 = 0.5 * (on1.GetLow().GetParam() + on1.GetHigh().GetParam());
-    const double m2 = 0.5 * (on2.GetLow().GetParam() + on2.GetHigh().GetParam());
-    KROMathPoint p, q, a, b;
+  // the axis ending on it: 5.9 resolutions); curves touching (tangent
+  // where they meet closest and bending apart on each side: a plane's
+  // section passing within the resolution of a circle of the same torus)
+  // longer still. An overlap along which the curves part by half a
+  // resolution or more stands for one point too: its length times the
+  // sine of the angle the curves meet at, at its middle (a crossing) or
+  // at an end (a touch, where that is twice what they part by), reaches
+  // half a resolution. Curves lying on each other meet at no angle along
+  // it.
+  const auto sineAt = [c1, c2](double t1, double t2) {
+    KROMathPoint p, q;
     KROMathVector d1, d2;
-    c1->Evaluate(m1, &p, &d1);
-    c2->Evaluate(m2, &q, &d2);
-    c1->Evaluate(on1.GetLow().GetParam(), &a);
-    c1->Evaluate(on1.GetHigh().GetParam(), &b);
+    c1->Evaluate(t1, &p, &d1);
+    c2->Evaluate(t2, &q, &d2);
     const double n1 = d1.Norm(), n2 = d2.Norm();
-    if (!(n1 > 0.0) || !(n2 > 0.0)) return false;
-    const double sine = (d1 ^ d2).Norm() / (n1 * n2);
-    return a.DistanceTo(b) * sine >= 0.5 * tol;
+    if (!(n1 > 0.0) || !(n2 > 0.0)) return 0.0;
+    return (d1 ^ d2).Norm() / (n1 * n2);
+  };
+  const auto Crossing = [c1, c2, tol, &sineAt](const KROCrvLimits& on1, const KROCrvLimits& on2) {
+    const double lo1 = on1.GetLow().GetParam(), hi1 = on1.GetHigh().GetParam();
+    const double lo2 = on2.GetLow().GetParam(), hi2 = on2.GetHigh().GetParam();
+    KROMathPoint a, b, a2, b2;
+    c1->Evaluate(lo1, &a);
+    c1->Evaluate(hi1, &b);
+    c2->Evaluate(lo2, &a2);
+    c2->Evaluate(hi2, &b2);
+    const double length = a.DistanceTo(b);
+    // The second curve's end beside each end of the first.
+    const bool same = a.DistanceTo(a2) + b.DistanceTo(b2) <= a.DistanceTo(b2) + b.DistanceTo(a2);
+    const double sine = std::max({sineAt(0.5 * (lo1 + hi1), 0.5 * (lo2 + hi2)), sineAt(lo1, same ? lo2 : hi2),
+                                  sineAt(hi1, same ? hi2 : lo2)});
+    return length * sine >= 0.5 * tol;
   };
   op.BeginningCurve();
   while (op.NextCurve()) {

@@ -566,6 +566,20 @@ KROBody* Solid_curved_159(KROGeoFactory* f) { return kro_test::BuildTorus(f, KRO
 KROBody* BoxA_curved_159(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.335050564175029, 3.005725487659789, -15.791257650628953), KROMathPoint(11.67959403128018, -12.154379531086565, -12.332068720357027), KROMathPoint(-13.335050564175029, 9.5580045127722002, 12.924502065052309), KROMathPoint(-16.25350914549599, -1.5715091312863949, -14.746837489585412)).body; }
 KROBody* BoxB_curved_159(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-13.82270957211025, -14.314460586121701, -6.2038643023453819), KROMathPoint(13.153116541614926, -6.2948295093493396, -14.893947118187842), KROMathPoint(-13.82270957211025, 7.3307667141775497, 13.771404196226813), KROMathPoint(-12.772376296650952, -15.939446611905858, -4.4430273008090992)).body; }
 
+KROBody* Solid_curved_165(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.5142042028830961, -0.81082358889614414, -0.27956957171147317), KROMathDirection(0.19836604302913866, 0.20469433458331898, -0.95851507153641269), KROMathDirection(0.8344129377654218, -0.54832958800257081, 0.055585179774911841)), 4.758803359875011, 0.98058049765629507).body; }
+KROBody* BoxA_curved_165(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(12.241491085148372, -11.559313130921037, -8.9474062549484756), KROMathPoint(-0.80740594839393864, 11.108363615138771, -15.475149633069815), KROMathPoint(0.18084492192292068, -11.559313130921037, 15.161710912462116), KROMathPoint(26.693877448819137, -1.1576182324959596, -1.717563829109924)).body; }
+KROBody* BoxB_curved_165(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-10.920965812036854, 12.640013079339234, -9.1921336094708224), KROMathPoint(11.39485486582106, 14.119750561825827, 5.8585554419669972), KROMathPoint(-10.920965812036854, -14.188170648935902, -6.554469053775736), KROMathPoint(-0.13952691956106023, 11.083389261370554, -25.024848081864274)).body; }
+
+// Seed 165's pieces moved by the turned frame (the same volumes).
+KROMathPoint Turned165(double x, double y, double z) { return At(TurnedFrame(), x, y, z); }
+KROMathDirection Turned165(const KROMathDirection& d) {
+  const KROMathVector v = Turned165(d.GetX(), d.GetY(), d.GetZ()) - Turned165(0, 0, 0);
+  return KROMathDirection(v);
+}
+KROBody* Solid_curved_165_turned(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(Turned165(0, 0, 0), Turned165(KROMathDirection(-0.5142042028830961, -0.81082358889614414, -0.27956957171147317)), Turned165(KROMathDirection(0.19836604302913866, 0.20469433458331898, -0.95851507153641269)), Turned165(KROMathDirection(0.8344129377654218, -0.54832958800257081, 0.055585179774911841))), 4.758803359875011, 0.98058049765629507).body; }
+KROBody* BoxA_curved_165_turned(KROGeoFactory* f) { return kro_test::BuildCuboid(f, Turned165(12.241491085148372, -11.559313130921037, -8.9474062549484756), Turned165(-0.80740594839393864, 11.108363615138771, -15.475149633069815), Turned165(0.18084492192292068, -11.559313130921037, 15.161710912462116), Turned165(26.693877448819137, -1.1576182324959596, -1.717563829109924)).body; }
+KROBody* BoxB_curved_165_turned(KROGeoFactory* f) { return kro_test::BuildCuboid(f, Turned165(-10.920965812036854, 12.640013079339234, -9.1921336094708224), Turned165(11.39485486582106, 14.119750561825827, 5.8585554419669972), Turned165(-10.920965812036854, -14.188170648935902, -6.554469053775736), Turned165(-0.13952691956106023, 11.083389261370554, -25.024848081864274)).body; }
+
 void PrintTo(const HarnessPieces& p, std::ostream* os) { *os << p.name; }
 
 class HarnessPiecesTest : public ::testing::TestWithParam<HarnessPieces> {};
@@ -786,6 +800,27 @@ INSTANTIATE_TEST_SUITE_P(Pieces, HarnessPiecesTest,
                                            // (r, angle), the exact chord clipped by both boxes, falling as
                                            // the grid grows (97.35392 on 2000, 97.35364 on 8000).
                                            HarnessPieces{"curved_159", Solid_curved_159, BoxA_curved_159,
-                                                         BoxB_curved_159, true, 97.3535, 97.3537}));
+                                                         BoxB_curved_159, true, 97.3535, 97.3537},
+                                           // Seed 165: one torus, A and B half-spaces. B's plane passes
+                                           // 0.00045 from a meridian circle of the torus bounding A's
+                                           // faces, without crossing it: the pieces' section curve and
+                                           // that circle touch, within the resolution along 0.085 of it.
+                                           // B's section has a vertex at the touch; the edge/edge pairs
+                                           // took each edge's stretch for an overlap and made vertices at
+                                           // its far ends too, where the curves part by a resolution
+                                           // (an empty intersection reported as success in the order
+                                           // (B, A), "TopObIntPCurveEnds", "TopObIntOpenShell",
+                                           // "TopObIntCoincidentEdges" elsewhere). The bounds: 20.80997
+                                           // by the midpoint rule on 8000 x 8000 columns along the axis
+                                           // (r, angle), the exact chord clipped by both boxes' planes,
+                                           // falling as the grid grows (20.81019 on 1000, 20.80999 on
+                                           // 4000); the same integration gives V(A) 47.85573 and V(B)
+                                           // 42.26637.
+                                           HarnessPieces{"curved_165", Solid_curved_165, BoxA_curved_165,
+                                                         BoxB_curved_165, true, 20.8097, 20.8102},
+                                           // The same pieces moved by the turned frame.
+                                           HarnessPieces{"curved_165_turned", Solid_curved_165_turned,
+                                                         BoxA_curved_165_turned, BoxB_curved_165_turned, true,
+                                                         20.8097, 20.8102}));
 
 }  // namespace
