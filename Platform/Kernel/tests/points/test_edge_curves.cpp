@@ -1,6 +1,8 @@
 // Edge curves: merging, parameter maps, queries, removal.
 #include "KROAddCurveAlong.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "KROCone.h"
@@ -1099,5 +1101,161 @@ TEST_F(PointsTest, EqualCirclesMovedInTheirPlaneMergeWithTheMoveAsGap) {
       const double t = e->GetParamOnCurve(KROCrvParam(s), curves[1]).GetParam();
       EXPECT_LE(Dist(curves[1]->EvalPoint(t), e->EvalPoint(s)), h + 1e-9) << share;
     }
+  }
+}
+
+namespace {
+// A circular arc: centre, radius, the axes of angle 0 and a quarter turn,
+// and its angles lo < hi.
+struct Arc {
+  KROMathPoint centre;
+  double radius;
+  KROMathVector x, y;
+  double lo, hi;
+  KROMathPoint At(double angle) const { return centre + (x * std::cos(angle) + y * std::sin(angle)) * radius; }
+  // The distance from p to the arc, in closed form: to the circle's nearest
+  // point when its angle lies on the arc, to the nearer end otherwise.
+  double DistanceFrom(const KROMathPoint& p) const {
+    const KROMathVector d = p - centre;
+    const KROMathVector n = x ^ y;
+    const double u = d * x, v = d * y, w = d * n;
+    double angle = std::atan2(v, u);
+    while (angle < lo) angle += KRO2PI;
+    if (angle <= hi) return std::hypot(w, std::hypot(u, v) - radius);
+    return std::min(Dist(p, At(lo)), Dist(p, At(hi)));
+  }
+};
+
+// The distance from p to the segment ab, in closed form.
+double SegmentDistance(const KROMathPoint& p, const KROMathPoint& a, const KROMathPoint& b) {
+  const KROMathVector ab = b - a;
+  const double share = std::clamp(((p - a) * ab) / (ab * ab), 0.0, 1.0);
+  return Dist(p, a + ab * share);
+}
+}  // namespace
+
+// Curves that follow one another without being one curve moved (concentric
+// circles of nearby radii, a copy trimmed a little shorter or longer, a
+// segment or an arc carried by a spline of another parametrisation) merge
+// within the tolerance, and the recorded gap bounds the distance from every
+// reference point to the member within the member's own limits: the nearest
+// point of the member, found in closed form, is never further than the gap,
+// and the gap exceeds the farthest by at most a tenth of the resolution.
+TEST_F(PointsTest, CurvesThatFollowOneAnotherMergeWithTheirTrueGap) {
+  const KROMathVector third = KROMathVector(-2, 1, 2) * (1.0 / 3.0);
+  const KROMathVector first = KROMathVector(1, 2, 0) * (1.0 / std::sqrt(5.0));
+  const KROMathVector second = third ^ first;
+  const KROMathPoint o(0.5, -1.5, 2.0);
+  const KROMathAxis axis(o, first, second, third);
+  const KROMathAxis flipped(o, first, second * -1.0, third * -1.0);
+  const double r1 = 3.0, r2 = 3.001, end = 4.0, cut = 0.0002, arcEnd = 2.0;
+  // One rational quadratic arc of the circle of the axis, radius rho, from
+  // angle 0 to arcEnd.
+  const auto splineArc = [&](double rho) {
+    const double half = 0.5 * arcEnd;
+    const KROMathPoint corner = o + (first + second * std::tan(half)) * rho;
+    const std::vector<double> weights{1.0, std::cos(half), 1.0};
+    return f->CreateNurbsCurve(KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}),
+                               {o + first * rho, corner, o + (first * std::cos(arcEnd) + second * std::sin(arcEnd)) * rho},
+                               &weights);
+  };
+  const auto trimmed = [](KROCurve* c, double lo, double hi) {
+    c->SetLimits(KROCrvLimits(lo, hi));
+    return c;
+  };
+  // A segment of length `end` along the axis's first direction, carried by a
+  // quadratic whose parameter runs unevenly (x = 0.4 t + 0.6 t^2).
+  const KROMathPoint a = o, b = o + first * end;
+  const auto unevenSegment = [&](const KROMathPoint& p, const KROMathPoint& q) {
+    return f->CreateNurbsCurve(KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}), {p, p + (q - p) * 0.2, q});
+  };
+  // The member's set as a closed-form distance.
+  struct Case {
+    const char* name;
+    std::function<KROCurve*()> reference, member;
+    int16_t orientation;
+    std::function<double(const KROMathPoint&)> distance;
+  };
+  const double spline = 1.0 - 1e-4;
+  // The angle where the spline arc is cut: its point there lies on the
+  // circle.
+  const KROMathVector cutAt = splineArc(r2)->EvalPoint(spline) - o;
+  const double splineCut = std::atan2(cutAt * second, cutAt * first);
+  const Case cases[] = {
+      {"concentric circles, the member cut short at its far end", [&] { return f->CreateCircle(axis, r1, 0.0, end); },
+       [&] { return f->CreateCircle(axis, r2, 0.0, end - cut); }, 1,
+       [&](const KROMathPoint& p) { return Arc{o, r2, first, second, 0.0, end - cut}.DistanceFrom(p); }},
+      {"concentric circles, the member cut short at its start and run backwards",
+       [&] { return f->CreateCircle(axis, r1, 0.0, end); }, [&] { return f->CreateCircle(flipped, r2, -end, -cut); },
+       -1, [&](const KROMathPoint& p) { return Arc{o, r2, first, second, cut, end}.DistanceFrom(p); }},
+      {"concentric circles, the member longer", [&] { return f->CreateCircle(axis, r1, 0.0, end); },
+       [&] { return f->CreateCircle(axis, r2, 0.0, end + cut); }, 1,
+       [&](const KROMathPoint& p) { return Arc{o, r2, first, second, 0.0, end + cut}.DistanceFrom(p); }},
+      {"a copy cut short", [&] { return f->CreateCircle(axis, r1, 0.0, end); },
+       [&] { return f->CreateCircle(axis, r1, 0.0, end - cut); }, 1,
+       [&](const KROMathPoint& p) { return Arc{o, r1, first, second, 0.0, end - cut}.DistanceFrom(p); }},
+      {"a segment and an uneven spline cut short", [&] { return f->CreateLine(a, b); },
+       [&] { return trimmed(unevenSegment(a, b), 0.0, spline); }, 1,
+       [&](const KROMathPoint& p) {
+         const double x = 0.4 * spline + 0.6 * spline * spline;
+         return SegmentDistance(p, a, a + (b - a) * x);
+       }},
+      {"a segment and an uneven spline run backwards, cut short at its start", [&] { return f->CreateLine(a, b); },
+       [&] { return trimmed(unevenSegment(b, a), 1.0 - spline, 1.0); }, -1,
+       [&](const KROMathPoint& p) {
+         const double x = 0.4 * (1.0 - spline) + 0.6 * (1.0 - spline) * (1.0 - spline);
+         return SegmentDistance(p, b + (a - b) * x, a);
+       }},
+      {"a circle and a spline arc of a concentric circle cut short",
+       [&] { return f->CreateCircle(axis, r1, 0.0, arcEnd); }, [&] { return trimmed(splineArc(r2), 0.0, spline); }, 1,
+       [&](const KROMathPoint& p) { return Arc{o, r2, first, second, 0.0, splineCut}.DistanceFrom(p); }},
+      {"a spline arc and a concentric circle cut short", [&] { return splineArc(r1); },
+       [&] { return f->CreateCircle(axis, r2, 0.0, arcEnd - cut); }, 1,
+       [&](const KROMathPoint& p) { return Arc{o, r2, first, second, 0.0, arcEnd - cut}.DistanceFrom(p); }},
+  };
+  // Meridians of twin offset rings (ring radii 10 and 2), the member's
+  // surface moved along the ring's axis by h: its meridian, cut a little
+  // longer, or on an offset a little larger, follows the reference's
+  // without being it moved. The meridian of angle v is the circle about
+  // the ring's core point, v = 0 away from the axis.
+  const double R = 10.0, r = 2.0, angle = 0.7, h = 0.004, v0 = -2.5, v1 = 2.0;
+  const KROMathVector towards = first * std::cos(angle) + second * std::sin(angle);
+  const auto meridian = [&](double offset, double move, double upTo) -> KROCurve* {
+    KROSurface* ring = f->CreateOffsetSurface(f->CreateTorus(axis, R, 0.0, KRO2PI, r, -KROPI, KROPI), offset);
+    if (move != 0.0) {
+      KROTransfoManager mover(KROMathTransformation::Translation(third * move), nullptr, 2);
+      mover.Add(ring);
+      mover.Run();
+    }
+    return f->CreatePLine(KROSurParam(R * angle, r * v0), KROSurParam(R * angle, r * upTo), ring);
+  };
+  const KROMathPoint core = o + towards * R + third * h;
+  const Case moved[] = {
+      {"moved meridians, the member cut longer", [&] { return meridian(1.0, 0.0, v1); },
+       [&] { return meridian(1.0, h, v1 + 0.0001); }, 1,
+       [&](const KROMathPoint& p) { return Arc{core, r + 1.0, towards, third, v0, v1 + 0.0001}.DistanceFrom(p); }},
+      {"moved meridians, the member on a larger offset", [&] { return meridian(1.0, 0.0, v1); },
+       [&] { return meridian(1.001, h, v1); }, 1,
+       [&](const KROMathPoint& p) { return Arc{core, r + 1.001, towards, third, v0, v1}.DistanceFrom(p); }},
+  };
+  std::vector<const Case*> all;
+  for (const Case& k : cases) all.push_back(&k);
+  for (const Case& k : moved) all.push_back(&k);
+  for (const Case* c : all) {
+    const Case& k = *c;
+    SCOPED_TRACE(k.name);
+    KROCurve* curves[2] = {k.reference(), k.member()};
+    const int16_t orientations[2] = {1, k.orientation};
+    KROEdgeCurve* e = nullptr;
+    EXPECT_EQ(GeoInKey([&] { e = f->CreateMergedCurve(2, curves, orientations, 0.01); }), "");
+    if (!e) continue;
+    KROCrvLimits l;
+    curves[0]->GetLimits(l);
+    double truth = 0.0;
+    const int n = 4000;
+    for (int i = 0; i <= n; ++i)
+      truth = std::max(truth, k.distance(curves[0]->EvalPoint(l.GetLowValue() + (l.GetHighValue() - l.GetLowValue()) * i / n)));
+    EXPECT_GE(e->GetMaxGap(), truth - 1e-12);
+    EXPECT_LE(e->GetMaxGap(), truth + Res() / 10);
   }
 }
