@@ -130,6 +130,32 @@ TEST_F(LyingOnTest, WiresOnASquareSkin) {
   }
 }
 
+// Wires running over several faces of the cube [0, 10]^3, asked of its
+// shell: each edge lies on its own face (each face's boundary decides for the edges on it, whichever
+// face an edge before it was checked on).
+TEST_F(LyingOnTest, WiresOverFacesOfACube) {
+  struct Case {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    int relation;
+  } cases[] = {
+      {"floor then wall", {{2, 5, 0}, {10, 5, 0}, {10, 5, 6}, {10, 8, 6}}, 2},
+      {"floor, wall and top", {{2, 5, 0}, {10, 5, 0}, {10, 5, 10}, {4, 5, 10}}, 2},
+      {"floor, wall, then off the wall", {{2, 5, 0}, {10, 5, 0}, {10, 5, 6}, {13, 5, 6}}, 1},
+      {"wall first, then floor", {{10, 8, 6}, {10, 5, 6}, {10, 5, 0}, {2, 5, 0}}, 2},
+      {"across the cube's inside", {{2, 5, 0}, {10, 5, 0}, {4, 5, 6}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kro_test::Solid cube = kro_test::BuildCuboid(f, {0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10});
+    KROTopologicalOperator op(f);
+    KROWire* w = Polyline(c.points);
+    const int before = f->GetNbObjects();
+    EXPECT_EQ(op.IsLyingOn(w, cube.shell), c.relation);
+    EXPECT_EQ(f->GetNbObjects(), before);
+  }
+}
+
 // Single curved or straight edges against the square [0, 10]^2 of the plane
 // z = 0: an edge lies on it only when all of it does, not just its ends.
 TEST_F(LyingOnTest, CurvedEdgesOnASquareSkin) {

@@ -2,6 +2,7 @@
 // that lie on a shell.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -10,6 +11,7 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROGeomAlgosCores.h"
 #include "KROKernelErrors.h"
 #include "KROPCurve.h"
 #include "KROPoint.h"
@@ -25,7 +27,24 @@
 
 namespace {
 
+using kro_platform::KROClassifier2D;
 using kro_topoops::KROTopBounds;
+
+// The support faces' classifiers, each made when a span is first cut by its
+// face and kept for the other cells of the same check (the faces do not
+// change while it runs).
+class FaceClassifiers {
+ public:
+  const KROClassifier2D& Of(KROFace* face, double tolerance) {
+    for (const std::pair<KROFace*, std::unique_ptr<KROClassifier2D>>& made : _made)
+      if (made.first == face) return *made.second;
+    _made.emplace_back(face, std::make_unique<KROClassifier2D>(face, tolerance));
+    return *_made.back().second;
+  }
+
+ private:
+  std::vector<std::pair<KROFace*, std::unique_ptr<KROClassifier2D>>> _made;
+};
 
 // The cells of a domain or of every domain of a body, once each; raises
 // for any other object.
@@ -47,7 +66,7 @@ void CellsOf(KROGeometry* g, const char* what, KROGeoFactory* f, std::vector<KRO
 
 // An edge's geometry lies on the face: a pcurve of it on the face's
 // surface whose span stays inside the face.
-bool EdgeOnFace(KROGeoFactory* f, KROEdge* edge, KROFace* face) {
+bool EdgeOnFace(KROGeoFactory* f, KROEdge* edge, KROFace* face, FaceClassifiers& classifiers) {
   KROSurface* surface = face->GetSurface();
   if (!surface || !edge->GetCurve()) return false;
   KROPCurve* own = kro_topoops::PCurveOfEdgeOn(edge, surface);
@@ -68,7 +87,8 @@ bool EdgeOnFace(KROGeoFactory* f, KROEdge* edge, KROFace* face) {
   kro_topoops::EdgeParamsOnPCurve(edge, pc, a, b);
   std::vector<double> cuts;
   std::vector<int> positions;
-  kro_topoops::KROTopSplitSpanByFace(pc, a, b, face, f->GetResolution(), cuts, positions);
+  kro_topoops::KROTopSplitSpanByFace(pc, a, b, face, f->GetResolution(), cuts, positions,
+                                     &classifiers.Of(face, f->GetResolution()));
   const bool inside = !positions.empty() && std::all_of(positions.begin(), positions.end(), [](int p) { return p <= 0; });
   // A pcurve made only to ask goes again.
   if (pc != own && pc->GetUseCount() == 0) f->Remove(pc, 1);
@@ -88,7 +108,8 @@ bool VertexOnFace(KROTopologicalOperator& op, KROVertex* vertex, KROFace* face) 
 
 // The cell of the support the cell lies on (itself when it is a cell of the
 // support or bounds one), null when none.
-KROCell* SupportOf(KROTopologicalOperator& op, KROCell* cell, const std::vector<KROCell*>& support) {
+KROCell* SupportOf(KROTopologicalOperator& op, KROCell* cell, const std::vector<KROCell*>& support,
+                   FaceClassifiers& classifiers) {
   for (KROCell* s : support)
     if (KROTopBounds(cell, s)) return cell;
   std::vector<KROTopEngineSupport> lying;
@@ -100,7 +121,7 @@ KROCell* SupportOf(KROTopologicalOperator& op, KROCell* cell, const std::vector<
     KROFace* face = dynamic_cast<KROFace*>(s);
     if (!face) continue;
     if (KROEdge* e = dynamic_cast<KROEdge*>(cell)) {
-      if (EdgeOnFace(op.GetFactory(), e, face)) return face;
+      if (EdgeOnFace(op.GetFactory(), e, face, classifiers)) return face;
     } else if (KROVertex* v = dynamic_cast<KROVertex*>(cell)) {
       if (VertexOnFace(op, v, face)) return face;
     }
@@ -115,8 +136,9 @@ int KROTopologicalOperator::IsLyingOn(KROGeometry* laid, KROGeometry* support) {
   CellsOf(laid, "the domain or body said to lie on a support", GetFactory(), cells);
   CellsOf(support, "the support", GetFactory(), on);
   int lying = 0;
+  FaceClassifiers classifiers;
   for (KROCell* c : cells)
-    if (SupportOf(*this, c, on)) ++lying;
+    if (SupportOf(*this, c, on, classifiers)) ++lying;
   if (lying == 0) return 0;
   return lying == static_cast<int>(cells.size()) ? 2 : 1;
 }
@@ -139,8 +161,9 @@ KROTopLyingOnDiagnostic KROTopologicalOperator::DuplicateLyingEdges(KRODomain* w
   std::vector<KROEdge*> lying;
   std::vector<KROCell*> under;
   std::vector<KROEdge*> rest;
+  FaceClassifiers classifiers;
   for (KROEdge* e : edges) {
-    if (KROCell* s = SupportOf(*this, e, on)) {
+    if (KROCell* s = SupportOf(*this, e, on, classifiers)) {
       lying.push_back(e);
       under.push_back(s);
     } else {
