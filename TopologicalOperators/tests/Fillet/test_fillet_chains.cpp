@@ -293,6 +293,13 @@ class Chains : public ::testing::TestWithParam<bool> {
     }
     EXPECT_NEAR(sum, area, relative * area);
   }
+  // The circle of radius `radius` at height `top` about the axis (a rim of
+  // the gathered body) filleted by r along its tangent chain: refused with
+  // `refused` (0 none), the journal empty and everything as it was, or a
+  // closed solid of `volume` whose made faces lie on the torus of the
+  // ball's centre circle `centre` with the blend's `area`.
+  void RoundCircleAboutTheAxis(double top, double radius, double r, int refused, double volume, double area,
+                               const Meridian& centre);
   // The body's cells, the factory's size, the volume and each face's area
   // (a face's geometry put back wrong shows in its area), and whether the
   // body passes the checker.
@@ -378,6 +385,32 @@ std::pair<std::string, int> RunDriver(KROBody* body, KROPLXJournalList& journal,
   KROMultiRibbonFillet driver(body, body, &journal);
   append(driver);
   return Kind([&] { driver.Run(false); });
+}
+
+void Chains::RoundCircleAboutTheAxis(double top, double radius, double r, int refused, double volume, double area,
+                                     const Meridian& centre) {
+  std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
+    return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - radius) < kResolution;
+  });
+  ASSERT_FALSE(rim.empty());
+  const Snapshot before = Take();
+  KROPLXJournalList journal;
+  const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
+    driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
+  });
+  if (refused) {
+    EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), refused));
+    EXPECT_EQ(journal.Next(), nullptr);
+    ExpectUnchanged(before);
+    return;
+  }
+  EXPECT_EQ(raised, std::make_pair(std::string(), -1));
+  if (raised.second != -1) return;
+  ExpectClosedSolid(volume, area);
+  EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
+  ExpectMadeFacesOnTheirTorus(
+      journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, centre, r,
+      kResolution / 10, area, kAreaRelative);
 }
 
 // The fillet of an edge between two faces at right angles whose end faces
@@ -2212,28 +2245,7 @@ TEST_P(Chains, BallEndedHolesMouthSwallowingItsWall) {
       region.Line(equator, corner);
     }
     const double volume = full - std::fabs(region.Volume()), area = region.SideArea();
-    std::vector<KROEdge*> rim = EdgesWhere([&](const KROMathPoint& p) {
-      return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - R) < kResolution;
-    });
-    ASSERT_FALSE(rim.empty());
-    const Snapshot before = Take();
-    KROPLXJournalList journal;
-    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
-      driver.AppendEdgeFilletLazy(r, rim[0], KROBody::KROPropagationTangent);
-    });
-    if (refused) {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), refused));
-      EXPECT_EQ(journal.Next(), nullptr);
-      ExpectUnchanged(before);
-      continue;
-    }
-    EXPECT_EQ(raised, std::make_pair(std::string(), -1));
-    if (raised.second != -1) continue;
-    ExpectClosedSolid(volume, area);
-    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
-    ExpectMadeFacesOnTheirTorus(
-        journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, centre, r,
-        kResolution / 10, area, kAreaRelative);
+    RoundCircleAboutTheAxis(top, R, r, refused, volume, area, centre);
   }
 }
 
@@ -2294,28 +2306,7 @@ TEST_P(Chains, BallToppedBossFootAlongItsTangentEdge) {
       region.Line(equator, corner);
     }
     const double volume = full + std::fabs(region.Volume()), area = region.SideArea();
-    std::vector<KROEdge*> foot = EdgesWhere([&](const KROMathPoint& p) {
-      return std::fabs(p.GetZ() - top) < kResolution && std::fabs(std::hypot(p.GetX(), p.GetY()) - R) < kResolution;
-    });
-    ASSERT_FALSE(foot.empty());
-    const Snapshot before = Take();
-    KROPLXJournalList journal;
-    const auto raised = RunDriver(b.body, journal, [&](KROMultiRibbonFillet& driver) {
-      driver.AppendEdgeFilletLazy(r, foot[0], KROBody::KROPropagationTangent);
-    });
-    if (refused) {
-      EXPECT_EQ(raised, std::make_pair(std::string("KROTopOpIntError"), refused));
-      EXPECT_EQ(journal.Next(), nullptr);
-      ExpectUnchanged(before);
-      continue;
-    }
-    EXPECT_EQ(raised, std::make_pair(std::string(), -1));
-    if (raised.second != -1) continue;
-    ExpectClosedSolid(volume, area);
-    EXPECT_NEAR(Volume(b.body), volume, 1e-9 * volume);
-    ExpectMadeFacesOnTheirTorus(
-        journal, [](const KROMathPoint& l) { return Meridian{l.GetZ(), std::hypot(l.GetX(), l.GetY())}; }, centre, r,
-        kResolution / 10, area, kAreaRelative);
+    RoundCircleAboutTheAxis(top, R, r, refused, volume, area, centre);
   }
 }
 
