@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <queue>
 
 #include "KRODerivativeBounds.h"
@@ -423,23 +422,6 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
   }
   s[n0] = s1;
   t[n0] = t1;
-  // An end taken as it is may stop short of the reference's end, or the
-  // feet may shift along the member near it (a member that follows the
-  // reference moved a little along it): the projections next to that end
-  // then run past it. Such samples are left out (the map runs on to the end, and
-  // the gap, measured within the member's range, takes the end's distance);
-  // a sample past an end elsewhere still makes the member non-monotone.
-  const auto beforeStart = [&](double v) { return (v - t0) * sense <= 0.0; };
-  const auto afterEnd = [&](double v) { return (t1 - v) * sense <= 0.0; };
-  size_t keepFrom = 1, keepTo = n0;
-  while (keepFrom < keepTo && beforeStart(t[keepFrom])) ++keepFrom;
-  while (keepTo > keepFrom && afterEnd(t[keepTo - 1])) --keepTo;
-  if (keepFrom > 1 || keepTo < static_cast<size_t>(n0)) {
-    s.erase(s.begin() + static_cast<std::ptrdiff_t>(keepTo), s.end() - 1);
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(keepTo), t.end() - 1);
-    s.erase(s.begin() + 1, s.begin() + static_cast<std::ptrdiff_t>(keepFrom));
-    t.erase(t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(keepFrom));
-  }
   if (!Monotone(t, sense)) return false;
 
   static const double probes[] = {0.5, 0.25, 0.75};
@@ -460,14 +442,9 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
       }
       if (bad && s[k + 1] - s[k] > kro_tol::kSmallestSplitShare * (s1 - s0)) {
         const double sm = 0.5 * (s[k] + s[k + 1]);
-        const double tm = ProjectLocal(m, r.Point(sm), cur.Forward(sm), lo, hi);
-        // Past an end next to it: left out, as above.
-        const bool past = (k == 0 && beforeStart(tm)) || (k + 2 == s.size() && afterEnd(tm));
-        if (!past) {
-          ns.push_back(sm);
-          nt.push_back(tm);
-          inserted = true;
-        }
+        ns.push_back(sm);
+        nt.push_back(ProjectLocal(m, r.Point(sm), cur.Forward(sm), lo, hi));
+        inserted = true;
       }
       ns.push_back(s[k + 1]);
       nt.push_back(t[k + 1]);
@@ -486,9 +463,8 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
 namespace {
 class GapFunction : public math_Function {
  public:
-  // The member parameter is projected within [lo, hi].
-  GapFunction(const CurveEval& r, const CurveEval& m, const ParamMap& map, bool exact, double lo, double hi)
-      : _r(r), _m(m), _map(map), _exact(exact), _lo(lo), _hi(hi) {}
+  GapFunction(const CurveEval& r, const CurveEval& m, const ParamMap& map, bool exact)
+      : _r(r), _m(m), _map(map), _exact(exact), _lo(std::min(m.Low(), m.High())), _hi(std::max(m.Low(), m.High())) {}
   double Distance(double s) const {
     const KROMathPoint p = _r.Point(s);
     double t = _map.Forward(s);
@@ -530,8 +506,8 @@ namespace {
 // bounds the distance to the member from above).
 class GapBound {
  public:
-  GapBound(const CurveEval& r, const CurveEval& m, const ParamMap& map, bool exact, double lo, double hi)
-      : _r(r), _m(m), _map(map), _exact(exact), _lo(lo), _hi(hi) {
+  GapBound(const CurveEval& r, const CurveEval& m, const ParamMap& map, bool exact)
+      : _r(r), _m(m), _map(map), _exact(exact), _lo(std::min(m.Low(), m.High())), _hi(std::max(m.Low(), m.High())) {
     const KROCurve* rc = r.Underlying(_ra, _rb);
     const KROCurve* mc = m.Underlying(_ma, _mb);
     _bounded = rc && mc && _rBounds.Init(rc) && _mBounds.Init(mc);
@@ -645,13 +621,7 @@ double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& given, dou
   const ParamMap& map = line.GetKind() == ParamMap::Affine ? line : given;
   double closed = 0.0;
   if (!exact && TrigGap(r, m, map, s0, s1, where, closed)) return closed;
-  // The feet are sought within the member's range under the map, the part
-  // of the member that stands for the reference: its extension past an end
-  // never shortens the gap.
-  const double ta = map.Forward(s0), tb = map.Forward(s1);
-  const double lo = exact ? std::min(ta, tb) : std::min(m.Low(), m.High());
-  const double hi = exact ? std::max(ta, tb) : std::max(m.Low(), m.High());
-  GapFunction g(r, m, map, exact, lo, hi);
+  GapFunction g(r, m, map, exact);
   // Straight curves under an affine map: the distance, the norm of an
   // affine function, is convex and greatest at an end.
   if (!exact && map.GetKind() == ParamMap::Affine && r.IsStraight() && m.IsStraight()) {
@@ -664,7 +634,7 @@ double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& given, dou
   for (int i = 0; i <= n; ++i) s[i] = s0 + (s1 - s0) * i / n;
   // A proven bound when both curves have derivative bounds.
   if (slack > 0.0 && s1 > s0) {
-    const GapBound bound(r, m, map, exact, lo, hi);
+    const GapBound bound(r, m, map, exact);
     if (bound.Bounded()) {
       double b = 0.0, at = s0;
       if (bound.Prove(s, slack, b, at)) {

@@ -118,16 +118,13 @@ class ParamMap {
 // range), or when it makes the member the reference moved by one vector (two
 // equal circles or ellipses, one moved: each point pairs with its moved
 // point); otherwise a table refined until the interpolated member point stays
-// within tol of the projected one. Projections next to an end that run past
-// it (a member stopping short of the reference, or one whose feet shift
-// along it near the end) are left out of the table, which runs on to the end. Answers false
-// when the member does not run monotonically along the reference.
+// within tol of the projected one. Answers false when the member does not run
+// monotonically along the reference.
 bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,
               ParamMap& out);
 
 // Largest distance between r(s) and m(map(s)) over [s0, s1] (the member
-// parameter refined by local projection when `exact`, within the member's
-// range under the map, between map(s0) and map(s1)). In closed form for
+// parameter refined by local projection when `exact`). In closed form for
 // straight and trig pairs; otherwise, when both curves have derivative
 // bounds (KRODerivativeBounds.h), an upper bound proven by subdivision: on
 // a piece of length h the gap is within the larger gap at its ends plus
