@@ -739,3 +739,64 @@ TEST_F(RevolTest, TrapezoidsTurnIntoConesAndFrustums) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quadrilateral (a, 0), (b, lean (b - a)), (b + lean H, H), (a, H) of the
+// xz-plane: its bottom and right sides lean off a plane normal to z and off
+// a line along z by less than the angular resolution, yet ends far enough
+// apart that the sides sweep cones, not a plane and a cylinder. Turned about
+// z by a sector or a full turn, in place and turned about (1, 2, 3) and
+// moved: volume and area from Pappus' rules on the profile's shoelace
+// moments, to 1e-10.
+TEST_F(RevolTest, SidesLeaningByLessThanTheAngularResolutionSweepCones) {
+  struct Row {
+    double a, b, H, lean;
+  };
+  const double pi = KROPI;
+  // The last row's sides are long enough that a plane and a cylinder miss
+  // their ends by more than the length resolution.
+  for (const Row& row : {Row{2, 3, 1, 6e-4}, Row{0.5, 1.5, 4, 9e-4}, Row{2, 12, 10, 5e-4}})
+    for (bool turned : {false, true})
+      for (double angle : {2 * pi, 1.5}) {
+        SCOPED_TRACE(::testing::Message() << row.a << " " << row.b << " " << row.H << " " << turned << " " << angle);
+        const std::vector<KROSurParam> corners{KROSurParam(row.a, 0), KROSurParam(row.b, row.lean * (row.b - row.a)),
+                                               KROSurParam(row.b + row.lean * row.H, row.H),
+                                               KROSurParam(row.a, row.H)};
+        // The shoelace area and first moment about the axis, and the sides'
+        // lengths times their midpoints' distances from it.
+        double area2 = 0, moment6 = 0, sides = 0;
+        for (size_t i = 0; i < corners.size(); ++i) {
+          const KROSurParam& p = corners[i];
+          const KROSurParam& q = corners[(i + 1) % corners.size()];
+          const double cross = p.GetU() * q.GetV() - q.GetU() * p.GetV();
+          area2 += cross;
+          moment6 += (p.GetU() + q.GetU()) * cross;
+          sides += std::hypot(q.GetU() - p.GetU(), q.GetV() - p.GetV()) * (p.GetU() + q.GetU()) / 2;
+        }
+        KROPlane* plane = factory->CreatePlane(Placed(KROMathPoint(0, 0, 0), turned),
+                                               PlacedVector(KROMathVector(1, 0, 0), turned),
+                                               PlacedVector(KROMathVector(0, 0, 1), turned));
+        KROBody* profile =
+            Checked(KROPolygon(factory, plane, corners.data(), static_cast<int>(corners.size()), nullptr), "leaning");
+        const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0), turned),
+                               KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), turned)),
+                               KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), turned)),
+                               KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)));
+        KRORevol revol(factory, profile, axis, 0.0, angle, nullptr);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "");
+        KROBody* result = revol.GetResult();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Defect(result), "");
+        const double volume = angle * moment6 / 6;
+        const double area = angle * sides + (angle < 2 * pi ? area2 : 0.0);
+        KRODynMassProperties3DPLX mass(result, 1e-9);
+        double v = 0, a = 0;
+        ASSERT_NO_THROW(mass.Get(&v, &a, nullptr, nullptr));
+        EXPECT_NEAR(v, volume, volume * 1e-10);
+        EXPECT_NEAR(a, area, area * 1e-10);
+        EXPECT_NEAR(KROBodyChecker::ComputeVolume(result), volume, volume * 1e-10);
+      }
+}
+
+}  // namespace

@@ -582,13 +582,19 @@ KROSurface* SweptCell::SpecialSurface() {
     KROMathPoint q = _pcurve->EvalPoint(tm), foot;
     KROMathVector radial;
     frameAt(q, foot, radial);
-    if ((e ^ z).Norm() <= ang) {
+    // A cylinder or a plane only where the ends keep their distance from
+    // the axis or their height along it: a line leaning by less than the
+    // angular resolution still sweeps a cone, its ends apart by its length
+    // times the lean.
+    const KROMathVector chord = _pcurve->EvalPoint(t1) - _pcurve->EvalPoint(t0);
+    const double flat = res * kro_tol::kConvergedShare;
+    if (Perp(chord, z).Norm() <= flat) {
       if (radial.Norm() <= res) return nullptr;  // on the axis
       const double h0 = (_pcurve->EvalPoint(t0) - foot) * third, h1 = (_pcurve->EvalPoint(t1) - foot) * third;
       return _factory->CreateCylinder(axisFrom(foot, radial), radial.Norm(), std::min(h0, h1), std::max(h0, h1),
                                       0.0, span);
     }
-    if (std::fabs(e * z) <= ang) return _factory->CreatePlane(start * _pcurve->EvalPoint(t0), third);
+    if (std::fabs(chord * z) <= flat) return _factory->CreatePlane(start * _pcurve->EvalPoint(t0), third);
     const KROMathVector ez = e ^ z;
     if (std::fabs((q - o) * ez) / ez.Norm() > res) return nullptr;  // skew: a hyperboloid
     // Coplanar with the axis: a cone about a point of the line off the axis.
