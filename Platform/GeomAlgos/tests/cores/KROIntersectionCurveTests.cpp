@@ -425,6 +425,15 @@ TEST_F(CurveInter, LineCrossesACurveThatTurnsBackTwice) {
   }
 }
 
+// A frame turned and moved off the origin, for surfaces whose pole or apex
+// the tests reach.
+static KROMathAxis TurnedPoleFrame() {
+  return KROMathAxis(KROMathPoint(0.4, -1.2, 2.5),
+                     KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576),
+                     KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842),
+                     KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926));
+}
+
 // A piece of a meridian of one sphere reaching a pole, lying on an equal
 // sphere (another object): at the pole every u is the same point, and the
 // pcurve on the second sphere must still be the meridian's line, its end at
@@ -432,10 +441,7 @@ TEST_F(CurveInter, LineCrossesACurveThatTurnsBackTwice) {
 // meridian near the pole by more than the resolution).
 TEST_F(CurveInter, MeridianReachingAPoleLiesOnAnEqualSphereAlongItsLine) {
   const double r = 3.1241379032141299;
-  const KROMathAxis turned(KROMathPoint(0.4, -1.2, 2.5),
-                           KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576),
-                           KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842),
-                           KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926));
+  const KROMathAxis turned = TurnedPoleFrame();
   const struct {
     const char* name;
     KROMathAxis frame;
@@ -480,10 +486,7 @@ TEST_F(CurveInter, MeridianReachingAPoleLiesOnAnEqualSphereAlongItsLine) {
 // projection there was refused ("GeoOpIntProjection").
 TEST_F(CurveInter, RulingReachingTheApexLiesOnAnEqualConeAlongItsLine) {
   const double r = 3.0, h = 8.0, slant = std::hypot(r, h);
-  const KROMathAxis turned(KROMathPoint(0.4, -1.2, 2.5),
-                           KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576),
-                           KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842),
-                           KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926));
+  const KROMathAxis turned = TurnedPoleFrame();
   const struct {
     const char* name;
     KROMathAxis frame;
