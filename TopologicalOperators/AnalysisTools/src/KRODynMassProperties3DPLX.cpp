@@ -216,16 +216,21 @@ void Integrand(const FaceWork& w, double u, double v, double* out) {
   IntegrandAt(w, pc, nc, out);
 }
 
+// The surface an offset (of an offset...) is taken from, the surface itself
+// when it is no offset; null when a base is missing.
+const KROSurface* OffsetBase(const KROSurface* surface) {
+  const KROSurface* base = surface;
+  while (base && base->IsATypeOf(KROTypeOffsetSurface))
+    base = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
+  return base;
+}
+
 // The angle per unit of u of a surface turned about an axis by its u (a
 // cylinder, cone, sphere or torus, or an offset of one: an offset keeps
 // its base's parameters), 0 for any other surface.
 double TurnOf(const KROSurface* surface) {
-  const KROSurface* base = surface;
-  while (base->IsATypeOf(KROTypeOffsetSurface)) {
-    const KROSurface* next = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
-    if (!next) return 0.0;
-    base = next;
-  }
+  const KROSurface* base = OffsetBase(surface);
+  if (!base) return 0.0;
   if (!(base->IsATypeOf(KROTypeCylinder) || base->IsATypeOf(KROTypeCone) || base->IsATypeOf(KROTypeSphere) ||
         base->IsATypeOf(KROTypeTorus)))
     return 0.0;
@@ -475,12 +480,8 @@ VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std
 // sphere's v runs from pole to pole (half a turn), a torus's round its
 // period (a whole turn). 0 for any other surface.
 double MeridianTurnOf(const KROSurface* surface) {
-  const KROSurface* base = surface;
-  while (base->IsATypeOf(KROTypeOffsetSurface)) {
-    const KROSurface* next = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
-    if (!next) return 0.0;
-    base = next;
-  }
+  const KROSurface* base = OffsetBase(surface);
+  if (!base) return 0.0;
   double angle = 0.0, span = 0.0;
   if (base->IsATypeOf(KROTypeSphere)) {
     KROSurLimits whole;
@@ -1365,9 +1366,8 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
   w.turn = TurnOf(surface);
   if (w.turn > 0.0) w.turnV = MeridianTurnOf(surface);
   if (w.turn > 0.0) {
-    const KROSurface* base = surface;
-    while (base->IsATypeOf(KROTypeOffsetSurface)) base = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
-    if (base->IsATypeOf(KROTypeAxialSurface)) {
+    const KROSurface* base = OffsetBase(surface);
+    if (base && base->IsATypeOf(KROTypeAxialSurface)) {
       const KROMathAxis axis = static_cast<const KROAxialSurface*>(base)->GetAxis();
       axis.GetOrigin().GetCoord(w.axisOrigin);
       const KROMathDirection& k = axis.GetThirdDirection();
